@@ -1,0 +1,17 @@
+# Project-wide compile settings: warnings, sanitizers, debug assertions.
+add_library(zelto_options INTERFACE)
+target_compile_options(zelto_options INTERFACE -Wall -Wextra -Wvla -Wno-unused-parameter)
+if(ZELTO_WERROR)
+  target_compile_options(zelto_options INTERFACE -Werror)
+endif()
+# Index and invariant assertions stay on outside release builds.
+target_compile_definitions(zelto_options INTERFACE $<$<NOT:$<CONFIG:Release>>:ZELTO_DEBUG_ASSERTS=1>)
+
+if(ZELTO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# The module and the core library export only what they mark.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)

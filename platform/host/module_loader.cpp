@@ -1,0 +1,52 @@
+#include "module_loader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+
+CModuleLoader::~CModuleLoader() { Unload(); }
+
+bool CModuleLoader::Load( const std::string &path )
+{
+	Unload();
+	m_Path = path;
+	m_pHandle = dlopen( path.c_str(), RTLD_NOW | RTLD_LOCAL );
+	if ( !m_pHandle )
+	{
+		const char *pError = dlerror();
+		m_Error = pError ? pError : "dlopen failed";
+		return false;
+	}
+	m_pFactory = reinterpret_cast<CreateInterfaceFn>( dlsym( m_pHandle, "CreateInterface" ) );
+	if ( !m_pFactory )
+	{
+		m_Error = "module " + path + " exports no CreateInterface";
+		Unload();
+		return false;
+	}
+	return true;
+}
+
+void CModuleLoader::Unload()
+{
+	if ( m_pHandle )
+		dlclose( m_pHandle );
+	m_pHandle = nullptr;
+	m_pFactory = nullptr;
+}
+
+void *CModuleLoader::FindExport( const char *pName ) const { return m_pHandle ? dlsym( m_pHandle, pName ) : nullptr; }
+
+std::string CModuleLoader::DefaultModulePath()
+{
+	char szExe[ PATH_MAX ];
+	ssize_t n = readlink( "/proc/self/exe", szExe, sizeof( szExe ) - 1 );
+	if ( n <= 0 )
+		return "libzelto_system.so";
+	szExe[ n ] = 0;
+	std::string dir( szExe );
+	size_t nSlash = dir.rfind( '/' );
+	dir = nSlash == std::string::npos ? std::string( "." ) : dir.substr( 0, nSlash );
+	return dir + "/libzelto_system.so";
+}

@@ -1,0 +1,33 @@
+// Loads an engine module the way the engine does: open the shared library, then look up its interface factory.
+#pragma once
+
+#include <string>
+
+typedef void *( *CreateInterfaceFn )( const char *pName, int *pReturnCode );
+
+class CModuleLoader
+{
+public:
+	CModuleLoader() = default;
+	~CModuleLoader();
+	CModuleLoader( const CModuleLoader & ) = delete;
+	CModuleLoader &operator=( const CModuleLoader & ) = delete;
+
+	// False with a message in GetError() when the library does not open or exports no CreateInterface.
+	bool Load( const std::string &path );
+	void Unload();
+
+	CreateInterfaceFn GetFactory() const { return m_pFactory; }
+	void *FindExport( const char *pName ) const;
+	const std::string &GetPath() const { return m_Path; }
+	const std::string &GetError() const { return m_Error; }
+
+	// The module beside the host program: <dir of the executable>/libzelto_system.so.
+	static std::string DefaultModulePath();
+
+private:
+	void *m_pHandle = nullptr;
+	CreateInterfaceFn m_pFactory = nullptr;
+	std::string m_Path;
+	std::string m_Error;
+};

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the project twice and runs the whole test suite on both builds:
+#   build/werror: every warning is an error;
+#   build/asan:   AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first report;
+# then builds the fuzz targets with clang and replays their corpora.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+jobs=$(nproc)
+
+configure_and_test() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+}
+
+echo "== warnings-as-errors build"
+configure_and_test build/werror -DCMAKE_BUILD_TYPE=Debug -DZELTO_WERROR=ON
+
+echo "== sanitizer build"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+configure_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DZELTO_WERROR=ON -DZELTO_SANITIZE=ON -DZELTO_BUILD_BENCH=OFF
+
+if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+  echo "== fuzz targets (clang, corpus replay)"
+  CC=clang CXX=clang++ configure_and_test build/fuzz -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON -DZELTO_BUILD_FUZZ=ON \
+    -DZELTO_BUILD_TESTS=OFF -DZELTO_BUILD_BENCH=OFF
+fi
+echo "== all tests passed"

@@ -1,0 +1,27 @@
+// Start-up of the module. Units register themselves from here, in one explicit order, never through the
+// unspecified order of static constructors across files.
+#include "zelto_system/system/module_init.h"
+
+#include "foundation/simd_startup.h"
+#include "kovo0/memalloc.h"
+
+void ZeltoModuleStaticInit()
+{
+	static bool s_bDone = false;
+	if ( s_bDone )
+		return;
+	s_bDone = true;
+
+	EarlyInit_Kovo0();
+	SimdMath_StaticInit();
+	SimdConstants_StaticInit();
+}
+
+namespace
+{
+// Loading the module runs the initialiser.
+struct CZeltoModuleStaticInit
+{
+	CZeltoModuleStaticInit() { ZeltoModuleStaticInit(); }
+} s_ZeltoModuleStaticInit;
+} // namespace

@@ -1,0 +1,147 @@
+#include "testkit.h"
+
+#include <strings.h>
+
+namespace testkit
+{
+
+LogCapture::LogCapture( bool bAlsoDefaultOutput ) { LoggingSystem_PushListener( this, bAlsoDefaultOutput ); }
+LogCapture::~LogCapture() { LoggingSystem_PopListener( this ); }
+
+void LogCapture::Log( const LoggingRecord_t &record )
+{
+	CapturedRecord captured;
+	captured.m_Channel = record.m_pChannelName ? record.m_pChannelName : "";
+	captured.m_nSeverity = record.m_nSeverity;
+	captured.m_Text = record.m_pText ? record.m_pText : "";
+	captured.m_LinkKind = record.m_MetaData.m_pLinkKind ? record.m_MetaData.m_pLinkKind : "";
+	captured.m_LinkCommand = record.m_MetaData.m_pCommand ? record.m_MetaData.m_pCommand : "";
+	captured.m_Color = record.m_Color;
+	m_Records.push_back( std::move( captured ) );
+}
+
+std::vector<CapturedRecord> LogCapture::OnChannel( const char *pChannel ) const
+{
+	std::vector<CapturedRecord> result;
+	for ( const CapturedRecord &record : m_Records )
+	{
+		if ( strcasecmp( record.m_Channel.c_str(), pChannel ) == 0 )
+			result.push_back( record );
+	}
+	return result;
+}
+
+std::string LogCapture::AllText() const
+{
+	std::string text;
+	for ( const CapturedRecord &record : m_Records )
+		text += record.m_Text;
+	return text;
+}
+
+std::string LogCapture::ChannelText( const char *pChannel ) const
+{
+	std::string text;
+	for ( const CapturedRecord &record : OnChannel( pChannel ) )
+		text += record.m_Text;
+	return text;
+}
+
+int LogCapture::AssertionCount() const
+{
+	int n = 0;
+	for ( const CapturedRecord &record : m_Records )
+		n += record.m_nSeverity == LS_ASSERT ? 1 : 0;
+	return n;
+}
+
+namespace
+{
+[[noreturn]] void ThrowFatal( const char *pMessage ) { throw FatalError( pMessage ? pMessage : "" ); }
+} // namespace
+
+FatalErrorTrap::FatalErrorTrap() { m_Previous = Plat_SetFatalErrorHook( &ThrowFatal ); }
+FatalErrorTrap::~FatalErrorTrap() { Plat_SetFatalErrorHook( m_Previous ); }
+
+AllocatorSpy::AllocatorSpy()
+{
+	EarlyInit_Kovo0();
+	m_pReal = g_pMemAlloc;
+	m_Calls.reserve( 1024 );
+	g_pMemAlloc = this;
+}
+
+AllocatorSpy::~AllocatorSpy() { g_pMemAlloc = m_pReal; }
+
+void AllocatorSpy::Record( const AllocatorCall &call )
+{
+	// The record vector allocates through operator new, which lands here again: do not record that.
+	if ( !m_bRecording )
+		return;
+	m_bRecording = false;
+	m_Calls.push_back( call );
+	m_bRecording = true;
+}
+
+void *AllocatorSpy::Alloc( size_t nSize )
+{
+	void *p = m_pReal->Alloc( nSize );
+	Record( { AllocatorCall::ALLOC, 0, nSize, 0, p } );
+	return p;
+}
+
+void *AllocatorSpy::Realloc( void *pMem, size_t nSize )
+{
+	void *p = m_pReal->Realloc( pMem, nSize );
+	Record( { AllocatorCall::REALLOC, 0, nSize, 0, p } );
+	return p;
+}
+
+void AllocatorSpy::Free( void *pMem )
+{
+	Record( { AllocatorCall::FREE, 0, 0, 0, pMem } );
+	m_pReal->Free( pMem );
+}
+
+void *AllocatorSpy::AllocTagged( int nTag, size_t nSize )
+{
+	void *p = m_pReal->AllocTagged( nTag, nSize );
+	Record( { AllocatorCall::ALLOC_TAGGED, nTag, nSize, 0, p } );
+	return p;
+}
+
+void AllocatorSpy::FreeTagged( int nTag, void *pMem )
+{
+	Record( { AllocatorCall::FREE_TAGGED, nTag, 0, 0, pMem } );
+	m_pReal->FreeTagged( nTag, pMem );
+}
+
+void *AllocatorSpy::AllocAligned( int nTag, size_t nSize, size_t nAlignment )
+{
+	void *p = m_pReal->AllocAligned( nTag, nSize, nAlignment );
+	Record( { AllocatorCall::ALLOC_ALIGNED, nTag, nSize, nAlignment, p } );
+	return p;
+}
+
+void AllocatorSpy::FreeAligned( int nTag, void *pMem )
+{
+	Record( { AllocatorCall::FREE_ALIGNED, nTag, 0, 0, pMem } );
+	m_pReal->FreeAligned( nTag, pMem );
+}
+
+size_t AllocatorSpy::GetSize( void *pMem )
+{
+	size_t n = m_pReal->GetSize( pMem );
+	Record( { AllocatorCall::GET_SIZE, 0, n, 0, pMem } );
+	return n > m_nGetSizeShortfall ? n - m_nGetSizeShortfall : 0;
+}
+
+int AllocatorSpy::Count( AllocatorCall::Kind kind ) const
+{
+	int n = 0;
+	for ( const AllocatorCall &call : m_Calls )
+		n += call.m_Kind == kind ? 1 : 0;
+	return n;
+}
+
+} // namespace testkit

@@ -1,0 +1,141 @@
+// Test kit shared by every test: capture of log records, fatal errors turned into exceptions, an allocator spy.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kovo0/dbg.h"
+#include "kovo0/memalloc.h"
+
+namespace testkit
+{
+
+struct CapturedRecord
+{
+	std::string m_Channel;
+	LoggingSeverity_t m_nSeverity;
+	std::string m_Text;
+	std::string m_LinkKind; // empty when the record has no link
+	std::string m_LinkCommand;
+	Color m_Color;
+};
+
+// Captures every record (log channels, Msg, Warning, assertions, platform errors) while it lives.
+// By default the records do not reach the console.
+class LogCapture : public ILoggingListener
+{
+public:
+	explicit LogCapture( bool bAlsoDefaultOutput = false );
+	~LogCapture();
+	LogCapture( const LogCapture & ) = delete;
+	LogCapture &operator=( const LogCapture & ) = delete;
+
+	void Log( const LoggingRecord_t &record ) override;
+
+	const std::vector<CapturedRecord> &Records() const { return m_Records; }
+	// Records of one channel (case-insensitive name), all severities.
+	std::vector<CapturedRecord> OnChannel( const char *pChannel ) const;
+	// Every record's text joined, in order.
+	std::string AllText() const;
+	// Texts of one channel joined.
+	std::string ChannelText( const char *pChannel ) const;
+	bool Contains( const std::string &fragment ) const { return AllText().find( fragment ) != std::string::npos; }
+	int AssertionCount() const;
+	void Clear() { m_Records.clear(); }
+
+private:
+	std::vector<CapturedRecord> m_Records;
+};
+
+// Thrown by Plat_FatalError while a FatalErrorTrap is installed.
+struct FatalError : std::runtime_error
+{
+	using std::runtime_error::runtime_error;
+};
+
+// Turns Plat_FatalError into a FatalError exception while it lives.
+class FatalErrorTrap
+{
+public:
+	FatalErrorTrap();
+	~FatalErrorTrap();
+	FatalErrorTrap( const FatalErrorTrap & ) = delete;
+	FatalErrorTrap &operator=( const FatalErrorTrap & ) = delete;
+
+private:
+	FatalErrorHook_t m_Previous;
+};
+
+// Runs fn and returns the fatal error's message, or fails the test when fn returned normally.
+template <typename Fn> std::string ExpectFatal( Fn &&fn )
+{
+	FatalErrorTrap trap;
+	LogCapture quiet;
+	try
+	{
+		fn();
+	}
+	catch ( const FatalError &e )
+	{
+		return e.what();
+	}
+	ADD_FAILURE() << "expected a fatal error";
+	return std::string();
+}
+
+// One call seen by the allocator spy.
+struct AllocatorCall
+{
+	enum Kind
+	{
+		ALLOC,
+		REALLOC,
+		FREE,
+		ALLOC_TAGGED,
+		FREE_TAGGED,
+		ALLOC_ALIGNED,
+		FREE_ALIGNED,
+		GET_SIZE
+	} m_Kind;
+	int m_nTag;
+	size_t m_nSize;
+	size_t m_nAlignment;
+	void *m_pMem;
+};
+
+// Puts itself in front of the allocator while it lives and records every call, forwarding each to the real one.
+// GetSize may be told to answer less than the real size (to show callers never trust a smaller answer).
+class AllocatorSpy : public IMemAlloc
+{
+public:
+	AllocatorSpy();
+	~AllocatorSpy();
+	AllocatorSpy( const AllocatorSpy & ) = delete;
+	AllocatorSpy &operator=( const AllocatorSpy & ) = delete;
+
+	void *Alloc( size_t nSize ) override;
+	void *Realloc( void *pMem, size_t nSize ) override;
+	void Free( void *pMem ) override;
+	void *AllocTagged( int nTag, size_t nSize ) override;
+	void FreeTagged( int nTag, void *pMem ) override;
+	void *AllocAligned( int nTag, size_t nSize, size_t nAlignment ) override;
+	void FreeAligned( int nTag, void *pMem ) override;
+	size_t GetSize( void *pMem ) override;
+
+	const std::vector<AllocatorCall> &Calls() const { return m_Calls; }
+	void Clear() { m_Calls.clear(); }
+	int Count( AllocatorCall::Kind kind ) const;
+	void SetGetSizeShortfall( size_t n ) { m_nGetSizeShortfall = n; }
+
+private:
+	void Record( const AllocatorCall &call );
+	IMemAlloc *m_pReal;
+	std::vector<AllocatorCall> m_Calls;
+	bool m_bRecording = true;
+	size_t m_nGetSizeShortfall = 0;
+};
+
+} // namespace testkit

@@ -1,0 +1,86 @@
+// The module as a host sees it: a shared library with a CreateInterface export, and the host program around it.
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "testkit.h"
+
+namespace
+{
+
+const std::string kBinDir = ZELTO_BIN_DIR;
+
+struct CommandResult
+{
+	int m_nExitCode;
+	std::string m_Output;
+};
+
+// Runs a command line with stderr folded into the output.
+CommandResult RunCommand( const std::string &command )
+{
+	CommandResult result{ -1, {} };
+	FILE *pPipe = popen( ( command + " 2>&1" ).c_str(), "r" );
+	if ( !pPipe )
+		return result;
+	std::array<char, 4096> buffer;
+	size_t n;
+	while ( ( n = fread( buffer.data(), 1, buffer.size(), pPipe ) ) > 0 )
+		result.m_Output.append( buffer.data(), n );
+	int nStatus = pclose( pPipe );
+	result.m_nExitCode = WIFEXITED( nStatus ) ? WEXITSTATUS( nStatus ) : -1;
+	return result;
+}
+
+TEST( Module, LoadsAndAnswersUnknownInterfacesWithCodeOne )
+{
+	void *pHandle = dlopen( ( kBinDir + "/libzelto_system.so" ).c_str(), RTLD_NOW | RTLD_LOCAL );
+	ASSERT_NE( pHandle, nullptr ) << dlerror();
+	using CreateInterfaceFn = void *( * )( const char *, int * );
+	auto pFactory = reinterpret_cast<CreateInterfaceFn>( dlsym( pHandle, "CreateInterface" ) );
+	ASSERT_NE( pFactory, nullptr );
+	for ( const char *pName : { "IZeltoSystem_001", "NoSuchInterface", "" } )
+	{
+		int nCode = 0;
+		EXPECT_EQ( pFactory( pName, &nCode ), nullptr ) << pName;
+		EXPECT_EQ( nCode, 1 ) << pName;
+	}
+	EXPECT_EQ( pFactory( "NoSuchInterface", nullptr ), nullptr );
+	// The allocation operators are exported so they replace the defaults for everything in the module.
+	EXPECT_NE( dlsym( pHandle, "_Znwm" ), nullptr );
+	EXPECT_NE( dlsym( pHandle, "_ZdlPv" ), nullptr );
+	dlclose( pHandle );
+}
+
+TEST( HostProgram, VersionHelpAndModule )
+{
+	CommandResult version = RunCommand( kBinDir + "/zelto --version" );
+	EXPECT_EQ( version.m_nExitCode, 0 );
+	EXPECT_NE( version.m_Output.find( "zelto 0.1.0" ), std::string::npos ) << version.m_Output;
+
+	CommandResult help = RunCommand( kBinDir + "/zelto --help" );
+	EXPECT_EQ( help.m_nExitCode, 0 );
+	EXPECT_NE( help.m_Output.find( "module" ), std::string::npos ) << help.m_Output;
+
+	CommandResult module = RunCommand( kBinDir + "/zelto module" );
+	EXPECT_EQ( module.m_nExitCode, 0 ) << module.m_Output;
+	EXPECT_NE( module.m_Output.find( "CreateInterface: found" ), std::string::npos ) << module.m_Output;
+	EXPECT_NE( module.m_Output.find( "interface IZeltoSystem_001: not available (return code 1)" ), std::string::npos ) << module.m_Output;
+}
+
+TEST( HostProgram, BadCommandLinesFailWithAMessage )
+{
+	for ( const char *pArgs : { "", "frobnicate", "module --no-such-flag", "module --path /nonexistent/libzelto_system.so" } )
+	{
+		CommandResult result = RunCommand( kBinDir + "/zelto " + pArgs );
+		EXPECT_NE( result.m_nExitCode, 0 ) << pArgs;
+		EXPECT_FALSE( result.m_Output.empty() ) << pArgs;
+	}
+	CommandResult missing = RunCommand( kBinDir + "/zelto module --path /nonexistent/libzelto_system.so" );
+	EXPECT_NE( missing.m_Output.find( "cannot load module" ), std::string::npos ) << missing.m_Output;
+}
+
+} // namespace
