@@ -7,8 +7,11 @@
 #include "foundation/convar_types.h"
 
 #include <cstring>
+#include <new>
 
+#include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
+#include "kovo0/utlstring.h"
 
 namespace
 {
@@ -99,31 +102,99 @@ bool EqualBool( const void *pA, const void *pB ) { return memcmp( pA, pB, 1 ) ==
 
 void ConstructColor( void *pValue ) { memset( pValue, 0, 4 ); }
 
-template <typename T, size_t nCount = 1> constexpr ConVarTypeTraits_t NumberTraits( bool bScalar, const char *pDefault )
+// Text forms. A number's text is its printf form; float components are printed as doubles.
+void BoolToString( const void *pValue, CBufferString &text )
+{
+	text.Clear();
+	text.Insert( 0, *static_cast<const bool *>( pValue ) ? "true" : "false" );
+}
+
+#define ZELTO_CONVAR_TO_STRING( name, T, Printed_t, format ) \
+	void name( const void *pValue, CBufferString &text ) { text.Format( format, static_cast<Printed_t>( Load<T>( pValue ) ) ); }
+ZELTO_CONVAR_TO_STRING( Int16ToString, int16_t, int, "%d" )
+ZELTO_CONVAR_TO_STRING( UInt16ToString, uint16_t, unsigned, "%u" )
+ZELTO_CONVAR_TO_STRING( Int32ToString, int32_t, int, "%d" )
+ZELTO_CONVAR_TO_STRING( UInt32ToString, uint32_t, unsigned, "%u" )
+ZELTO_CONVAR_TO_STRING( Int64ToString, int64_t, long long, "%lld" )
+ZELTO_CONVAR_TO_STRING( UInt64ToString, uint64_t, unsigned long long, "%llu" )
+ZELTO_CONVAR_TO_STRING( Float32ToString, float, double, "%f" )
+ZELTO_CONVAR_TO_STRING( Float64ToString, double, double, "%lf" )
+#undef ZELTO_CONVAR_TO_STRING
+
+void ColorToString( const void *pValue, CBufferString &text )
+{
+	ConVarColor_t color = Load<ConVarColor_t>( pValue );
+	if ( color.a == 255 )
+		text.Format( "%d %d %d", color.r, color.g, color.b );
+	else
+		text.Format( "%d %d %d %d", color.r, color.g, color.b, color.a );
+}
+
+void Vector2ToString( const void *pValue, CBufferString &text )
+{
+	Vector2D v = Load<Vector2D>( pValue );
+	text.Format( "%f %f", double( v.x ), double( v.y ) );
+}
+
+// Vectors of three floats and angles share the form.
+void Vector3ToString( const void *pValue, CBufferString &text )
+{
+	Vector v = Load<Vector>( pValue );
+	text.Format( "%f %f %f", double( v.x ), double( v.y ), double( v.z ) );
+}
+
+void Vector4ToString( const void *pValue, CBufferString &text )
+{
+	Vector4D v = Load<Vector4D>( pValue );
+	text.Format( "%f %f %f %f", double( v.x ), double( v.y ), double( v.z ), double( v.w ) );
+}
+
+// Strings: the storage holds a CUtlString.
+void ConstructString( void *pValue ) { new ( pValue ) CUtlString(); }
+void CopyString( void *pDest, const void *pSrc ) { new ( pDest ) CUtlString( *static_cast<const CUtlString *>( pSrc ) ); }
+void DestructString( void *pValue ) { static_cast<CUtlString *>( pValue )->~CUtlString(); }
+bool StringFromString( const char *pText, void *pValue )
+{
+	static_cast<CUtlString *>( pValue )->Set( pText );
+	return true;
+}
+void StringToString( const void *pValue, CBufferString &text )
+{
+	text.Clear();
+	text.Insert( 0, static_cast<const CUtlString *>( pValue )->Get() );
+}
+bool EqualString( const void *pA, const void *pB )
+{
+	return static_cast<const CUtlString *>( pA )->IsEqual_FastCaseInsensitive( static_cast<const CUtlString *>( pB )->Get() );
+}
+
+template <typename T, size_t nCount = 1>
+constexpr ConVarTypeTraits_t NumberTraits( bool bScalar, bool ( *pfnFromString )( const char *, void * ), void ( *pfnToString )( const void *, CBufferString & ),
+	const char *pDefault )
 {
 	return ConVarTypeTraits_t{ "", uint32_t( sizeof( T ) * nCount ), bScalar ? 1u : 0u, &ConstructNothing, &CopyBytes<sizeof( T ) * nCount>,
-		&DestructNothing, nullptr, nullptr, &EqualComponents<T, nCount>, &ClampComponents<T, nCount>, pDefault, nullptr };
+		&DestructNothing, pfnFromString, pfnToString, &EqualComponents<T, nCount>, &ClampComponents<T, nCount>, pDefault, nullptr };
 }
 
 } // namespace
 
 ConVarTypeTraits_t g_ConVarTypeTraits[ CONVAR_TYPE_COUNT ] = {
-	{ "", 1, 1, &ConstructNothing, &CopyBytes<1>, &DestructNothing, nullptr, nullptr, &EqualBool, &ClampNothing, "false", nullptr },
-	NumberTraits<int16_t>( true, "0" ),
-	NumberTraits<uint16_t>( true, "0" ),
-	NumberTraits<int32_t>( true, "0" ),
-	NumberTraits<uint32_t>( true, "0" ),
-	NumberTraits<int64_t>( true, "0" ),
-	NumberTraits<uint64_t>( true, "0" ),
-	NumberTraits<float>( true, "0" ),
-	NumberTraits<double>( true, "0" ),
-	{ "", 8, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ClampNothing, "", nullptr },
-	{ "", 4, 0, &ConstructColor, &CopyBytes<4>, &DestructNothing, nullptr, nullptr, &EqualComponents<uint8_t, 4>, &ClampComponents<uint8_t, 4>,
-		"0 0 0 255", nullptr },
-	NumberTraits<float, 2>( false, "0 0" ),
-	NumberTraits<float, 3>( false, "0 0 0" ),
-	NumberTraits<float, 4>( false, "0 0 0 0" ),
-	NumberTraits<float, 3>( false, "0 0 0" ),
+	{ "", 1, 1, &ConstructNothing, &CopyBytes<1>, &DestructNothing, nullptr, &BoolToString, &EqualBool, &ClampNothing, "false", nullptr },
+	NumberTraits<int16_t>( true, nullptr, &Int16ToString, "0" ),
+	NumberTraits<uint16_t>( true, nullptr, &UInt16ToString, "0" ),
+	NumberTraits<int32_t>( true, nullptr, &Int32ToString, "0" ),
+	NumberTraits<uint32_t>( true, nullptr, &UInt32ToString, "0" ),
+	NumberTraits<int64_t>( true, nullptr, &Int64ToString, "0" ),
+	NumberTraits<uint64_t>( true, nullptr, &UInt64ToString, "0" ),
+	NumberTraits<float>( true, nullptr, &Float32ToString, "0" ),
+	NumberTraits<double>( true, nullptr, &Float64ToString, "0" ),
+	{ "", 8, 0, &ConstructString, &CopyString, &DestructString, &StringFromString, &StringToString, &EqualString, &ClampNothing, "", nullptr },
+	{ "", 4, 0, &ConstructColor, &CopyBytes<4>, &DestructNothing, nullptr, &ColorToString, &EqualComponents<uint8_t, 4>,
+		&ClampComponents<uint8_t, 4>, "0 0 0 255", nullptr },
+	NumberTraits<float, 2>( false, nullptr, &Vector2ToString, "0 0" ),
+	NumberTraits<float, 3>( false, nullptr, &Vector3ToString, "0 0 0" ),
+	NumberTraits<float, 4>( false, nullptr, &Vector4ToString, "0 0 0 0" ),
+	NumberTraits<float, 3>( false, nullptr, &Vector3ToString, "0 0 0" ),
 };
 
 namespace
