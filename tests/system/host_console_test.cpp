@@ -1,9 +1,14 @@
 // The host program's console command: it loads the module, hands it the console service and runs one command line.
+#include <dlfcn.h>
+
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/wait.h>
 
+#include "engine/console_service.h"
+#include "kovo0/interface.h"
 #include "testkit.h"
 
 namespace
@@ -62,6 +67,37 @@ TEST( HostConsole, HelpNamesTheConsoleCommand )
 	run = RunHost( "console --help", true );
 	EXPECT_EQ( run.m_nExitCode, 0 );
 	EXPECT_NE( run.m_Stderr.find( "command_line" ), std::string::npos ) << run.m_Stderr;
+}
+
+CConsoleService *g_pFactoryConsole = nullptr;
+void *ConsoleFactory( const char *pName, int *pReturnCode )
+{
+	void *pInterface = strcmp( pName, CONSOLE_SERVICE_INTERFACE_VERSION ) == 0 ? static_cast<IConsoleService *>( g_pFactoryConsole ) : nullptr;
+	if ( pReturnCode )
+		*pReturnCode = pInterface ? IFACE_OK : IFACE_FAILED;
+	return pInterface;
+}
+
+TEST( HostConsole, TheModuleTakesTheConsoleFromTheHostFactoryAndFlushesItsQueues )
+{
+	CConsoleService console;
+	void *pHandle = dlopen( ( std::string( ZELTO_BIN_DIR ) + "/libzelto_system.so" ).c_str(), RTLD_NOW | RTLD_LOCAL );
+	ASSERT_NE( pHandle, nullptr ) << dlerror();
+	using ConnectConsoleFn = bool ( * )( CreateInterfaceFn );
+	auto pfnConnect = reinterpret_cast<ConnectConsoleFn>( dlsym( pHandle, "ZeltoModule_ConnectConsole" ) );
+	ASSERT_NE( pfnConnect, nullptr );
+
+	// A host without a console service gets false.
+	EXPECT_FALSE( pfnConnect( nullptr ) );
+	EXPECT_FALSE( pfnConnect( &ConsoleFactory ) );
+	// With one, the module's (still empty) variable queue is flushed inside one batch.
+	g_pFactoryConsole = &console;
+	EXPECT_TRUE( pfnConnect( &ConsoleFactory ) );
+	ASSERT_EQ( console.GetEventLog().size(), 2u );
+	EXPECT_EQ( console.GetEventLog()[ 0 ].m_nKind, ConsoleServiceEvent_t::BATCH_BEGIN );
+	EXPECT_EQ( console.GetEventLog()[ 1 ].m_nKind, ConsoleServiceEvent_t::BATCH_END );
+	dlclose( pHandle );
+	g_pFactoryConsole = nullptr;
 }
 
 } // namespace
