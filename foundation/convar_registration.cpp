@@ -28,6 +28,11 @@ template <typename Record_t> struct CreationChunk_t
 	CreationChunk_t *m_pNext;
 };
 
+// Count, records, link.
+static_assert( offsetof( CreationChunk_t<ConCommandCreation_t>, m_Records ) == 8 &&
+	offsetof( CreationChunk_t<ConCommandCreation_t>, m_pNext ) == 8 + 100 * sizeof( ConCommandCreation_t ) );
+static_assert( offsetof( CreationChunk_t<ConVarCreation_t>, m_pNext ) == 8 + 100 * sizeof( ConVarCreation_t ) );
+
 // Singly linked chunks, the newest chunk at the head.
 template <typename Record_t> struct CreationQueue_t
 {

@@ -7,6 +7,7 @@
 // reads as zero.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,8 @@ struct ConVarRef_t
 	uint64_t m_nHandle;     // CONVAR_HANDLE_INVALID while not registered
 	ConVarData_t *m_pData;  // the service's record, or a placeholder; never null once initialised
 };
+
+static_assert( offsetof( ConVarRef_t, m_pData ) == 8 && sizeof( ConVarRef_t ) == 16 );
 
 // The console service; bound by the system's Connect, null before (and after Disconnect).
 extern IConsoleService *g_pConsoleService;

@@ -2,6 +2,7 @@
 // placeholder record that references point at while their variable is not registered.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/console_interface.h"
@@ -26,6 +27,9 @@ struct ConVarTypeTraits_t
 	const char *m_pszDefaultText;
 	ConVarData_t *m_pPlaceholder; // null until the first GetConVarTypeTraits call
 };
+
+static_assert( offsetof( ConVarTypeTraits_t, m_pfnConstruct ) == 16 && offsetof( ConVarTypeTraits_t, m_pszDefaultText ) == 72 &&
+	sizeof( ConVarTypeTraits_t ) == 88 );
 
 extern ConVarTypeTraits_t g_ConVarTypeTraits[ CONVAR_TYPE_COUNT ];
 

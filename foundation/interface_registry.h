@@ -4,6 +4,7 @@
 // the host uses them from its own thread (CreateInterface, Connect, Reconnect) once the module is loaded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kovo0/interface.h"
@@ -15,6 +16,8 @@ struct InterfaceFactoryNode_t
 	const char *m_pName;
 	InterfaceFactoryNode_t *m_pNext;
 };
+
+static_assert( offsetof( InterfaceFactoryNode_t, m_pName ) == 8 && offsetof( InterfaceFactoryNode_t, m_pNext ) == 16 );
 
 // Head of the factory list (newest node first), null while nothing is registered.
 extern InterfaceFactoryNode_t *g_pInterfaceFactoryList;
@@ -61,6 +64,9 @@ private:
 	static CPostConnectCallback *s_pHead;
 	static int32_t s_nCount;
 };
+
+// Virtual table, next, priority, registration index.
+static_assert( sizeof( CPostConnectCallback ) == 24 );
 
 // Sort order of the post-connect list: priority, then registration index. -1 when a runs first, 1 when b does.
 int ComparePostConnectCallbacks( void *pContext, const void *pA, const void *pB );

@@ -6,6 +6,7 @@
 // reads a variable by reading its record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kovo0/vector_types.h"
@@ -82,7 +83,8 @@ struct ConVarData_t
 	uint64_t m_nFlags;
 	ConVarValue_t m_Value;
 };
-static_assert( sizeof( ConVarData_t ) == 48 );
+static_assert( offsetof( ConVarData_t, m_nTypeIndex ) == 16 && offsetof( ConVarData_t, m_nFlags ) == 24 && offsetof( ConVarData_t, m_Value ) == 32 &&
+	sizeof( ConVarData_t ) == 48 );
 
 // Told after the service changed a variable's value (never for the default it starts with).
 typedef void ( *FnConVarChangeCallback_t )( ConVarData_t *pVar, const ConVarValue_t &oldValue );
@@ -178,6 +180,10 @@ struct ConVarCreation_t
 	uint64_t *m_pHandle;
 	ConVarData_t **m_ppData;
 };
+
+static_assert( offsetof( ConCommandCreation_t, m_Callback ) == 24 && offsetof( ConCommandCreation_t, m_nCallbackKind ) == 32 &&
+	offsetof( ConCommandCreation_t, m_Completion ) == 40 && offsetof( ConCommandCreation_t, m_pHandle ) == 56 && sizeof( ConCommandCreation_t ) == 64 );
+static_assert( offsetof( ConVarCreation_t, m_Setup ) == 24 && offsetof( ConVarCreation_t, m_ppData ) == offsetof( ConVarCreation_t, m_pHandle ) + 8 );
 
 class IConsoleService
 {
