@@ -11,6 +11,7 @@
 
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
+#include "kovo0/stringparse.h"
 #include "kovo0/utlstring.h"
 
 namespace
@@ -102,6 +103,43 @@ bool EqualBool( const void *pA, const void *pB ) { return memcmp( pA, pB, 1 ) ==
 
 void ConstructColor( void *pValue ) { memset( pValue, 0, 4 ); }
 
+// Parsing: the core library's parsers with a zero default, the parse level 2 and no listener. The parsed value
+// (the default when parsing failed) is stored either way; the success flag is the result.
+constexpr int kParseLevel = 2;
+
+#define ZELTO_CONVAR_FROM_STRING( name, T, parser, zero ) \
+	bool name( const char *pText, void *pValue ) \
+	{ \
+		bool bSuccess = false; \
+		T value = parser( pText, zero, &bSuccess, nullptr, kParseLevel, nullptr ); \
+		memcpy( pValue, &value, sizeof( value ) ); \
+		return bSuccess; \
+	}
+ZELTO_CONVAR_FROM_STRING( BoolFromString, bool, V_StringToBool, false )
+ZELTO_CONVAR_FROM_STRING( Int16FromString, int16_t, V_StringToInt16, 0 )
+ZELTO_CONVAR_FROM_STRING( UInt16FromString, uint16_t, V_StringToUint16, 0 )
+ZELTO_CONVAR_FROM_STRING( Int32FromString, int32_t, V_StringToInt32, 0 )
+ZELTO_CONVAR_FROM_STRING( UInt32FromString, uint32_t, V_StringToUint32, 0 )
+ZELTO_CONVAR_FROM_STRING( Int64FromString, int64_t, V_StringToInt64, 0 )
+ZELTO_CONVAR_FROM_STRING( UInt64FromString, uint64_t, V_StringToUint64, 0 )
+ZELTO_CONVAR_FROM_STRING( Float32FromString, float, V_StringToFloat32, 0.0f )
+ZELTO_CONVAR_FROM_STRING( Float64FromString, double, V_StringToFloat64, 0.0 )
+ZELTO_CONVAR_FROM_STRING( Vector2FromString, Vector2D, V_StringToVector2D, Vector2D{} )
+ZELTO_CONVAR_FROM_STRING( Vector3FromString, Vector, V_StringToVector, Vector{} )
+ZELTO_CONVAR_FROM_STRING( Vector4FromString, Vector4D, V_StringToVector4D, Vector4D{} )
+ZELTO_CONVAR_FROM_STRING( QAngleFromString, QAngle, V_StringToQAngle, QAngle{} )
+#undef ZELTO_CONVAR_FROM_STRING
+
+// The core library's colour is one word; the value keeps red, green, blue, alpha as four bytes.
+bool ColorFromString( const char *pText, void *pValue )
+{
+	bool bSuccess = false;
+	Color color = V_StringToColor( pText, Color(), &bSuccess, nullptr, kParseLevel, nullptr );
+	ConVarColor_t value{ color.r(), color.g(), color.b(), color.a() };
+	memcpy( pValue, &value, sizeof( value ) );
+	return bSuccess;
+}
+
 // Text forms. A number's text is its printf form; float components are printed as doubles.
 void BoolToString( const void *pValue, CBufferString &text )
 {
@@ -179,22 +217,22 @@ constexpr ConVarTypeTraits_t NumberTraits( bool bScalar, bool ( *pfnFromString )
 } // namespace
 
 ConVarTypeTraits_t g_ConVarTypeTraits[ CONVAR_TYPE_COUNT ] = {
-	{ "", 1, 1, &ConstructNothing, &CopyBytes<1>, &DestructNothing, nullptr, &BoolToString, &EqualBool, &ClampNothing, "false", nullptr },
-	NumberTraits<int16_t>( true, nullptr, &Int16ToString, "0" ),
-	NumberTraits<uint16_t>( true, nullptr, &UInt16ToString, "0" ),
-	NumberTraits<int32_t>( true, nullptr, &Int32ToString, "0" ),
-	NumberTraits<uint32_t>( true, nullptr, &UInt32ToString, "0" ),
-	NumberTraits<int64_t>( true, nullptr, &Int64ToString, "0" ),
-	NumberTraits<uint64_t>( true, nullptr, &UInt64ToString, "0" ),
-	NumberTraits<float>( true, nullptr, &Float32ToString, "0" ),
-	NumberTraits<double>( true, nullptr, &Float64ToString, "0" ),
+	{ "", 1, 1, &ConstructNothing, &CopyBytes<1>, &DestructNothing, &BoolFromString, &BoolToString, &EqualBool, &ClampNothing, "false", nullptr },
+	NumberTraits<int16_t>( true, &Int16FromString, &Int16ToString, "0" ),
+	NumberTraits<uint16_t>( true, &UInt16FromString, &UInt16ToString, "0" ),
+	NumberTraits<int32_t>( true, &Int32FromString, &Int32ToString, "0" ),
+	NumberTraits<uint32_t>( true, &UInt32FromString, &UInt32ToString, "0" ),
+	NumberTraits<int64_t>( true, &Int64FromString, &Int64ToString, "0" ),
+	NumberTraits<uint64_t>( true, &UInt64FromString, &UInt64ToString, "0" ),
+	NumberTraits<float>( true, &Float32FromString, &Float32ToString, "0" ),
+	NumberTraits<double>( true, &Float64FromString, &Float64ToString, "0" ),
 	{ "", 8, 0, &ConstructString, &CopyString, &DestructString, &StringFromString, &StringToString, &EqualString, &ClampNothing, "", nullptr },
-	{ "", 4, 0, &ConstructColor, &CopyBytes<4>, &DestructNothing, nullptr, &ColorToString, &EqualComponents<uint8_t, 4>,
+	{ "", 4, 0, &ConstructColor, &CopyBytes<4>, &DestructNothing, &ColorFromString, &ColorToString, &EqualComponents<uint8_t, 4>,
 		&ClampComponents<uint8_t, 4>, "0 0 0 255", nullptr },
-	NumberTraits<float, 2>( false, nullptr, &Vector2ToString, "0 0" ),
-	NumberTraits<float, 3>( false, nullptr, &Vector3ToString, "0 0 0" ),
-	NumberTraits<float, 4>( false, nullptr, &Vector4ToString, "0 0 0 0" ),
-	NumberTraits<float, 3>( false, nullptr, &Vector3ToString, "0 0 0" ),
+	NumberTraits<float, 2>( false, &Vector2FromString, &Vector2ToString, "0 0" ),
+	NumberTraits<float, 3>( false, &Vector3FromString, &Vector3ToString, "0 0 0" ),
+	NumberTraits<float, 4>( false, &Vector4FromString, &Vector4ToString, "0 0 0 0" ),
+	NumberTraits<float, 3>( false, &QAngleFromString, &Vector3ToString, "0 0 0" ),
 };
 
 namespace

@@ -109,6 +109,56 @@ TEST( ConVarTypes, TextForms )
 	EXPECT_EQ( ToText( CONVAR_TYPE_STRING, longText ), std::string( 300, 'x' ) );
 }
 
+TEST( ConVarTypes, ParsingStoresTheParsedValueOrZero )
+{
+	struct Case
+	{
+		int16_t m_nType;
+		const char *m_pText;
+		bool m_bSuccess;
+		const char *m_pPrinted; // the value afterwards, in its text form
+	} cases[] = {
+		{ CONVAR_TYPE_BOOL, "yes", true, "true" },
+		{ CONVAR_TYPE_BOOL, "FALSE", true, "false" },
+		{ CONVAR_TYPE_BOOL, "maybe", false, "false" },
+		{ CONVAR_TYPE_INT16, "-32768", true, "-32768" },
+		{ CONVAR_TYPE_INT16, "40000", false, "0" },
+		{ CONVAR_TYPE_UINT16, "65535", true, "65535" },
+		{ CONVAR_TYPE_UINT16, "-1", false, "0" },
+		{ CONVAR_TYPE_INT32, "0x10", true, "16" },
+		{ CONVAR_TYPE_INT32, "12 apples", false, "0" },
+		{ CONVAR_TYPE_UINT32, "4294967295", true, "4294967295" },
+		{ CONVAR_TYPE_INT64, "-9223372036854775808", true, "-9223372036854775808" },
+		{ CONVAR_TYPE_UINT64, "18446744073709551615", true, "18446744073709551615" },
+		{ CONVAR_TYPE_FLOAT32, "2.5", true, "2.500000" },
+		{ CONVAR_TYPE_FLOAT32, "", false, "0.000000" },
+		{ CONVAR_TYPE_FLOAT64, "1e-3", true, "0.001000" },
+		{ CONVAR_TYPE_COLOR, "255 128 0", true, "255 128 0" },
+		{ CONVAR_TYPE_COLOR, "1 2 3 4", true, "1 2 3 4" },
+		{ CONVAR_TYPE_COLOR, "1 2", false, "0 0 0 0" },
+		{ CONVAR_TYPE_VECTOR2, "1 -2", true, "1.000000 -2.000000" },
+		{ CONVAR_TYPE_VECTOR3, "1 2 3", true, "1.000000 2.000000 3.000000" },
+		{ CONVAR_TYPE_VECTOR3, "1 2", false, "0.000000 0.000000 0.000000" },
+		{ CONVAR_TYPE_VECTOR4, "1 2 3 4", true, "1.000000 2.000000 3.000000 4.000000" },
+		{ CONVAR_TYPE_QANGLE, "0 90 180", true, "0.000000 90.000000 180.000000" },
+	};
+	for ( const Case &c : cases )
+	{
+		const ConVarTypeTraits_t &traits = Traits( c.m_nType );
+		ConVarValue_t value;
+		memset( &value, 0x11, sizeof( value ) ); // a failed parse does not keep the old value
+		EXPECT_EQ( traits.m_pfnFromString( c.m_pText, &value ), c.m_bSuccess ) << c.m_nType << " '" << c.m_pText << "'";
+		CBufferString text;
+		traits.m_pfnToString( &value, text );
+		EXPECT_STREQ( text.Get(), c.m_pPrinted ) << c.m_nType << " '" << c.m_pText << "'";
+	}
+	// Parsing reports nothing: the success flag is the answer.
+	testkit::LogCapture capture;
+	ConVarValue_t value{};
+	Traits( CONVAR_TYPE_INT32 ).m_pfnFromString( "junk", &value );
+	EXPECT_TRUE( capture.Records().empty() );
+}
+
 template <typename T> bool Equal( int16_t nType, const T &a, const T &b ) { return Traits( nType ).m_pfnEqual( &a, &b ); }
 
 TEST( ConVarTypes, Equality )
