@@ -10,15 +10,13 @@
 
 #include <cctype>
 #include <charconv>
-#include <cerrno>
-#include <cinttypes>
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "kovo0/dbg.h"
+#include "kovo0/errorlistener.h"
+#include "kovo0/stringparse.h"
 
 struct CConsoleService::ConVarEntry_t
 {
@@ -45,208 +43,54 @@ struct CConsoleService::ConCommandEntry_t
 namespace
 {
 
-// ---------------------------------------------------------------------------------------------------------------
-// Values by type: one table drives parsing, printing and clamping.
-
 bool IsBlank( char c ) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// Splits a text at blanks into at most nMax words; false when there are more.
-bool SplitWords( const char *pText, std::vector<std::string> *pWords, size_t nMax )
+// ---------------------------------------------------------------------------------------------------------------
+// Values by type: one table drives parsing, printing and clamping. Every member of the value union sits at its
+// start, so the operations copy a T in and out of it. Strings are the entries' own business (see SetValue).
+
+template <typename T> T LoadValue( const ConVarValue_t &value )
 {
-	pWords->clear();
-	const char *p = pText;
-	for ( ;; )
-	{
-		while ( *p && IsBlank( *p ) )
-			++p;
-		if ( !*p )
-			return true;
-		const char *pStart = p;
-		while ( *p && !IsBlank( *p ) )
-			++p;
-		if ( pWords->size() == nMax )
-			return false;
-		pWords->emplace_back( pStart, p );
-	}
+	T result;
+	memcpy( &result, &value, sizeof( T ) );
+	return result;
 }
 
-bool ParseBool( const char *pText, bool *pValue )
+template <typename T> void StoreValue( ConVarValue_t *pValue, const T &value )
 {
-	std::vector<std::string> words;
-	if ( !SplitWords( pText, &words, 1 ) || words.size() != 1 )
-		return false;
-	const char *p = words[ 0 ].c_str();
-	if ( !strcasecmp( p, "true" ) || !strcmp( p, "1" ) || !strcasecmp( p, "yes" ) )
-		*pValue = true;
-	else if ( !strcasecmp( p, "false" ) || !strcmp( p, "0" ) || !strcasecmp( p, "no" ) )
-		*pValue = false;
-	else
-		return false;
-	return true;
+	*pValue = ConVarValue_t{};
+	memcpy( pValue, &value, sizeof( T ) );
 }
 
-// Decimal, or hex after "0x" (a leading zero does not mean octal).
-int IntegerBase( const std::string &word )
+// Values are read with the core library's parsers, so the console takes the syntax of every other text reader.
+template <typename T, T ( *fnParse )( const char *, T, bool *, const char **, int, IErrorListener * )>
+bool ParseNumber( const char *pText, ConVarValue_t *pValue )
 {
-	size_t i = word[ 0 ] == '-' || word[ 0 ] == '+' ? 1 : 0;
-	return word.size() > i + 1 && word[ i ] == '0' && ( word[ i + 1 ] == 'x' || word[ i + 1 ] == 'X' ) ? 16 : 10;
+	bool bSuccess = false;
+	T value = fnParse( pText, T{}, &bSuccess, nullptr, V_PARSE_LEVEL_ERROR, nullptr );
+	if ( bSuccess )
+		StoreValue( pValue, value );
+	return bSuccess;
 }
 
-bool ParseSigned( const std::string &word, int64_t nMin, int64_t nMax, int64_t *pValue )
+template <typename T, T ( *fnParse )( const char *, const T &, bool *, const char **, int, IErrorListener * )>
+bool ParseVector( const char *pText, ConVarValue_t *pValue )
 {
-	if ( word.empty() )
-		return false;
-	errno = 0;
-	char *pEnd = nullptr;
-	long long n = strtoll( word.c_str(), &pEnd, IntegerBase( word ) );
-	if ( errno || *pEnd || n < nMin || n > nMax )
-		return false;
-	*pValue = n;
-	return true;
+	bool bSuccess = false;
+	T value = fnParse( pText, T{}, &bSuccess, nullptr, V_PARSE_LEVEL_ERROR, nullptr );
+	if ( bSuccess )
+		StoreValue( pValue, value );
+	return bSuccess;
 }
 
-bool ParseUnsigned( const std::string &word, uint64_t nMax, uint64_t *pValue )
+// The core library's colour is one word; the value keeps red, green, blue, alpha as four bytes.
+bool ParseColor( const char *pText, ConVarValue_t *pValue )
 {
-	if ( word.empty() || word[ 0 ] == '-' )
-		return false;
-	errno = 0;
-	char *pEnd = nullptr;
-	unsigned long long n = strtoull( word.c_str(), &pEnd, IntegerBase( word ) );
-	if ( errno || *pEnd || n > nMax )
-		return false;
-	*pValue = n;
-	return true;
-}
-
-bool ParseDouble( const std::string &word, double *pValue )
-{
-	if ( word.empty() )
-		return false;
-	char *pEnd = nullptr;
-	double fl = strtod( word.c_str(), &pEnd );
-	if ( *pEnd )
-		return false;
-	*pValue = fl;
-	return true;
-}
-
-bool ParseOneWord( const char *pText, std::string *pWord )
-{
-	std::vector<std::string> words;
-	if ( !SplitWords( pText, &words, 1 ) || words.size() != 1 )
-		return false;
-	*pWord = words[ 0 ];
-	return true;
-}
-
-// Reads exactly nCount floats.
-bool ParseFloats( const char *pText, float *pValues, size_t nCount )
-{
-	std::vector<std::string> words;
-	if ( !SplitWords( pText, &words, nCount ) || words.size() != nCount )
-		return false;
-	for ( size_t i = 0; i < nCount; ++i )
-	{
-		double fl;
-		if ( !ParseDouble( words[ i ], &fl ) )
-			return false;
-		pValues[ i ] = float( fl );
-	}
-	return true;
-}
-
-bool ParseValue( int16_t nType, const char *pText, ConVarValue_t *pValue, std::string *pString )
-{
-	ConVarValue_t value{};
-	std::string word;
-	int64_t n;
-	uint64_t u;
-	double fl;
-	switch ( nType )
-	{
-	case CONVAR_TYPE_BOOL:
-		if ( !ParseBool( pText, &value.m_bValue ) )
-			return false;
-		break;
-	case CONVAR_TYPE_INT16:
-		if ( !ParseOneWord( pText, &word ) || !ParseSigned( word, INT16_MIN, INT16_MAX, &n ) )
-			return false;
-		value.m_i16Value = int16_t( n );
-		break;
-	case CONVAR_TYPE_UINT16:
-		if ( !ParseOneWord( pText, &word ) || !ParseUnsigned( word, UINT16_MAX, &u ) )
-			return false;
-		value.m_u16Value = uint16_t( u );
-		break;
-	case CONVAR_TYPE_INT32:
-		if ( !ParseOneWord( pText, &word ) || !ParseSigned( word, INT32_MIN, INT32_MAX, &n ) )
-			return false;
-		value.m_i32Value = int32_t( n );
-		break;
-	case CONVAR_TYPE_UINT32:
-		if ( !ParseOneWord( pText, &word ) || !ParseUnsigned( word, UINT32_MAX, &u ) )
-			return false;
-		value.m_u32Value = uint32_t( u );
-		break;
-	case CONVAR_TYPE_INT64:
-		if ( !ParseOneWord( pText, &word ) || !ParseSigned( word, INT64_MIN, INT64_MAX, &n ) )
-			return false;
-		value.m_i64Value = n;
-		break;
-	case CONVAR_TYPE_UINT64:
-		if ( !ParseOneWord( pText, &word ) || !ParseUnsigned( word, UINT64_MAX, &u ) )
-			return false;
-		value.m_u64Value = u;
-		break;
-	case CONVAR_TYPE_FLOAT32:
-		if ( !ParseOneWord( pText, &word ) || !ParseDouble( word, &fl ) )
-			return false;
-		value.m_fl32Value = float( fl );
-		break;
-	case CONVAR_TYPE_FLOAT64:
-		if ( !ParseOneWord( pText, &word ) || !ParseDouble( word, &fl ) )
-			return false;
-		value.m_fl64Value = fl;
-		break;
-	case CONVAR_TYPE_STRING:
-		*pString = pText;
-		break;
-	case CONVAR_TYPE_COLOR:
-	{
-		std::vector<std::string> words;
-		if ( !SplitWords( pText, &words, 4 ) || words.size() < 3 )
-			return false;
-		uint8_t bytes[ 4 ] = { 0, 0, 0, 255 };
-		for ( size_t i = 0; i < words.size(); ++i )
-		{
-			if ( !ParseUnsigned( words[ i ], 255, &u ) )
-				return false;
-			bytes[ i ] = uint8_t( u );
-		}
-		value.m_Color = { bytes[ 0 ], bytes[ 1 ], bytes[ 2 ], bytes[ 3 ] };
-		break;
-	}
-	case CONVAR_TYPE_VECTOR2:
-		if ( !ParseFloats( pText, &value.m_vec2Value.x, 2 ) )
-			return false;
-		break;
-	case CONVAR_TYPE_VECTOR3:
-		if ( !ParseFloats( pText, &value.m_vec3Value.x, 3 ) )
-			return false;
-		break;
-	case CONVAR_TYPE_VECTOR4:
-		if ( !ParseFloats( pText, &value.m_vec4Value.x, 4 ) )
-			return false;
-		break;
-	case CONVAR_TYPE_QANGLE:
-		if ( !ParseFloats( pText, &value.m_angValue.x, 3 ) )
-			return false;
-		break;
-	default:
-		return false;
-	}
-	*pValue = value;
-	return true;
+	bool bSuccess = false;
+	Color color = V_StringToColor( pText, Color(), &bSuccess, nullptr, V_PARSE_LEVEL_ERROR, nullptr );
+	if ( bSuccess )
+		StoreValue( pValue, ConVarColor_t{ color.r(), color.g(), color.b(), color.a() } );
+	return bSuccess;
 }
 
 // The fewest digits that read back to the same value.
@@ -257,102 +101,84 @@ template <typename T> std::string FormatFloat( T fl )
 	return std::string( szText, result.ptr );
 }
 
-std::string FormatFloats( const float *pValues, size_t nCount )
+std::string FormatBool( const ConVarValue_t &value ) { return value.m_bValue ? "true" : "false"; }
+template <typename T> std::string FormatInteger( const ConVarValue_t &value ) { return std::to_string( LoadValue<T>( value ) ); }
+template <typename T> std::string FormatReal( const ConVarValue_t &value ) { return FormatFloat( LoadValue<T>( value ) ); }
+std::string FormatString( const ConVarValue_t &value ) { return value.m_pszString ? value.m_pszString : ""; }
+
+std::string FormatColor( const ConVarValue_t &value )
 {
+	char szText[ 32 ];
+	snprintf( szText, sizeof( szText ), "%u %u %u %u", value.m_Color.r, value.m_Color.g, value.m_Color.b, value.m_Color.a );
+	return szText;
+}
+
+template <size_t nCount> std::string FormatFloats( const ConVarValue_t &value )
+{
+	float components[ nCount ];
+	memcpy( components, &value, sizeof( components ) );
 	std::string text;
 	for ( size_t i = 0; i < nCount; ++i )
-	{
-		if ( i )
-			text += ' ';
-		text += FormatFloat( pValues[ i ] );
-	}
+		text += ( i ? " " : "" ) + FormatFloat( components[ i ] );
 	return text;
 }
 
-std::string FormatValue( int16_t nType, const ConVarValue_t &value )
+// Each component keeps its value when it compares greater than the minimum, else takes it; then likewise against
+// the maximum. A NaN thus takes the minimum (the maximum without one).
+template <typename T, size_t nCount> void ClampComponents( ConVarValue_t *pValue, const ConVarValue_t *pMin, const ConVarValue_t *pMax )
 {
-	char szText[ 64 ];
-	switch ( nType )
-	{
-	case CONVAR_TYPE_BOOL:
-		return value.m_bValue ? "true" : "false";
-	case CONVAR_TYPE_INT16:
-		return std::to_string( value.m_i16Value );
-	case CONVAR_TYPE_UINT16:
-		return std::to_string( value.m_u16Value );
-	case CONVAR_TYPE_INT32:
-		return std::to_string( value.m_i32Value );
-	case CONVAR_TYPE_UINT32:
-		return std::to_string( value.m_u32Value );
-	case CONVAR_TYPE_INT64:
-		return std::to_string( value.m_i64Value );
-	case CONVAR_TYPE_UINT64:
-		return std::to_string( value.m_u64Value );
-	case CONVAR_TYPE_FLOAT32:
-		return FormatFloat( value.m_fl32Value );
-	case CONVAR_TYPE_FLOAT64:
-		return FormatFloat( value.m_fl64Value );
-	case CONVAR_TYPE_STRING:
-		return value.m_pszString ? value.m_pszString : "";
-	case CONVAR_TYPE_COLOR:
-		snprintf( szText, sizeof( szText ), "%u %u %u %u", value.m_Color.r, value.m_Color.g, value.m_Color.b, value.m_Color.a );
-		return szText;
-	case CONVAR_TYPE_VECTOR2:
-		return FormatFloats( &value.m_vec2Value.x, 2 );
-	case CONVAR_TYPE_VECTOR3:
-		return FormatFloats( &value.m_vec3Value.x, 3 );
-	case CONVAR_TYPE_VECTOR4:
-		return FormatFloats( &value.m_vec4Value.x, 4 );
-	case CONVAR_TYPE_QANGLE:
-		return FormatFloats( &value.m_angValue.x, 3 );
-	default:
-		return std::string();
-	}
-}
-
-template <typename T> void ClampOne( T *pValue, const T *pMin, const T *pMax )
-{
-	// Written so that a NaN float takes the minimum (or the maximum without a minimum).
-	if ( pMin && !( *pValue > *pMin ) )
-		*pValue = *pMin;
-	if ( pMax && !( *pValue < *pMax ) )
-		*pValue = *pMax;
-}
-
-template <typename T> void ClampComponents( T *pValue, const T *pMin, const T *pMax, size_t nCount )
-{
+	T value[ nCount ], minimum[ nCount ], maximum[ nCount ];
+	memcpy( value, pValue, sizeof( value ) );
+	if ( pMin )
+		memcpy( minimum, pMin, sizeof( minimum ) );
+	if ( pMax )
+		memcpy( maximum, pMax, sizeof( maximum ) );
 	for ( size_t i = 0; i < nCount; ++i )
-		ClampOne( pValue + i, pMin ? pMin + i : nullptr, pMax ? pMax + i : nullptr );
+	{
+		if ( pMin && !( value[ i ] > minimum[ i ] ) )
+			value[ i ] = minimum[ i ];
+		if ( pMax && !( value[ i ] < maximum[ i ] ) )
+			value[ i ] = maximum[ i ];
+	}
+	memcpy( pValue, value, sizeof( value ) );
+}
+
+struct ValueOps_t
+{
+	bool ( *m_pfnParse )( const char *pText, ConVarValue_t *pValue ); // null for strings
+	std::string ( *m_pfnFormat )( const ConVarValue_t &value );
+	void ( *m_pfnClamp )( ConVarValue_t *pValue, const ConVarValue_t *pMin, const ConVarValue_t *pMax ); // null: no order
+};
+
+const ValueOps_t kValueOps[ CONVAR_TYPE_COUNT ] = {
+	{ &ParseNumber<bool, V_StringToBool>, &FormatBool, nullptr },
+	{ &ParseNumber<int16_t, V_StringToInt16>, &FormatInteger<int16_t>, &ClampComponents<int16_t, 1> },
+	{ &ParseNumber<uint16_t, V_StringToUint16>, &FormatInteger<uint16_t>, &ClampComponents<uint16_t, 1> },
+	{ &ParseNumber<int32_t, V_StringToInt32>, &FormatInteger<int32_t>, &ClampComponents<int32_t, 1> },
+	{ &ParseNumber<uint32_t, V_StringToUint32>, &FormatInteger<uint32_t>, &ClampComponents<uint32_t, 1> },
+	{ &ParseNumber<int64_t, V_StringToInt64>, &FormatInteger<int64_t>, &ClampComponents<int64_t, 1> },
+	{ &ParseNumber<uint64_t, V_StringToUint64>, &FormatInteger<uint64_t>, &ClampComponents<uint64_t, 1> },
+	{ &ParseNumber<float, V_StringToFloat32>, &FormatReal<float>, &ClampComponents<float, 1> },
+	{ &ParseNumber<double, V_StringToFloat64>, &FormatReal<double>, &ClampComponents<double, 1> },
+	{ nullptr, &FormatString, nullptr },
+	{ &ParseColor, &FormatColor, &ClampComponents<uint8_t, 4> },
+	{ &ParseVector<Vector2D, V_StringToVector2D>, &FormatFloats<2>, &ClampComponents<float, 2> },
+	{ &ParseVector<Vector, V_StringToVector>, &FormatFloats<3>, &ClampComponents<float, 3> },
+	{ &ParseVector<Vector4D, V_StringToVector4D>, &FormatFloats<4>, &ClampComponents<float, 4> },
+	{ &ParseVector<QAngle, V_StringToQAngle>, &FormatFloats<3>, &ClampComponents<float, 3> },
+};
+
+// Only valid types reach the entries (registration refuses the others).
+const ValueOps_t &OpsOf( int16_t nType )
+{
+	Assert( nType >= 0 && nType < CONVAR_TYPE_COUNT );
+	return kValueOps[ nType ];
 }
 
 void ClampValue( int16_t nType, ConVarValue_t *pValue, const ConVarValue_t *pMin, const ConVarValue_t *pMax )
 {
-	if ( !pMin && !pMax )
-		return;
-#define ZELTO_CLAMP_MEMBER( member ) ClampOne( &pValue->member, pMin ? &pMin->member : nullptr, pMax ? &pMax->member : nullptr )
-#define ZELTO_CLAMP_FLOATS( member, n ) \
-	ClampComponents( &pValue->member.x, pMin ? &pMin->member.x : nullptr, pMax ? &pMax->member.x : nullptr, n )
-	switch ( nType )
-	{
-	case CONVAR_TYPE_INT16: ZELTO_CLAMP_MEMBER( m_i16Value ); break;
-	case CONVAR_TYPE_UINT16: ZELTO_CLAMP_MEMBER( m_u16Value ); break;
-	case CONVAR_TYPE_INT32: ZELTO_CLAMP_MEMBER( m_i32Value ); break;
-	case CONVAR_TYPE_UINT32: ZELTO_CLAMP_MEMBER( m_u32Value ); break;
-	case CONVAR_TYPE_INT64: ZELTO_CLAMP_MEMBER( m_i64Value ); break;
-	case CONVAR_TYPE_UINT64: ZELTO_CLAMP_MEMBER( m_u64Value ); break;
-	case CONVAR_TYPE_FLOAT32: ZELTO_CLAMP_MEMBER( m_fl32Value ); break;
-	case CONVAR_TYPE_FLOAT64: ZELTO_CLAMP_MEMBER( m_fl64Value ); break;
-	case CONVAR_TYPE_COLOR:
-		ClampComponents( &pValue->m_Color.r, pMin ? &pMin->m_Color.r : nullptr, pMax ? &pMax->m_Color.r : nullptr, 4 );
-		break;
-	case CONVAR_TYPE_VECTOR2: ZELTO_CLAMP_FLOATS( m_vec2Value, 2 ); break;
-	case CONVAR_TYPE_VECTOR3: ZELTO_CLAMP_FLOATS( m_vec3Value, 3 ); break;
-	case CONVAR_TYPE_VECTOR4: ZELTO_CLAMP_FLOATS( m_vec4Value, 4 ); break;
-	case CONVAR_TYPE_QANGLE: ZELTO_CLAMP_FLOATS( m_angValue, 3 ); break;
-	default: break; // bool and string have no order
-	}
-#undef ZELTO_CLAMP_MEMBER
-#undef ZELTO_CLAMP_FLOATS
+	if ( OpsOf( nType ).m_pfnClamp && ( pMin || pMax ) )
+		OpsOf( nType ).m_pfnClamp( pValue, pMin, pMax );
 }
 
 bool IsValidName( const char *pName )
@@ -598,7 +424,7 @@ bool CConsoleService::GetConVarValueText( const char *pName, std::string *pText 
 	ConVarEntry_t *pEntry = FindConVarEntry( pName );
 	if ( !pEntry )
 		return false;
-	*pText = FormatValue( pEntry->m_Data.m_nTypeIndex, pEntry->m_Data.m_Value );
+	*pText = OpsOf( pEntry->m_Data.m_nTypeIndex ).m_pfnFormat( pEntry->m_Data.m_Value );
 	return true;
 }
 
@@ -636,8 +462,11 @@ bool CConsoleService::SetConVarValueFromText( const char *pName, const char *pTe
 		return false;
 	ConVarValue_t value{};
 	std::string stringValue;
-	if ( !ParseValue( pEntry->m_Data.m_nTypeIndex, pText, &value, &stringValue ) )
+	bool ( *pfnParse )( const char *, ConVarValue_t * ) = OpsOf( pEntry->m_Data.m_nTypeIndex ).m_pfnParse;
+	if ( pfnParse && !pfnParse( pText, &value ) )
 		return false;
+	if ( !pfnParse )
+		stringValue = pText; // a string takes any text
 	SetValue( *pEntry, value, stringValue );
 	return true;
 }
@@ -679,7 +508,7 @@ ConsoleExecResult_t CConsoleService::ExecuteCommandLine( const char *pLine )
 		return CONSOLE_EXEC_UNKNOWN_COMMAND;
 	if ( words.size() == 1 )
 	{
-		Msg( "%s = %s\n", pVar->m_Name.c_str(), FormatValue( pVar->m_Data.m_nTypeIndex, pVar->m_Data.m_Value ).c_str() );
+		Msg( "%s = %s\n", pVar->m_Name.c_str(), OpsOf( pVar->m_Data.m_nTypeIndex ).m_pfnFormat( pVar->m_Data.m_Value ).c_str() );
 		return CONSOLE_EXEC_OK;
 	}
 	// A string takes its text as one quoted word when it was quoted, otherwise the whole rest of the line.

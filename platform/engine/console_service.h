@@ -70,14 +70,13 @@ public:
 	ConVarData_t *FindConVar( const char *pName );
 	uint64_t FindConCommand( const char *pName );
 
-	// A variable's value as text. Texts per type: bool "true" or "false"; integers in decimal; floats with the
-	// fewest digits that read back exactly; a colour "r g b a"; vectors and angles their components separated by
-	// one blank. False when there is no such variable.
+	// A variable's value as text: bool "true" or "false"; integers in decimal; floats with the fewest digits that
+	// read back exactly; a colour "r g b a"; vectors and angles their components separated by one blank. False when
+	// there is no such variable.
 	bool GetConVarValueText( const char *pName, std::string *pText );
-	// Sets a variable's value from text in the forms above (integers also as 0x hex; bools also "1", "0", "yes",
-	// "no"; a colour may leave out alpha, which is then 255), clamped to the variable's limits. The change callback
-	// runs when the value changed. False when there is no such variable or the text does not read as its type
-	// (the value is left alone).
+	// Sets a variable's value from text in the syntax of the core library's parsers (kovo0/stringparse.h; a string
+	// takes any text), clamped to the variable's limits. The change callback runs when the value changed. False
+	// when there is no such variable or the text does not read as its type (the value is left alone).
 	bool SetConVarValueFromText( const char *pName, const char *pText );
 
 	// Test switch: refuse every registration of that name (letter case ignored), or every registration at all when
