@@ -5,6 +5,7 @@
 
 #include "kovo0/dbg.h"
 #include "kovo0/pathtools.h"
+#include "kovo0/strtools.h"
 
 namespace
 {
@@ -22,17 +23,6 @@ inline bool IsSeparator( char c )
 inline char ToLowerAscii( char c )
 {
 	return ( c >= 'A' && c <= 'Z' ) ? char( c + ( 'a' - 'A' ) ) : c;
-}
-
-// TODO(core strings): V_stricmp_fast once the core library's text utilities are in.
-bool EqualsIgnoringCase( const char *pLeft, const char *pRight )
-{
-	for ( ; *pLeft && *pRight; ++pLeft, ++pRight )
-	{
-		if ( ToLowerAscii( *pLeft ) != ToLowerAscii( *pRight ) )
-			return false;
-	}
-	return *pLeft == *pRight;
 }
 
 // The extension a type code stands for: its bytes up to the first 0, at most 8.
@@ -181,7 +171,7 @@ bool FixupResourceName( CResourceNameBuffer &name, uint64_t nExpectedTypeCode )
 		{
 			text.SetExtension( expected );
 		}
-		else if ( !EqualsIgnoringCase( pExtension, expected ) )
+		else if ( V_stricmp_fast( pExtension, expected ) != 0 )
 		{
 			Warning( "ERROR: Resource name \"%s\" has the incorrect extension \"%s\" for the specified resource type "
 					 "(expected \"%s\")!\n",
