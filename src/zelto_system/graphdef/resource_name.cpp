@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "foundation/hashfunctions.h"
 #include "kovo0/dbg.h"
 #include "kovo0/pathtools.h"
 #include "kovo0/strtools.h"
@@ -93,29 +94,20 @@ void CResourceNameBuffer::Clear()
 
 uint64_t MurmurHash64B( const void *pData, size_t nLength, uint64_t nSeed )
 {
-	constexpr uint32_t m = 0x5bd1e995u;
-	constexpr int r = 24;
 	const uint8_t *p = static_cast<const uint8_t *>( pData );
-
 	uint32_t h1 = uint32_t( nSeed ) ^ uint32_t( nLength );
 	uint32_t h2 = uint32_t( nSeed >> 32 );
-	auto mixInto = [ m ]( uint32_t h, uint32_t k ) {
-		k *= m;
-		k ^= k >> r;
-		k *= m;
-		h *= m;
-		return h ^ k;
-	};
+	constexpr uint32_t m = MURMUR2_MULTIPLIER;
 
 	size_t nLeft = nLength;
 	for ( ; nLeft >= 8; nLeft -= 8, p += 8 )
 	{
-		h1 = mixInto( h1, ReadLittleEndian32( p ) );
-		h2 = mixInto( h2, ReadLittleEndian32( p + 4 ) );
+		h1 = MurmurHash2Block( h1, ReadLittleEndian32( p ) );
+		h2 = MurmurHash2Block( h2, ReadLittleEndian32( p + 4 ) );
 	}
 	if ( nLeft >= 4 )
 	{
-		h1 = mixInto( h1, ReadLittleEndian32( p ) );
+		h1 = MurmurHash2Block( h1, ReadLittleEndian32( p ) );
 		nLeft -= 4;
 		p += 4;
 	}

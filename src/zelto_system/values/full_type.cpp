@@ -3,49 +3,11 @@
 
 #include <cstring>
 
-#include "kovo0/dbg.h"
+#include "foundation/hashfunctions.h"
 #include "zelto_system/values/type_service_routing.h"
 
 namespace
 {
-
-// ---- Private copy of MurmurHash2 until the foundation's hash functions land; use theirs then. ----
-constexpr uint32_t FULL_TYPE_HASH_SEED = 0x3501a674u;
-
-uint32_t MurmurHash2( const void *pData, size_t nLength, uint32_t nSeed )
-{
-	constexpr uint32_t m = 0x5bd1e995u;
-	const uint8_t *p = static_cast<const uint8_t *>( pData );
-	uint32_t h = nSeed ^ uint32_t( nLength );
-	for ( ; nLength >= 4; nLength -= 4, p += 4 )
-	{
-		uint32_t k = uint32_t( p[ 0 ] ) | ( uint32_t( p[ 1 ] ) << 8 ) | ( uint32_t( p[ 2 ] ) << 16 ) | ( uint32_t( p[ 3 ] ) << 24 );
-		k *= m;
-		k ^= k >> 24;
-		k *= m;
-		h *= m;
-		h ^= k;
-	}
-	switch ( nLength )
-	{
-	case 3:
-		h ^= uint32_t( p[ 2 ] ) << 16;
-		[[fallthrough]];
-	case 2:
-		h ^= uint32_t( p[ 1 ] ) << 8;
-		[[fallthrough]];
-	case 1:
-		h ^= uint32_t( p[ 0 ] );
-		h *= m;
-		break;
-	default:
-		break;
-	}
-	h ^= h >> 13;
-	h *= m;
-	return h ^ ( h >> 15 );
-}
-// ---- End of the private copy. ----
 
 bool CheckWithTypeServices( const CZeltoValueFullType &from, const CZeltoValueFullType &to, const ZeltoTypeCompatibilityCheck_t * )
 {
