@@ -155,17 +155,33 @@ TEST( FullType, AssignabilityTable )
 	}
 }
 
+// True when the global operators reach the engine allocator in this test program (a sanitizer runtime may bring
+// its own, and then the module's are not linked in).
+bool OperatorsReachTheAllocator( testkit::AllocatorSpy &spy )
+{
+	spy.Clear();
+	int *volatile pProbe = new int( 1 );
+	delete pProbe;
+	bool bSeen = spy.Count( testkit::AllocatorCall::ALLOC ) == 1;
+	spy.Clear();
+	return bSeen;
+}
+
 TEST( FullType, CopyFreesSurplusElements )
 {
 	testkit::AllocatorSpy spy;
+	bool bCounted = OperatorsReachTheAllocator( spy );
 	CZeltoValueFullType deep = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
 	CZeltoValueFullType shallow = Parsed( "ZVAL_ARRAY:ZVAL_EHANDLE:x" );
 	spy.Clear();
 	deep = shallow;
 	EXPECT_TRUE( deep == shallow );
 	EXPECT_EQ( ChainLength( deep ), 2 );
-	EXPECT_EQ( spy.Count( testkit::AllocatorCall::ALLOC ), 0 ); // the target's own elements are reused
-	EXPECT_EQ( spy.Count( testkit::AllocatorCall::FREE ), 2 );
+	if ( bCounted )
+	{
+		EXPECT_EQ( spy.Count( testkit::AllocatorCall::ALLOC ), 0 ); // the target's own elements are reused
+		EXPECT_EQ( spy.Count( testkit::AllocatorCall::FREE ), 2 );
+	}
 
 	// And the other way: the target grows.
 	shallow = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_FLOAT" );

@@ -112,24 +112,27 @@ constexpr bool TableIsInValueOrder()
 static_assert( TableIsInValueOrder() );
 } // namespace ZeltoValueTypeDetail
 
+constexpr bool ZeltoValueTypeHasEnumerator( int32_t nType )
+{
+	return nType >= ZVAL_VOID && nType <= ZVAL_COUNT;
+}
+
 // The table entry of a type id, or null for an id that no enumerator has.
 constexpr const ZeltoValueTypeInfo_t *ZeltoGetValueTypeInfo( int32_t nType )
 {
-	return ( nType >= ZVAL_VOID && nType <= ZVAL_COUNT ) ? &g_ZeltoValueTypes[ nType + 1 ] : nullptr;
+	return ZeltoValueTypeHasEnumerator( nType ) ? &g_ZeltoValueTypes[ nType + 1 ] : nullptr;
 }
 
 // The enumerator name of a type id, or null for an id that no enumerator has.
 constexpr const char *ZeltoValueTypeToString( int32_t nType )
 {
-	const ZeltoValueTypeInfo_t *pInfo = ZeltoGetValueTypeInfo( nType );
-	return pInfo ? pInfo->m_pName : nullptr;
+	return ZeltoValueTypeHasEnumerator( nType ) ? g_ZeltoValueTypes[ nType + 1 ].m_pName : nullptr;
 }
 
 // True for the kinds whose full types carry a name.
 constexpr bool ZeltoValueTypeIsNamed( int32_t nType )
 {
-	const ZeltoValueTypeInfo_t *pInfo = ZeltoGetValueTypeInfo( nType );
-	return pInfo && pInfo->m_bNamed;
+	return ZeltoValueTypeHasEnumerator( nType ) && g_ZeltoValueTypes[ nType + 1 ].m_bNamed;
 }
 
 static_assert( ZeltoValueTypeIsNamed( ZVAL_EHANDLE ) && ZeltoValueTypeIsNamed( ZVAL_TYPESAFE_INT64 ) );
