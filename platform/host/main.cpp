@@ -1,9 +1,11 @@
 // zelto: the host program. It plays the engine: loads the module, starts it and drives it from the command line.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/console_service.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/platform.h"
 #include "module_loader.h"
@@ -35,6 +37,65 @@ int RunModule( const std::string &modulePath )
 	return 0;
 }
 
+// The services the host hands the module through its factory.
+CConsoleService *s_pConsole = nullptr;
+
+void *HostFactory( const char *pName, int *pReturnCode )
+{
+	void *pInterface = nullptr;
+	if ( pName && strcmp( pName, CONSOLE_SERVICE_INTERFACE_VERSION ) == 0 )
+		pInterface = static_cast<IConsoleService *>( s_pConsole );
+	if ( pReturnCode )
+		*pReturnCode = pInterface ? IFACE_OK : IFACE_FAILED;
+	return pInterface;
+}
+
+typedef bool ( *ConnectConsoleFn )( CreateInterfaceFn pfnHostFactory );
+
+// Loads the module, gives it the console service, lets it register its console commands and variables, and runs
+// one command line.
+int RunConsoleCommand( const std::string &modulePath, const std::string &commandLine )
+{
+	// The console outlives the module: unloading the module unregisters what it registered.
+	CConsoleService console;
+	s_pConsole = &console;
+	CModuleLoader loader;
+	if ( !loader.Load( modulePath ) )
+	{
+		fprintf( stderr, "zelto: cannot load module: %s\n", loader.GetError().c_str() );
+		return 1;
+	}
+	auto pfnConnectConsole = reinterpret_cast<ConnectConsoleFn>( loader.FindExport( "ZeltoModule_ConnectConsole" ) );
+	if ( !pfnConnectConsole || !pfnConnectConsole( &HostFactory ) )
+	{
+		fprintf( stderr, "zelto: module %s does not take a console service\n", loader.GetPath().c_str() );
+		return 1;
+	}
+
+	int nExitCode = 0;
+	switch ( console.ExecuteCommandLine( commandLine.c_str() ) )
+	{
+	case CONSOLE_EXEC_OK:
+		break;
+	case CONSOLE_EXEC_EMPTY_LINE:
+		fprintf( stderr, "zelto: empty console command line\n" );
+		nExitCode = 1;
+		break;
+	case CONSOLE_EXEC_UNKNOWN_COMMAND:
+		fprintf( stderr, "zelto: unknown console command \"%s\" (the module registered no such command or variable)\n",
+			CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
+		nExitCode = 1;
+		break;
+	case CONSOLE_EXEC_BAD_VALUE:
+		fprintf( stderr, "zelto: console variable \"%s\" does not take that value\n", CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
+		nExitCode = 1;
+		break;
+	}
+	loader.Unload();
+	s_pConsole = nullptr;
+	return nExitCode;
+}
+
 } // namespace
 
 int main( int argc, char **argv )
@@ -50,6 +111,11 @@ int main( int argc, char **argv )
 	CLI::App *pModule = app.add_subcommand( "module", "Load the module as an engine does and report what it offers" );
 	pModule->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
 
+	std::string commandLine;
+	CLI::App *pConsole = app.add_subcommand( "console", "Load the module, register its console commands and variables, and run one command line" );
+	pConsole->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
+	pConsole->add_option( "command_line", commandLine, "The command line, e.g. \"NAME ARGS\"" )->required();
+
 	try
 	{
 		app.parse( argc, argv );
@@ -61,5 +127,7 @@ int main( int argc, char **argv )
 
 	if ( pModule->parsed() )
 		return RunModule( modulePath );
+	if ( pConsole->parsed() )
+		return RunConsoleCommand( modulePath, commandLine );
 	return 0;
 }

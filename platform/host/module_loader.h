@@ -3,7 +3,7 @@
 
 #include <string>
 
-typedef void *( *CreateInterfaceFn )( const char *pName, int *pReturnCode );
+#include "kovo0/interface.h"
 
 class CModuleLoader
 {

@@ -1,0 +1,103 @@
+// The host program's console command: it loads the module, hands it the console service and runs one command line.
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+
+#include "engine/console_service.h"
+#include "kovo0/interface.h"
+#include "testkit.h"
+
+namespace
+{
+
+struct ConsoleRun
+{
+	int m_nExitCode;
+	std::string m_Stderr; // or stdout
+};
+
+// Runs the host with the given arguments and keeps what it writes to stderr (or to stdout).
+ConsoleRun RunHost( const std::string &args, bool bStdout = false )
+{
+	ConsoleRun result{ -1, {} };
+	FILE *pPipe = popen( ( std::string( ZELTO_BIN_DIR ) + "/zelto " + args + ( bStdout ? " 2>/dev/null" : " 2>&1 >/dev/null" ) ).c_str(), "r" );
+	if ( !pPipe )
+		return result;
+	std::array<char, 4096> buffer;
+	size_t n;
+	while ( ( n = fread( buffer.data(), 1, buffer.size(), pPipe ) ) > 0 )
+		result.m_Stderr.append( buffer.data(), n );
+	int nStatus = pclose( pPipe );
+	result.m_nExitCode = WIFEXITED( nStatus ) ? WEXITSTATUS( nStatus ) : -1;
+	return result;
+}
+
+TEST( HostConsole, UnknownAndEmptyCommandLinesFailWithAMessage )
+{
+	struct Case
+	{
+		const char *m_pArgs;
+		const char *m_pMessage;
+	} cases[] = {
+		{ "console no_such_command", "zelto: unknown console command \"no_such_command\"" },
+		{ "console \"no_such_command with args\"", "zelto: unknown console command \"no_such_command\"" },
+		{ "console zelto_list_graphs", "zelto: unknown console command \"zelto_list_graphs\"" },
+		{ "console \"\"", "zelto: empty console command line" },
+		{ "console \"   \"", "zelto: empty console command line" },
+		{ "console --path /nonexistent/libzelto_system.so help", "zelto: cannot load module" },
+		{ "console", "command_line is required" },
+	};
+	for ( const Case &c : cases )
+	{
+		ConsoleRun run = RunHost( c.m_pArgs );
+		EXPECT_NE( run.m_nExitCode, 0 ) << c.m_pArgs;
+		EXPECT_NE( run.m_Stderr.find( c.m_pMessage ), std::string::npos ) << c.m_pArgs << ": " << run.m_Stderr;
+	}
+}
+
+TEST( HostConsole, HelpNamesTheConsoleCommand )
+{
+	ConsoleRun run = RunHost( "--help", true );
+	EXPECT_EQ( run.m_nExitCode, 0 );
+	EXPECT_NE( run.m_Stderr.find( "console" ), std::string::npos ) << run.m_Stderr;
+	run = RunHost( "console --help", true );
+	EXPECT_EQ( run.m_nExitCode, 0 );
+	EXPECT_NE( run.m_Stderr.find( "command_line" ), std::string::npos ) << run.m_Stderr;
+}
+
+CConsoleService *g_pFactoryConsole = nullptr;
+void *ConsoleFactory( const char *pName, int *pReturnCode )
+{
+	void *pInterface = strcmp( pName, CONSOLE_SERVICE_INTERFACE_VERSION ) == 0 ? static_cast<IConsoleService *>( g_pFactoryConsole ) : nullptr;
+	if ( pReturnCode )
+		*pReturnCode = pInterface ? IFACE_OK : IFACE_FAILED;
+	return pInterface;
+}
+
+TEST( HostConsole, TheModuleTakesTheConsoleFromTheHostFactoryAndFlushesItsQueues )
+{
+	CConsoleService console;
+	void *pHandle = dlopen( ( std::string( ZELTO_BIN_DIR ) + "/libzelto_system.so" ).c_str(), RTLD_NOW | RTLD_LOCAL );
+	ASSERT_NE( pHandle, nullptr ) << dlerror();
+	using ConnectConsoleFn = bool ( * )( CreateInterfaceFn );
+	auto pfnConnect = reinterpret_cast<ConnectConsoleFn>( dlsym( pHandle, "ZeltoModule_ConnectConsole" ) );
+	ASSERT_NE( pfnConnect, nullptr );
+
+	// A host without a console service gets false.
+	EXPECT_FALSE( pfnConnect( nullptr ) );
+	EXPECT_FALSE( pfnConnect( &ConsoleFactory ) );
+	// With one, the module's (still empty) variable queue is flushed inside one batch.
+	g_pFactoryConsole = &console;
+	EXPECT_TRUE( pfnConnect( &ConsoleFactory ) );
+	ASSERT_EQ( console.GetEventLog().size(), 2u );
+	EXPECT_EQ( console.GetEventLog()[ 0 ].m_nKind, ConsoleServiceEvent_t::BATCH_BEGIN );
+	EXPECT_EQ( console.GetEventLog()[ 1 ].m_nKind, ConsoleServiceEvent_t::BATCH_END );
+	dlclose( pHandle );
+	g_pFactoryConsole = nullptr;
+}
+
+} // namespace
