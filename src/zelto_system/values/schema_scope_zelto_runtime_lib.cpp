@@ -5,6 +5,7 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/values/schema_scopes.h"
+#include "zelto_system/values/value_type_schema.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ SchemaEnumInfo_t *const kEnums[] = {
 	// &g_SchemaEnum_ZeltoMethodCallMode_t,
 	// &g_SchemaEnum_ZeltoCursorExecResult_t,
 	// &g_SchemaEnum_ZeltoCursorCancelPriority_t,
-	// &g_SchemaEnum_ZeltoValueType_t,
+	&g_SchemaEnum_ZeltoValueType_t,
 	// &g_SchemaEnum_ZeltoDomainValueType_t,
 	// &g_SchemaEnum_ZeltoVariableKeysSource_t,
 	// &g_SchemaEnum_ZeltoApiFeature_t,
