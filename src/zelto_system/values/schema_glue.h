@@ -29,6 +29,7 @@
 //    its own class; with no object it answers with the class's own binding.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <new>
