@@ -263,16 +263,11 @@ inline __attribute__( ( always_inline ) ) int CUtlHashTable<K, V, THash, TEqual>
 	const uint32_t nSelect = nMask | UTL_HASH_EMPTY; // an empty slot never matches a bucket
 	const uint32_t b = nHash & nMask;
 	const uint32_t w = e[ b ].m_nWord;
-	const bool bOtherBucket = ( w & nSelect ) != b;
-	const bool bHashDiffers = ( ( w ^ nHash ) & UTL_HASH_BITS ) != 0;
-	const bool bLast = ( w & UTL_HASH_LAST_IN_RUN ) != 0;
-	// One well-predicted test for the common misses: the home slot is not this bucket's, or it is the bucket's only
-	// entry and its hash differs.
-	if ( bOtherBucket | ( bHashDiffers & bLast ) )
+	if ( ( w & nSelect ) != b )
 		return -1;
-	if ( !bHashDiffers && pred( *KeyOf( e[ b ] ) ) )
+	if ( ( ( w ^ nHash ) & UTL_HASH_BITS ) == 0 && pred( *KeyOf( e[ b ] ) ) )
 		return int( b );
-	if ( bLast )
+	if ( w & UTL_HASH_LAST_IN_RUN )
 		return -1;
 	return FindInRun( nHash, pred, pPrev );
 }
@@ -478,17 +473,8 @@ template <typename K, typename V, typename THash, typename TEqual> void CUtlHash
 
 	m_nCount = 0;
 	uint32_t nMoved = 0;
-	const uint32_t nMask = nBuckets - 1;
-	constexpr int PREFETCH_DISTANCE = 16;
 	for ( int i = nOldSlots - 1; i >= 0 && nMoved < nOldCount; --i )
 	{
-		// The old slots are read in order, the new homes at random: fetch a home a few entries ahead.
-		if ( i >= PREFETCH_DISTANCE )
-		{
-			uint32_t wAhead = pOld[ i - PREFETCH_DISTANCE ].m_nWord;
-			if ( !( wAhead & UTL_HASH_EMPTY ) )
-				__builtin_prefetch( &e[ wAhead & nMask ], 1 );
-		}
 		Entry_t &src = pOld[ i ];
 		if ( src.m_nWord & UTL_HASH_EMPTY )
 			continue;
