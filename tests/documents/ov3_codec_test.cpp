@@ -84,7 +84,7 @@ TEST( OV3TextEncoding, CanonicalTextOfEveryKindOfNode )
 {
 	struct Case
 	{
-		const char *m_pExpected;
+		std::string m_pExpected;
 		Builder_t m_Build;
 	} cases[] = {
 		{ "null", []( Orvane3 *p ) { p->SetNull(); } },
@@ -145,6 +145,22 @@ TEST( OV3TextEncoding, CanonicalTextOfEveryKindOfNode )
 			  p->ArrayAddToTail();
 			  p->ArrayAddToTail()->SetUInt64( 3 );
 			  p->ArrayAddToTail()->SetInt32( 4 );
+		  } },
+		{ "[\"a\", 1, \"b\"]",
+		  []( Orvane3 *p ) {
+			  p->ArrayAddToTail()->SetString( "a" );
+			  p->ArrayAddToTail()->SetInt64( 1 );
+			  p->ArrayAddToTail()->SetString( "b" );
+		  } },
+		{ "[\n\t\"" + std::string( 37, 'x' ) + "\"\n\t\"" + std::string( 37, 'y' ) + "\"\n]",
+		  []( Orvane3 *p ) {
+			  p->ArrayAddToTail()->SetString( std::string( 37, 'x' ).c_str() );
+			  p->ArrayAddToTail()->SetString( std::string( 37, 'y' ).c_str() );
+		  } },
+		{ "[\"" + std::string( 36, 'x' ) + "\", \"" + std::string( 36, 'y' ) + "\"]",
+		  []( Orvane3 *p ) {
+			  p->ArrayAddToTail()->SetString( std::string( 36, 'x' ).c_str() );
+			  p->ArrayAddToTail()->SetString( std::string( 36, 'y' ).c_str() );
 		  } },
 		{ "[\n\t\"a\"\n\t{}\n]",
 		  []( Orvane3 *p ) {
@@ -360,6 +376,11 @@ TEST( OV3TextEncoding, TextsAndMemberNamesOfAnyBytes )
 		p->InsertMember( COV3MemberName( "text" ) )->SetString( allBytes.c_str() );
 		p->InsertMember( COV3MemberName( "long" ) )->SetString( std::string( 100000, 'x' ).c_str() );
 		p->InsertMember( COV3MemberName( "short" ) )->SetString( "\x01\x02" );
+		// A list that is tried on one line and then written one element per line, across the writer's chunks.
+		Orvane3 *pList = p->InsertMember( COV3MemberName( "list" ) );
+		pList->ArrayAddToTail()->SetString( "a" );
+		pList->ArrayAddToTail()->SetString( std::string( 600000, 'z' ).c_str() );
+		pList->ArrayAddToTail()->SetInt64( 1 );
 	} );
 
 	COV3Arena arena;

@@ -9,6 +9,7 @@
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
 #include "kovo0/utlbuffer.h"
+#include "ov3_text_output.h"
 #include "ov3_text_reader.h"
 #include "ov3_text_syntax.h"
 #include "ov3_text_writer.h"
@@ -40,7 +41,7 @@ bool IsWritableFormatName( const char *pName )
 }
 
 // Appends the text to a buffer that cannot take more than 2 GiB.
-bool PutText( CUtlBuffer *pOut, const std::string &text, CBufferString *pError )
+bool PutText( CUtlBuffer *pOut, const OV3Text::CTextOutput &text, CBufferString *pError )
 {
 	if ( text.size() > size_t( 0x7fffffff - pOut->TellPut() ) )
 	{
@@ -48,8 +49,19 @@ bool PutText( CUtlBuffer *pOut, const std::string &text, CBufferString *pError )
 			pError->Set( "the document's text is larger than a buffer holds (2 GiB)" );
 		return false;
 	}
-	pOut->Put( text.data(), int( text.size() ) );
+	pOut->EnsureCapacity( pOut->TellPut() + int( text.size() ) );
+	text.ForEachChunk( [ pOut ]( const char *p, size_t n ) { pOut->Put( p, int( n ) ); } );
 	return true;
+}
+
+bool WriteStrict( const Orvane3 *pNode, OV3Text::CTextOutput &text, CBufferString *pError )
+{
+	std::string error;
+	if ( OV3Text::WriteBody( pNode, true, text, &error ) )
+		return true;
+	if ( pError )
+		pError->Set( error.c_str() );
+	return false;
 }
 
 } // namespace
@@ -122,32 +134,23 @@ bool LoadOV3( COV3Arena *pArena, CBufferString *pError, const CUtlBuffer &buffer
 
 bool SaveOV3Text_NoHeader( const Orvane3 *pNode, CUtlBuffer *pOut, CBufferString *pError )
 {
-	std::string text, error;
-	if ( !OV3Text::WriteBody( pNode, true, text, &error ) )
-	{
-		if ( pError )
-			pError->Set( error.c_str() );
-		return false;
-	}
-	return PutText( pOut, text, pError );
+	OV3Text::CTextOutput text;
+	return WriteStrict( pNode, text, pError ) && PutText( pOut, text, pError );
 }
 
 bool SaveOV3Text_NoHeader( const Orvane3 *pNode, CBufferString *pOut, CBufferString *pError )
 {
-	std::string text, error;
-	if ( !OV3Text::WriteBody( pNode, true, text, &error ) )
-	{
-		if ( pError )
-			pError->Set( error.c_str() );
+	OV3Text::CTextOutput text;
+	if ( !WriteStrict( pNode, text, pError ) )
 		return false;
-	}
 	if ( text.size() >= CBufferString::MAX_CAPACITY )
 	{
 		if ( pError )
 			pError->Set( "the document's text is larger than a text holds (1 GiB)" );
 		return false;
 	}
-	pOut->Set( text.data(), int( text.size() ) );
+	pOut->Set( "" );
+	text.ForEachChunk( [ pOut ]( const char *p, size_t n ) { pOut->Append( p, int( n ) ); } );
 	return true;
 }
 
@@ -161,22 +164,17 @@ bool SaveOV3Text( const Orvane3 *pNode, const OV3FormatDescriptor_t &format, CUt
 	}
 	char szGuid[ 39 ];
 	OV3Text::FormatGuid( format.m_Guid, szGuid );
-	std::string text;
+	OV3Text::CTextOutput text;
 	text.append( OV3Text::HEADER_MAGIC );
 	text.push_back( ' ' );
-	text.append( std::to_string( OV3_TEXT_ENCODING_VERSION ) );
+	text.append( std::to_string( OV3_TEXT_ENCODING_VERSION ).c_str() );
 	text.push_back( ' ' );
 	text.append( format.m_pName );
 	text.push_back( ' ' );
 	text.append( szGuid );
 	text.push_back( '\n' );
-	std::string error;
-	if ( !OV3Text::WriteBody( pNode, true, text, &error ) )
-	{
-		if ( pError )
-			pError->Set( error.c_str() );
+	if ( !WriteStrict( pNode, text, pError ) )
 		return false;
-	}
 	text.push_back( '\n' );
 	return PutText( pOut, text, pError );
 }
@@ -188,7 +186,9 @@ void DebugPrintOV3( const Orvane3 *pNode )
 		Msg( "(no document node)\n" );
 		return;
 	}
+	OV3Text::CTextOutput output;
+	OV3Text::WriteBody( pNode, false, output, nullptr );
 	std::string text;
-	OV3Text::WriteBody( pNode, false, text, nullptr );
+	output.CopyTo( text );
 	Msg( "%s\n", text.c_str() );
 }

@@ -44,6 +44,9 @@ struct NumberLiteral_t
 	bool m_bNan = false;
 	bool m_bNanBits = false; // nan(0x...): m_nMagnitude holds the bits
 	bool m_bHex = false;
+	bool m_bManyDigits = false; // more than 19 significant digits: m_nSignificand is not the whole number
+	uint64_t m_nSignificand = 0; // decimal digits without the point; the value is it times 10^m_nExponent
+	int m_nExponent = 0;
 	int m_nNanDigits = 0;
 	uint64_t m_nMagnitude = 0;
 };
@@ -60,6 +63,89 @@ int HexDigit( char c )
 }
 
 inline bool IsDigit( char c ) { return c >= '0' && c <= '9'; }
+
+// Byte classes the hot loops look up instead of comparing.
+struct CharClass_t
+{
+	bool m_bSpaceOrSlash; // blank, tab, line break, CR, or the '/' that may open a comment
+	bool m_bSpace;        // blank, tab, line break, CR
+	bool m_bBareName;     // a character of a bare member name
+	bool m_bTextStop;     // ends a run of plain text bytes: quote, backslash, controls other than tab
+};
+struct CharClasses_t
+{
+	CharClass_t m_Classes[ 256 ];
+	constexpr CharClasses_t() : m_Classes()
+	{
+		for ( int c = 0; c < 256; ++c )
+		{
+			m_Classes[ c ].m_bSpace = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+			m_Classes[ c ].m_bSpaceOrSlash = m_Classes[ c ].m_bSpace || c == '/';
+			m_Classes[ c ].m_bBareName = ( c >= 'a' && c <= 'z' ) || ( c >= 'A' && c <= 'Z' ) || ( c >= '0' && c <= '9' ) || c == '_';
+			m_Classes[ c ].m_bTextStop = c == '"' || c == '\\' || ( c < 0x20 && c != '\t' );
+		}
+	}
+	constexpr const CharClass_t &operator[]( unsigned char c ) const { return m_Classes[ c ]; }
+};
+constexpr CharClasses_t s_CharClass;
+static_assert( s_CharClass[ '_' ].m_bBareName && !s_CharClass[ '-' ].m_bBareName && s_CharClass[ '"' ].m_bTextStop && !s_CharClass[ '\t' ].m_bTextStop );
+
+// Member names seen lately, by token, with the symbol index their text got: the hint that spares the symbol table
+// a lookup for the next member of the same name (the table checks the hint's text before it trusts it).
+struct NameHintCache_t
+{
+	static constexpr uint32_t SIZE = 256;
+	struct Entry_t
+	{
+		StringToken_t m_nToken;
+		int32_t m_nSymbol;
+	} m_Entries[ SIZE ];
+	NameHintCache_t()
+	{
+		for ( Entry_t &e : m_Entries )
+			e = { 0, -1 };
+	}
+	int32_t Find( StringToken_t nToken ) const
+	{
+		const Entry_t &e = m_Entries[ nToken % SIZE ];
+		return e.m_nToken == nToken ? e.m_nSymbol : -1;
+	}
+	void Remember( StringToken_t nToken, int32_t nSymbol ) { m_Entries[ nToken % SIZE ] = { nToken, nSymbol }; }
+};
+
+constexpr double s_PowersOfTen[] = { 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+									   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+
+// A decimal whose significand and power of ten are both exact doubles needs one correctly rounded operation, so
+// it is the exact value. Anything else goes to the full parser.
+bool FastDouble( const NumberLiteral_t &n, double *pflValue )
+{
+	if ( n.m_bManyDigits || n.m_nSignificand > ( uint64_t( 1 ) << 53 ) || n.m_nExponent < -22 || n.m_nExponent > 22 )
+		return false;
+	double d = double( n.m_nSignificand );
+	d = n.m_nExponent < 0 ? d / s_PowersOfTen[ -n.m_nExponent ] : d * s_PowersOfTen[ n.m_nExponent ];
+	*pflValue = n.m_bNegative ? -d : d;
+	return true;
+}
+
+// A float from the exact double: rounding twice differs from rounding once only when the double lies exactly
+// halfway between two floats, or outside the normal floats; those go to the full parser.
+bool FastFloat( const NumberLiteral_t &n, float *pfValue )
+{
+	double d;
+	if ( !FastDouble( n, &d ) )
+		return false;
+	if ( d == 0.0 )
+	{
+		*pfValue = float( d );
+		return true;
+	}
+	const double flMagnitude = d < 0 ? -d : d;
+	if ( flMagnitude < double( FLT_MIN ) || flMagnitude > double( FLT_MAX ) || ( std::bit_cast<uint64_t>( d ) & 0x1fffffffu ) == 0x10000000u )
+		return false;
+	*pfValue = float( d );
+	return true;
+}
 
 // A number as it stands in the text, for messages (long ones cut).
 std::string NumberText( const NumberLiteral_t &number )
@@ -94,7 +180,14 @@ private:
 
 	// ---- lexing ----
 
-	bool SkipSpace();
+	// Most calls find no blank at all, or one run of blanks: the test of the first byte stays inline.
+	bool SkipSpace()
+	{
+		if ( m_pCur < m_pEnd && !s_CharClass[ static_cast<unsigned char>( *m_pCur ) ].m_bSpaceOrSlash )
+			return true;
+		return SkipSpaceAndComments();
+	}
+	bool SkipSpaceAndComments();
 	size_t ScanWord();
 
 	// ---- values ----
@@ -113,7 +206,7 @@ private:
 	bool ToUInt64( const NumberLiteral_t &number, const char *pWordName, uint64_t *pnValue );
 	bool ToDouble( const NumberLiteral_t &number, bool bFloat, const char *pWordName, double *pflValue, uint32_t *pnFloatBits );
 	void StoreText( Orvane3 *pNode, const std::string &text, uint8_t nSubtype );
-	bool InternBudgetAllows( Orvane3 *pNode, const std::string &text, bool *pbAlreadyInterned );
+	bool InternBudgetAllows( const std::string &text, bool *pbAlreadyInterned );
 
 	const char *m_pBegin;
 	const char *m_pCur;
@@ -126,6 +219,8 @@ private:
 	ReadError_t *m_pError;
 	std::string m_Text; // the text value being read
 	std::string m_Name; // the member name being read
+	NameHintCache_t m_NameHints;
+	CUtlSymbolTableLarge *m_pSymbols = nullptr; // of the arena being read into
 };
 
 // ---- positions and errors ----
@@ -187,25 +282,33 @@ bool CTextReader::Unexpected( const char *pWhat )
 
 // ---- lexing ----
 
-bool CTextReader::SkipSpace()
+bool CTextReader::SkipSpaceAndComments()
 {
 	for ( ;; )
 	{
+		if ( m_bLocations )
+		{
+			// The running line is kept only for location records.
+			while ( m_pCur < m_pEnd && s_CharClass[ static_cast<unsigned char>( *m_pCur ) ].m_bSpace )
+			{
+				if ( *m_pCur++ == '\n' )
+				{
+					++m_nLine;
+					m_pLineStart = m_pCur;
+				}
+			}
+		}
+		else
+		{
+			const char *p = m_pCur;
+			const char *pEnd = m_pEnd;
+			while ( p < pEnd && s_CharClass[ static_cast<unsigned char>( *p ) ].m_bSpace )
+				++p;
+			m_pCur = p;
+		}
 		if ( m_pCur >= m_pEnd )
 			return true;
 		const char c = *m_pCur;
-		if ( c == ' ' || c == '\t' || c == '\r' )
-		{
-			++m_pCur;
-			continue;
-		}
-		if ( c == '\n' )
-		{
-			++m_pCur;
-			++m_nLine;
-			m_pLineStart = m_pCur;
-			continue;
-		}
 		if ( c != '/' || m_pCur + 1 >= m_pEnd )
 			return true;
 		if ( m_pCur[ 1 ] == '/' )
@@ -350,6 +453,8 @@ bool CTextReader::ReadBody( size_t nBodyOffset, Orvane3 *pRoot, const char *pLoc
 	m_pCur = m_pBegin + nBodyOffset;
 	m_bLocations = pLocationFile != nullptr;
 	m_pLocationFile = pLocationFile;
+	COV3Arena *pArena = pRoot->GetArena();
+	m_pSymbols = pArena ? &pArena->GetSymbolTable() : nullptr;
 
 	if ( !SkipSpace() )
 		return false;
@@ -590,11 +695,14 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 			if ( !ParseQuoted( m_Name ) )
 				return false;
 		}
-		else if ( IsBareNameChar( c ) )
+		else if ( s_CharClass[ static_cast<unsigned char>( c ) ].m_bBareName )
 		{
-			while ( m_pCur < m_pEnd && IsBareNameChar( *m_pCur ) )
-				++m_pCur;
-			m_Name.assign( pName, size_t( m_pCur - pName ) );
+			const char *p = m_pCur + 1;
+			const char *pEnd = m_pEnd;
+			while ( p < pEnd && s_CharClass[ static_cast<unsigned char>( *p ) ].m_bBareName )
+				++p;
+			m_pCur = p;
+			m_Name.assign( pName, size_t( p - pName ) );
 		}
 		else
 		{
@@ -622,7 +730,7 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 		if ( pTable->Count() >= COV3Table::MAX_MEMBERS )
 			return Fail( pName, "a table holds at most %u members", COV3Table::MAX_MEMBERS );
 		bool bInterned = false;
-		if ( !InternBudgetAllows( pNode, m_Name, &bInterned ) )
+		if ( !InternBudgetAllows( m_Name, &bInterned ) )
 			return Fail( pName, "the document's member names and texts need more than %u bytes", INTERN_BUDGET );
 
 		if ( !SkipSpace() )
@@ -635,9 +743,11 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 
 		COV3MemberName name;
 		name.m_nToken = nToken;
-		name.m_nSymbolIndexHint = -1;
+		name.m_nSymbolIndexHint = m_NameHints.Find( nToken );
 		name.m_pText = m_Name.c_str();
 		const int32_t i = pTable->InsertMember( pNode, name, false );
+		if ( pTable->NameFlags()[ i ] & COV3Table::NAME_INTERNED )
+			m_NameHints.Remember( nToken, int32_t( uint32_t( pTable->NameWords()[ i ] ) ) );
 		if ( !ParseValue( pTable->Node( i ), nDepth + 1 ) )
 			return false;
 		if ( !SkipSpace() )
@@ -763,13 +873,8 @@ bool CTextReader::ParseQuoted( std::string &out )
 	for ( ;; )
 	{
 		const char *p = m_pCur;
-		while ( p < m_pEnd )
-		{
-			const unsigned char c = static_cast<unsigned char>( *p );
-			if ( c == '"' || c == '\\' || ( c < 0x20 && c != '\t' ) )
-				break;
+		while ( p < m_pEnd && !s_CharClass[ static_cast<unsigned char>( *p ) ].m_bTextStop )
 			++p;
-		}
 		out.append( m_pCur, size_t( p - m_pCur ) );
 		m_pCur = p;
 		if ( p >= m_pEnd )
@@ -928,34 +1033,82 @@ bool CTextReader::ScanNumber( NumberLiteral_t *pNumber )
 	{
 		if ( !IsDigit( Peek() ) )
 			return Unexpected( "a digit" );
-		while ( IsDigit( Peek() ) )
+		// The integer's magnitude, and for the double fast path up to 19 significant digits with their exponent.
+		const char *pDigits = m_pCur;
+		uint64_t nMagnitude = 0;
 		{
-			const uint64_t d = uint64_t( *m_pCur - '0' );
-			if ( n.m_nMagnitude > ( UINT64_MAX - d ) / 10 )
-				n.m_bOverflow = true;
-			n.m_nMagnitude = n.m_nMagnitude * 10 + d;
-			++m_pCur;
+			const char *p = m_pCur;
+			const char *pEnd = m_pEnd;
+			while ( p < pEnd && IsDigit( *p ) )
+				nMagnitude = nMagnitude * 10 + uint64_t( *p++ - '0' );
+			m_pCur = p;
 		}
+		const char *pSignificant = pDigits;
+		while ( pSignificant < m_pCur && *pSignificant == '0' )
+			++pSignificant;
+		int nSignificant = int( m_pCur - pSignificant );
+		if ( nSignificant > 19 )
+		{
+			// Twenty digits may still fit 64 bits; more never do. Count again, watching for the overflow.
+			nMagnitude = 0;
+			for ( const char *p = pSignificant; p < m_pCur; ++p )
+			{
+				const uint64_t d = uint64_t( *p - '0' );
+				if ( nMagnitude > ( UINT64_MAX - d ) / 10 )
+				{
+					n.m_bOverflow = true;
+					break;
+				}
+				nMagnitude = nMagnitude * 10 + d;
+			}
+			n.m_bManyDigits = true;
+		}
+		n.m_nMagnitude = nMagnitude;
+		uint64_t nSignificand = nMagnitude;
 		if ( Peek() == '.' )
 		{
 			++m_pCur;
 			if ( !IsDigit( Peek() ) )
 				return Unexpected( "a digit after the decimal point" );
-			while ( IsDigit( Peek() ) )
-				++m_pCur;
+			const char *p = m_pCur;
+			const char *pEnd = m_pEnd;
+			int nExponent = n.m_nExponent;
+			for ( ; p < pEnd && IsDigit( *p ); ++p )
+			{
+				if ( nSignificant < 19 )
+				{
+					nSignificand = nSignificand * 10 + uint64_t( *p - '0' );
+					nSignificant += nSignificand != 0;
+					--nExponent;
+				}
+				else
+				{
+					n.m_bManyDigits = true;
+				}
+			}
+			n.m_nExponent = nExponent;
+			m_pCur = p;
 			n.m_bInteger = false;
 		}
 		if ( Peek() == 'e' || Peek() == 'E' )
 		{
 			++m_pCur;
+			bool bNegative = false;
 			if ( Peek() == '+' || Peek() == '-' )
-				++m_pCur;
+				bNegative = *m_pCur++ == '-';
 			if ( !IsDigit( Peek() ) )
 				return Unexpected( "the exponent's digits" );
+			int nExponent = 0;
 			while ( IsDigit( Peek() ) )
+			{
+				if ( nExponent < 100000 )
+					nExponent = nExponent * 10 + ( *m_pCur - '0' );
 				++m_pCur;
+			}
+			n.m_nExponent += bNegative ? -nExponent : nExponent;
 			n.m_bInteger = false;
 		}
+		n.m_nSignificand = nSignificand;
 		n.m_pEnd = m_pCur;
 	}
 	if ( Peek() == 'u' )
@@ -1033,6 +1186,12 @@ bool CTextReader::ToDouble( const NumberLiteral_t &number, bool bFloat, const ch
 	if ( bFloat )
 	{
 		float f = 0.0f;
+		if ( FastFloat( number, &f ) )
+		{
+			*pflValue = double( f );
+			*pnFloatBits = std::bit_cast<uint32_t>( f );
+			return true;
+		}
 		const std::from_chars_result r = std::from_chars( number.m_pStart, number.m_pEnd, f );
 		if ( r.ec != std::errc() || r.ptr != number.m_pEnd )
 			return Fail( number.m_pStart, "%s is out of range for %s", NumberText( number ).c_str(), pWordName );
@@ -1041,6 +1200,11 @@ bool CTextReader::ToDouble( const NumberLiteral_t &number, bool bFloat, const ch
 		return true;
 	}
 	double d = 0.0;
+	if ( FastDouble( number, &d ) )
+	{
+		*pflValue = d;
+		return true;
+	}
 	const std::from_chars_result r = std::from_chars( number.m_pStart, number.m_pEnd, d );
 	if ( r.ec != std::errc() || r.ptr != number.m_pEnd )
 		return Fail( number.m_pStart, "%s is out of range for %s", NumberText( number ).c_str(), pWordName );
@@ -1095,13 +1259,12 @@ bool CTextReader::StoreNumber( Orvane3 *pNode, const NumberLiteral_t &number, co
 	return true;
 }
 
-bool CTextReader::InternBudgetAllows( Orvane3 *pNode, const std::string &text, bool *pbAlreadyInterned )
+bool CTextReader::InternBudgetAllows( const std::string &text, bool *pbAlreadyInterned )
 {
 	*pbAlreadyInterned = false;
-	COV3Arena *pArena = pNode->GetArena();
-	if ( !pArena || text.empty() )
+	if ( !m_pSymbols || text.empty() )
 		return true;
-	CUtlSymbolTableLarge &symbols = pArena->GetSymbolTable();
+	CUtlSymbolTableLarge &symbols = *m_pSymbols;
 	if ( uint64_t( symbols.GetTextBytes() ) + text.size() + 1 <= INTERN_BUDGET )
 		return true;
 	// Over the budget only a text the table holds already may be interned.
@@ -1112,7 +1275,7 @@ bool CTextReader::InternBudgetAllows( Orvane3 *pNode, const std::string &text, b
 void CTextReader::StoreText( Orvane3 *pNode, const std::string &text, uint8_t nSubtype )
 {
 	bool bInterned = false;
-	if ( text.size() > 7 && text.size() <= INTERN_TEXT_MAX && InternBudgetAllows( pNode, text, &bInterned ) )
+	if ( text.size() > 7 && text.size() <= INTERN_TEXT_MAX && InternBudgetAllows( text, &bInterned ) )
 		pNode->SetStringInterned( text.c_str(), nSubtype );
 	else
 		pNode->SetStringWithSubtype( text.c_str(), nSubtype );

@@ -56,8 +56,6 @@ constexpr bool LengthsMatch()
 }
 static_assert( LengthsMatch() );
 
-const char s_HexDigits[] = "0123456789abcdef";
-
 int HexValue( char c )
 {
 	if ( c >= '0' && c <= '9' )
@@ -68,9 +66,6 @@ int HexValue( char c )
 		return c - 'A' + 10;
 	return -1;
 }
-
-// Bytes a text needs escaped: controls, DEL, the quote and the backslash.
-inline bool NeedsEscape( unsigned char c ) { return c < 0x20 || c == 0x7f || c == '"' || c == '\\'; }
 
 } // namespace
 
@@ -148,59 +143,6 @@ bool IsExactFloat( double flValue )
 	return std::bit_cast<uint64_t>( double( float( flValue ) ) ) == std::bit_cast<uint64_t>( flValue );
 }
 
-void AppendQuoted( std::string &out, const char *pText, size_t nLength )
-{
-	out.push_back( '"' );
-	const char *p = pText;
-	const char *pEnd = pText + nLength;
-	while ( p < pEnd )
-	{
-		const char *pRun = p;
-		while ( p < pEnd && !NeedsEscape( static_cast<unsigned char>( *p ) ) )
-			++p;
-		out.append( pRun, size_t( p - pRun ) );
-		if ( p >= pEnd )
-			break;
-		const unsigned char c = static_cast<unsigned char>( *p++ );
-		switch ( c )
-		{
-		case '"':
-			out.append( "\\\"", 2 );
-			break;
-		case '\\':
-			out.append( "\\\\", 2 );
-			break;
-		case '\n':
-			out.append( "\\n", 2 );
-			break;
-		case '\t':
-			out.append( "\\t", 2 );
-			break;
-		case '\r':
-			out.append( "\\r", 2 );
-			break;
-		default:
-		{
-			const char escape[ 4 ] = { '\\', 'x', s_HexDigits[ c >> 4 ], s_HexDigits[ c & 0xf ] };
-			out.append( escape, 4 );
-			break;
-		}
-		}
-	}
-	out.push_back( '"' );
-}
-
-void AppendMemberName( std::string &out, const char *pText, size_t nLength )
-{
-	bool bBare = nLength > 0;
-	for ( size_t i = 0; i < nLength && bBare; ++i )
-		bBare = IsBareNameChar( pText[ i ] );
-	if ( bBare )
-		out.append( pText, nLength );
-	else
-		AppendQuoted( out, pText, nLength );
-}
-
 std::string QuoteForMessage( const char *pText, size_t nLength, size_t nMax )
 {
 	std::string out;
@@ -222,8 +164,8 @@ void FormatGuid( const uint8_t guid[ 16 ], char szOut[ 39 ] )
 		if ( i == 4 || i == 6 || i == 8 || i == 10 )
 			*p++ = '-';
 		const uint8_t b = guid[ s_Order[ i ] ];
-		*p++ = s_HexDigits[ b >> 4 ];
-		*p++ = s_HexDigits[ b & 0xf ];
+		*p++ = HEX_DIGITS[ b >> 4 ];
+		*p++ = HEX_DIGITS[ b & 0xf ];
 	}
 	*p++ = '}';
 	*p = 0;

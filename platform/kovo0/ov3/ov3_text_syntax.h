@@ -27,8 +27,10 @@ constexpr size_t INTERN_TEXT_MAX = 4096;
 // Interned bytes (member names and texts) one document may add to its arena's symbol table; beyond it texts are
 // owned copies and new member names are refused, so the symbol table never reaches its own limits.
 constexpr uint32_t INTERN_BUDGET = 256u << 20;
-// Generic arrays of at most this many scalars are written on one line.
+// Generic arrays of at most this many scalars and texts are written on one line, when the line's part for the
+// array (brackets included) stays within INLINE_ARRAY_WIDTH bytes.
 constexpr int INLINE_ARRAY_MAX = 16;
+constexpr size_t INLINE_ARRAY_WIDTH = 80;
 
 // Range a subtype word asks of its value.
 enum RangeCheck_t : uint8_t
@@ -81,10 +83,65 @@ bool IsExactFloat( double flValue );
 constexpr uint64_t CANONICAL_NAN64 = 0x7ff8000000000000ull;
 constexpr uint32_t CANONICAL_NAN32 = 0x7fc00000u;
 
-// Appends the text quoted and escaped as the encoding writes it.
-void AppendQuoted( std::string &out, const char *pText, size_t nLength );
+constexpr char HEX_DIGITS[] = "0123456789abcdef";
+
+// Bytes a text needs escaped: controls, DEL, the quote and the backslash.
+inline bool NeedsEscape( unsigned char c ) { return c < 0x20 || c == 0x7f || c == '"' || c == '\\'; }
+
+// Appends the text quoted and escaped as the encoding writes it (to a std::string or the writer's output).
+template <typename TOut> void AppendQuoted( TOut &out, const char *pText, size_t nLength )
+{
+	out.push_back( '"' );
+	const char *p = pText;
+	const char *pEnd = pText + nLength;
+	while ( p < pEnd )
+	{
+		const char *pRun = p;
+		while ( p < pEnd && !NeedsEscape( static_cast<unsigned char>( *p ) ) )
+			++p;
+		out.append( pRun, size_t( p - pRun ) );
+		if ( p >= pEnd )
+			break;
+		const unsigned char c = static_cast<unsigned char>( *p++ );
+		switch ( c )
+		{
+		case '"':
+			out.append( "\\\"", 2 );
+			break;
+		case '\\':
+			out.append( "\\\\", 2 );
+			break;
+		case '\n':
+			out.append( "\\n", 2 );
+			break;
+		case '\t':
+			out.append( "\\t", 2 );
+			break;
+		case '\r':
+			out.append( "\\r", 2 );
+			break;
+		default:
+		{
+			const char escape[ 4 ] = { '\\', 'x', HEX_DIGITS[ c >> 4 ], HEX_DIGITS[ c & 0xf ] };
+			out.append( escape, 4 );
+			break;
+		}
+		}
+	}
+	out.push_back( '"' );
+}
+
 // A member name: bare when it can be, else quoted.
-void AppendMemberName( std::string &out, const char *pText, size_t nLength );
+template <typename TOut> void AppendMemberName( TOut &out, const char *pText, size_t nLength )
+{
+	bool bBare = nLength > 0;
+	for ( size_t i = 0; i < nLength && bBare; ++i )
+		bBare = IsBareNameChar( pText[ i ] );
+	if ( bBare )
+		out.append( pText, nLength );
+	else
+		AppendQuoted( out, pText, nLength );
+}
 // For messages: the text quoted, cut to at most nMax bytes with "..." after.
 std::string QuoteForMessage( const char *pText, size_t nLength, size_t nMax = 64 );
 

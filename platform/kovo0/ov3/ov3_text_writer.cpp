@@ -24,6 +24,7 @@
 #include "foundation/ov3_table.h"
 #include "kovo0/dbg.h"
 #include "kovo0/ov3_file.h"
+#include "ov3_text_output.h"
 #include "ov3_text_syntax.h"
 
 namespace OV3Text
@@ -32,17 +33,16 @@ namespace OV3Text
 namespace
 {
 
-const char s_HexDigits[] = "0123456789abcdef";
-
-bool IsScalarType( uint8_t nBasicType )
+// Values that may share a line with their neighbours in an array: scalars and texts.
+bool IsInlineType( uint8_t nBasicType )
 {
-	return nBasicType <= OV3_BASIC_DOUBLE; // invalid, null, bool, int, uint, double
+	return nBasicType <= OV3_BASIC_STRING; // invalid, null, bool, int, uint, double, string
 }
 
 class CTextWriter
 {
 public:
-	CTextWriter( bool bStrict, std::string &out ) : m_bStrict( bStrict ), m_Out( out ) {}
+	CTextWriter( bool bStrict, CTextOutput &out ) : m_bStrict( bStrict ), m_Out( out ) {}
 
 	bool Write( const Orvane3 *pNode )
 	{
@@ -81,7 +81,7 @@ private:
 
 	bool m_bStrict;
 	bool m_bFailed = false;
-	std::string &m_Out;
+	CTextOutput &m_Out;
 	std::string m_Error;
 	std::vector<StringToken_t> m_Tokens;
 };
@@ -279,13 +279,11 @@ void CTextWriter::Blob( const Orvane3 *pNode )
 	uint64_t nLength = 0;
 	const uint8_t *pBytes = static_cast<const uint8_t *>( pNode->GetBlob( &nLength ) );
 	m_Out.append( "blob \"" );
-	const size_t nStart = m_Out.size();
-	m_Out.resize( nStart + size_t( nLength ) * 2 );
-	char *p = m_Out.data() + nStart;
+	char *p = m_Out.Reserve( size_t( nLength ) * 2 );
 	for ( uint64_t i = 0; i < nLength; ++i )
 	{
-		*p++ = s_HexDigits[ pBytes[ i ] >> 4 ];
-		*p++ = s_HexDigits[ pBytes[ i ] & 0xf ];
+		*p++ = HEX_DIGITS[ pBytes[ i ] >> 4 ];
+		*p++ = HEX_DIGITS[ pBytes[ i ] & 0xf ];
 	}
 	m_Out.push_back( '"' );
 }
@@ -368,11 +366,13 @@ void CTextWriter::Array( const Orvane3 *pNode, int nDepth )
 		return;
 	}
 	Orvane3 **ppElements = pArray->Elements();
+	// Short lists of numbers and texts stand on one line; anything longer or holding containers, one per line.
 	bool bOneLine = nCount <= INLINE_ARRAY_MAX;
 	for ( int i = 0; i < nCount && bOneLine; ++i )
-		bOneLine = IsScalarType( ppElements[ i ]->GetBasicType() );
+		bOneLine = IsInlineType( ppElements[ i ]->GetBasicType() );
 	if ( bOneLine )
 	{
+		const size_t nStart = m_Out.size();
 		m_Out.push_back( '[' );
 		for ( int i = 0; i < nCount; ++i )
 		{
@@ -381,7 +381,9 @@ void CTextWriter::Array( const Orvane3 *pNode, int nDepth )
 			Value( ppElements[ i ], nDepth + 1 );
 		}
 		m_Out.push_back( ']' );
-		return;
+		if ( m_Out.size() - nStart <= INLINE_ARRAY_WIDTH )
+			return;
+		m_Out.truncate( nStart );
 	}
 	m_Out.append( "[\n" );
 	for ( int i = 0; i < nCount && !m_bFailed; ++i )
@@ -453,7 +455,7 @@ void CTextWriter::Table( const Orvane3 *pNode, int nDepth )
 
 } // namespace
 
-bool WriteBody( const Orvane3 *pNode, bool bStrict, std::string &out, std::string *pError )
+bool WriteBody( const Orvane3 *pNode, bool bStrict, CTextOutput &out, std::string *pError )
 {
 	CTextWriter writer( bStrict, out );
 	if ( writer.Write( pNode ) )
