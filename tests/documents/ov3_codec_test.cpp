@@ -341,7 +341,7 @@ TEST( OV3TextEncoding, SignedAndUnsignedIntegersStayApart )
 			RoundTrip( [ & ]( Orvane3 *p ) {
 				p->ArrayAddToTail()->SetInt64( int64_t( n ), nSubtype );
 				p->ArrayAddToTail()->SetUInt64( n, nSubtype );
-				p->ArrayAddToTail()->SetInt64( -int64_t( n ), nSubtype );
+				p->ArrayAddToTail()->SetInt64( int64_t( 0 - n ), nSubtype );
 			} );
 		}
 	}
