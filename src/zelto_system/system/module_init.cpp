@@ -4,6 +4,7 @@
 
 #include "foundation/simd_startup.h"
 #include "kovo0/memalloc.h"
+#include "zelto_system/runtime/zelto_log_channel.h"
 
 void ZeltoModuleStaticInit()
 {
@@ -13,6 +14,7 @@ void ZeltoModuleStaticInit()
 	s_bDone = true;
 
 	EarlyInit_Kovo0();
+	ZeltoLogChannel_StaticInit();
 	SimdMath_StaticInit();
 	SimdConstants_StaticInit();
 }
