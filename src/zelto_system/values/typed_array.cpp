@@ -115,6 +115,13 @@ void ZeltoTypedArray_Resize( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueF
 		return;
 
 	ElementInfo_t element( arrayType );
+	if ( nNewCount > nCount && nNewCount <= pBlock->m_nCapacity && element.IsZeroDefault() )
+	{
+		// Growing into the capacity with zeros: the path of arrays built one element at a time.
+		memset( element.At( pBlock->m_pElements, nCount ), 0, size_t( nNewCount - nCount ) * element.m_Row.m_nSize );
+		pBlock->m_nCount = nNewCount;
+		return;
+	}
 	if ( nNewCount > pBlock->m_nCapacity )
 	{
 		int64_t nCapacity = pBlock->m_nCapacity;
@@ -192,8 +199,20 @@ ZeltoTypedArrayHeader_t *ZeltoTypedArray_MakeUnique( ZeltoTypedArrayHeader_t **p
 	if ( pOld )
 	{
 		pNew->m_nChangeCounter = uint16_t( pOld->m_nChangeCounter + 1 );
-		ZeltoTypedArray_Resize( pNew, arrayType, pOld->m_nCount );
-		CopyElements( ElementInfo_t( arrayType ), pOld->m_pElements, pNew->m_pElements, pOld->m_nCount );
+		ElementInfo_t element( arrayType );
+		if ( element.IsPlain() && pOld->m_nCount > 0 )
+		{
+			// The capacity a resize from empty gives, filled by one byte copy in place of defaults and copies.
+			pNew->m_nCapacity = pOld->m_nCount > 4 ? pOld->m_nCount : 4;
+			pNew->m_pElements = MemAlloc_AllocFunc( size_t( pNew->m_nCapacity ) * element.m_Row.m_nSize );
+			memcpy( pNew->m_pElements, pOld->m_pElements, size_t( pOld->m_nCount ) * element.m_Row.m_nSize );
+			pNew->m_nCount = pOld->m_nCount;
+		}
+		else
+		{
+			ZeltoTypedArray_Resize( pNew, arrayType, pOld->m_nCount );
+			CopyElements( element, pOld->m_pElements, pNew->m_pElements, pOld->m_nCount );
+		}
 		--pOld->m_nRefCount; // the other sharers keep it
 	}
 	*ppValue = pNew;

@@ -1,4 +1,4 @@
-// Creation, copy and destruction of typed values, driven by the storage kind of each type id.
+// Creation, copy and destruction of the typed values that own something (plain data is handled inline).
 #include "zelto_system/values/typed_value.h"
 
 #include <cstring>
@@ -20,33 +20,16 @@ static_assert( sizeof( CBufferString ) == 16 && alignof( CBufferString ) <= 8 );
 static_assert( sizeof( CZeltoVariant ) == 32 && alignof( CZeltoVariant ) <= 16 );
 static_assert( sizeof( ZeltoTypedArrayHeader_t * ) == 8 );
 
-namespace
-{
+using ZeltoValueStorageDetail::IsAligned;
 
-inline bool IsAligned( const void *p, uint8_t nAlignment )
+void ZeltoValueStorageDetail::InitOwningValue( const ZeltoValueStorageInfo_t &row, void *pValue )
 {
-	return ( reinterpret_cast<uintptr_t>( p ) & ( nAlignment - 1 ) ) == 0;
-}
-
-} // namespace
-
-void ZeltoInitDefaultValue( int32_t nType, void *pValue )
-{
-	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( nType );
-	Assert( row.m_nKind == ZVAL_STORAGE_NONE || ( pValue && IsAligned( pValue, row.m_nAlignment ) ) );
+	Assert( pValue && IsAligned( pValue, row.m_nAlignment ) );
 	switch ( row.m_nKind )
 	{
 	case ZVAL_STORAGE_NONE:
-		break;
 	case ZVAL_STORAGE_PLAIN:
-	{
-		uint64_t nWord = row.m_nDefaultWord; // little-endian: the low bytes come first
-		size_t nHead = row.m_nSize < 8 ? row.m_nSize : 8;
-		memcpy( pValue, &nWord, nHead );
-		if ( row.m_nSize > nHead )
-			memset( static_cast<char *>( pValue ) + nHead, 0, row.m_nSize - nHead );
 		break;
-	}
 	case ZVAL_STORAGE_UTLSTRING:
 		new ( pValue ) CUtlString();
 		break;
@@ -68,10 +51,9 @@ void ZeltoInitDefaultValue( int32_t nType, void *pValue )
 	}
 }
 
-void ZeltoDestroyTypedValue( const CZeltoValueFullType &type, void *pValue )
+void ZeltoValueStorageDetail::DestroyOwningValue( const CZeltoValueFullType &type, const ZeltoValueStorageInfo_t &row, void *pValue )
 {
-	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( type.m_nType );
-	Assert( row.m_nKind == ZVAL_STORAGE_NONE || ( pValue && IsAligned( pValue, row.m_nAlignment ) ) );
+	Assert( pValue && IsAligned( pValue, row.m_nAlignment ) );
 	switch ( row.m_nKind )
 	{
 	case ZVAL_STORAGE_NONE:
@@ -98,18 +80,14 @@ void ZeltoDestroyTypedValue( const CZeltoValueFullType &type, void *pValue )
 	}
 }
 
-void ZeltoCopyTypedValue( const CZeltoValueFullType &type, const void *pSource, void *pTarget )
+void ZeltoValueStorageDetail::CopyOwningValue( const CZeltoValueFullType &type, const ZeltoValueStorageInfo_t &row, const void *pSource,
+	void *pTarget )
 {
-	if ( pSource == pTarget )
-		return;
-	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( type.m_nType );
-	Assert( row.m_nKind == ZVAL_STORAGE_NONE || ( pSource && pTarget && IsAligned( pSource, row.m_nAlignment ) && IsAligned( pTarget, row.m_nAlignment ) ) );
+	Assert( pSource && pTarget && IsAligned( pSource, row.m_nAlignment ) && IsAligned( pTarget, row.m_nAlignment ) );
 	switch ( row.m_nKind )
 	{
 	case ZVAL_STORAGE_NONE:
-		break;
 	case ZVAL_STORAGE_PLAIN:
-		memcpy( pTarget, pSource, row.m_nSize );
 		break;
 	case ZVAL_STORAGE_UTLSTRING:
 		static_cast<CUtlString *>( pTarget )->Set( static_cast<const CUtlString *>( pSource )->Get() );

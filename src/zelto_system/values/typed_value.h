@@ -13,14 +13,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "kovo0/dbg.h"
+#include "zelto_system/values/full_type.h"
 #include "zelto_system/values/value_type.h"
-
-class CZeltoValueFullType;
 
 // What the bytes of a value hold, and so how the value is created, copied and destroyed.
 enum ZeltoValueStorageKind_t : uint8_t
 {
+	// The two kinds that own nothing come first (inline paths test "kind > ZVAL_STORAGE_PLAIN").
 	ZVAL_STORAGE_NONE,          // no bytes, nothing to do
 	ZVAL_STORAGE_PLAIN,         // plain data: copied bytewise, owns nothing
 	ZVAL_STORAGE_UTLSTRING,     // CUtlString: an owned heap text, null for the empty text
@@ -133,15 +135,62 @@ static_assert( ZeltoGetValueTypeSizeAndAlignment( ZVAL_RESOURCE_NAME ).m_nSize =
 static_assert( ZeltoGetValueTypeSizeAndAlignment( ZVAL_VARIANT ).m_nAlignment == 16 );
 static_assert( ZeltoGetValueTypeSizeAndAlignment( ZVAL_COUNT ).m_nSize == 0 );
 
+namespace ZeltoValueStorageDetail
+{
+// The kinds that own something; plain data and empty kinds are handled inline below.
+void InitOwningValue( const ZeltoValueStorageInfo_t &row, void *pValue );
+void DestroyOwningValue( const CZeltoValueFullType &type, const ZeltoValueStorageInfo_t &row, void *pValue );
+void CopyOwningValue( const CZeltoValueFullType &type, const ZeltoValueStorageInfo_t &row, const void *pSource, void *pTarget );
+
+inline bool IsAligned( const void *p, uint8_t nAlignment )
+{
+	return ( reinterpret_cast<uintptr_t>( p ) & ( nAlignment - 1 ) ) == 0;
+}
+
+inline void InitPlainValue( const ZeltoValueStorageInfo_t &row, void *pValue )
+{
+	Assert( pValue && IsAligned( pValue, row.m_nAlignment ) );
+	uint64_t nWord = row.m_nDefaultWord; // little-endian: the low bytes come first
+	size_t nHead = row.m_nSize < 8 ? row.m_nSize : 8;
+	memcpy( pValue, &nWord, nHead );
+	if ( row.m_nSize > nHead )
+		memset( static_cast<char *>( pValue ) + nHead, 0, row.m_nSize - nHead );
+}
+} // namespace ZeltoValueStorageDetail
+
 // Writes the default value into raw storage: zeros, invalid handles, empty texts and names, the empty variant,
 // the array without block. Ids that hold nothing are left alone.
-void ZeltoInitDefaultValue( int32_t nType, void *pValue );
+inline void ZeltoInitDefaultValue( int32_t nType, void *pValue )
+{
+	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( nType );
+	if ( row.m_nKind == ZVAL_STORAGE_PLAIN )
+		ZeltoValueStorageDetail::InitPlainValue( row, pValue );
+	else if ( row.m_nKind != ZVAL_STORAGE_NONE )
+		ZeltoValueStorageDetail::InitOwningValue( row, pValue );
+}
 
 // Releases what the value owns (texts, resource reference, variant contents, array reference). The storage stays
 // and must be initialised again before it is used.
-void ZeltoDestroyTypedValue( const CZeltoValueFullType &type, void *pValue );
+inline void ZeltoDestroyTypedValue( const CZeltoValueFullType &type, void *pValue )
+{
+	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( type.m_nType );
+	if ( row.m_nKind > ZVAL_STORAGE_PLAIN )
+		ZeltoValueStorageDetail::DestroyOwningValue( type, row, pValue );
+}
 
 // Assigns the value at pSource onto the live value at pTarget, both of this type. Texts are duplicated, resource
 // references taken, variants copied, arrays shared. Copying a value onto itself, or onto a value that owns the
 // source (an array holding the source array, for instance), is safe.
-void ZeltoCopyTypedValue( const CZeltoValueFullType &type, const void *pSource, void *pTarget );
+inline void ZeltoCopyTypedValue( const CZeltoValueFullType &type, const void *pSource, void *pTarget )
+{
+	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( type.m_nType );
+	if ( pSource == pTarget || row.m_nKind == ZVAL_STORAGE_NONE )
+		return;
+	if ( row.m_nKind == ZVAL_STORAGE_PLAIN )
+	{
+		Assert( ZeltoValueStorageDetail::IsAligned( pSource, row.m_nAlignment ) && ZeltoValueStorageDetail::IsAligned( pTarget, row.m_nAlignment ) );
+		memcpy( pTarget, pSource, row.m_nSize );
+	}
+	else
+		ZeltoValueStorageDetail::CopyOwningValue( type, row, pSource, pTarget );
+}

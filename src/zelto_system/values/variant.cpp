@@ -29,12 +29,6 @@ struct CZeltoVariant::DetachedValue_t
 	}
 };
 
-bool CZeltoVariant::IsInline() const
-{
-	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( m_Type.m_nType );
-	return row.m_nSize <= 8 && ( reinterpret_cast<uintptr_t>( this ) & ( row.m_nAlignment - 1 ) ) == 0;
-}
-
 void CZeltoVariant::Detach( DetachedValue_t &old )
 {
 	if ( m_Type.m_nType == ZVAL_VOID )
@@ -59,10 +53,16 @@ void CZeltoVariant::CreateValue()
 
 void CZeltoVariant::DestroyValue()
 {
-	bool bInline = IsInline();
-	ZeltoDestroyTypedValue( m_Type, GetDataPointer() );
-	if ( !bInline )
-		MemAlloc_FreeFunc( reinterpret_cast<void *>( uintptr_t( m_nValue ) ) );
+	if ( IsInline() )
+	{
+		ZeltoDestroyTypedValue( m_Type, &m_nValue );
+	}
+	else
+	{
+		void *pHeap = reinterpret_cast<void *>( uintptr_t( m_nValue ) );
+		ZeltoDestroyTypedValue( m_Type, pHeap );
+		MemAlloc_FreeFunc( pHeap );
+	}
 	m_nValue = 0;
 	m_Type.SetType( ZVAL_VOID );
 }
@@ -77,6 +77,13 @@ void CZeltoVariant::SetType( const CZeltoValueFullType &type )
 {
 	if ( type == m_Type )
 		return;
+	if ( HoldsPlainInline() )
+	{
+		m_nValue = 0;
+		m_Type.CopyFrom( type );
+		CreateValue();
+		return;
+	}
 	DetachedValue_t old; // the new type may be part of the old value: it goes only at the end
 	Detach( old );
 	m_Type.CopyFrom( type );
@@ -87,23 +94,27 @@ void CZeltoVariant::AssignTypedValue( const CZeltoValueFullType &type, const voi
 {
 	if ( type == m_Type )
 	{
-		if ( m_Type.m_nType != ZVAL_VOID )
-			ZeltoCopyTypedValue( m_Type, pValue, GetDataPointer() );
+		ZeltoCopyTypedValue( m_Type, pValue, GetDataPointer() );
+		return;
+	}
+	const ZeltoValueStorageInfo_t &oldRow = ZeltoGetValueStorageInfo( m_Type.m_nType );
+	if ( oldRow.m_nKind <= ZVAL_STORAGE_PLAIN && IsInline() && pValue != static_cast<const void *>( &m_nValue ) )
+	{
+		// The old value owns nothing and has no storage of its own: it is simply overwritten.
+		m_nValue = 0;
+		m_Type.CopyFrom( type );
+		CreateValue();
+		ZeltoCopyTypedValue( m_Type, pValue, GetDataPointer() );
 		return;
 	}
 	DetachedValue_t old; // the source may be part of the old value: it goes only after the copy
+	bool bFromOwnWord = pValue == static_cast<const void *>( &m_nValue ) && IsInline();
 	Detach( old );
+	if ( bFromOwnWord )
+		pValue = old.m_Inline;
 	m_Type.CopyFrom( type );
 	CreateValue();
-	if ( m_Type.m_nType != ZVAL_VOID )
-		ZeltoCopyTypedValue( m_Type, pValue, GetDataPointer() );
-}
-
-void CZeltoVariant::CopyFrom( const CZeltoVariant &other )
-{
-	if ( &other == this )
-		return;
-	AssignTypedValue( other.m_Type, other.GetDataPointer() );
+	ZeltoCopyTypedValue( m_Type, pValue, GetDataPointer() );
 }
 
 void CZeltoVariant::ConvertFrom( const CZeltoValueFullType &type, const CZeltoVariant &other )

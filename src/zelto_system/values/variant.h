@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "zelto_system/values/full_type.h"
+#include "zelto_system/values/typed_value.h"
 
 struct ZeltoCursorTag_t;
 
@@ -26,7 +27,7 @@ public:
 	CZeltoVariant( const CZeltoVariant &other ) { CopyFrom( other ); }
 	~CZeltoVariant()
 	{
-		if ( m_Type.m_nType != ZVAL_VOID )
+		if ( !HoldsPlainInline() )
 			DestroyValue();
 	}
 	CZeltoVariant &operator=( const CZeltoVariant &other )
@@ -38,7 +39,11 @@ public:
 	// Back to the empty variant (ZVAL_VOID).
 	void Reset();
 
-	bool IsInline() const;
+	bool IsInline() const
+	{
+		const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( m_Type.m_nType );
+		return row.m_nSize <= 8 && ( reinterpret_cast<uintptr_t>( this ) & ( row.m_nAlignment - 1 ) ) == 0;
+	}
 	void *GetDataPointer() { return IsInline() ? static_cast<void *>( &m_nValue ) : reinterpret_cast<void *>( uintptr_t( m_nValue ) ); }
 	const void *GetDataPointer() const
 	{
@@ -52,7 +57,19 @@ public:
 	// Takes the type: the same type keeps the value, another destroys it and default-initialises a new one.
 	void SetType( const CZeltoValueFullType &type );
 	// Takes the other's type and a copy of its value (arrays are then shared).
-	void CopyFrom( const CZeltoVariant &other );
+	void CopyFrom( const CZeltoVariant &other )
+	{
+		if ( &other == this )
+			return;
+		// Plain data inside both variants, the common case of registers and arguments: the word and the type.
+		if ( HoldsPlainInline() && other.HoldsPlainInline() )
+		{
+			m_nValue = other.m_nValue;
+			m_Type.CopyFrom( other.m_Type );
+			return;
+		}
+		AssignTypedValue( other.m_Type, other.GetDataPointer() );
+	}
 	// Takes the requested type and receives the other's value converted to it. Without a converter the variant
 	// keeps the value it then holds (the default when the type changed, the old value when it already had it).
 	void ConvertFrom( const CZeltoValueFullType &type, const CZeltoVariant &other );
@@ -67,6 +84,10 @@ public:
 
 private:
 	friend void ZeltoCopyTypedValueToVariant( const CZeltoValueFullType &, const void *, const CZeltoValueFullType &, void * );
+
+	// Nothing to release: no value, or plain data inside the variant. The bytes of the word beyond such a value
+	// are always 0, so the whole word may be copied.
+	bool HoldsPlainInline() const { return ZeltoGetValueStorageInfo( m_Type.m_nType ).m_nKind <= ZVAL_STORAGE_PLAIN && IsInline(); }
 
 	// A value taken out of the variant, kept alive until the variant's new value is in place.
 	struct DetachedValue_t;
