@@ -64,6 +64,8 @@ extern "C" KOVO0_API LoggingChannelID_t LoggingSystem_FindChannel( const char *p
 extern "C" KOVO0_API const char *LoggingSystem_GetChannelName( LoggingChannelID_t channel );
 extern "C" KOVO0_API bool LoggingSystem_IsChannelEnabled( LoggingChannelID_t channel, LoggingSeverity_t severity );
 extern "C" KOVO0_API void LoggingSystem_SetChannelMinimumSeverity( LoggingChannelID_t channel, LoggingSeverity_t severity );
+// The colour a channel was registered with (Color() for an unknown channel).
+KOVO0_API Color LoggingSystem_GetChannelColor( LoggingChannelID_t channel );
 
 // Logging a record on a channel. Records below the channel's minimum severity are dropped.
 KOVO0_API void LoggingSystem_Log( LoggingChannelID_t channel, LoggingSeverity_t severity, const char *pFormat, ... ) KOVO0_PRINTF_FORMAT( 3, 4 );
