@@ -58,6 +58,21 @@ TEST( TypedArray, GrowthTable )
 	}
 }
 
+// Callers reject negative counts; one that slips through empties the array instead of reaching past it.
+TEST( TypedArray, NegativeCountEmptiesTheArray )
+{
+	const CZeltoValueFullType type = ArrayOf( ZVAL_STRING );
+	ArrayValueHolder array( type );
+	SampleWorld world;
+	world.Write( type, array.Get() );
+	testkit::LogCapture log;
+	ZeltoTypedArray_Resize( array.Block(), type, -3 );
+	EXPECT_EQ( array.Block()->m_nCount, 0 );
+#if defined( ZELTO_DEBUG_ASSERTS )
+	EXPECT_EQ( log.AssertionCount(), 1 );
+#endif
+}
+
 TEST( TypedArray, GrowingReseatsElementsAndShrinkingDestroysThem )
 {
 	const CZeltoValueFullType type = ArrayOf( ZVAL_STRING );

@@ -11,6 +11,7 @@
 //  - the sizes and alignments are contract: layouts of instances, registers and constants are computed from them.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,9 @@ struct ZeltoValueStorageInfo_t
 	// Default of plain data: the first min( size, 8 ) bytes hold this word (little-endian), the rest are 0.
 	uint64_t m_nDefaultWord;
 };
+
+// Default words are written as they lie in memory, low byte first.
+static_assert( std::endian::native == std::endian::little );
 
 constexpr uint64_t ZELTO_INVALID_HANDLE32 = 0xFFFFFFFFull;
 constexpr uint64_t ZELTO_INVALID_HANDLE64 = 0xFFFFFFFF00000000ull; // low half 0, high half all ones
