@@ -4,6 +4,7 @@
 
 #include "foundation/simd_startup.h"
 #include "kovo0/memalloc.h"
+#include "zelto_system/runtime/zelto_log_channel.h"
 #include "zelto_system/values/resource_manifests.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/schema_scopes.h"
@@ -19,6 +20,7 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
+	ZeltoLogChannel_StaticInit();
 	SimdMath_StaticInit();
 	SimdConstants_StaticInit();
 	ZeltoSchemaScope_zelto_system_StaticInit();
