@@ -215,6 +215,8 @@ private:
 		return std::launder( reinterpret_cast<V *>( e.m_Value ) );
 	}
 
+	// The walk of a run past its home slot (the home slot did not match).
+	template <typename TPred> int FindInRun( uint32_t nHash, TPred &pred, int *pPrev ) const;
 	// Claims the slot for a new entry of this hash, writes its control word and counts it; key and value are the
 	// caller's to construct.
 	int InsertSlot( uint32_t nHash, bool bAllowGrowth );
@@ -249,20 +251,37 @@ struct CUtlHashTableLayout
 
 template <typename K, typename V, typename THash, typename TEqual>
 template <typename TPred>
-int CUtlHashTable<K, V, THash, TEqual>::FindWith( uint32_t nHash, TPred &&pred, int *pPrev ) const
+inline __attribute__( ( always_inline ) ) int CUtlHashTable<K, V, THash, TEqual>::FindWith( uint32_t nHash, TPred &&pred, int *pPrev ) const
 {
+	// The home slot inline (most lookups end there); the rest of the run out of line.
 	if ( pPrev )
 		*pPrev = -1;
 	if ( m_nCount == 0 )
 		return -1;
-	const Entry_t *e = m_Entries.Base();
+	const Entry_t *e = m_Entries.Data();
 	const uint32_t nMask = m_nBucketCount - 1;
 	const uint32_t nSelect = nMask | UTL_HASH_EMPTY; // an empty slot never matches a bucket
 	const uint32_t b = nHash & nMask;
-	if ( ( e[ b ].m_nWord & nSelect ) != b )
+	const uint32_t w = e[ b ].m_nWord;
+	if ( ( w & nSelect ) != b )
 		return -1;
-	int nPrev = -1;
-	for ( uint32_t j = b;; j = ( j + 1 ) & nMask )
+	if ( ( ( w ^ nHash ) & UTL_HASH_BITS ) == 0 && pred( *KeyOf( e[ b ] ) ) )
+		return int( b );
+	if ( w & UTL_HASH_LAST_IN_RUN )
+		return -1;
+	return FindInRun( nHash, pred, pPrev );
+}
+
+template <typename K, typename V, typename THash, typename TEqual>
+template <typename TPred>
+__attribute__( ( noinline ) ) int CUtlHashTable<K, V, THash, TEqual>::FindInRun( uint32_t nHash, TPred &pred, int *pPrev ) const
+{
+	const Entry_t *e = m_Entries.Data();
+	const uint32_t nMask = m_nBucketCount - 1;
+	const uint32_t nSelect = nMask | UTL_HASH_EMPTY;
+	const uint32_t b = nHash & nMask;
+	int nPrev = int( b );
+	for ( uint32_t j = ( b + 1 ) & nMask;; j = ( j + 1 ) & nMask )
 	{
 		uint32_t w = e[ j ].m_nWord;
 		if ( ( w & nSelect ) != b )
@@ -280,7 +299,7 @@ int CUtlHashTable<K, V, THash, TEqual>::FindWith( uint32_t nHash, TPred &&pred, 
 }
 
 template <typename K, typename V, typename THash, typename TEqual>
-int CUtlHashTable<K, V, THash, TEqual>::InsertSlot( uint32_t nHash, bool bAllowGrowth )
+inline __attribute__( ( always_inline ) ) int CUtlHashTable<K, V, THash, TEqual>::InsertSlot( uint32_t nHash, bool bAllowGrowth )
 {
 	uint32_t n = m_nCount + 1;
 	if ( bAllowGrowth && !m_bLocked && uint64_t( m_nBucketCount ) * 3 < uint64_t( n ) * 4 )

@@ -80,6 +80,9 @@ public:
 	static constexpr int InvalidIndex() { return -1; }
 
 	T *Base() { return Capacity() ? m_pElements : nullptr; }
+	// The element pointer without the capacity test, for callers that know the capacity is not 0.
+	T *Data() { return m_pElements; }
+	const T *Data() const { return m_pElements; }
 	const T *Base() const { return Capacity() ? m_pElements : nullptr; }
 	T &operator[]( int i )
 	{

@@ -35,24 +35,46 @@ inline uint64_t FoldWord( uint64_t w )
 	return w | ( nUpper >> 2 );
 }
 
-template <bool FOLD> inline uint64_t LoadWord( const char *p, size_t n )
+template <bool FOLD> inline uint64_t LoadWord( const char *p )
+{
+	uint64_t w;
+	memcpy( &w, p, 8 );
+	return FOLD ? FoldWord( w ) : w;
+}
+
+// The last nTail (1 to 7) bytes of a text of nLength bytes that ends at pEnd, as a little-endian word. A text of 8
+// bytes or more loads the 8 bytes that end at pEnd and drops the front ones (never outside the text); a shorter
+// text goes byte by byte.
+template <bool FOLD> inline uint64_t LoadTail( const char *pEnd, size_t nTail, size_t nLength )
 {
 	uint64_t w = 0;
-	memcpy( &w, p, n );
+	if ( nLength >= 8 )
+	{
+		memcpy( &w, pEnd - 8, 8 );
+		w >>= 8 * ( 8 - nTail );
+	}
+	else
+	{
+		const char *pTail = pEnd - nTail;
+		for ( size_t i = 0; i < nTail; ++i )
+			w |= uint64_t( (unsigned char)pTail[ i ] ) << ( 8 * i );
+	}
 	return FOLD ? FoldWord( w ) : w;
 }
 
 template <bool FOLD> uint32_t HashText( const char *p, size_t n )
 {
 	uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+	const char *pEnd = p + n;
+	size_t nLength = n;
 	for ( ; n >= 8; p += 8, n -= 8 )
 	{
-		h = ( h ^ LoadWord<FOLD>( p, 8 ) ) * 0xFF51AFD7ED558CCDull;
+		h = ( h ^ LoadWord<FOLD>( p ) ) * 0xFF51AFD7ED558CCDull;
 		h ^= h >> 32;
 	}
 	if ( n )
 	{
-		h = ( h ^ LoadWord<FOLD>( p, n ) ) * 0xFF51AFD7ED558CCDull;
+		h = ( h ^ LoadTail<FOLD>( pEnd, n, nLength ) ) * 0xFF51AFD7ED558CCDull;
 		h ^= h >> 32;
 	}
 	h ^= h >> 33;
@@ -69,12 +91,13 @@ template <bool FOLD> bool TextsEqual( const char *a, const char *b, size_t n )
 	}
 	else
 	{
+		size_t nLength = n;
 		for ( ; n >= 8; a += 8, b += 8, n -= 8 )
 		{
-			if ( LoadWord<true>( a, 8 ) != LoadWord<true>( b, 8 ) )
+			if ( LoadWord<true>( a ) != LoadWord<true>( b ) )
 				return false;
 		}
-		return n == 0 || LoadWord<true>( a, n ) == LoadWord<true>( b, n );
+		return n == 0 || LoadTail<true>( a + n, n, nLength ) == LoadTail<true>( b + n, n, nLength );
 	}
 }
 

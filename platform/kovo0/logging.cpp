@@ -327,3 +327,10 @@ KOVO0_API void LoggingSystem_Log( LoggingChannelID_t channel, LoggingSeverity_t 
 	LogText( channel, severity, pMetaData, color, pFormat, args );
 	va_end( args );
 }
+
+KOVO0_API Color LoggingSystem_GetChannelColor( LoggingChannelID_t channel )
+{
+	LoggingState_t &state = State();
+	std::lock_guard<std::recursive_mutex> lock( state.m_Mutex );
+	return ( channel >= 0 && channel < state.m_nChannels ) ? state.m_Channels[ channel ].m_Color : Color();
+}

@@ -170,14 +170,6 @@ KOVO0_API bool Plat_IsInDebugSession()
 
 KOVO0_API void Plat_SetInDebugSession( bool bInDebugSession ) { s_nDebugSession.store( bInDebugSession ? 1 : 0, std::memory_order_relaxed ); }
 
-KOVO0_API const CPUInformation &GetCPUInformation()
-{
-	if ( const CPUInformation *pOverride = s_pCPUOverride.load( std::memory_order_acquire ) )
-		return *pOverride;
-	static const CPUInformation s_Info = ReadCPUInformation();
-	return s_Info;
-}
-
 KOVO0_API void Plat_OverrideCPUInformation( const CPUInformation *pInfo ) { s_pCPUOverride.store( pInfo, std::memory_order_release ); }
 
 KOVO0_API ICommandLine *CommandLine()
@@ -187,3 +179,12 @@ KOVO0_API ICommandLine *CommandLine()
 }
 
 } // extern "C"
+
+KOVO0_API const CPUInformation &GetCPUInformation()
+{
+	if ( const CPUInformation *pOverride = s_pCPUOverride.load( std::memory_order_acquire ) )
+		return *pOverride;
+	static const CPUInformation s_Info = ReadCPUInformation();
+	return s_Info;
+}
+

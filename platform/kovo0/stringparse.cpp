@@ -59,45 +59,72 @@ struct IntegerText_t
 	const char *m_pEnd = nullptr; // first byte not used
 };
 
-// Reads sign and digits at p (no white space skipping). bSeparators: an apostrophe between two digits is skipped.
-// Returns false when there is no digit.
-bool ScanInteger( const char *p, IntegerText_t &out, bool bSeparators )
+inline bool IsDecimal( char c )
+{
+	return (unsigned char)( c - '0' ) < 10;
+}
+
+// Reads sign and digits at p (no white space skipping). SEPARATORS: an apostrophe between two digits is skipped.
+// Returns false when there is no digit. Overflow is tested against constants (no division per digit); the digits
+// are read to their end either way, so the end position does not depend on the value.
+template <bool SEPARATORS> [[gnu::always_inline]] inline bool ScanInteger( const char *p, IntegerText_t &out )
 {
 	if ( *p == '+' || *p == '-' )
 	{
 		out.m_bNegative = *p == '-';
 		++p;
 	}
-	int nBase = 10;
-	if ( p[ 0 ] == '0' && ( p[ 1 ] == 'x' || p[ 1 ] == 'X' ) && HexDigit( p[ 2 ] ) >= 0 )
-	{
-		nBase = 16;
-		p += 2;
-	}
-	const char *pDigits = p;
 	uint64_t n = 0;
 	bool bOverflow = false;
-	for ( ;; )
+	const char *pDigits;
+	if ( p[ 0 ] == '0' && ( p[ 1 ] == 'x' || p[ 1 ] == 'X' ) && HexDigit( p[ 2 ] ) >= 0 )
 	{
-		int d = nBase == 16 ? HexDigit( *p ) : ( ( *p >= '0' && *p <= '9' ) ? *p - '0' : -1 );
-		if ( d < 0 )
+		p += 2;
+		pDigits = p;
+		for ( ;; ++p )
 		{
-			if ( bSeparators && *p == '\'' && p > pDigits )
+			int d = HexDigit( *p );
+			if ( d < 0 )
 			{
-				int next = nBase == 16 ? HexDigit( p[ 1 ] ) : ( ( p[ 1 ] >= '0' && p[ 1 ] <= '9' ) ? 0 : -1 );
-				if ( next >= 0 )
-				{
-					++p;
+				if ( SEPARATORS && *p == '\'' && HexDigit( p[ 1 ] ) >= 0 )
 					continue;
-				}
+				break;
 			}
-			break;
+			if ( n >> 60 )
+				bOverflow = true;
+			else
+				n = ( n << 4 ) | uint64_t( d );
 		}
-		if ( n > ( UINT64_MAX - uint64_t( d ) ) / uint64_t( nBase ) )
-			bOverflow = true;
-		else
-			n = n * uint64_t( nBase ) + uint64_t( d );
-		++p;
+	}
+	else
+	{
+		pDigits = p;
+		// Nineteen digits always fit 64 bits: no overflow test for them.
+		if constexpr ( !SEPARATORS )
+		{
+			for ( int k = 0; k < 19; ++k, ++p )
+			{
+				unsigned d = unsigned( (unsigned char)*p ) - '0';
+				if ( d >= 10 )
+					break;
+				n = n * 10 + d;
+			}
+		}
+		constexpr uint64_t LIMIT = UINT64_MAX / 10; // 1844674407370955161, and UINT64_MAX % 10 == 5
+		for ( ;; ++p )
+		{
+			if ( !IsDecimal( *p ) )
+			{
+				if ( SEPARATORS && *p == '\'' && p > pDigits && IsDecimal( p[ 1 ] ) )
+					continue;
+				break;
+			}
+			uint64_t d = uint64_t( *p - '0' );
+			if ( n > LIMIT || ( n == LIMIT && d > 5 ) )
+				bOverflow = true;
+			else
+				n = n * 10 + d;
+		}
 	}
 	out.m_nMagnitude = n;
 	out.m_bOverflow = bOverflow;
@@ -106,10 +133,10 @@ bool ScanInteger( const char *p, IntegerText_t &out, bool bSeparators )
 }
 
 // Whole-text integer: white space, the number, white space, NUL.
-ParseStatus_t ParseIntegerText( const char *pString, IntegerText_t &out )
+[[gnu::always_inline]] inline ParseStatus_t ParseIntegerText( const char *pString, IntegerText_t &out )
 {
 	const char *p = SkipSpace( pString );
-	if ( !ScanInteger( p, out, false ) )
+	if ( !ScanInteger<false>( p, out ) )
 	{
 		out.m_pEnd = p;
 		return PARSE_SYNTAX;
@@ -124,7 +151,7 @@ ParseStatus_t ParseIntegerText( const char *pString, IntegerText_t &out )
 	return out.m_bOverflow ? PARSE_RANGE : PARSE_OK;
 }
 
-// The signed or unsigned value of the text when it lies in [nMin, nMax].
+// The value of the text as a T, when it lies in the range of T.
 template <typename T> bool IntegerInRange( const IntegerText_t &text, T *pValue )
 {
 	if ( text.m_bOverflow )
@@ -217,7 +244,7 @@ bool DecimalMagnitudeIsLarge( const char *p, const char *pEnd )
 }
 
 // Reads a float at [p, pEnd): the longest number there. Returns the status and the end of what was read.
-template <typename T> ParseStatus_t ScanFloat( const char *p, const char *pEnd, T *pValue, const char **ppStop )
+template <typename T> [[gnu::always_inline]] inline ParseStatus_t ScanFloat( const char *p, const char *pEnd, T *pValue, const char **ppStop )
 {
 	const char *pStart = p;
 	if ( p < pEnd && *p == '+' )
@@ -253,7 +280,7 @@ template <typename T> ParseStatus_t ScanFloat( const char *p, const char *pEnd, 
 }
 
 // Whole-text float.
-template <typename T> ParseStatus_t ParseFloatText( const char *pString, T *pValue, const char **ppStop )
+template <typename T> [[gnu::always_inline]] inline ParseStatus_t ParseFloatText( const char *pString, T *pValue, const char **ppStop )
 {
 	const char *p = SkipSpace( pString );
 	const char *pEnd = p + strlen( p );
@@ -586,7 +613,7 @@ KOVO0_API Color V_StringToColor( const char *pString, Color defaultValue, bool *
 	for ( int i = 0; i < nCount && status == PARSE_OK; ++i )
 	{
 		IntegerText_t text;
-		if ( !ScanInteger( pStarts[ i ], text, false ) || text.m_pEnd != pEnds[ i ] )
+		if ( !ScanInteger<false>( pStarts[ i ], text ) || text.m_pEnd != pEnds[ i ] )
 		{
 			status = PARSE_SYNTAX;
 			pStop = pStarts[ i ];
@@ -648,7 +675,7 @@ KOVO0_API int V_atoi( const char *pString )
 	if ( !pString )
 		return 0;
 	IntegerText_t text;
-	if ( !ScanInteger( SkipSpace( pString ), text, true ) )
+	if ( !ScanInteger<true>( SkipSpace( pString ), text ) )
 		return 0;
 	if ( text.m_bNegative )
 		return ( text.m_bOverflow || text.m_nMagnitude > uint64_t( INT32_MAX ) + 1 ) ? INT32_MIN : int( -int64_t( text.m_nMagnitude ) );

@@ -21,19 +21,26 @@ enum LoggingSeverity_t : int
 	LS_FATAL = 5,
 };
 
-// A colour as 0xAARRGGBB. A colour of 0 means "the channel's own colour".
+// A colour: four bytes red, green, blue, alpha (size 4, alignment 1). The one-word constructor reads 0xAARRGGBB.
+// Alpha 0 with all channels 0 (the default) means "the channel's own colour" in log records.
 struct Color
 {
-	uint32_t m_nARGB = 0;
+	uint8_t m_r = 0, m_g = 0, m_b = 0, m_a = 0;
 
 	constexpr Color() = default;
-	constexpr explicit Color( uint32_t nARGB ) : m_nARGB( nARGB ) {}
-	constexpr uint8_t a() const { return uint8_t( m_nARGB >> 24 ); }
-	constexpr uint8_t r() const { return uint8_t( m_nARGB >> 16 ); }
-	constexpr uint8_t g() const { return uint8_t( m_nARGB >> 8 ); }
-	constexpr uint8_t b() const { return uint8_t( m_nARGB ); }
+	constexpr Color( uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255 ) : m_r( r ), m_g( g ), m_b( b ), m_a( a ) {}
+	constexpr explicit Color( uint32_t nARGB )
+		: m_r( uint8_t( nARGB >> 16 ) ), m_g( uint8_t( nARGB >> 8 ) ), m_b( uint8_t( nARGB ) ), m_a( uint8_t( nARGB >> 24 ) )
+	{
+	}
+	constexpr uint8_t a() const { return m_a; }
+	constexpr uint8_t r() const { return m_r; }
+	constexpr uint8_t g() const { return m_g; }
+	constexpr uint8_t b() const { return m_b; }
+	constexpr uint32_t GetARGB() const { return uint32_t( m_a ) << 24 | uint32_t( m_r ) << 16 | uint32_t( m_g ) << 8 | m_b; }
 	constexpr bool operator==( const Color & ) const = default;
 };
+static_assert( sizeof( Color ) == 4 && alignof( Color ) == 1 );
 
 // A console link attached to a record: clicking it runs m_pCommand. The only kind in use is "CmdLinkA".
 struct LoggingMetaData_t
@@ -57,6 +64,8 @@ extern "C" KOVO0_API LoggingChannelID_t LoggingSystem_FindChannel( const char *p
 extern "C" KOVO0_API const char *LoggingSystem_GetChannelName( LoggingChannelID_t channel );
 extern "C" KOVO0_API bool LoggingSystem_IsChannelEnabled( LoggingChannelID_t channel, LoggingSeverity_t severity );
 extern "C" KOVO0_API void LoggingSystem_SetChannelMinimumSeverity( LoggingChannelID_t channel, LoggingSeverity_t severity );
+// The colour a channel was registered with (Color() for an unknown channel).
+KOVO0_API Color LoggingSystem_GetChannelColor( LoggingChannelID_t channel );
 
 // Logging a record on a channel. Records below the channel's minimum severity are dropped.
 KOVO0_API void LoggingSystem_Log( LoggingChannelID_t channel, LoggingSeverity_t severity, const char *pFormat, ... ) KOVO0_PRINTF_FORMAT( 3, 4 );

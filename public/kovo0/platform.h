@@ -26,7 +26,7 @@ struct CPUInformation
 };
 
 // The processor's features, read once.
-extern "C" KOVO0_API const CPUInformation &GetCPUInformation();
+KOVO0_API const CPUInformation &GetCPUInformation();
 // Test aid: answer GetCPUInformation with *pInfo from now on (null restores the real processor's).
 extern "C" KOVO0_API void Plat_OverrideCPUInformation( const CPUInformation *pInfo );
 

@@ -33,6 +33,30 @@ TEST( GlobalSymbol, EqualTextsGiveEqualHandles )
 	EXPECT_NE( _MakeGlobalSymbol( "a[" ), _MakeGlobalSymbol( "A{" ) );
 }
 
+TEST( GlobalSymbol, EveryLengthFoldsAndCompares )
+{
+	// Texts are hashed and compared a word at a time with a tail: every length, and a difference in every position.
+	for ( int nLength = 1; nLength <= 25; ++nLength )
+	{
+		std::string lower, upper;
+		for ( int i = 0; i < nLength; ++i )
+		{
+			lower += char( 'a' + ( i * 5 + nLength ) % 26 );
+			upper += char( 'A' + ( i * 5 + nLength ) % 26 );
+		}
+		CGlobalSymbol symbol = _MakeGlobalSymbol( lower.c_str() );
+		ASSERT_EQ( _MakeGlobalSymbol( upper.c_str() ), symbol ) << lower;
+		ASSERT_NE( _MakeGlobalSymbolCaseSensitive( upper.c_str() ), _MakeGlobalSymbolCaseSensitive( lower.c_str() ) );
+		for ( int i = 0; i < nLength; ++i )
+		{
+			std::string other = upper;
+			other[ size_t( i ) ] = '_';
+			ASSERT_NE( _MakeGlobalSymbol( other.c_str() ), symbol ) << other;
+		}
+		ASSERT_NE( _MakeGlobalSymbol( ( lower + "x" ).c_str() ), symbol );
+	}
+}
+
 TEST( GlobalSymbol, EmptyTextIsTheNullSymbol )
 {
 	CGlobalSymbol none;

@@ -368,7 +368,7 @@ TEST( StringParse, VectorsAndColors )
 		bool bOk = !c.bOk;
 		Color color = V_StringToColor( c.pText, Color( 0x12345678 ), &bOk );
 		EXPECT_EQ( bOk, c.bOk ) << c.pText;
-		EXPECT_EQ( color.m_nARGB, c.bOk ? c.nARGB : 0x12345678u ) << c.pText;
+		EXPECT_EQ( color.GetARGB(), c.bOk ? c.nARGB : 0x12345678u ) << c.pText;
 	}
 }
 

@@ -62,7 +62,8 @@ TEST( UtlString, OwnTextAsSource )
 	EXPECT_STREQ( s.Get(), "cdef" );
 	s.Append( s.Get() );
 	EXPECT_STREQ( s.Get(), "cdefcdef" );
-	s = s;
+	CUtlString &alias = s;
+	s = alias;
 	EXPECT_STREQ( s.Get(), "cdefcdef" );
 	s.SetDirect( s.Get() + 1, 2 );
 	EXPECT_STREQ( s.Get(), "de" );

@@ -4,6 +4,9 @@
 
 #include "foundation/simd_startup.h"
 #include "kovo0/memalloc.h"
+#include "zelto_system/values/resource_manifests.h"
+#include "zelto_system/values/schema_registration.h"
+#include "zelto_system/values/schema_scopes.h"
 
 void ZeltoModuleStaticInit()
 {
@@ -13,8 +16,12 @@ void ZeltoModuleStaticInit()
 	s_bDone = true;
 
 	EarlyInit_Kovo0();
+	ZeltoSchemaInstall_StaticInit();
+	ZeltoResourceManifests_StaticInit();
+	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
 	SimdMath_StaticInit();
 	SimdConstants_StaticInit();
+	ZeltoSchemaScope_zelto_system_StaticInit();
 }
 
 namespace

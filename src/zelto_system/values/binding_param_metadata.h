@@ -1,0 +1,10 @@
+// Editor-metadata writers of binding parameter descriptors: each adds a parameter's editor hints to a document table.
+#pragma once
+
+class Orvane3;
+
+// (document table node) -> nothing.
+typedef void ( *ZeltoBindingParamMetadataFn_t )( Orvane3 *pTable );
+
+// The writer of parameters without editor hints: writes nothing.
+void ZeltoBindingParamMetadata_None( Orvane3 *pTable );
