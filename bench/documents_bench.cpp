@@ -290,7 +290,7 @@ struct LargeTables
 			m_Names.push_back( "member_" + std::to_string( i ) );
 		for ( const std::string &name : m_Names )
 		{
-			m_MemberNames.emplace_back( name.c_str() );
+			m_MemberNames.push_back( COV3MemberName::FromText( name.c_str() ) );
 			m_Arena.Root()->InsertMember( m_MemberNames.back() )->SetInt64( 1 );
 			m_Std[ name ].m_Value = int64_t( 1 );
 		}

@@ -10,6 +10,7 @@ namespace
 
 using ov3test::BookkeepingHolds;
 using ov3test::FreeNode;
+using ov3test::N;
 using ov3test::LiveBlocks;
 
 // An array node in an arena (pooled) or free-standing.

@@ -14,6 +14,7 @@ namespace
 
 using ov3test::BookkeepingHolds;
 using ov3test::FreeNode;
+using ov3test::N;
 using ov3test::LiveBlocks;
 
 struct Model
@@ -147,7 +148,7 @@ public:
 	void AddMember( Orvane3 *n, Model &m, int nDepth, int &nBudget )
 	{
 		const std::string name = "m" + std::to_string( m_nNextName++ ) + ( Pick( 4 ) == 0 ? "_with_a_longer_name" : "" );
-		Orvane3 *pMember = n->InsertMember( COV3MemberName( name.c_str() ) );
+		Orvane3 *pMember = n->InsertMember( N( name ) );
 		m.m_Members.emplace_back( name, Model() );
 		Generate( pMember, m.m_Members.back().second, nDepth + 1, nBudget );
 	}
@@ -280,7 +281,7 @@ public:
 				const std::string &name = m.m_Members[ i ].first;
 				if ( name != n->GetMemberNameText( int( i ) ) || n->GetMemberToken( int( i ) ) != MakeStringToken( name.c_str() ) )
 					return ::testing::AssertionFailure() << path << ": member name " << i;
-				if ( n->FindMember( COV3MemberName( name.c_str() ) ) != n->GetMemberNode( int( i ) ) )
+				if ( n->FindMember( N( name ) ) != n->GetMemberNode( int( i ) ) )
 					return ::testing::AssertionFailure() << path << ": member " << name << " not found by its token";
 				::testing::AssertionResult r = Matches( n->GetMemberNode( int( i ) ), m.m_Members[ i ].second, path + "." + name );
 				if ( !r )

@@ -11,6 +11,7 @@ namespace
 
 using ov3test::BookkeepingHolds;
 using ov3test::FreeNode;
+using ov3test::N;
 using ov3test::LiveBlocks;
 
 std::string Name( int i ) { return "member_" + std::to_string( i ); }
@@ -36,21 +37,21 @@ TEST_P( OV3TableBoth, DuplicatesAreKeptAndFindsReturnTheFirst )
 {
 	TableFixture f( GetParam() );
 	COV3Table *pTable = f.Table();
-	EXPECT_EQ( pTable->InsertMember( f.m_pNode, "x", false ), 0 );
-	EXPECT_EQ( pTable->InsertMember( f.m_pNode, "X", false ), 1 ) << "the same token again";
+	EXPECT_EQ( pTable->InsertMember( f.m_pNode, N( "x" ), false ), 0 );
+	EXPECT_EQ( pTable->InsertMember( f.m_pNode, N( "X" ), false ), 1 ) << "the same token again";
 	pTable->Node( 0 )->SetInt64( 1 );
 	pTable->Node( 1 )->SetInt64( 2 );
 	EXPECT_EQ( pTable->Count(), 2u );
-	EXPECT_EQ( f.m_pNode->FindMember( "x" )->GetInt64(), 1 );
+	EXPECT_EQ( f.m_pNode->FindMember( N( "x" ) )->GetInt64(), 1 );
 	EXPECT_STREQ( f.m_pNode->GetMemberNameText( 1 ), "X" ) << "names keep their own text";
 	// Find-or-insert returns the existing member and adds nothing.
-	Orvane3 *pFound = f.m_pNode->InsertMember( "x" );
+	Orvane3 *pFound = f.m_pNode->InsertMember( N( "x" ) );
 	EXPECT_EQ( pFound, pTable->Node( 0 ) );
 	EXPECT_EQ( pTable->Count(), 2u );
 	// A non-table becomes a table first.
-	Orvane3 *pChild = f.m_pNode->InsertMember( "child" );
+	Orvane3 *pChild = f.m_pNode->InsertMember( N( "child" ) );
 	pChild->SetInt64( 4 );
-	Orvane3 *pGrandChild = pChild->InsertMember( "g" );
+	Orvane3 *pGrandChild = pChild->InsertMember( N( "g" ) );
 	EXPECT_TRUE( pChild->IsTable() );
 	EXPECT_EQ( pChild->GetSubtype(), OV3_SUBTYPE_TABLE );
 	EXPECT_TRUE( pGrandChild->IsNull() );
@@ -61,34 +62,34 @@ TEST_P( OV3TableBoth, PositionHintReadsInDocumentOrder )
 {
 	TableFixture f( GetParam() );
 	for ( int i = 0; i < 6; ++i )
-		f.m_pNode->InsertMember( COV3MemberName( Name( i ).c_str() ) )->SetInt64( i );
+		f.m_pNode->InsertMember( N( Name( i ) ) )->SetInt64( i );
 	COV3Table *pTable = f.Table();
 	uint32_t nHint = 0;
 	for ( int i = 0; i < 6; ++i )
 	{
-		EXPECT_EQ( pTable->FindMemberIndex( COV3MemberName( Name( i ).c_str() ), nHint ), i );
+		EXPECT_EQ( pTable->FindMemberIndex( N( Name( i ) ), nHint ), i );
 		EXPECT_EQ( nHint, uint32_t( i + 1 ) );
 	}
 	// Out of order, beyond the count, and absent.
 	nHint = 4;
-	EXPECT_EQ( pTable->FindMemberIndex( COV3MemberName( Name( 1 ).c_str() ), nHint ), 1 );
+	EXPECT_EQ( pTable->FindMemberIndex( N( Name( 1 ) ), nHint ), 1 );
 	EXPECT_EQ( nHint, 2u );
 	nHint = 77;
-	EXPECT_EQ( f.m_pNode->FindMember( COV3MemberName( Name( 5 ).c_str() ), nHint )->GetInt64(), 5 );
+	EXPECT_EQ( f.m_pNode->FindMember( N( Name( 5 ) ), nHint )->GetInt64(), 5 );
 	EXPECT_EQ( nHint, 6u );
 	nHint = 3;
 	Orvane3 fallback;
 	fallback.InitNull();
-	EXPECT_EQ( f.m_pNode->FindMember( "absent", nHint, &fallback ), &fallback );
+	EXPECT_EQ( f.m_pNode->FindMember( N( "absent" ), nHint, &fallback ), &fallback );
 	EXPECT_EQ( nHint, 3u ) << "a miss leaves the hint";
 	// The hinted slot is tried first even when an earlier member has the token.
-	pTable->InsertMember( f.m_pNode, COV3MemberName( Name( 2 ).c_str() ), false );
+	pTable->InsertMember( f.m_pNode, N( Name( 2 ) ), false );
 	nHint = 6;
-	EXPECT_EQ( pTable->FindMemberIndex( COV3MemberName( Name( 2 ).c_str() ), nHint ), 6 );
+	EXPECT_EQ( pTable->FindMemberIndex( N( Name( 2 ) ), nHint ), 6 );
 	// A node that is not a table gives the fallback.
 	FreeNode scalar;
 	scalar->SetInt64( 1 );
-	EXPECT_EQ( scalar->FindMember( "x", nHint, &fallback ), &fallback );
+	EXPECT_EQ( scalar->FindMember( N( "x" ), nHint, &fallback ), &fallback );
 }
 
 TEST_P( OV3TableBoth, HashIndexAppearsWithThe129thMember )
@@ -96,20 +97,20 @@ TEST_P( OV3TableBoth, HashIndexAppearsWithThe129thMember )
 	TableFixture f( GetParam() );
 	COV3Table *pTable = f.Table();
 	for ( int i = 0; i < 128; ++i )
-		f.m_pNode->InsertMember( COV3MemberName( Name( i ).c_str() ) )->SetInt64( i );
+		f.m_pNode->InsertMember( N( Name( i ) ) )->SetInt64( i );
 	EXPECT_EQ( pTable->HashIndex(), nullptr );
-	f.m_pNode->InsertMember( "the 129th" );
+	f.m_pNode->InsertMember( N( "the 129th" ) );
 	ASSERT_NE( pTable->HashIndex(), nullptr );
 	EXPECT_EQ( pTable->HashIndex()->m_Table.Count(), 129 );
 	// Duplicates are not indexed; new tokens are, as they come.
-	pTable->InsertMember( f.m_pNode, COV3MemberName( Name( 3 ).c_str() ), false );
-	f.m_pNode->InsertMember( "the 131st" );
+	pTable->InsertMember( f.m_pNode, N( Name( 3 ) ), false );
+	f.m_pNode->InsertMember( N( "the 131st" ) );
 	EXPECT_EQ( pTable->Count(), 131u );
 	EXPECT_EQ( pTable->HashIndex()->m_Table.Count(), 130 );
 	uint32_t nHint = 17;
-	EXPECT_EQ( pTable->FindMemberIndex( COV3MemberName( Name( 3 ).c_str() ), nHint ), 3 );
-	EXPECT_EQ( pTable->FindMemberIndex( "the 131st", nHint ), 130 );
-	EXPECT_EQ( pTable->FindMemberIndex( "nobody", nHint ), -1 );
+	EXPECT_EQ( pTable->FindMemberIndex( N( Name( 3 ) ), nHint ), 3 );
+	EXPECT_EQ( pTable->FindMemberIndex( N( "the 131st" ), nHint ), 130 );
+	EXPECT_EQ( pTable->FindMemberIndex( N( "nobody" ), nHint ), -1 );
 	EXPECT_EQ( nHint, 17u ) << "the index path leaves the hint alone";
 }
 
@@ -118,7 +119,7 @@ TEST_P( OV3TableBoth, StaleIndexIsRebuiltByTheFifthLookup )
 	TableFixture f( GetParam() );
 	COV3Table *pTable = f.Table();
 	for ( int i = 0; i < 200; ++i )
-		f.m_pNode->InsertMember( COV3MemberName( Name( i ).c_str() ) );
+		f.m_pNode->InsertMember( N( Name( i ) ) );
 	COV3TableHashIndex *pIndex = pTable->HashIndex();
 	ASSERT_NE( pIndex, nullptr );
 	pIndex->m_bStale = 1;
@@ -126,11 +127,11 @@ TEST_P( OV3TableBoth, StaleIndexIsRebuiltByTheFifthLookup )
 	uint32_t nHint = 0;
 	for ( int i = 0; i < 4; ++i )
 	{
-		EXPECT_EQ( pTable->FindMemberIndex( COV3MemberName( Name( i ).c_str() ), nHint ), i );
+		EXPECT_EQ( pTable->FindMemberIndex( N( Name( i ) ), nHint ), i );
 		EXPECT_EQ( nHint, uint32_t( i + 1 ) ) << "searched linearly while stale";
 	}
 	EXPECT_EQ( pIndex->m_nStaleLookups, 4 );
-	EXPECT_EQ( pTable->FindMemberIndex( COV3MemberName( Name( 150 ).c_str() ), nHint ), 150 );
+	EXPECT_EQ( pTable->FindMemberIndex( N( Name( 150 ) ), nHint ), 150 );
 	EXPECT_EQ( nHint, 4u );
 	EXPECT_EQ( pIndex->m_bStale, 0 );
 	EXPECT_EQ( pIndex->m_nStaleLookups, 0 );
@@ -144,22 +145,22 @@ TEST_P( OV3TableBoth, GrowingKeepsColumnsIntact )
 	EXPECT_EQ( pTable->Capacity(), 8u );
 	EXPECT_FALSE( pTable->IsOnHeap() );
 	static const char s_Static[] = "static name";
-	pTable->InsertMember( f.m_pNode, s_Static, true );
+	pTable->InsertMember( f.m_pNode, N( s_Static ), true );
 	for ( int i = 1; i < 8; ++i )
-		f.m_pNode->InsertMember( COV3MemberName( Name( i ).c_str() ) )->SetInt64( i );
+		f.m_pNode->InsertMember( N( Name( i ) ) )->SetInt64( i );
 	EXPECT_FALSE( pTable->IsOnHeap() );
-	f.m_pNode->InsertMember( "ninth" )->SetString( "the ninth member" );
+	f.m_pNode->InsertMember( N( "ninth" ) )->SetString( "the ninth member" );
 	EXPECT_TRUE( pTable->IsOnHeap() );
 	EXPECT_EQ( pTable->Capacity(), 16u );
 	EXPECT_EQ( pTable->m_nInlineCapacity, 8 );
 	// Then through reallocation: 16 -> 32 -> 64.
 	for ( int i = 9; i < 40; ++i )
-		f.m_pNode->InsertMember( COV3MemberName( Name( i ).c_str() ) )->SetInt64( i );
+		f.m_pNode->InsertMember( N( Name( i ) ) )->SetInt64( i );
 	EXPECT_EQ( pTable->Capacity(), 64u );
 	EXPECT_EQ( pTable->GetMemberName( f.m_pNode, 0 ), s_Static ) << "a static name is the very pointer";
 	EXPECT_EQ( pTable->NameFlags()[ 0 ], COV3Table::NAME_STATIC );
 	EXPECT_STREQ( f.m_pNode->GetMemberNameText( 8 ), "ninth" );
-	EXPECT_STREQ( f.m_pNode->FindMember( "ninth" )->GetString(), "the ninth member" );
+	EXPECT_STREQ( f.m_pNode->FindMember( N( "ninth" ) )->GetString(), "the ninth member" );
 	for ( int i = 1; i < 40; ++i )
 	{
 		if ( i == 8 )
@@ -178,14 +179,14 @@ TEST_P( OV3TableBoth, RemoveAllSizesStorageAndIndexForTheHint )
 	TableFixture f( GetParam() );
 	COV3Table *pTable = f.Table();
 	for ( int i = 0; i < 20; ++i )
-		f.m_pNode->InsertMember( COV3MemberName( Name( i ).c_str() ) )->SetString( "a long text value" );
+		f.m_pNode->InsertMember( N( Name( i ) ) )->SetString( "a long text value" );
 	pTable->RemoveAll( f.m_pNode, 200 );
 	EXPECT_EQ( pTable->Count(), 0u );
 	EXPECT_GE( pTable->Capacity(), 200u );
 	ASSERT_NE( pTable->HashIndex(), nullptr );
 	EXPECT_EQ( pTable->HashIndex()->m_Table.Count(), 0 );
 	EXPECT_EQ( pTable->HashIndex()->m_Table.BucketCount(), 512u ) << "the smallest power of two not below 4/3 x 200";
-	f.m_pNode->InsertMember( "after" )->SetInt64( 1 );
+	f.m_pNode->InsertMember( N( "after" ) )->SetInt64( 1 );
 	EXPECT_EQ( pTable->HashIndex()->m_Table.Count(), 1 ) << "the empty index is kept up to date";
 	pTable->RemoveAll( f.m_pNode, 0 );
 	EXPECT_EQ( pTable->HashIndex(), nullptr );
@@ -200,24 +201,24 @@ TEST( OV3Table, SymbolIndexHintIsUsedOnlyForTheSameText )
 {
 	COV3Arena arena;
 	Orvane3 *pRoot = arena.Root();
-	pRoot->InsertMember( "alpha" );
-	pRoot->InsertMember( "beta" );
+	pRoot->InsertMember( N( "alpha" ) );
+	pRoot->InsertMember( N( "beta" ) );
 	COV3Table *pTable = pRoot->GetTable();
 	CUtlSymbolTableLarge &symbols = arena.GetSymbolTable();
 	ASSERT_EQ( symbols.GetNumStrings(), 2 );
 	const char *pBeta = symbols.String( 1 );
 
-	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "beta" ), pBeta, 1 ), false );
+	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "beta" ), 1, pBeta ), false );
 	EXPECT_EQ( pTable->NameWords()[ 2 ], 1u );
-	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "beta" ), "beta", 1 ), false );
+	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "beta" ), 1, "beta" ), false );
 	EXPECT_EQ( pTable->NameWords()[ 3 ], 1u ) << "an equal text";
 	EXPECT_EQ( symbols.GetNumStrings(), 2 );
-	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "gamma" ), "gamma", 1 ), false );
+	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "gamma" ), 1, "gamma" ), false );
 	EXPECT_EQ( pTable->NameWords()[ 4 ], 2u ) << "a hint whose text differs is not taken";
 	EXPECT_STREQ( pTable->GetMemberName( pRoot, 4 ), "gamma" );
-	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "Beta" ), "Beta", 1 ), false );
+	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "Beta" ), 1, "Beta" ), false );
 	EXPECT_STREQ( pTable->GetMemberName( pRoot, 5 ), "Beta" ) << "texts compare case-sensitively";
-	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "delta" ), "delta", 999 ), false );
+	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "delta" ), 999, "delta" ), false );
 	EXPECT_STREQ( pTable->GetMemberName( pRoot, 6 ), "delta" );
 	EXPECT_EQ( symbols.GetNumStrings(), 5 );
 }
@@ -226,11 +227,11 @@ TEST( OV3Table, EmptyMemberNamesAreStoredSoundly )
 {
 	COV3Arena arena;
 	Orvane3 *pRoot = arena.Root();
-	pRoot->InsertMember( "first" );
-	Orvane3 *pEmpty = pRoot->InsertMember( "" );
+	pRoot->InsertMember( N( "first" ) );
+	Orvane3 *pEmpty = pRoot->InsertMember( N( "" ) );
 	COV3Table *pTable = pRoot->GetTable();
-	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "" ), nullptr ), false );
-	EXPECT_EQ( pRoot->FindMember( COV3MemberName() ), pEmpty );
+	pTable->InsertMember( pRoot, COV3MemberName( MakeStringToken( "" ), -1, nullptr ), false );
+	EXPECT_EQ( pRoot->FindMember( N( "" ) ), pEmpty );
 	for ( int i : { 1, 2 } )
 	{
 		EXPECT_EQ( pTable->NameFlags()[ i ], COV3Table::NAME_STATIC ) << "not a symbol index: the empty text has none";
@@ -243,16 +244,16 @@ TEST( OV3Table, EmptyMemberNamesAreStoredSoundly )
 	arena.GetSymbolTable().SetElementLimit( 1 );
 	arena.GetSymbolTable().SetFatalAtLimit( false );
 	testkit::LogCapture capture;
-	pRoot->InsertMember( "refused" );
+	pRoot->InsertMember( N( "refused" ) );
 	EXPECT_TRUE( capture.Contains( "element limit" ) );
 	EXPECT_EQ( pTable->NameFlags()[ 3 ], COV3Table::NAME_STATIC );
 	EXPECT_STREQ( pRoot->GetMemberNameText( 3 ), "" );
 	EXPECT_EQ( pTable->Token( 3 ), MakeStringToken( "refused" ) ) << "still found by its token";
-	EXPECT_EQ( pRoot->FindMember( "refused" ), pTable->Node( 3 ) );
+	EXPECT_EQ( pRoot->FindMember( N( "refused" ) ), pTable->Node( 3 ) );
 
 	// Free-standing: an owned copy of the empty text.
 	FreeNode n;
-	n->InsertMember( "" );
+	n->InsertMember( N( "" ) );
 	EXPECT_STREQ( n->GetMemberNameText( 0 ), "" );
 	EXPECT_EQ( n->GetTable()->NameFlags()[ 0 ], 0 );
 }
@@ -261,7 +262,7 @@ TEST( OV3Table, InternedNameOutsideTheSymbolTableReadsAsNull )
 {
 	COV3Arena arena;
 	Orvane3 *pRoot = arena.Root();
-	pRoot->InsertMember( "only" );
+	pRoot->InsertMember( N( "only" ) );
 	COV3Table *pTable = pRoot->GetTable();
 	for ( uint64_t nWord : { uint64_t( 1 ), uint64_t( 0xffffffff ), uint64_t( 0x7fffffff ) } )
 	{
@@ -279,17 +280,17 @@ TEST( OV3Table, FreeStandingNamesAreOwnedCopiesReleasedWithTheTable )
 	{
 		FreeNode n;
 		std::string text = "a name";
-		n->InsertMember( text.c_str() );
+		n->InsertMember( N( text ) );
 		text[ 0 ] = 'X';
 		EXPECT_STREQ( n->GetMemberNameText( 0 ), "a name" );
 		EXPECT_NE( n->GetMemberNameText( 0 ), text.c_str() );
 		for ( int i = 0; i < 300; ++i )
-			n->InsertMember( COV3MemberName( Name( i ).c_str() ) )->InsertMember( "inner" )->SetString( "free-standing text" );
+			n->InsertMember( N( Name( i ) ) )->InsertMember( N( "inner" ) )->SetString( "free-standing text" );
 		EXPECT_GT( LiveBlocks(), nBefore + 600 );
 		n->MakeEmptyTable();
 		EXPECT_EQ( LiveBlocks(), nBefore + 2 ) << "only the empty table's record and member block are left";
 		for ( int i = 0; i < 10; ++i )
-			n->InsertMember( COV3MemberName( Name( i ).c_str() ) );
+			n->InsertMember( N( Name( i ) ) );
 	}
 	EXPECT_EQ( LiveBlocks(), nBefore );
 }
@@ -328,7 +329,7 @@ void RunRandomTable( bool bPooled, uint32_t nSeed )
 
 			// The table's own path (the index when it has one).
 			uint32_t nHint = nStart;
-			const int nFound = pTable->FindMemberIndex( COV3MemberName( name.c_str() ), nHint );
+			const int nFound = pTable->FindMemberIndex( N( name ), nHint );
 			// The scan with the hint, forced on the same table through a stale index.
 			if ( COV3TableHashIndex *pIndex = pTable->HashIndex() )
 			{
@@ -338,7 +339,7 @@ void RunRandomTable( bool bPooled, uint32_t nSeed )
 				pIndex->m_nStaleLookups = 0;
 			}
 			uint32_t nScanHint = nStart;
-			const int nScanned = pTable->FindMemberIndex( COV3MemberName( name.c_str() ), nScanHint );
+			const int nScanned = pTable->FindMemberIndex( N( name ), nScanHint );
 			if ( COV3TableHashIndex *pIndex = pTable->HashIndex() )
 				pIndex->m_bStale = 0;
 			const bool bHinted = nStart < model.size() && model[ nStart ] == nToken;
@@ -353,7 +354,7 @@ void RunRandomTable( bool bPooled, uint32_t nSeed )
 			{
 				ASSERT_EQ( nScanned, nFound ) << "both paths agree";
 			}
-			Orvane3 *pNode = f.m_pNode->FindMember( COV3MemberName( name.c_str() ) );
+			Orvane3 *pNode = f.m_pNode->FindMember( N( name ) );
 			ASSERT_EQ( pNode, nFirst < 0 ? nullptr : pTable->Node( nFirst ) );
 			if ( pNode )
 			{
@@ -370,7 +371,7 @@ void RunRandomTable( bool bPooled, uint32_t nSeed )
 		if ( nOp < 60 )
 		{
 			// Find-or-insert.
-			Orvane3 *pMember = f.m_pNode->InsertMember( COV3MemberName( name.c_str() ) );
+			Orvane3 *pMember = f.m_pNode->InsertMember( N( name ) );
 			if ( !first.count( nToken ) )
 			{
 				first[ nToken ] = int( model.size() );
@@ -381,7 +382,7 @@ void RunRandomTable( bool bPooled, uint32_t nSeed )
 		else if ( nOp < 90 )
 		{
 			// Plain insertion: duplicates allowed.
-			const int i = f.Table()->InsertMember( f.m_pNode, COV3MemberName( name.c_str() ), false );
+			const int i = f.Table()->InsertMember( f.m_pNode, N( name ), false );
 			ASSERT_EQ( i, int( model.size() ) );
 			f.Table()->Node( i )->SetInt64( i );
 			if ( !first.count( nToken ) )
