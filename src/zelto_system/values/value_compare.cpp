@@ -124,8 +124,10 @@ bool FloatsEqual( const EqualityRule_t &rule, const void *pA, const void *pB )
 		{
 		case EQUAL_FLOAT_RELATIVE:
 		{
+			// An infinite side would make the tolerance infinite and every value equal to it: infinities are equal
+			// only to themselves.
 			float flMagnitude = std::fmax( ZELTO_VALUE_EQUALITY_RELATIVE_FLOOR, std::fmax( std::fabs( a ), std::fabs( b ) ) );
-			bEqual = NearlyEqual( a, b, ZELTO_VALUE_EQUALITY_TOLERANCE * flMagnitude );
+			bEqual = std::isinf( flMagnitude ) ? a == b : NearlyEqual( a, b, ZELTO_VALUE_EQUALITY_TOLERANCE * flMagnitude );
 			break;
 		}
 		case EQUAL_FLOATS_ABSOLUTE:
