@@ -28,7 +28,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "foundation/ov3_membername.h"
+#include "foundation/ov3membername.h"
 
 class Orvane3;
 class COV3Arena;
@@ -40,6 +40,9 @@ class COV3Array;
 struct COV3ClusterHeader;
 
 static_assert( std::endian::native == std::endian::little, "inline texts and packed payloads are little-endian" );
+
+// The member name record of a literal, its token computed while building: OV3_MEMBER_NAME( "m_nCount" ).
+#define OV3_MEMBER_NAME( literal ) COV3MemberName( MakeStringTokenLiteral( literal ), -1, literal )
 
 // Basic types: the low 4 bits of the type byte.
 enum OV3BasicType_t : uint8_t
