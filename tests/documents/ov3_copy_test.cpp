@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ov3_names.h"
 #include "ov3_testing.h"
 #include "testkit.h"
 
@@ -14,7 +13,7 @@ namespace
 using ov3test::BookkeepingHolds;
 using ov3test::FreeNode;
 using ov3test::LiveBlocks;
-using ov3test::Name;
+using ov3test::N;
 
 // Builds random documents over every value kind: scalars of every subtype in use, the four text kinds with
 // significant subtypes, both blob kinds, every packed kind, generic arrays and tables (repeated names included),
@@ -126,7 +125,7 @@ public:
 			const int nCount = nDepth == 0 ? 6 + Pick( 6 ) : Pick( 10 );
 			for ( int i = 0; i < nCount; ++i )
 			{
-				const COV3MemberName name = Name( s_Names[ Pick( 8 ) ] );
+				const COV3MemberName name = N( s_Names[ Pick( 8 ) ] );
 				Orvane3 *pMember;
 				if ( Pick( 5 ) == 0 )
 				{
@@ -304,7 +303,7 @@ TEST( OV3Copy, EachStorageKindIsRecreatedInTheDestination )
 	for ( int i = 0; i < 200; ++i )
 	{
 		const std::string name = "m_" + std::to_string( i );
-		big->InsertMember( Name( name.c_str() ) )->SetInt32( i );
+		big->InsertMember( N( name.c_str() ) )->SetInt32( i );
 	}
 	Orvane3 *pBig = pRoot->InsertMember( OV3_MEMBER_NAME( "big" ) );
 	pBig->CopyFrom( big.Get() );

@@ -3,14 +3,13 @@
 #include <limits>
 #include <string>
 
-#include "ov3_names.h"
 #include "ov3_testing.h"
 
 namespace
 {
 
 using ov3test::FreeNode;
-using ov3test::Name;
+using ov3test::N;
 using NodeMaker = std::function<void( Orvane3 & )>;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -71,7 +70,7 @@ NodeMaker Members( std::vector<std::pair<const char *, int>> members )
 		for ( const auto &[ pName, nValue ] : members )
 		{
 			COV3Table *pTable = n.GetTable();
-			const int32_t i = pTable->InsertMember( &n, Name( pName ), false );
+			const int32_t i = pTable->InsertMember( &n, N( pName ), false );
 			pTable->Nodes()[ i ]->SetInt32( nValue );
 		}
 	};
@@ -238,8 +237,8 @@ TEST( OV3Equal, TablesIgnoreOrderAndMatchRepeatedNamesByOccurrence )
 	{
 		const std::string name = "member" + std::to_string( i );
 		const std::string reversed = "member" + std::to_string( 299 - i );
-		a->InsertMember( Name( name.c_str() ) )->SetInt32( i );
-		b->InsertMember( Name( reversed.c_str() ) )->SetInt32( 299 - i );
+		a->InsertMember( N( name.c_str() ) )->SetInt32( i );
+		b->InsertMember( N( reversed.c_str() ) )->SetInt32( 299 - i );
 	}
 	ASSERT_NE( a->GetTable()->HashIndex(), nullptr );
 	EXPECT_TRUE( a->IsEqual( b.Get() ) );

@@ -4,7 +4,6 @@
 
 #include "foundation/ov3_transfer.h"
 #include "kovo0/errorlistener.h"
-#include "ov3_names.h"
 #include "ov3_testing.h"
 
 namespace
@@ -219,12 +218,12 @@ TEST( OV3Transfer, SixteenInterfacesAllocateNothing )
 	{
 		COV3TransferSaveContext save;
 		for ( int i = 0; i < 16; ++i )
-			save.AddTransferInterface( ov3test::Name( names[ i ].c_str() ), &nInterfaces[ i ] );
+			save.AddTransferInterface( ov3test::N( names[ i ].c_str() ), &nInterfaces[ i ] );
 		EXPECT_EQ( ov3test::LiveBlocks(), nBefore );
-		save.AddTransferInterface( ov3test::Name( names[ 16 ].c_str() ), &nInterfaces[ 16 ] );
+		save.AddTransferInterface( ov3test::N( names[ 16 ].c_str() ), &nInterfaces[ 16 ] );
 		EXPECT_GT( ov3test::LiveBlocks(), nBefore ) << "the seventeenth moves to the heap";
 		for ( int i = 0; i < 17; ++i )
-			EXPECT_EQ( save.GetTransferInterface( ov3test::Name( names[ i ].c_str() ), false ), &nInterfaces[ i ] );
+			EXPECT_EQ( save.GetTransferInterface( ov3test::N( names[ i ].c_str() ), false ), &nInterfaces[ i ] );
 		EXPECT_EQ( save.GetTransferInterfaceCount(), 17 );
 	}
 	EXPECT_EQ( ov3test::LiveBlocks(), nBefore );
