@@ -7,6 +7,7 @@
 
 #include "engine/schema_interface.h"
 #include "foundation/ov3_node.h"
+#include "foundation/text_tokenizer.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
 #include "kovo0/globalsymbol.h"
@@ -203,4 +204,63 @@ void ZeltoParseFloatList( Orvane3 *pNode, int nCount, float *pOut )
 	OV3ArrayElements_t elements = pNode->GetArrayElements();
 	for ( int i = 0; i < nCount && i < elements.m_nCount; ++i )
 		pOut[ i ] = ElementToFloat( *elements.m_ppElements[ i ] );
+}
+
+namespace
+{
+
+bool HasMetadata( const SchemaEnumeratorInfo_t &enumerator, const char *pszName )
+{
+	for ( int32_t i = 0; i < enumerator.m_nMetadataCount; ++i )
+	{
+		if ( enumerator.m_pMetadata && enumerator.m_pMetadata[ i ].m_pszName && strcmp( enumerator.m_pMetadata[ i ].m_pszName, pszName ) == 0 )
+			return true;
+	}
+	return false;
+}
+
+// A word names something only when it holds a byte that is neither white space nor the separator.
+bool IsWord( const char *pStart, const char *pEnd )
+{
+	for ( const char *p = pStart; p < pEnd; ++p )
+	{
+		unsigned char c = static_cast<unsigned char>( *p );
+		if ( c != '|' && c != ' ' && ( c < 9 || c > 13 ) )
+			return true;
+	}
+	return false;
+}
+
+} // namespace
+
+void ZeltoParseSchemaEnumFlagsText( const SchemaEnumInfo_t *pEnum, const char *pText, int64_t *pValue )
+{
+	if ( !pText || !pText[ 0 ] )
+	{
+		*pValue = 0;
+		return;
+	}
+	if ( !pEnum )
+		return;
+
+	CTextTokenizer tokenizer; // its options are the flags reader's
+	tokenizer.SetBreakCharacters( "|" );
+	tokenizer.SetText( pText );
+	int64_t nFlags = 0;
+	bool bMatched = false;
+	CBufferStringN<128> word;
+	while ( tokenizer.TakeToken() )
+	{
+		const CTextToken_t &token = tokenizer.CurrentToken();
+		if ( !IsWord( token.m_pStart, token.m_pEnd ) )
+			continue;
+		word.Set( token.m_pStart, token.Length() );
+		const SchemaEnumeratorInfo_t *pEnumerator = ZeltoSchemaFindEnumerator( pEnum, word.Get() );
+		if ( !pEnumerator || HasMetadata( *pEnumerator, "MEnumeratorIsNotAFlag" ) )
+			continue;
+		nFlags |= pEnumerator->m_nValue;
+		bMatched = true;
+	}
+	if ( bMatched )
+		*pValue = nFlags;
 }
