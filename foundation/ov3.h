@@ -3,6 +3,6 @@
 
 #include "foundation/ov3_arena.h"
 #include "foundation/ov3_array.h"
-#include "foundation/ov3_membername.h"
+#include "foundation/ov3membername.h"
 #include "foundation/ov3_node.h"
 #include "foundation/ov3_table.h"

@@ -121,7 +121,9 @@ void Orvane3::ReleaseTableStorage( uint32_t nMode )
 		Orvane3 **ppNodes = pTable->Nodes();
 		uint64_t *pNames = pTable->NameWords();
 		const uint8_t *pFlags = pTable->NameFlags();
-		for ( uint32_t i = 0; i < pTable->m_nCount; ++i )
+		// Teardown of a pooled table has nothing to do per member: its nodes and interned names die with the arena.
+		const uint32_t nVisit = nMode == OV3_RELEASE_FULL || bOwnedNames ? pTable->m_nCount : 0;
+		for ( uint32_t i = 0; i < nVisit; ++i )
 		{
 			if ( nMode == OV3_RELEASE_FULL )
 				COV3Arena::FreeNode( this, ppNodes[ i ] );

@@ -9,6 +9,7 @@ namespace
 
 using ov3test::BookkeepingHolds;
 using ov3test::FreeNode;
+using ov3test::N;
 using ov3test::LiveBlocks;
 using testkit::AllocatorCall;
 using testkit::AllocatorSpy;
@@ -51,17 +52,17 @@ TEST( OV3Arena, NewArenaHasANullRootAndAllocatesNothing )
 // A small document of tables, arrays, numbers and texts.
 void BuildSmallDocument( Orvane3 *pRoot )
 {
-	pRoot->InsertMember( "m_nVersion" )->SetInt32( 3 );
-	pRoot->InsertMember( "m_Name" )->SetString( "short" );
-	Orvane3 *pList = pRoot->InsertMember( "m_Items" );
+	pRoot->InsertMember( N( "m_nVersion" ) )->SetInt32( 3 );
+	pRoot->InsertMember( N( "m_Name" ) )->SetString( "short" );
+	Orvane3 *pList = pRoot->InsertMember( N( "m_Items" ) );
 	for ( int i = 0; i < 5; ++i )
 	{
 		Orvane3 *pItem = pList->ArrayAddToTail();
-		pItem->InsertMember( "m_nId" )->SetInt32( i );
-		pItem->InsertMember( "m_flWeight" )->SetDouble( i * 0.5 );
+		pItem->InsertMember( N( "m_nId" ) )->SetInt32( i );
+		pItem->InsertMember( N( "m_flWeight" ) )->SetDouble( i * 0.5 );
 	}
 	float pos[ 3 ] = { 1, 2, 3 };
-	pRoot->InsertMember( "m_vPos" )->SetFloat32Array( 3, pos );
+	pRoot->InsertMember( N( "m_vPos" ) )->SetFloat32Array( 3, pos );
 }
 
 TEST( OV3Arena, SmallDocumentAllocatesNoNodeOneByOne )
@@ -227,7 +228,7 @@ TEST( OV3Arena, LinearBuffersServeStorageUntilFullAndPurgeWalksThem )
 		EXPECT_EQ( pRootTable->Capacity(), 0u );
 		EXPECT_EQ( arena.LinearTableBuffer().m_nUsed, 40u );
 
-		Orvane3 *pA = pRoot->InsertMember( "a" ); // grows the root table onto the heap
+		Orvane3 *pA = pRoot->InsertMember( N( "a" ) ); // grows the root table onto the heap
 		EXPECT_TRUE( pRootTable->IsOnHeap() );
 		EXPECT_EQ( pRootTable->Capacity(), 8u );
 		pA->SetTypeWithCapacity( OV3_TYPE_ARRAY, OV3_SUBTYPE_ARRAY, 3 );
@@ -238,21 +239,21 @@ TEST( OV3Arena, LinearBuffersServeStorageUntilFullAndPurgeWalksThem )
 		pA->SetArrayCount( 10 ); // moves the element pointers to the heap
 		EXPECT_TRUE( pArray->IsOnHeap() );
 
-		Orvane3 *pB = pRoot->InsertMember( "b" );
+		Orvane3 *pB = pRoot->InsertMember( N( "b" ) );
 		pB->SetArrayCount( 0 );
 		EXPECT_TRUE( arena.LinearArrayBuffer().Contains( pB->GetArrayStorage() ) );
 		EXPECT_EQ( pB->GetArrayStorage()->Capacity(), 0u );
-		Orvane3 *pC = pRoot->InsertMember( "c" );
+		Orvane3 *pC = pRoot->InsertMember( N( "c" ) );
 		pC->SetArrayCount( 0 );
 		EXPECT_FALSE( arena.LinearArrayBuffer().Contains( pC->GetArrayStorage() ) ) << "the room ran out: a pool slot";
 		EXPECT_GE( pC->GetArrayStorage()->m_nSlotIndex, 0 );
 
-		Orvane3 *pD = pRoot->InsertMember( "d" );
+		Orvane3 *pD = pRoot->InsertMember( N( "d" ) );
 		pD->SetTypeWithCapacity( OV3_TYPE_TABLE, OV3_SUBTYPE_TABLE, 3 );
 		EXPECT_TRUE( arena.LinearTableBuffer().Contains( pD->GetTable() ) );
 		EXPECT_EQ( pD->GetTable()->Capacity(), 3u );
 		for ( int i = 0; i < 20; ++i )
-			pD->InsertMember( COV3MemberName( ( "m" + std::to_string( i ) ).c_str() ) )->SetString( "a text long enough to own" );
+			pD->InsertMember( N( ( "m" + std::to_string( i ) ) ) )->SetString( "a text long enough to own" );
 		EXPECT_TRUE( pD->GetTable()->IsOnHeap() );
 		EXPECT_TRUE( BookkeepingHolds( arena ) );
 
@@ -276,7 +277,7 @@ TEST( OV3Arena, PurgeReleasesEverythingExactlyOnceAndLeavesANullRoot )
 	Orvane3 *pRoot = arena.Root();
 	for ( int i = 0; i < 300; ++i )
 	{
-		Orvane3 *p = pRoot->InsertMember( COV3MemberName( ( "member_" + std::to_string( i ) ).c_str() ) );
+		Orvane3 *p = pRoot->InsertMember( N( ( "member_" + std::to_string( i ) ) ) );
 		switch ( i % 6 )
 		{
 		case 0:
@@ -288,7 +289,7 @@ TEST( OV3Arena, PurgeReleasesEverythingExactlyOnceAndLeavesANullRoot )
 			break;
 		case 2:
 			for ( int j = 0; j < 10; ++j )
-				p->InsertMember( COV3MemberName( ( "k" + std::to_string( j ) ).c_str() ) )->SetBlob( "bytes", 5 );
+				p->InsertMember( N( ( "k" + std::to_string( j ) ) ) )->SetBlob( "bytes", 5 );
 			break;
 		case 3:
 		{
@@ -307,7 +308,7 @@ TEST( OV3Arena, PurgeReleasesEverythingExactlyOnceAndLeavesANullRoot )
 		}
 	}
 	arena.EnableSourceLocations();
-	pRoot->FindMember( "member_1" )->SetSourceLocation( "file.vzelto", 3, 4 );
+	pRoot->FindMember( N( "member_1" ) )->SetSourceLocation( "file.vzelto", 3, 4 );
 	ASSERT_NE( pRoot->GetTable()->HashIndex(), nullptr );
 	EXPECT_TRUE( BookkeepingHolds( arena ) );
 	EXPECT_GT( LiveBlocks(), nBefore + 100 );
@@ -332,7 +333,7 @@ TEST( OV3Arena, SourceLocationsAreInternedAndClearedWithTheirNode )
 {
 	COV3Arena arena;
 	Orvane3 *pRoot = arena.Root();
-	Orvane3 *pEarly = pRoot->InsertMember( "early" );
+	Orvane3 *pEarly = pRoot->InsertMember( N( "early" ) );
 	pEarly->SetSourceLocation( "a.txt", 1, 2 ); // not tracked yet: nothing
 	EXPECT_FALSE( pEarly->GetSourceLocation( nullptr, nullptr, nullptr ) );
 
@@ -345,7 +346,7 @@ TEST( OV3Arena, SourceLocationsAreInternedAndClearedWithTheirNode )
 	EXPECT_EQ( nLine, 10 );
 	EXPECT_EQ( nColumn, 20 );
 	EXPECT_STREQ( pFile, "a.txt" );
-	Orvane3 *pOther = pRoot->InsertMember( "other" );
+	Orvane3 *pOther = pRoot->InsertMember( N( "other" ) );
 	pOther->SetSourceLocation( "a.txt", 5, 6 );
 	const char *pOtherFile = nullptr;
 	pOther->GetSourceLocation( nullptr, nullptr, &pOtherFile );
@@ -390,14 +391,14 @@ struct LocationLists
 	LocationLists( const std::vector<int> &files, const std::vector<int> &lines, const std::vector<int> &columns )
 	{
 		Orvane3 *pRoot = m_Arena.Root();
-		m_pNames = pRoot->InsertMember( "names" );
+		m_pNames = pRoot->InsertMember( N( "names" ) );
 		m_pNames->ArrayAddToTail()->SetString( "first.txt" );
 		m_pNames->ArrayAddToTail()->SetString( "second.txt" );
-		m_pFiles = pRoot->InsertMember( "files" );
+		m_pFiles = pRoot->InsertMember( N( "files" ) );
 		m_pFiles->SetInt32Array( int32_t( files.size() ), files.data() );
-		m_pLines = pRoot->InsertMember( "lines" );
+		m_pLines = pRoot->InsertMember( N( "lines" ) );
 		m_pLines->SetInt32Array( int32_t( lines.size() ), lines.data() );
-		m_pColumns = pRoot->InsertMember( "columns" );
+		m_pColumns = pRoot->InsertMember( N( "columns" ) );
 		m_pColumns->SetInt32Array( int32_t( columns.size() ), columns.data() );
 	}
 	COV3LocationApplier Applier( int nEntries ) { return { nEntries, 0, 0, 0, m_pNames, m_pFiles, m_pLines, m_pColumns }; }
@@ -409,10 +410,10 @@ TEST( OV3Arena, LocationApplierWalksInPreOrderWithDeltas )
 	COV3Arena doc;
 	doc.EnableSourceLocations();
 	Orvane3 *pRoot = doc.Root();
-	Orvane3 *pA = pRoot->InsertMember( "a" );
+	Orvane3 *pA = pRoot->InsertMember( N( "a" ) );
 	pA->ArrayAddToTail()->SetInt64( 1 );
 	pA->ArrayAddToTail()->SetInt64( 2 );
-	pRoot->InsertMember( "b" )->SetInt64( 3 );
+	pRoot->InsertMember( N( "b" ) )->SetInt64( 3 );
 
 	LocationLists lists( { 0, 0, 1, 1, 0 }, { 3, 0, 2, 1, -4 }, { 1, 4, 0, 0, 2 } );
 	COV3LocationApplier applier = lists.Applier( 5 );
@@ -425,7 +426,7 @@ TEST( OV3Arena, LocationApplierWalksInPreOrderWithDeltas )
 		const char *m_pFile;
 	} expected[] = {
 		{ pRoot, 3, 1, "first.txt" }, { pA, 3, 5, "first.txt" }, { pA->GetArrayElement( 0 ), 5, 5, "second.txt" },
-		{ pA->GetArrayElement( 1 ), 6, 5, "second.txt" }, { pRoot->FindMember( "b" ), 2, 7, "first.txt" },
+		{ pA->GetArrayElement( 1 ), 6, 5, "second.txt" }, { pRoot->FindMember( N( "b" ) ), 2, 7, "first.txt" },
 	};
 	for ( const Expected &e : expected )
 	{

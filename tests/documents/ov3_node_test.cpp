@@ -9,6 +9,7 @@ namespace
 {
 
 using ov3test::FreeNode;
+using ov3test::N;
 
 TEST( OV3Node, HeaderFieldsSitWhereTheLayoutSaysAndNullIs9221 )
 {
@@ -36,7 +37,7 @@ TEST( OV3Node, HeaderFieldsSitWhereTheLayoutSaysAndNullIs9221 )
 	pRoot->MakeEmptyTable();
 	Orvane3 *pLast = nullptr;
 	for ( int i = 0; i < 40; ++i )
-		pLast = pRoot->InsertMember( COV3MemberName( ( "m" + std::to_string( i ) ).c_str() ) );
+		pLast = pRoot->InsertMember( N( ( "m" + std::to_string( i ) ) ) );
 	EXPECT_FALSE( pLast->IsFreeStanding() );
 	EXPECT_EQ( pLast->GetHeader() & Orvane3::HEADER_CLUSTER_INDEX_MASK, uint64_t( 40 ) << 26 );
 	EXPECT_EQ( reinterpret_cast<char *>( pLast ) - 40 * 16 - 48, reinterpret_cast<const char *>( arena.FirstCluster() ) );
@@ -73,7 +74,7 @@ TEST( OV3Node, RetypingKeepsOrReleasesAsTheTypeSays )
 {
 	FreeNode n;
 	n->MakeEmptyTable();
-	n->InsertMember( "a" )->SetInt64( 1 );
+	n->InsertMember( N( "a" ) )->SetInt64( 1 );
 	n->SetTypeAndSubtype( OV3_TYPE_TABLE, OV3_SUBTYPE_TABLE );
 	EXPECT_EQ( n->GetMemberCount(), 1 ) << "a table set to type 9 again keeps its members";
 	n->MakeEmptyTable();
@@ -131,7 +132,7 @@ TEST( OV3Node, TextStorageKinds )
 	};
 	for ( const Case &c : cases )
 	{
-		Orvane3 *p = pRoot->InsertMember( c.m_pName );
+		Orvane3 *p = pRoot->InsertMember( N( c.m_pName ) );
 		if ( c.m_nHow == 0 )
 			p->SetStringWithSubtype( c.m_pText, OV3_SUBTYPE_STRING_ENTITY_NAME );
 		else if ( c.m_nHow == 1 )
@@ -143,7 +144,7 @@ TEST( OV3Node, TextStorageKinds )
 		EXPECT_EQ( p->GetSubtype(), OV3_SUBTYPE_STRING_ENTITY_NAME ) << c.m_pName;
 		EXPECT_EQ( p->GetHeader() & Orvane3::HEADER_OWNS_STORAGE, 0u ) << "texts never set the owns bit";
 	}
-	EXPECT_EQ( pRoot->FindMember( "interned" )->GetPayload(), uint64_t( arena.GetSymbolTable().Find( "interned text" ) ) );
+	EXPECT_EQ( pRoot->FindMember( N( "interned" ) )->GetPayload(), uint64_t( arena.GetSymbolTable().Find( "interned text" ) ) );
 
 	// A free-standing node cannot intern: it keeps a copy.
 	FreeNode n;
@@ -204,8 +205,8 @@ TEST( OV3Node, SettingANodesOwnTextKeepsIt )
 
 	// A member's text stored into its own table.
 	n->MakeEmptyTable();
-	n->InsertMember( "x" )->SetString( "member text, long" );
-	n->SetString( n->FindMember( "x" )->GetString() );
+	n->InsertMember( N( "x" ) )->SetString( "member text, long" );
+	n->SetString( n->FindMember( N( "x" ) )->GetString() );
 	EXPECT_STREQ( n->GetString(), "member text, long" );
 }
 
@@ -308,20 +309,20 @@ TEST( OV3Node, GetMemberStringTakesTextsOnly )
 {
 	COV3Arena arena;
 	Orvane3 *pRoot = arena.Root();
-	pRoot->InsertMember( "inline" )->SetString( "abc" );
-	pRoot->InsertMember( "owned" )->SetString( "a long owned text" );
-	pRoot->InsertMember( "interned" )->SetStringInterned( "an interned one" );
-	pRoot->InsertMember( "borrowed" )->SetStringBorrowed( "borrowed" );
-	pRoot->InsertMember( "number" )->SetInt64( 12 );
-	EXPECT_STREQ( pRoot->GetMemberString( "INLINE", "d" ), "abc" );
-	EXPECT_STREQ( pRoot->GetMemberString( "owned", "d" ), "a long owned text" );
-	EXPECT_STREQ( pRoot->GetMemberString( "interned", "d" ), "an interned one" );
-	EXPECT_STREQ( pRoot->GetMemberString( "borrowed", "d" ), "borrowed" );
-	EXPECT_STREQ( pRoot->GetMemberString( "number", "d" ), "d" ) << "not the number's text";
-	EXPECT_STREQ( pRoot->GetMemberString( "missing", "d" ), "d" );
+	pRoot->InsertMember( N( "inline" ) )->SetString( "abc" );
+	pRoot->InsertMember( N( "owned" ) )->SetString( "a long owned text" );
+	pRoot->InsertMember( N( "interned" ) )->SetStringInterned( "an interned one" );
+	pRoot->InsertMember( N( "borrowed" ) )->SetStringBorrowed( "borrowed" );
+	pRoot->InsertMember( N( "number" ) )->SetInt64( 12 );
+	EXPECT_STREQ( pRoot->GetMemberString( N( "INLINE" ), "d" ), "abc" );
+	EXPECT_STREQ( pRoot->GetMemberString( N( "owned" ), "d" ), "a long owned text" );
+	EXPECT_STREQ( pRoot->GetMemberString( N( "interned" ), "d" ), "an interned one" );
+	EXPECT_STREQ( pRoot->GetMemberString( N( "borrowed" ), "d" ), "borrowed" );
+	EXPECT_STREQ( pRoot->GetMemberString( N( "number" ), "d" ), "d" ) << "not the number's text";
+	EXPECT_STREQ( pRoot->GetMemberString( N( "missing" ), "d" ), "d" );
 	FreeNode n;
 	n->SetInt64( 3 );
-	EXPECT_STREQ( n->GetMemberString( "inline", "d" ), "d" );
+	EXPECT_STREQ( n->GetMemberString( N( "inline" ), "d" ), "d" );
 }
 
 TEST( OV3Node, GlobalNullReadsAsNullEverywhere )
@@ -330,11 +331,11 @@ TEST( OV3Node, GlobalNullReadsAsNullEverywhere )
 	EXPECT_TRUE( g.IsNull() );
 	EXPECT_STREQ( g.GetString(), "" );
 	EXPECT_EQ( g.GetInt(), 0 );
-	EXPECT_EQ( g.FindMember( "anything" ), nullptr );
+	EXPECT_EQ( g.FindMember( N( "anything" ) ), nullptr );
 	EXPECT_EQ( g.GetArena(), nullptr );
 	EXPECT_EQ( g.GetArrayCount(), 0 );
 	uint32_t nHint = 0;
-	EXPECT_EQ( g.FindMember( "x", nHint, &Orvane3::GlobalNull ), &Orvane3::GlobalNull );
+	EXPECT_EQ( g.FindMember( N( "x" ), nHint, &Orvane3::GlobalNull ), &Orvane3::GlobalNull );
 }
 
 } // namespace

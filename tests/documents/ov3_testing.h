@@ -13,6 +13,10 @@
 namespace ov3test
 {
 
+// The member name record of a text.
+inline COV3MemberName N( const char *pText ) { return COV3MemberName::FromText( pText ); }
+inline COV3MemberName N( const std::string &text ) { return COV3MemberName::FromText( text.c_str() ); }
+
 // A free-standing node on the stack.
 struct FreeNode
 {

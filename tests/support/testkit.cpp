@@ -136,6 +136,15 @@ size_t AllocatorSpy::GetSize( void *pMem )
 	return n > m_nGetSizeShortfall ? n - m_nGetSizeShortfall : 0;
 }
 
+std::vector<AllocatorCall> AllocatorSpy::Snapshot()
+{
+	bool bWasRecording = m_bRecording;
+	m_bRecording = false;
+	std::vector<AllocatorCall> copy = m_Calls;
+	m_bRecording = bWasRecording;
+	return copy;
+}
+
 int AllocatorSpy::Count( AllocatorCall::Kind kind ) const
 {
 	int n = 0;

@@ -125,7 +125,10 @@ public:
 	void FreeAligned( int nTag, void *pMem ) override;
 	size_t GetSize( void *pMem ) override;
 
+	// Read in place while the spy is installed: a copy would allocate, and that allocation is recorded into the
+	// vector being copied. Snapshot() copies with recording paused.
 	const std::vector<AllocatorCall> &Calls() const { return m_Calls; }
+	std::vector<AllocatorCall> Snapshot();
 	void Clear() { m_Calls.clear(); }
 	int Count( AllocatorCall::Kind kind ) const;
 	void SetGetSizeShortfall( size_t n ) { m_nGetSizeShortfall = n; }

@@ -4,9 +4,12 @@
 
 #include "foundation/simd_startup.h"
 #include "kovo0/memalloc.h"
+#include "zelto_system/runtime/zelto_log_channel.h"
 #include "zelto_system/values/resource_manifests.h"
+#include "zelto_system/values/runtime_lib_static_init.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/schema_scopes.h"
+#include "zelto_system/values/scope_type_services.h"
 
 void ZeltoModuleStaticInit()
 {
@@ -18,7 +21,10 @@ void ZeltoModuleStaticInit()
 	EarlyInit_Kovo0();
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
+	ZeltoRuntimeLib_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
+	ZeltoLogChannel_StaticInit();
+	ZeltoRegisterScopeTypeServices();
 	SimdMath_StaticInit();
 	SimdConstants_StaticInit();
 	ZeltoSchemaScope_zelto_system_StaticInit();

@@ -8,3 +8,5 @@ typedef void ( *ZeltoBindingParamMetadataFn_t )( Orvane3 *pTable );
 
 // The writer of parameters without editor hints: writes nothing.
 void ZeltoBindingParamMetadata_None( Orvane3 *pTable );
+// The writer of polymorphic arguments: adds "polymorphic_arg" = true (a bool, subtype 13) to the table.
+void ZeltoBindingParamMetadata_PolymorphicArg( Orvane3 *pTable );

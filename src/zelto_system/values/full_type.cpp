@@ -116,7 +116,7 @@ void CZeltoValueFullType::SetName( const char *pName )
 	m_Name = _MakeGlobalSymbolCaseSensitive( pName );
 }
 
-void CZeltoValueFullType::CopyFrom( const CZeltoValueFullType &source )
+void CZeltoValueFullType::CopyChainFrom( const CZeltoValueFullType &source )
 {
 	if ( this == &source )
 		return;
@@ -162,7 +162,7 @@ void CZeltoValueFullType::FreeSubTypeChain()
 	}
 }
 
-void CZeltoValueFullType::FixUpSubType()
+void CZeltoValueFullType::FixUpSubTypeChain()
 {
 	if ( m_nType == ZVAL_ARRAY )
 	{
@@ -175,9 +175,9 @@ void CZeltoValueFullType::FixUpSubType()
 	}
 }
 
-bool CZeltoValueFullType::operator==( const CZeltoValueFullType &other ) const
+bool CZeltoValueFullType::ElementChainsEqual( const CZeltoValueFullType &other ) const
 {
-	return ChainsMatch( this, &other );
+	return ChainsMatch( m_pElementType, other.m_pElementType );
 }
 
 bool CZeltoValueFullType::IsAssignableTo( const CZeltoValueFullType &to ) const

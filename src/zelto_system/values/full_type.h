@@ -45,7 +45,11 @@ public:
 		other.m_pElementType = nullptr;
 		other.m_Name = CGlobalSymbolCaseSensitive();
 	}
-	~CZeltoValueFullType() { FreeSubTypeChain(); }
+	~CZeltoValueFullType()
+	{
+		if ( m_pElementType )
+			FreeSubTypeChain();
+	}
 
 	CZeltoValueFullType &operator=( const CZeltoValueFullType &other )
 	{
@@ -57,12 +61,26 @@ public:
 	// The type with the name made from the text (null or empty: no name); a ZVAL_ARRAY gets a fresh element.
 	void InitWithName( ZeltoValueType_t nType, const char *pName );
 	// Deep copy. Copying a type onto a part of its own chain, or a part of its chain onto it, works.
-	void CopyFrom( const CZeltoValueFullType &source );
+	void CopyFrom( const CZeltoValueFullType &source )
+	{
+		// Types without element (all but arrays) are two words: the common case of every value copy.
+		if ( !m_pElementType && !source.m_pElementType && source.m_nType != ZVAL_ARRAY )
+		{
+			m_nType = source.m_nType;
+			m_Name = source.m_Name;
+			return;
+		}
+		CopyChainFrom( source );
+	}
 	// Frees the element chain (the destructor's work).
 	void FreeSubTypeChain();
 	// Restores the element invariant after m_nType was written: a fresh ZVAL_VOID element for an array that has
 	// none, no element for any other type.
-	void FixUpSubType();
+	void FixUpSubType()
+	{
+		if ( ( m_nType == ZVAL_ARRAY ) != ( m_pElementType != nullptr ) )
+			FixUpSubTypeChain();
+	}
 
 	void SetType( ZeltoValueType_t nType )
 	{
@@ -79,7 +97,12 @@ public:
 	bool HasName() const { return m_Name.IsValid(); }
 
 	// Type ids and names equal at every level.
-	bool operator==( const CZeltoValueFullType &other ) const;
+	bool operator==( const CZeltoValueFullType &other ) const
+	{
+		if ( m_nType != other.m_nType || m_Name != other.m_Name )
+			return false;
+		return !m_pElementType || ElementChainsEqual( other );
+	}
 
 	// May a value of this type be used where "to" is expected.
 	bool IsAssignableTo( const CZeltoValueFullType &to ) const;
@@ -104,6 +127,11 @@ public:
 	ZeltoValueType_t m_nType = ZVAL_VOID;
 	CZeltoValueFullType *m_pElementType = nullptr;
 	CGlobalSymbolCaseSensitive m_Name;
+
+private:
+	void CopyChainFrom( const CZeltoValueFullType &source );
+	void FixUpSubTypeChain();
+	bool ElementChainsEqual( const CZeltoValueFullType &other ) const;
 };
 
 static_assert( sizeof( CZeltoValueFullType ) == 24 );

@@ -4,6 +4,7 @@
 // A class or enum is described where its type is built (its description object g_SchemaClass_<name> or
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
+#include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/values/schema_scopes.h"
 #include "zelto_system/values/value_type_schema.h"
 
@@ -41,7 +42,7 @@ SchemaEnumInfo_t *const kEnums[] = {
 	// &g_SchemaEnum_ZeltoInstructionCode_t,
 	// &g_SchemaEnum_ZeltoMethodCallMode_t,
 	// &g_SchemaEnum_ZeltoCursorExecResult_t,
-	// &g_SchemaEnum_ZeltoCursorCancelPriority_t,
+	&g_SchemaEnum_ZeltoCursorCancelPriority_t,
 	&g_SchemaEnum_ZeltoValueType_t,
 	// &g_SchemaEnum_ZeltoDomainValueType_t,
 	// &g_SchemaEnum_ZeltoVariableKeysSource_t,

@@ -1,0 +1,22 @@
+// ZeltoCursorTag_t: a named value attached to a cursor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zelto_system/values/variant.h"
+#include "zelto_system/values/zelto_symbol.h"
+
+struct ZeltoCursorTag_t
+{
+	ZeltoSymbol_t m_Name;            // matched case-insensitively
+	CZeltoVariant m_Value;           // matched with variant equality
+	int32_t m_nStackDepthWhenAdded;  // caller frames of the cursor when the tag was added
+	bool m_bChildCursorsShouldInherit;
+	bool m_bRemoveWhenOutOfScope;    // removed when the cursor returns from the call level it was added at
+};
+
+// The tag list of a cursor moves its records with ZeltoRelocateTypedValues, which relies on this layout.
+static_assert( offsetof( ZeltoCursorTag_t, m_Value ) == 16 );
+static_assert( offsetof( ZeltoCursorTag_t, m_nStackDepthWhenAdded ) == 48 );
+static_assert( offsetof( ZeltoCursorTag_t, m_bRemoveWhenOutOfScope ) == 53 );

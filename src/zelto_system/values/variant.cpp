@@ -1,0 +1,219 @@
+// CZeltoVariant: storage placement, type changes, copy, conversion, equality; relocation of cursor tag records.
+#include "zelto_system/values/variant.h"
+
+#include <cstring>
+#include <new>
+
+#include "kovo0/dbg.h"
+#include "kovo0/memalloc.h"
+#include "kovo0/utlstring.h"
+#include "zelto_system/runtime/cursor_tag.h"
+#include "zelto_system/values/typed_value.h"
+#include "zelto_system/values/value_hooks.h"
+
+struct CZeltoVariant::DetachedValue_t
+{
+	CZeltoValueFullType m_Type; // ZVAL_VOID when nothing was taken out
+	alignas( 8 ) unsigned char m_Inline[ 8 ];
+	void *m_pHeap = nullptr;
+
+	DetachedValue_t() = default;
+	DetachedValue_t( const DetachedValue_t & ) = delete;
+	DetachedValue_t &operator=( const DetachedValue_t & ) = delete;
+	~DetachedValue_t()
+	{
+		if ( m_Type.m_nType == ZVAL_VOID )
+			return;
+		ZeltoDestroyTypedValue( m_Type, m_pHeap ? m_pHeap : static_cast<void *>( m_Inline ) );
+		MemAlloc_FreeFunc( m_pHeap );
+	}
+};
+
+void CZeltoVariant::Detach( DetachedValue_t &old )
+{
+	if ( m_Type.m_nType == ZVAL_VOID )
+		return;
+	if ( IsInline() )
+		memcpy( old.m_Inline, &m_nValue, sizeof( old.m_Inline ) ); // inline kinds may move bytewise
+	else
+		old.m_pHeap = reinterpret_cast<void *>( uintptr_t( m_nValue ) );
+	old.m_Type = static_cast<CZeltoValueFullType &&>( m_Type );
+	m_Type.SetType( ZVAL_VOID );
+	m_nValue = 0;
+}
+
+void CZeltoVariant::CreateValue()
+{
+	if ( m_Type.m_nType == ZVAL_VOID )
+		return;
+	if ( !IsInline() )
+		m_nValue = uint64_t( reinterpret_cast<uintptr_t>( MemAlloc_AllocFunc( ZeltoGetValueStorageInfo( m_Type.m_nType ).m_nSize ) ) );
+	ZeltoInitDefaultValue( m_Type.m_nType, GetDataPointer() );
+}
+
+void CZeltoVariant::DestroyValue()
+{
+	if ( IsInline() )
+	{
+		ZeltoDestroyTypedValue( m_Type, &m_nValue );
+	}
+	else
+	{
+		void *pHeap = reinterpret_cast<void *>( uintptr_t( m_nValue ) );
+		ZeltoDestroyTypedValue( m_Type, pHeap );
+		MemAlloc_FreeFunc( pHeap );
+	}
+	m_nValue = 0;
+	m_Type.SetType( ZVAL_VOID );
+}
+
+void CZeltoVariant::Reset()
+{
+	if ( m_Type.m_nType != ZVAL_VOID )
+		DestroyValue();
+}
+
+void CZeltoVariant::SetType( const CZeltoValueFullType &type )
+{
+	if ( type == m_Type )
+		return;
+	if ( HoldsPlainInline() )
+	{
+		m_nValue = 0;
+		m_Type.CopyFrom( type );
+		CreateValue();
+		return;
+	}
+	DetachedValue_t old; // the new type may be part of the old value: it goes only at the end
+	Detach( old );
+	m_Type.CopyFrom( type );
+	CreateValue();
+}
+
+void CZeltoVariant::AssignTypedValue( const CZeltoValueFullType &type, const void *pValue )
+{
+	if ( type == m_Type )
+	{
+		ZeltoCopyTypedValue( m_Type, pValue, GetDataPointer() );
+		return;
+	}
+	const ZeltoValueStorageInfo_t &oldRow = ZeltoGetValueStorageInfo( m_Type.m_nType );
+	if ( oldRow.m_nKind <= ZVAL_STORAGE_PLAIN && IsInline() && pValue != static_cast<const void *>( &m_nValue ) )
+	{
+		// The old value owns nothing and has no storage of its own: it is simply overwritten.
+		m_nValue = 0;
+		m_Type.CopyFrom( type );
+		CreateValue();
+		ZeltoCopyTypedValue( m_Type, pValue, GetDataPointer() );
+		return;
+	}
+	DetachedValue_t old; // the source may be part of the old value: it goes only after the copy
+	bool bFromOwnWord = pValue == static_cast<const void *>( &m_nValue ) && IsInline();
+	Detach( old );
+	if ( bFromOwnWord )
+		pValue = old.m_Inline;
+	m_Type.CopyFrom( type );
+	CreateValue();
+	ZeltoCopyTypedValue( m_Type, pValue, GetDataPointer() );
+}
+
+void CZeltoVariant::ConvertFrom( const CZeltoValueFullType &type, const CZeltoVariant &other )
+{
+	if ( &other == this )
+	{
+		CZeltoVariant source( other );
+		ConvertFrom( type, source );
+		return;
+	}
+	DetachedValue_t old; // the other may be part of the old value: it goes only after the conversion
+	if ( !( type == m_Type ) )
+	{
+		Detach( old );
+		m_Type.CopyFrom( type );
+		CreateValue();
+	}
+	ZeltoHook_ConvertTypedValue( other.m_Type, other.GetDataPointer(), m_Type, GetDataPointer() );
+}
+
+bool CZeltoVariant::Equals( const CZeltoVariant &other ) const
+{
+	const CZeltoValueFullType &a = m_Type;
+	const CZeltoValueFullType &b = other.m_Type;
+	if ( a.IsAssignableTo( b ) )
+		return ZeltoHook_TypedValuesEqual( a, GetDataPointer(), other.GetDataPointer() );
+	if ( a.m_nType == ZVAL_UNKNOWN || b.m_nType == ZVAL_UNKNOWN || ZeltoHook_FindValueConverter( b, a, false ) || b.IsAssignableTo( a ) )
+	{
+		CZeltoVariant converted;
+		converted.ConvertFrom( a, other );
+		return ZeltoHook_TypedValuesEqual( a, GetDataPointer(), converted.GetDataPointer() );
+	}
+	if ( ZeltoHook_FindValueConverter( a, b, false ) )
+	{
+		CZeltoVariant converted;
+		converted.ConvertFrom( b, *this );
+		return ZeltoHook_TypedValuesEqual( b, converted.GetDataPointer(), other.GetDataPointer() );
+	}
+	return false;
+}
+
+void CZeltoVariant::SetInt( int32_t nValue )
+{
+	SetType( CZeltoValueFullType( ZVAL_INT ) );
+	memcpy( GetDataPointer(), &nValue, sizeof( nValue ) );
+}
+
+void CZeltoVariant::SetFloat( float flValue )
+{
+	SetType( CZeltoValueFullType( ZVAL_FLOAT ) );
+	memcpy( GetDataPointer(), &flValue, sizeof( flValue ) );
+}
+
+void CZeltoVariant::SetString( const char *pText )
+{
+	SetType( CZeltoValueFullType( ZVAL_STRING ) );
+	static_cast<CUtlString *>( GetDataPointer() )->Set( pText );
+}
+
+void ZeltoCopyTypedValueToVariant( const CZeltoValueFullType &sourceType, const void *pSource, const CZeltoValueFullType &,
+	void *pTargetVariant )
+{
+	static_cast<CZeltoVariant *>( pTargetVariant )->AssignTypedValue( sourceType, pSource );
+}
+
+namespace
+{
+
+void RelocateTag( ZeltoCursorTag_t &source, void *pRaw )
+{
+	ZeltoCursorTag_t *pTarget = new ( pRaw ) ZeltoCursorTag_t;
+	pTarget->m_Name = source.m_Name;
+	const CZeltoValueFullType &type = source.m_Value.GetType();
+	pTarget->m_Value.SetType( type );
+	if ( type.m_nType != ZVAL_VOID )
+		ZeltoCopyTypedValue( type, source.m_Value.GetDataPointer(), pTarget->m_Value.GetDataPointer() );
+	pTarget->m_nStackDepthWhenAdded = source.m_nStackDepthWhenAdded;
+	pTarget->m_bChildCursorsShouldInherit = source.m_bChildCursorsShouldInherit;
+	pTarget->m_bRemoveWhenOutOfScope = source.m_bRemoveWhenOutOfScope;
+	source.~ZeltoCursorTag_t();
+}
+
+} // namespace
+
+void ZeltoRelocateTypedValues( ZeltoCursorTag_t *pFirst, ZeltoCursorTag_t *pEnd, ZeltoCursorTag_t *pDestination )
+{
+	Assert( pFirst <= pEnd );
+	if ( pDestination == pFirst || pFirst >= pEnd )
+		return;
+	ptrdiff_t nCount = pEnd - pFirst;
+	// Like memmove: the record a step writes over has always been moved away already.
+	if ( pDestination < pFirst )
+	{
+		for ( ptrdiff_t i = 0; i < nCount; ++i )
+			RelocateTag( pFirst[ i ], pDestination + i );
+	}
+	else
+	{
+		for ( ptrdiff_t i = nCount - 1; i >= 0; --i )
+			RelocateTag( pFirst[ i ], pDestination + i );
+	}
+}
