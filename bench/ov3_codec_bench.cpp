@@ -29,7 +29,7 @@ const char *const kWords[] = { "alpha", "bravo", "delta", "echo", "lima", "oscar
 // One entity record: ints, doubles, a float vector, a colour, texts, a tag list, a property table and children.
 void BuildEntity( Orvane3 *p, int nId, std::mt19937 &random )
 {
-	auto member = [ p ]( const char *pName ) { return p->InsertMember( COV3MemberName( pName ) ); };
+	auto member = [ p ]( const char *pName ) { return p->InsertMember( COV3MemberName::FromText( pName ) ); };
 	std::uniform_real_distribution<float> coord( -4096.0f, 4096.0f );
 	member( "m_nId" )->SetInt64( nId );
 	char szName[ 32 ];
@@ -55,7 +55,7 @@ void BuildEntity( Orvane3 *p, int nId, std::mt19937 &random )
 	{
 		char szKey[ 24 ];
 		snprintf( szKey, sizeof( szKey ), "property_%u", unsigned( random() % 40 ) );
-		Orvane3 *pValue = pProperties->InsertMember( COV3MemberName( szKey ) );
+		Orvane3 *pValue = pProperties->InsertMember( COV3MemberName::FromText( szKey ) );
 		switch ( random() % 3 )
 		{
 		case 0:
@@ -74,9 +74,9 @@ void BuildEntity( Orvane3 *p, int nId, std::mt19937 &random )
 	for ( int i = int( random() % 4 ); i > 0; --i )
 	{
 		Orvane3 *pChild = pChildren->ArrayAddToTail();
-		pChild->InsertMember( COV3MemberName( "m_nTarget" ) )->SetInt64( int64_t( random() % 100000 ) );
-		pChild->InsertMember( COV3MemberName( "m_flWeight" ) )->SetDouble( double( random() % 1000 ) / 1000.0 );
-		pChild->InsertMember( COV3MemberName( "m_Label" ) )->SetString( kWords[ random() % 14 ] );
+		pChild->InsertMember( COV3MemberName::FromText( "m_nTarget" ) )->SetInt64( int64_t( random() % 100000 ) );
+		pChild->InsertMember( COV3MemberName::FromText( "m_flWeight" ) )->SetDouble( double( random() % 1000 ) / 1000.0 );
+		pChild->InsertMember( COV3MemberName::FromText( "m_Label" ) )->SetString( kWords[ random() % 14 ] );
 	}
 	std::string description;
 	for ( int i = 4 + int( random() % 10 ); i > 0; --i )
@@ -168,9 +168,9 @@ struct Corpus_t
 	{
 		std::mt19937 random( 1234 );
 		Orvane3 *pRoot = m_Arena.Root();
-		pRoot->InsertMember( COV3MemberName( "m_Name" ) )->SetString( "benchmark level" );
-		pRoot->InsertMember( COV3MemberName( "m_nVersion" ) )->SetInt64( 3 );
-		Orvane3 *pEntities = pRoot->InsertMember( COV3MemberName( "m_Entities" ) );
+		pRoot->InsertMember( COV3MemberName::FromText( "m_Name" ) )->SetString( "benchmark level" );
+		pRoot->InsertMember( COV3MemberName::FromText( "m_nVersion" ) )->SetInt64( 3 );
+		Orvane3 *pEntities = pRoot->InsertMember( COV3MemberName::FromText( "m_Entities" ) );
 		pEntities->SetArrayCount( 0 );
 		for ( int nId = 0;; ++nId )
 		{
@@ -232,6 +232,78 @@ template <unsigned kFlags> void BM_Decode_RapidJSON( benchmark::State &state )
 BENCHMARK_TEMPLATE( BM_Decode_RapidJSON, rapidjson::kParseDefaultFlags )->Name( "BM_Decode_RapidJSON" )->Unit( benchmark::kMillisecond );
 // Exact doubles, as the document reader always gives them.
 BENCHMARK_TEMPLATE( BM_Decode_RapidJSON, rapidjson::kParseFullPrecisionFlag )->Name( "BM_Decode_RapidJSON_FullPrecision" )->Unit( benchmark::kMillisecond );
+
+// What the reader cannot go below: the same document built through the node operations the reader uses (member
+// insertion with a duplicate check and a name hint, interned texts, packed setters) from an already parsed
+// document, without any text to read. The reader's own cost is the difference to BM_Decode_OV3Text.
+void BuildLike( const Orvane3 *pSource, Orvane3 *pNode )
+{
+	switch ( pSource->GetType() )
+	{
+	case OV3_TYPE_TABLE:
+	{
+		pNode->SetTypeAndSubtype( OV3_TYPE_TABLE, pSource->GetSubtype() );
+		COV3Table *pTable = pNode->GetTable();
+		const COV3Table *pFrom = pSource->GetTable();
+		for ( uint32_t i = 0; i < pFrom->Count(); ++i )
+		{
+			COV3MemberName name( pFrom->Tokens()[ i ], int32_t( pFrom->NameWords()[ i ] ), pSource->GetMemberNameText( int( i ) ) );
+			uint32_t nHint = 0;
+			benchmark::DoNotOptimize( pTable->FindTokenIndex( name.m_nToken, nHint ) );
+			BuildLike( pFrom->Nodes()[ i ], pTable->Node( pTable->InsertMember( pNode, name, false ) ) );
+		}
+		break;
+	}
+	case OV3_TYPE_ARRAY:
+		pNode->SetTypeAndSubtype( OV3_TYPE_ARRAY, pSource->GetSubtype() );
+		for ( int i = 0; i < pSource->GetArrayCount(); ++i )
+			BuildLike( pSource->GetArrayStorage()->Element( i ), pNode->ArrayAddToTail() );
+		break;
+	case OV3_TYPE_INT:
+		pNode->SetInt64( int64_t( pSource->GetPayload() ), pSource->GetSubtype() );
+		break;
+	case OV3_TYPE_UINT:
+		pNode->SetUInt64( pSource->GetPayload(), pSource->GetSubtype() );
+		break;
+	case OV3_TYPE_DOUBLE:
+		pNode->SetDouble( pSource->GetDouble(), pSource->GetSubtype() );
+		break;
+	case OV3_TYPE_BOOL:
+		pNode->SetBool( pSource->GetBool() );
+		break;
+	case OV3_TYPE_STRING_INLINE:
+		pNode->SetStringWithSubtype( pSource->GetString(), pSource->GetSubtype() );
+		break;
+	case OV3_TYPE_STRING:
+	case OV3_TYPE_STRING_INTERNED:
+		pNode->SetStringInterned( pSource->GetString(), pSource->GetSubtype() );
+		break;
+	default:
+		if ( pSource->IsPackedArray() )
+		{
+			uint32_t nSize = 0;
+			uint8_t nSubtype = 0;
+			pNode->SetPackedArray( pSource->GetType(), int32_t( pSource->GetPackedCount() ), pSource->GetPackedArrayData( &nSize, &nSubtype ), pSource->GetSubtype() );
+		}
+		break;
+	}
+}
+
+void BM_Build_SameDocumentThroughTheNodeOperations( benchmark::State &state )
+{
+	const std::string &text = Corpus().m_Text;
+	CUtlBuffer buffer( text.data(), int( text.size() ), CUtlBuffer::READ_ONLY );
+	COV3Arena source;
+	LoadOV3( &source, nullptr, buffer, &OV3_FORMAT_GENERIC, "bench", 0 );
+	for ( auto _ : state )
+	{
+		COV3Arena arena;
+		BuildLike( source.Root(), arena.Root() );
+		benchmark::DoNotOptimize( arena.Root() );
+	}
+	state.SetBytesProcessed( int64_t( state.iterations() ) * int64_t( text.size() ) );
+}
+BENCHMARK( BM_Build_SameDocumentThroughTheNodeOperations )->Unit( benchmark::kMillisecond );
 
 void BM_Encode_OV3Text( benchmark::State &state )
 {

@@ -248,8 +248,8 @@ TEST( OV3TextWriter, RefusesDuplicateMemberKeysDebugPrintShowsThem )
 	Orvane3 *pRoot = arena.Root();
 	pRoot->MakeEmptyTable();
 	COV3Table *pTable = pRoot->GetTable();
-	pTable->Node( pTable->InsertMember( pRoot, COV3MemberName( "Key" ), false ) )->SetInt64( 1 );
-	pTable->Node( pTable->InsertMember( pRoot, COV3MemberName( "key" ), false ) )->SetInt64( 2 );
+	pTable->Node( pTable->InsertMember( pRoot, N( "Key" ), false ) )->SetInt64( 1 );
+	pTable->Node( pTable->InsertMember( pRoot, N( "key" ), false ) )->SetInt64( 2 );
 	CBufferString text( "unchanged" ), error;
 	EXPECT_FALSE( SaveOV3Text_NoHeader( pRoot, &text, &error ) );
 	EXPECT_STREQ( error.Get(), "a table holds two members whose names compare equal (names ignore case)" );
@@ -265,6 +265,12 @@ TEST( OV3TextWriter, RefusesDuplicateMemberKeysDebugPrintShowsThem )
 	DebugPrintOV3( nullptr );
 	EXPECT_EQ( capture.AllText(), "(no document node)\n" );
 
+	// A type byte the node model does not know has no text form.
+	COV3Arena other;
+	other.Root()->InsertMember( N( "odd" ) )->SetTypeAndSubtype( OV3MakeType( OV3_BASIC_INT, 1 ), 0 );
+	EXPECT_FALSE( SaveOV3Text_NoHeader( other.Root(), &text, &error ) );
+	EXPECT_STREQ( error.Get(), "a node of type byte 19 has no text form" );
+
 	const OV3FormatDescriptor_t badName = { "two words", {} };
 	pRoot->SetNull();
 	EXPECT_FALSE( SaveOV3Text( pRoot, badName, &buffer, &error ) );
@@ -275,7 +281,7 @@ TEST( OV3TextWriter, RefusesDuplicateMemberKeysDebugPrintShowsThem )
 TEST( OV3TextWriter, SaveWritesTheHeaderLine )
 {
 	COV3Arena arena;
-	arena.Root()->InsertMember( COV3MemberName( "a" ) )->SetInt64( 1 );
+	arena.Root()->InsertMember( N( "a" ) )->SetInt64( 1 );
 	CUtlBuffer buffer;
 	CBufferString error;
 	ASSERT_TRUE( SaveOV3Text( arena.Root(), OV3_FORMAT_VZELTO_C2, &buffer, &error ) );

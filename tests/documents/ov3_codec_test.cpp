@@ -73,7 +73,7 @@ void PackedOf( Orvane3 *p, uint8_t nType, std::initializer_list<double> values, 
 	ASSERT_TRUE( p->SetPackedArray( nType, i, raw, nSubtype ) );
 }
 
-Orvane3 *Member( Orvane3 *pTable, const char *pName ) { return pTable->InsertMember( COV3MemberName( pName ) ); }
+Orvane3 *Member( Orvane3 *pTable, const char *pName ) { return pTable->InsertMember( N( pName ) ); }
 
 double BitsToDouble( uint64_t n ) { return std::bit_cast<double>( n ); }
 
@@ -230,7 +230,7 @@ TEST( OV3TextEncoding, EverySubtypeByteOfEveryKindSurvives )
 		[]( Orvane3 *p ) { p->SetString( "some text" ); },
 		[]( Orvane3 *p ) { p->SetBlob( "ab", 2 ); },
 		[]( Orvane3 *p ) { p->ArrayAddToTail()->SetInt64( 1 ); },
-		[]( Orvane3 *p ) { p->InsertMember( COV3MemberName( "m" ) )->SetInt64( 1 ); },
+		[]( Orvane3 *p ) { p->InsertMember( N( "m" ) )->SetInt64( 1 ); },
 		[]( Orvane3 *p ) { PackedOf( p, OV3_TYPE_ARRAY_FLOAT32, { 1, 2 } ); },
 		[]( Orvane3 *p ) { PackedOf( p, OV3_TYPE_ARRAY_UINT8_INLINE, { 1, 2 } ); },
 	};
@@ -372,12 +372,12 @@ TEST( OV3TextEncoding, TextsAndMemberNamesOfAnyBytes )
 	RoundTrip( [ & ]( Orvane3 *p ) {
 		int i = 0;
 		for ( const std::string &name : names )
-			p->InsertMember( COV3MemberName( name.c_str() ) )->SetInt64( i++ );
-		p->InsertMember( COV3MemberName( "text" ) )->SetString( allBytes.c_str() );
-		p->InsertMember( COV3MemberName( "long" ) )->SetString( std::string( 100000, 'x' ).c_str() );
-		p->InsertMember( COV3MemberName( "short" ) )->SetString( "\x01\x02" );
+			p->InsertMember( N( name ) )->SetInt64( i++ );
+		p->InsertMember( N( "text" ) )->SetString( allBytes.c_str() );
+		p->InsertMember( N( "long" ) )->SetString( std::string( 100000, 'x' ).c_str() );
+		p->InsertMember( N( "short" ) )->SetString( "\x01\x02" );
 		// A list that is tried on one line and then written one element per line, across the writer's chunks.
-		Orvane3 *pList = p->InsertMember( COV3MemberName( "list" ) );
+		Orvane3 *pList = p->InsertMember( N( "list" ) );
 		pList->ArrayAddToTail()->SetString( "a" );
 		pList->ArrayAddToTail()->SetString( std::string( 600000, 'z' ).c_str() );
 		pList->ArrayAddToTail()->SetInt64( 1 );
@@ -413,12 +413,12 @@ TEST( OV3TextEncoding, ValueFlagsAndMemberOrderSurvive )
 		uint8_t nFlags = 1;
 		for ( const char *pName : pNames )
 		{
-			Orvane3 *pMember = p->InsertMember( COV3MemberName( pName ) );
+			Orvane3 *pMember = p->InsertMember( N( pName ) );
 			pMember->SetString( pName );
 			pMember->SetValueFlags( nFlags );
 			nFlags = uint8_t( nFlags * 3 + 1 );
 		}
-		Orvane3 *pArray = p->InsertMember( COV3MemberName( "list" ) );
+		Orvane3 *pArray = p->InsertMember( N( "list" ) );
 		PackedOf( pArray, OV3_TYPE_ARRAY_INT32, { 1, 2 } );
 		pArray->SetValueFlags( 128 );
 		p->SetValueFlags( 9 );
@@ -495,7 +495,7 @@ TEST( OV3TextEncoding, RandomDocumentsRoundTripNodeForNode )
 			for ( int i = 0; i < n; ++i )
 			{
 				const std::string name = pick( 3 ) ? "m" + std::to_string( pick( 1000 ) ) : randomText( 10 );
-				COV3MemberName memberName( name.c_str() );
+				const COV3MemberName memberName = N( name );
 				if ( p->FindMember( memberName ) )
 					continue; // names are unique in a table
 				fill( p->InsertMember( memberName ), nDepth + 1 );
@@ -582,19 +582,19 @@ TEST( OV3TextEncoding, HandWrittenFixtureLoadsAsMeant )
 	COV3Arena arena;
 	ASSERT_EQ( LoadText( arena, source, &OV3_FORMAT_VZELTO_C2, "hand_written_graph.ov3" ), "" );
 	Orvane3 *pRoot = arena.Root();
-	EXPECT_STREQ( pRoot->GetMemberString( COV3MemberName( "m_DomainIdentifier" ), "" ), "TestDomain" );
-	Orvane3 *pChunks = pRoot->FindMember( COV3MemberName( "m_Chunks" ) );
+	EXPECT_STREQ( pRoot->GetMemberString( N( "m_DomainIdentifier" ), "" ), "TestDomain" );
+	Orvane3 *pChunks = pRoot->FindMember( N( "m_Chunks" ) );
 	ASSERT_TRUE( pChunks );
 	ASSERT_EQ( pChunks->GetArrayCount(), 2 );
 	Orvane3 *pChunk = pChunks->GetArrayElement( 0 );
-	Orvane3 *pRegisters = pChunk->FindMember( COV3MemberName( "m_Registers" ) );
+	Orvane3 *pRegisters = pChunk->FindMember( N( "m_Registers" ) );
 	ASSERT_TRUE( pRegisters );
 	EXPECT_EQ( pRegisters->GetArrayCount(), 2 );
 	Orvane3 *pReg = pRegisters->GetArrayElement( 1 );
-	EXPECT_EQ( pReg->FindMember( COV3MemberName( "m_nReg" ) )->GetInt(), 1 );
-	EXPECT_EQ( pReg->FindMember( COV3MemberName( "m_nReg" ) )->GetSubtype(), OV3_SUBTYPE_INT32 );
-	EXPECT_STREQ( pReg->GetMemberString( COV3MemberName( "m_Type" ), "" ), "ZVAL_FLOAT" );
-	Orvane3 *pPosition = pRoot->FindMember( COV3MemberName( "m_vPosition" ) );
+	EXPECT_EQ( pReg->FindMember( N( "m_nReg" ) )->GetInt(), 1 );
+	EXPECT_EQ( pReg->FindMember( N( "m_nReg" ) )->GetSubtype(), OV3_SUBTYPE_INT32 );
+	EXPECT_STREQ( pReg->GetMemberString( N( "m_Type" ), "" ), "ZVAL_FLOAT" );
+	Orvane3 *pPosition = pRoot->FindMember( N( "m_vPosition" ) );
 	ASSERT_TRUE( pPosition );
 	EXPECT_EQ( pPosition->GetType(), OV3_TYPE_ARRAY_FLOAT32 );
 	EXPECT_EQ( pPosition->GetPackedCount(), 3u );

@@ -128,7 +128,7 @@ TEST_F( HostDocuments, PackWritesAResourceTheTypeManagerReads )
 	CUtlBuffer block( text.data(), int( text.size() ), CUtlBuffer::READ_ONLY );
 	CBufferString error;
 	ASSERT_TRUE( LoadOV3( &arena, &error, block, &OV3_FORMAT_VZELTO_C2, "graph.vzelto", 0 ) ) << error.Get();
-	EXPECT_STREQ( arena.Root()->GetMemberString( COV3MemberName( "m_DomainIdentifier" ), "" ), "TestDomain" );
+	EXPECT_STREQ( arena.Root()->GetMemberString( COV3MemberName::FromText( "m_DomainIdentifier" ), "" ), "TestDomain" );
 
 	// cat of the resource and of the document print the same canonical text.
 	HostRun cat = Run( "cat '" + Path( "graph.vzelto" ) + "'" );

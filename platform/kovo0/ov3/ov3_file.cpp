@@ -80,6 +80,12 @@ bool ReadOV3TextHeader( const void *pData, size_t nSize, OV3TextHeader_t *pHeade
 bool LoadOV3( COV3Arena *pArena, CBufferString *pError, const CUtlBuffer &buffer, const OV3FormatDescriptor_t *pFormat, const char *pResourceName,
 			  uint32_t nFlags )
 {
+	if ( !pArena )
+	{
+		if ( pError )
+			pError->Set( "LoadOV3: no arena to load into" );
+		return false;
+	}
 	Orvane3 *pRoot = pArena->Root();
 	pRoot->SetNull();
 	pRoot->SetValueFlags( 0 );
