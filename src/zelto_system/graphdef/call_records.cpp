@@ -106,9 +106,8 @@ void ResolvePublicOutputTypes( CZeltoSchemaFieldTypes &types )
 {
 	types.Set( 0, SymbolType( types ) );
 	types.Set( 1, TextType( types ) );
-	types.Set( 2, types.Collection( "CUtlLeanVector", int32_t( sizeof( CUtlLeanVector<CZeltoRuntimeMethodArg> ) ),
-					  int32_t( alignof( CUtlLeanVector<CZeltoRuntimeMethodArg> ) ), int32_t( sizeof( CZeltoRuntimeMethodArg ) ),
-					  types.Class( "CZeltoRuntimeMethodArg" ), &ZeltoRuntimeMethodArgLeanVectorAccessor ) );
+	types.Set( 2, ZeltoLeanVectorType<CZeltoRuntimeMethodArg>( types, types.Class( "CZeltoRuntimeMethodArg" ),
+					  &ZeltoRuntimeMethodArgLeanVectorAccessor ) );
 }
 
 SchemaFieldInfo_t g_PublicOutputFields[] = {

@@ -53,9 +53,10 @@ SchemaFieldInfo_t g_InstructionDebugFields[] = {
 
 void ResolveChunkTypes( CZeltoSchemaFieldTypes &types )
 {
-	types.Set( 0, ZeltoCheckedLeanVectorType<ZGDInstruction_t>( types, types.Class( "ZGDInstruction_t" ) ) );
-	types.Set( 1, ZeltoCheckedLeanVectorType<CZelto_RegisterInfo>( types, types.Class( "CZelto_RegisterInfo" ) ) );
-	types.Set( 2, ZeltoCheckedLeanVectorType<CZelto_InstructionDebug>( types, types.Class( "CZelto_InstructionDebug" ) ) );
+	types.Set( 0, ZeltoLeanVectorType<ZGDInstruction_t>( types, types.Class( "ZGDInstruction_t" ), &ZeltoInstructionVector_SchemaAccessor ) );
+	types.Set( 1, ZeltoLeanVectorType<CZelto_RegisterInfo>( types, types.Class( "CZelto_RegisterInfo" ), &ZeltoRegisterInfoVector_SchemaAccessor ) );
+	types.Set( 2, ZeltoLeanVectorType<CZelto_InstructionDebug>( types, types.Class( "CZelto_InstructionDebug" ),
+					  &ZeltoInstructionDebugVector_SchemaAccessor ) );
 }
 
 SchemaFieldInfo_t g_ChunkFields[] = {

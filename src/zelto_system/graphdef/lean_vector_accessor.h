@@ -22,9 +22,10 @@ template <typename T> intptr_t ZeltoCheckedLeanVectorAccessor( uint32_t nOperati
 	return ZeltoSchemaVectorAccessor<CUtlLeanVector<T>>( nOperation, pVector, i, n );
 }
 
-// The collection type of a lean vector field of T with its checked accessor, for operation 0.
-template <typename T> SchemaType_t *ZeltoCheckedLeanVectorType( const CZeltoSchemaFieldTypes &types, SchemaType_t *pElement )
+// The collection type of a lean vector field of T with its (named) accessor, for operation 0.
+template <typename T>
+SchemaType_t *ZeltoLeanVectorType( const CZeltoSchemaFieldTypes &types, SchemaType_t *pElement, SchemaCollectionAccessor_t pfnAccessor )
 {
 	return types.Collection( "CUtlLeanVector", int32_t( sizeof( CUtlLeanVector<T> ) ), int32_t( alignof( CUtlLeanVector<T> ) ),
-		int32_t( sizeof( T ) ), pElement, &ZeltoCheckedLeanVectorAccessor<T> );
+		int32_t( sizeof( T ) ), pElement, pfnAccessor );
 }
