@@ -32,6 +32,9 @@
 
 class Orvane3;
 class COV3Arena;
+class CBufferString;
+class CUtlString;
+class IErrorListener;
 class COV3Table;
 class COV3Array;
 struct COV3ClusterHeader;
@@ -386,6 +389,54 @@ public:
 	// Fills pOut[0 .. nCount) from a null node (zeros), a text of blank-separated numbers, or an array; positions not
 	// filled are 0. True when the node held exactly nCount values.
 	bool GetInt32Array( int32_t nCount, int32_t *pOut );
+
+	// ---- Checked conversions (ov3_convert.cpp) ----
+
+	// Numbers of any node, reporting every conversion that changes the value to pListener (none allowed) through
+	// V_StringParseError: "Cast of %s loses value information (returning %s)\n", "Pointers cannot be used as numeric
+	// values" (pointer-subtype uints, giving 0) and "Unsupported OV3 basic type '%s' (%d)!" (invalid, blob, array,
+	// table, giving 0). Texts are parsed by the core library's parser of the result type with the same level and
+	// listener. The report level is 2 (an error) unless said otherwise; a flags selector of -1 makes it 10 (a warning).
+	int16_t GetInt16Checked( IErrorListener *pListener ) const;
+	int32_t GetInt32Checked( IErrorListener *pListener ) const;
+	int32_t GetInt32CheckedDefaultFlags( IErrorListener *pListener ) const; // level 10
+	uint32_t GetUInt32Checked( IErrorListener *pListener, int32_t nFlagsSelector ) const;
+	int64_t GetInt64Checked( IErrorListener *pListener, int32_t nFlagsSelector ) const;
+	float GetFloatChecked( IErrorListener *pListener ) const;
+	// Converts the node in place to bool (2), int (3), uint (4) or double (5) with the target's default subtype;
+	// a node of that basic type only gets the default subtype. Reports at level 10 without a listener. Any other
+	// target leaves the node as it is.
+	void ConvertToBasicType( uint8_t nBasicType );
+	// Null, bool, int, double, text, a non-pointer uint, or a packed array of fewer than 5 values.
+	bool IsScalarOrShortVector() const;
+
+	// ---- Text form (ov3_text.cpp) and equality (ov3_equal.cpp) ----
+
+	// The one-line text of the value (flags OV3_TOTEXT_*, foundation/ov3_text.h). Returns the output's characters,
+	// or null when the value has no plain text form and neither OV3_TOTEXT_NO_PLACEHOLDER nor
+	// OV3_TOTEXT_PLACEHOLDER_IS_TEXT is set (the placeholder is in the output all the same).
+	const char *ToText( CBufferString &out, uint32_t nFlags ) const;
+	// The text with flags 0; a value without a plain text form gives the empty string.
+	void ToUtlString( CUtlString &out ) const;
+	// The text of a table's member (flags 0, the result rules of ToText); an absent member, or a node that is not a
+	// table, gives the empty text.
+	const char *GetMemberText( const COV3MemberName &name, CBufferString &out ) const;
+	// Deep equality: int and uint compare across types, subtypes 1-7 and the value flags are significant, doubles
+	// compare within a tolerance and then by float rounding, packed arrays of one kind compare bytewise, tables
+	// ignore member order. Packed arrays compared element-wise are normalised on the way (both nodes may change).
+	bool IsEqual( Orvane3 *pOther );
+
+	// ---- Copy and move (ov3_copy.cpp) ----
+
+	// Makes the node a deep copy of pSource (value, subtype, value flags and source location): it shares nothing
+	// with the source. Copying a node onto itself changes nothing; a source inside the node's own value (or the
+	// node inside the source's) is copied through a temporary.
+	void CopyFrom( const Orvane3 *pSource );
+	// Takes pSource's value; pSource becomes null. Tables and generic arrays of one arena (or both free-standing) and
+	// blobs hand their storage over; every other value, and containers across arenas, are copied and the source
+	// released. The node keeps its own value flags when storage moves. Moving a node onto itself changes nothing;
+	// the node must not lie inside the source's value.
+	void MoveFrom( Orvane3 *pSource );
 
 private:
 	constexpr Orvane3( uint64_t nHeader, uint64_t nPayload ) : m_nHeader( nHeader ), m_nPayload( nPayload ) {}
