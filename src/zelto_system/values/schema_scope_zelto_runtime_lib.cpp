@@ -4,6 +4,13 @@
 // A class or enum is described where its type is built (its description object g_SchemaClass_<name> or
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
+#include "zelto_system/graphdef/call_records.h"
+#include "zelto_system/graphdef/chunk.h"
+#include "zelto_system/graphdef/data_records.h"
+#include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/graphdef/graphdef_types.h"
+#include "zelto_system/graphdef/instruction.h"
+#include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/values/schema_scopes.h"
 #include "zelto_system/values/value_type_schema.h"
@@ -39,13 +46,13 @@ const SchemaAtomicDeclaration_t *const kAtomicDeclarations[] = {
 
 SchemaEnumInfo_t *const kEnums[] = {
 	// &g_SchemaEnum_EZeltoGraphExecutionHistoryFlag,
-	// &g_SchemaEnum_ZeltoInstructionCode_t,
+	&g_SchemaEnum_ZeltoInstructionCode_t,
 	// &g_SchemaEnum_ZeltoMethodCallMode_t,
 	// &g_SchemaEnum_ZeltoCursorExecResult_t,
 	&g_SchemaEnum_ZeltoCursorCancelPriority_t,
 	&g_SchemaEnum_ZeltoValueType_t,
-	// &g_SchemaEnum_ZeltoDomainValueType_t,
-	// &g_SchemaEnum_ZeltoVariableKeysSource_t,
+	&g_SchemaEnum_ZeltoDomainValueType_t,
+	&g_SchemaEnum_ZeltoVariableKeysSource_t,
 	// &g_SchemaEnum_ZeltoApiFeature_t,
 	// &g_SchemaEnum_ZeltoBestOutflowRules_t,
 	nullptr,
@@ -53,18 +60,19 @@ SchemaEnumInfo_t *const kEnums[] = {
 
 SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoExecCursor,
-	// &g_SchemaClass_CZelto_RegisterInfo,
-	// &g_SchemaClass_CZelto_InstructionDebug,
-	// &g_SchemaClass_CZelto_Chunk,
-	// &g_SchemaClass_CZelto_Variable,
-	// &g_SchemaClass_CZelto_Constant,
-	// &g_SchemaClass_CZelto_DomainValue,
-	// &g_SchemaClass_CZelto_BlackboardReference,
-	// &g_SchemaClass_CZeltoRuntimeMethodArg,
-	// &g_SchemaClass_CZelto_PublicOutput,
-	// &g_SchemaClass_CZelto_OutputConnection,
-	// &g_SchemaClass_CZelto_InvokeBinding,
-	// &g_SchemaClass_CZelto_CallInfo,
+	&g_SchemaClass_CZelto_RegisterInfo,
+	&g_SchemaClass_CZelto_InstructionDebug,
+	&g_SchemaClass_CZelto_Chunk,
+	&g_SchemaClass_CZelto_Variable,
+	&g_SchemaClass_CZelto_Constant,
+	&g_SchemaClass_CZelto_DomainValue,
+	&g_SchemaClass_CZelto_BlackboardReference,
+	&g_SchemaClass_CZeltoRuntimeMethodArg,
+	&g_SchemaClass_CZelto_PublicOutput,
+	&g_SchemaClass_CZelto_OutputConnection,
+	&g_SchemaClass_CZelto_InvokeBinding,
+	&g_SchemaClass_CZelto_CallInfo,
+	// (needs the description of CZeltoCell_Base, which its cell table points to)
 	// &g_SchemaClass_CZeltoGraphDef,
 	// &g_SchemaClass_CBaseZeltoGraphInstance,
 	// &g_SchemaClass_ZeltoGraphExecutionHistoryEntry_t,
@@ -74,25 +82,25 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoArraylib,
 	// &g_SchemaClass_CZeltoMathlib,
 	// &g_SchemaClass_CZeltoTestScriptLib,
-	// &g_SchemaClass_ZeltoRuntimeChunkIndex_t,
-	// &g_SchemaClass_ZeltoRuntimeCallInfoIndex_t,
-	// &g_SchemaClass_ZeltoRuntimeVarIndex_t,
-	// &g_SchemaClass_ZeltoRuntimeOutputIndex_t,
-	// &g_SchemaClass_ZeltoRuntimeStateOffset_t,
-	// &g_SchemaClass_ZeltoRuntimeRegisterIndex_t,
-	// &g_SchemaClass_ZeltoRuntimeConstantIndex_t,
-	// &g_SchemaClass_ZeltoRuntimeDomainValueIndex_t,
-	// &g_SchemaClass_ZeltoRuntimeBlackboardReferenceIndex_t,
-	// &g_SchemaClass_ZeltoRuntimeCellIndex_t,
-	// &g_SchemaClass_ZeltoRuntimeInvokeIndex_t,
-	// &g_SchemaClass_ZeltoDocNodeID_t,
-	// &g_SchemaClass_ZeltoRuntimeEntrypointIndex_t,
+	&g_SchemaClass_ZeltoRuntimeChunkIndex_t,
+	&g_SchemaClass_ZeltoRuntimeCallInfoIndex_t,
+	&g_SchemaClass_ZeltoRuntimeVarIndex_t,
+	&g_SchemaClass_ZeltoRuntimeOutputIndex_t,
+	&g_SchemaClass_ZeltoRuntimeStateOffset_t,
+	&g_SchemaClass_ZeltoRuntimeRegisterIndex_t,
+	&g_SchemaClass_ZeltoRuntimeConstantIndex_t,
+	&g_SchemaClass_ZeltoRuntimeDomainValueIndex_t,
+	&g_SchemaClass_ZeltoRuntimeBlackboardReferenceIndex_t,
+	&g_SchemaClass_ZeltoRuntimeCellIndex_t,
+	&g_SchemaClass_ZeltoRuntimeInvokeIndex_t,
+	&g_SchemaClass_ZeltoDocNodeID_t,
+	&g_SchemaClass_ZeltoRuntimeEntrypointIndex_t,
 	// &g_SchemaClass_ZeltoGraphInstanceID_t,
 	// &g_SchemaClass_ZeltoCursorID_t,
 	// &g_SchemaClass_ZeltoCursorYieldToken_t,
-	// &g_SchemaClass_ZeltoRegisterMap_t,
-	// &g_SchemaClass_ZGDInstruction_t,
-	// &g_SchemaClass_CZelto_OutflowConnection,
+	&g_SchemaClass_ZeltoRegisterMap_t,
+	&g_SchemaClass_ZGDInstruction_t,
+	&g_SchemaClass_CZelto_OutflowConnection,
 	// &g_SchemaClass_CZelto_ResumePoint,
 	// &g_SchemaClass_SignatureOutflow_Continue,
 	// &g_SchemaClass_SignatureOutflow_Resume,
