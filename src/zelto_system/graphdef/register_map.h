@@ -24,8 +24,9 @@ struct ZeltoRegisterMap_t
 	// A moved-from map holds three null tables.
 	ZeltoRegisterMap_t( ZeltoRegisterMap_t &&other ) noexcept;
 	ZeltoRegisterMap_t &operator=( ZeltoRegisterMap_t &&other ) noexcept;
-	ZeltoRegisterMap_t( const ZeltoRegisterMap_t & ) = delete;
-	ZeltoRegisterMap_t &operator=( const ZeltoRegisterMap_t & ) = delete;
+	// Copies are deep.
+	ZeltoRegisterMap_t( const ZeltoRegisterMap_t &other );
+	ZeltoRegisterMap_t &operator=( const ZeltoRegisterMap_t &other );
 
 	bool IsEmpty() const { return m_Inparams.IsNull() && m_InparamsWhichCanBeMoved.IsNull() && m_Outparams.IsNull(); }
 
@@ -39,6 +40,8 @@ static_assert( sizeof( ZeltoRegisterMap_t ) == 48 );
 struct CZelto_OutflowConnection
 {
 	CZelto_OutflowConnection() = default;
+	CZelto_OutflowConnection( const CZelto_OutflowConnection & ) = default;
+	CZelto_OutflowConnection &operator=( const CZelto_OutflowConnection & ) = default;
 	CZelto_OutflowConnection( CZelto_OutflowConnection && ) noexcept = default;
 	CZelto_OutflowConnection &operator=( CZelto_OutflowConnection && ) noexcept = default;
 
