@@ -6,6 +6,7 @@
 
 #include "zelto_system/graphdef/lean_vector_accessor.h"
 #include "zelto_system/graphdef/record_nodes.h"
+#include "zelto_system/graphdef/record_transfer.h"
 #include "zelto_system/values/schema_glue.h"
 
 // ---- Argument records ----
@@ -163,18 +164,30 @@ SchemaFieldInfo_t g_OutputConnectionFields[] = {
 	ZELTO_SCHEMA_FIELD( CZelto_OutputConnection, m_Param, SCHEMA_BUILTIN_NONE ),
 };
 
+// The getters of the class-defaults documents.
+const SchemaMetadataEntry_t kClassDefaults_CZeltoRuntimeMethodArg[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZeltoRuntimeMethodArg::GetOV3ClassDefaults ) } };
+const SchemaMetadataEntry_t kClassDefaults_CZelto_PublicOutput[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_PublicOutput::GetOV3ClassDefaults ) } };
+const SchemaMetadataEntry_t kClassDefaults_CZelto_InvokeBinding[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_InvokeBinding::GetOV3ClassDefaults ) } };
+const SchemaMetadataEntry_t kClassDefaults_CZelto_CallInfo[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_CallInfo::GetOV3ClassDefaults ) } };
+const SchemaMetadataEntry_t kClassDefaults_CZelto_OutputConnection[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_OutputConnection::GetOV3ClassDefaults ) } };
+
 } // namespace
 
 SchemaClassInfo_t g_SchemaClass_CZeltoRuntimeMethodArg = ZeltoSchemaClassInfo<CZeltoRuntimeMethodArg>( "CZeltoRuntimeMethodArg",
-	g_MethodArgFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZeltoRuntimeMethodArg::SchemaClassInfoCallback );
+	g_MethodArgFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZeltoRuntimeMethodArg::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZeltoRuntimeMethodArg ) );
 SchemaClassInfo_t g_SchemaClass_CZelto_PublicOutput = ZeltoSchemaClassInfo<CZelto_PublicOutput>( "CZelto_PublicOutput", g_PublicOutputFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_PublicOutput::SchemaClassInfoCallback );
+	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_PublicOutput::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_PublicOutput ) );
 SchemaClassInfo_t g_SchemaClass_CZelto_InvokeBinding = ZeltoSchemaClassInfo<CZelto_InvokeBinding>( "CZelto_InvokeBinding",
-	g_InvokeBindingFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_InvokeBinding::SchemaClassInfoCallback );
+	g_InvokeBindingFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_InvokeBinding::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_InvokeBinding ) );
 SchemaClassInfo_t g_SchemaClass_CZelto_CallInfo = ZeltoSchemaClassInfo<CZelto_CallInfo>( "CZelto_CallInfo", g_CallInfoFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_CallInfo::SchemaClassInfoCallback );
+	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_CallInfo::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_CallInfo ) );
 SchemaClassInfo_t g_SchemaClass_CZelto_OutputConnection = ZeltoSchemaClassInfo<CZelto_OutputConnection>( "CZelto_OutputConnection",
-	g_OutputConnectionFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_OutputConnection::SchemaClassInfoCallback );
+	g_OutputConnectionFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_OutputConnection::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_OutputConnection ) );
 
 intptr_t CZeltoRuntimeMethodArg::SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
 {

@@ -28,6 +28,9 @@
 #include "zelto_system/values/zelto_symbol.h"
 
 struct ZeltoBindingParam_t;
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
+struct ZeltoRecordDefaults_t;
 
 // One argument of a public output; entry cells and the external-method cell keep their argument lists in it too.
 struct CZeltoRuntimeMethodArg
@@ -47,6 +50,16 @@ struct CZeltoRuntimeMethodArg
 	// Not in documents; loading leaves it as it is.
 	alignas( 16 ) CZeltoVariant m_DefaultValue;
 
+	// The record's members into the context's current table; argument records are read as whole vectors.
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	// Reads the named member of the current node as a whole argument vector (the class defaults are the owning
+	// record's): each element's name, description and type; default values are left alone. With the context's
+	// scratch pool the vector's storage comes from the pool.
+	static void LoadVectorFromOV3( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint,
+		CUtlLeanVector<CZeltoRuntimeMethodArg> &args, const ZeltoRecordDefaults_t &ownerDefaults );
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
 
@@ -63,6 +76,13 @@ struct CZelto_PublicOutput
 	ZeltoSymbol_t m_Name;
 	CUtlString m_Description;
 	CUtlLeanVector<CZeltoRuntimeMethodArg> m_Args;
+
+	// The record's members into the context's current table (made an empty table by the caller) (an older document may give a single "m_ParamType" instead of arguments); absent members
+	// come from the class defaults (the saved form of a constructed record).
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	void LoadFromOV3( COV3TransferLoadContext &context );
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -92,6 +112,13 @@ struct CZelto_InvokeBinding
 	const ZeltoBindingParam_t *m_pResults = nullptr;
 	uint8_t m_bDynamicSignature = 0; // the binding takes arguments named at each call site
 
+	// The record's members into the context's current table (made an empty table by the caller); absent members
+	// come from the class defaults (the saved form of a constructed record).
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	void LoadFromOV3( COV3TransferLoadContext &context );
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
 
@@ -104,6 +131,13 @@ struct CZelto_CallInfo
 	ZeltoRuntimeChunkIndex_t m_nSrcChunk; // chunk of the calling instruction
 	int32_t m_nSrcInstruction = -1;       // its index in the chunk
 
+	// The record's members into the context's current table (made an empty table by the caller); absent members
+	// come from the class defaults (the saved form of a constructed record).
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	void LoadFromOV3( COV3TransferLoadContext &context );
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
 
@@ -114,6 +148,13 @@ struct CZelto_OutputConnection
 	ZeltoSymbol_t m_TargetEntity;
 	ZeltoSymbol_t m_TargetInput;
 	ZeltoSymbol_t m_Param;
+
+	// The record's members into the context's current table (made an empty table by the caller); absent members
+	// come from the class defaults (the saved form of a constructed record).
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	void LoadFromOV3( COV3TransferLoadContext &context );
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };

@@ -2,6 +2,7 @@
 #include "zelto_system/graphdef/chunk.h"
 
 #include "zelto_system/graphdef/lean_vector_accessor.h"
+#include "zelto_system/graphdef/record_transfer.h"
 #include "zelto_system/values/schema_glue.h"
 
 intptr_t ZeltoInstructionVector_SchemaAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n )
@@ -65,14 +66,22 @@ SchemaFieldInfo_t g_ChunkFields[] = {
 	ZELTO_SCHEMA_FIELD( CZelto_Chunk, m_InstructionDebugInfos, SCHEMA_BUILTIN_NONE ),
 };
 
+// The getters of the class-defaults documents.
+const SchemaMetadataEntry_t kClassDefaults_CZelto_RegisterInfo[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_RegisterInfo::GetOV3ClassDefaults ) } };
+const SchemaMetadataEntry_t kClassDefaults_CZelto_InstructionDebug[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_InstructionDebug::GetOV3ClassDefaults ) } };
+const SchemaMetadataEntry_t kClassDefaults_CZelto_Chunk[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_Chunk::GetOV3ClassDefaults ) } };
+
 } // namespace
 
 SchemaClassInfo_t g_SchemaClass_CZelto_RegisterInfo = ZeltoSchemaClassInfo<CZelto_RegisterInfo>( "CZelto_RegisterInfo", g_RegisterInfoFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_RegisterInfo::SchemaClassInfoCallback );
+	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_RegisterInfo::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_RegisterInfo ) );
 SchemaClassInfo_t g_SchemaClass_CZelto_InstructionDebug = ZeltoSchemaClassInfo<CZelto_InstructionDebug>( "CZelto_InstructionDebug",
-	g_InstructionDebugFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_InstructionDebug::SchemaClassInfoCallback );
+	g_InstructionDebugFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_InstructionDebug::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_InstructionDebug ) );
 SchemaClassInfo_t g_SchemaClass_CZelto_Chunk =
-	ZeltoSchemaClassInfo<CZelto_Chunk>( "CZelto_Chunk", g_ChunkFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_Chunk::SchemaClassInfoCallback );
+	ZeltoSchemaClassInfo<CZelto_Chunk>( "CZelto_Chunk", g_ChunkFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_Chunk::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_Chunk ) );
 
 intptr_t CZelto_RegisterInfo::SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
 {

@@ -23,6 +23,10 @@
 #include "zelto_system/graphdef/instruction.h"
 #include "zelto_system/values/full_type.h"
 
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
+struct ZeltoRecordDefaults_t;
+
 struct CZelto_RegisterInfo
 {
 	ZeltoRuntimeRegisterIndex_t m_nReg;      // the register's number in its chunk
@@ -30,6 +34,11 @@ struct CZelto_RegisterInfo
 	COV3MemberNameWithStorage m_OriginName;  // the name the register is known by (the dump shows it)
 	int32_t m_nWrittenByInstruction = -1;    // the instruction that writes it; -1: written at chunk start
 	int32_t m_nLastReadByInstruction = -1;   // the last instruction that reads it
+
+	// Saving and the class defaults; registers are read by their chunk's loader.
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -39,6 +48,11 @@ struct CZelto_InstructionDebug
 	ZeltoDocNodeID_t m_nFlowNodeID;      // the editor's flow node the instruction was made for
 	ZeltoDocNodeID_t m_nValueNodeID;     // the editor's value node the instruction was made for
 	CGlobalSymbol m_SequencePointName;   // the sequence point at this instruction; null when none
+
+	// Saving and the class defaults; debug records are read by their chunk's loader.
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -63,6 +77,15 @@ struct CZelto_Chunk
 	{
 		return i >= 0 && i < m_InstructionDebugInfos.Count() ? &m_InstructionDebugInfos[ i ] : nullptr;
 	}
+
+	// Writes the three vectors into the context's current table, each an array of record tables.
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	// Reads the three vectors from the context's current node (each vector is sized once; with the context's scratch
+	// pool its storage comes from the pool). A vector the node lacks comes from the class defaults (three empty
+	// arrays), or stays as it is when the context keeps absent members.
+	void LoadFromOV3( COV3TransferLoadContext &context );
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "zelto_system/graphdef/record_nodes.h"
+#include "zelto_system/graphdef/record_transfer.h"
 #include "zelto_system/values/schema_glue.h"
 
 CZelto_Variable::CZelto_Variable() { ZeltoInitRecordNode( m_DefaultValue ); }
@@ -152,6 +153,12 @@ SchemaFieldInfo_t g_BlackboardReferenceFields[] = {
 	ZELTO_SCHEMA_FIELD( CZelto_BlackboardReference, m_NodeName, SCHEMA_BUILTIN_NONE ),
 };
 
+// The getters of the class-defaults documents.
+const SchemaMetadataEntry_t kClassDefaults_CZelto_Variable[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_Variable::GetOV3ClassDefaults ) } };
+const SchemaMetadataEntry_t kClassDefaults_CZelto_Constant[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_Constant::GetOV3ClassDefaults ) } };
+const SchemaMetadataEntry_t kClassDefaults_CZelto_DomainValue[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_DomainValue::GetOV3ClassDefaults ) } };
+const SchemaMetadataEntry_t kClassDefaults_CZelto_BlackboardReference[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_BlackboardReference::GetOV3ClassDefaults ) } };
+
 } // namespace
 
 SchemaEnumInfo_t g_SchemaEnum_ZeltoVariableKeysSource_t = { nullptr, "ZeltoVariableKeysSource_t", uint8_t( sizeof( ZeltoVariableKeysSource_t ) ),
@@ -162,13 +169,17 @@ SchemaEnumInfo_t g_SchemaEnum_ZeltoDomainValueType_t = { nullptr, "ZeltoDomainVa
 	nullptr, nullptr };
 
 SchemaClassInfo_t g_SchemaClass_CZelto_Variable = ZeltoSchemaClassInfo<CZelto_Variable>( "CZelto_Variable", g_VariableFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_Variable::SchemaClassInfoCallback );
+	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_Variable::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_Variable ) );
 SchemaClassInfo_t g_SchemaClass_CZelto_Constant = ZeltoSchemaClassInfo<CZelto_Constant>( "CZelto_Constant", g_ConstantFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_Constant::SchemaClassInfoCallback );
+	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_Constant::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_Constant ) );
 SchemaClassInfo_t g_SchemaClass_CZelto_DomainValue = ZeltoSchemaClassInfo<CZelto_DomainValue>( "CZelto_DomainValue", g_DomainValueFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_DomainValue::SchemaClassInfoCallback );
+	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_DomainValue::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_DomainValue ) );
 SchemaClassInfo_t g_SchemaClass_CZelto_BlackboardReference = ZeltoSchemaClassInfo<CZelto_BlackboardReference>( "CZelto_BlackboardReference",
-	g_BlackboardReferenceFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_BlackboardReference::SchemaClassInfoCallback );
+	g_BlackboardReferenceFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_BlackboardReference::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_BlackboardReference ) );
 
 intptr_t CZelto_Variable::SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
 {

@@ -42,6 +42,10 @@ enum class ZeltoDomainValueType_t : int32_t
 	COUNT = 2,
 };
 
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
+struct ZeltoRecordDefaults_t;
+
 extern SchemaEnumInfo_t g_SchemaEnum_ZeltoVariableKeysSource_t;
 extern SchemaEnumInfo_t g_SchemaEnum_ZeltoDomainValueType_t;
 
@@ -63,6 +67,12 @@ struct CZelto_Variable
 	bool m_bIsPublicBlackboardVariable = false;
 	bool m_bIsObservable = false; // writes notify listeners
 	ZeltoDocNodeID_t m_nEditorNodeID;
+	// The record's members into the context's current table (made an empty table by the caller), and back from the
+	// current node; absent members come from the class defaults (the saved form of a constructed record).
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	void LoadFromOV3( COV3TransferLoadContext &context );
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -79,6 +89,12 @@ struct CZelto_Constant
 	CZeltoValueFullType m_Type;
 	Orvane3 m_Value;                                        // the value as a document, read into storage after loading
 	uint16_t m_nStorageOffset = ZELTO_STORAGE_OFFSET_NONE;  // run time: offset in the definition's constant storage
+	// The record's members into the context's current table (made an empty table by the caller), and back from the
+	// current node; absent members come from the class defaults (the saved form of a constructed record).
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	void LoadFromOV3( COV3TransferLoadContext &context );
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -89,6 +105,12 @@ struct CZelto_DomainValue
 	CGlobalSymbolCaseSensitive m_Value;                     // the value's name within its kind
 	CZeltoValueFullType m_RequiredRuntimeType;              // the type the resolved value must have
 	uint16_t m_nStorageOffset = ZELTO_STORAGE_OFFSET_NONE;  // run time: offset in an instance's storage block
+	// The record's members into the context's current table (made an empty table by the caller), and back from the
+	// current node; absent members come from the class defaults (the saved form of a constructed record).
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	void LoadFromOV3( COV3TransferLoadContext &context );
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -99,6 +121,12 @@ struct CZelto_BlackboardReference
 	ZeltoSymbol_t m_BlackboardResource;   // its resource name
 	ZeltoDocNodeID_t m_nNodeID;           // editor id of the referenced variable
 	CGlobalSymbol m_NodeName;             // name of the referenced variable
+	// The record's members into the context's current table (made an empty table by the caller), and back from the
+	// current node; absent members come from the class defaults (the saved form of a constructed record).
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	void LoadFromOV3( COV3TransferLoadContext &context );
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };

@@ -2,6 +2,7 @@
 // looked up by name when the class is installed.
 #include "zelto_system/graphdef/instruction.h"
 
+#include "zelto_system/graphdef/record_transfer.h"
 #include "zelto_system/values/schema_glue.h"
 
 namespace
@@ -36,10 +37,14 @@ SchemaFieldInfo_t g_InstructionFields[] = {
 	ZELTO_SCHEMA_FIELD( ZGDInstruction_t, m_nBlackboardReferenceIdx, SCHEMA_BUILTIN_NONE ),
 };
 
+// The getters of the class-defaults documents.
+const SchemaMetadataEntry_t kClassDefaults_ZGDInstruction_t[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &ZGDInstruction_t::GetOV3ClassDefaults ) } };
+
 } // namespace
 
 SchemaClassInfo_t g_SchemaClass_ZGDInstruction_t = ZeltoSchemaClassInfo<ZGDInstruction_t>( "ZGDInstruction_t", g_InstructionFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &ZGDInstruction_t::SchemaClassInfoCallback );
+	SCHEMA_CLASS_FLAG_ALLOCATABLE, &ZGDInstruction_t::SchemaClassInfoCallback,
+	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_ZGDInstruction_t ) );
 
 intptr_t ZGDInstruction_t::SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
 {

@@ -16,6 +16,8 @@
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/instruction_table.h"
 
+class COV3TransferSaveContext;
+struct ZeltoRecordDefaults_t;
 class CBaseZeltoGraphInstance;
 class CZeltoExecCursor;
 class CZeltoArgumentFrame;
@@ -49,6 +51,12 @@ struct ZGDInstruction_t
 	alignas( 8 ) unsigned char m_ConstantSlot[ 8 ] = {};
 
 	const ZeltoInstructionInfo_t *GetInfo() const { return ZeltoGetInstructionInfo( m_nCode ); }
+
+	// Writes the twelve serialized members into the context's current table. (Chunks read their instructions.)
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	// The class-defaults document: a default instruction saved once into a static arena.
+	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
+	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
 
 	// The schema class callback (factory glue).
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );

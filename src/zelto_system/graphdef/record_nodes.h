@@ -4,8 +4,8 @@
 // Rules to keep:
 //  - a record makes each of its nodes null in its constructor (Orvane3 has no constructor of its own) and releases
 //    it in its destructor;
-//  - a record node is never copied as bytes: it is handed over with ZeltoMoveRecordNode, which leaves the source
-//    null, so exactly one record owns each value.
+//  - a record node is never copied as bytes: it is deep-copied (Orvane3::CopyFrom) or handed over with
+//    ZeltoMoveRecordNode, which leaves the source null, so exactly one record owns each value.
 #pragma once
 
 #include "foundation/ov3_node.h"

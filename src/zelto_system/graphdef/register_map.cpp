@@ -24,6 +24,16 @@ ZeltoRegisterMap_t::ZeltoRegisterMap_t( ZeltoRegisterMap_t &&other ) noexcept : 
 	*this = static_cast<ZeltoRegisterMap_t &&>( other );
 }
 
+ZeltoRegisterMap_t::ZeltoRegisterMap_t( const ZeltoRegisterMap_t &other ) : ZeltoRegisterMap_t() { *this = other; }
+
+ZeltoRegisterMap_t &ZeltoRegisterMap_t::operator=( const ZeltoRegisterMap_t &other )
+{
+	m_Inparams.CopyFrom( &other.m_Inparams );
+	m_InparamsWhichCanBeMoved.CopyFrom( &other.m_InparamsWhichCanBeMoved );
+	m_Outparams.CopyFrom( &other.m_Outparams );
+	return *this;
+}
+
 ZeltoRegisterMap_t &ZeltoRegisterMap_t::operator=( ZeltoRegisterMap_t &&other ) noexcept
 {
 	ZeltoMoveRecordNode( m_Inparams, other.m_Inparams );

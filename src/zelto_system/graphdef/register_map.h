@@ -17,6 +17,9 @@
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/values/zelto_symbol.h"
 
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
+
 struct ZeltoRegisterMap_t
 {
 	ZeltoRegisterMap_t();
@@ -24,10 +27,18 @@ struct ZeltoRegisterMap_t
 	// A moved-from map holds three null tables.
 	ZeltoRegisterMap_t( ZeltoRegisterMap_t &&other ) noexcept;
 	ZeltoRegisterMap_t &operator=( ZeltoRegisterMap_t &&other ) noexcept;
-	ZeltoRegisterMap_t( const ZeltoRegisterMap_t & ) = delete;
-	ZeltoRegisterMap_t &operator=( const ZeltoRegisterMap_t & ) = delete;
+	// Copies are deep.
+	ZeltoRegisterMap_t( const ZeltoRegisterMap_t &other );
+	ZeltoRegisterMap_t &operator=( const ZeltoRegisterMap_t &other );
 
 	bool IsEmpty() const { return m_Inparams.IsNull() && m_InparamsWhichCanBeMoved.IsNull() && m_Outparams.IsNull(); }
+
+	// Writes "m_Inparams", "m_InparamsWhichCanBeMoved" (only when the set is not null) and "m_Outparams" into the
+	// current table, each a deep copy (null included). Asks no save filter.
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	// Reads the three tables from the current node: each becomes a deep copy of its member, or null when the node
+	// lacks it (there are no class defaults: whatever the map held before is replaced).
+	void LoadFromOV3( COV3TransferLoadContext &context );
 
 	Orvane3 m_Inparams;                // input name -> the register that supplies it
 	Orvane3 m_InparamsWhichCanBeMoved; // the inputs whose register may be moved rather than copied
@@ -39,11 +50,20 @@ static_assert( sizeof( ZeltoRegisterMap_t ) == 48 );
 struct CZelto_OutflowConnection
 {
 	CZelto_OutflowConnection() = default;
+	CZelto_OutflowConnection( const CZelto_OutflowConnection & ) = default;
+	CZelto_OutflowConnection &operator=( const CZelto_OutflowConnection & ) = default;
 	CZelto_OutflowConnection( CZelto_OutflowConnection && ) noexcept = default;
 	CZelto_OutflowConnection &operator=( CZelto_OutflowConnection && ) noexcept = default;
 
 	// True when taking the outflow continues somewhere.
 	bool LeadsSomewhere() const { return m_nDestChunk >= 0 && m_nInstruction >= 0; }
+
+	// Writes "m_SourceOutflowName", "m_nDestChunk", "m_nInstruction", then "m_OutflowRegisterMap" unless both its
+	// input and output tables are null. Asks no save filter.
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	// Reads the connection from the current node; absent members are read from the null node (there are no class
+	// defaults), so a connection whose document lacks its chunk or instruction leads nowhere (-1).
+	void LoadFromOV3( COV3TransferLoadContext &context );
 
 	ZeltoSymbol_t m_SourceOutflowName;        // the cell's outflow this connection belongs to
 	ZeltoRuntimeChunkIndex_t m_nDestChunk;    // where execution continues, -1: nowhere
