@@ -43,19 +43,23 @@ Orvane3 *COV3ClassDefaults::FindMember( const COV3ClassDefaults &defaults, const
 
 Orvane3 *COV3TransferSaveContext::AddMember( const COV3MemberName &name )
 {
-	Orvane3 *pTable = m_pCurrentNode;
-	if ( !pTable )
+	Orvane3 *pOwner = m_pCurrentNode;
+	if ( !pOwner )
 		Plat_FatalError( "AddMember of '%s' without a current node\n", name.m_pText ? name.m_pText : "" );
-	if ( pTable->IsTable() )
+	if ( COV3Table *pTable = pOwner->GetTable() )
 	{
 		uint32_t nHint = 0;
-		if ( Orvane3 *pExisting = pTable->FindMember( name, nHint, nullptr ) )
+		const int32_t i = pTable->FindMemberIndex( name, nHint );
+		if ( i >= 0 && pTable->Nodes()[ i ] )
 		{
 			ReportError( "Double-save to Member '%s'", name.m_pText ? name.m_pText : "" );
-			return pExisting;
+			return pTable->Nodes()[ i ];
 		}
+		// Appended without a second search: a saver finds none of its members, so every lookup is a full miss.
+		return pTable->Nodes()[ pTable->InsertMember( pOwner, name, false ) ];
 	}
-	Orvane3 *pMember = pTable->InsertMember( name );
+	// Not a table yet: it becomes an empty one.
+	Orvane3 *pMember = pOwner->InsertMember( name );
 	pMember->SetNull();
 	return pMember;
 }

@@ -116,6 +116,8 @@ inline void OV3PrepareNull( Orvane3 *pNode ) { pNode->SetNull(); }
 
 // Writes one nested object into pNode (a member node or an array element): a null object makes the node null;
 // otherwise prepare( pNode ), push, writer( object, ctx ) below depth 64, pop; a failed context leaves the node null.
+// The typed nested writer of a type is one call:
+//   OV3SaveNested( ctx, pConnection, pNode, OV3PrepareEmptyTable, &CZelto_OutflowConnection::SaveToOV3 );
 template <typename T, typename Prepare, typename Writer>
 void OV3SaveNested( COV3TransferSaveContext &ctx, const T *pObject, Orvane3 *pNode, Prepare &&prepare, Writer &&writer )
 {

@@ -161,7 +161,8 @@ public:
 	// ---- Member protocol (foundation/ov3_member_protocol.h) ----
 
 	// Before a name member: true without a save filter; with one, when it allows the member and the object's
-	// second 64-bit word (the case-insensitive symbol of a name) is set.
+	// second 64-bit word (the case-insensitive symbol of a name) is set. It asks the filter as COV3RecordSaver::Allows
+	// does: ask one of them per member.
 	template <typename T> bool ShouldSaveObject( const T &member )
 	{
 		static_assert( sizeof( T ) >= 16, "the object's second word is read" );

@@ -5,6 +5,7 @@
 
 #include "foundation/ov3_member_protocol.h"
 #include "ov3_testing.h"
+#include "testkit.h"
 
 namespace
 {
@@ -280,6 +281,9 @@ TEST( OV3MemberProtocol, LossyConversionsFailTheLoadWithThePath )
 		{ "an int a float cannot hold", []( Orvane3 *p ) { p->SetInt64( 16777217 ); }, "m_flScale",
 		  "m_flScale: Cast of 16777217 loses value information (returning 16777216)" },
 		{ "an array into a float", []( Orvane3 *p ) { p->SetArrayCount( 1 ); }, "m_flScale", "m_flScale: Unsupported OV3 basic type 'array' (8)!" },
+		{ "a text that is no int", []( Orvane3 *p ) { p->SetString( "twelve" ); }, "m_nCount", "m_nCount: Failed to parse \"twelve\" as int32 (returning 0)" },
+		{ "a text that is no float", []( Orvane3 *p ) { p->SetString( "1.5x" ); }, "m_flScale",
+		  "m_flScale: Failed to parse \"1.5x\" as float32 (returning 0)" },
 	};
 	for ( const Case &c : cases )
 	{
@@ -336,12 +340,26 @@ TEST( OV3MemberProtocol, AddMemberMakesTheCurrentNodeATableAndNewMembersStartNul
 	COV3TransferSaveContext save;
 	save.PushNode( node.Get() );
 	Orvane3 *pMember = save.AddMemberDirect( OV3_MEMBER_NAME( "m_x" ) );
+	Orvane3 *pSecond = save.AddMember( OV3_MEMBER_NAME( "m_y" ) );
 	save.PopNode();
 	EXPECT_TRUE( node->IsTable() );
-	EXPECT_EQ( node->GetMemberCount(), 1 );
-	EXPECT_EQ( pMember->GetType(), OV3_TYPE_NULL );
-	EXPECT_EQ( pMember->GetSubtype(), OV3_SUBTYPE_NULL );
+	EXPECT_EQ( node->GetMemberCount(), 2 );
+	for ( Orvane3 *p : { pMember, pSecond } )
+	{
+		EXPECT_EQ( p->GetType(), OV3_TYPE_NULL );
+		EXPECT_EQ( p->GetSubtype(), OV3_SUBTYPE_NULL );
+	}
+	EXPECT_EQ( node->GetMemberNode( 1 ), pSecond );
 	EXPECT_TRUE( save.IsOk() );
+}
+
+TEST( OV3MemberProtocol, AddMemberWithoutACurrentNodeIsAFatalError )
+{
+	const std::string message = testkit::ExpectFatal( [] {
+		COV3TransferSaveContext save;
+		save.AddMemberInt32( OV3_MEMBER_NAME( "m_nCount" ), 1 );
+	} );
+	EXPECT_EQ( message, "AddMember of 'm_nCount' without a current node\n" );
 }
 
 TEST( OV3MemberProtocol, ClassNodeModes )

@@ -13,7 +13,8 @@ struct ZeltoGraphHandle_t
 };
 static_assert( sizeof( ZeltoGraphHandle_t ) == 4 );
 
-// The host's renumbering of instance ids while it saves (registered under OV3_TRANSFER_INTERFACE_INSTANCE_SAVE).
+// The host's renumbering of instance ids while it saves: registered as an IZeltoInstanceSaveAPI pointer under
+// OV3_TRANSFER_INTERFACE_INSTANCE_SAVE.
 class IZeltoInstanceSaveAPI
 {
 public:
