@@ -54,7 +54,7 @@ TEST( Module, LoadsAndAnswersItsSystemAndUnknownInterfaces )
 		EXPECT_EQ( nCode, 1 ) << pName;
 	}
 	EXPECT_EQ( pFactory( "NoSuchInterface", nullptr ), nullptr );
-	// The console hand-over of the time before the system object is gone: hosts start the system instead.
+	// There is no separate console hand-over: a host starts the system object, whose Init registers the console.
 	EXPECT_EQ( dlsym( pHandle, "ZeltoModule_ConnectConsole" ), nullptr );
 	// The allocation operators are exported so they replace the defaults for everything in the module.
 	EXPECT_NE( dlsym( pHandle, "_Znwm" ), nullptr );
