@@ -186,15 +186,6 @@ TEST( GraphDefModel, ClassCallbacksAnswerTheOperationsTheyDoNotSupportWithZero )
 
 // ---- Registration ----
 
-// A stand-in description of the cell base, which the definition's cell table points to.
-struct CTestCellBase
-{
-	int32_t m_nEditorNodeID = -1;
-};
-SchemaFieldInfo_t g_TestCellFields[] = { ZELTO_SCHEMA_FIELD( CTestCellBase, m_nEditorNodeID, SCHEMA_BUILTIN_INT32 ) };
-SchemaClassInfo_t g_SchemaClass_TestCellBase = ZeltoSchemaClassInfo<CTestCellBase>( "CZeltoCell_Base", g_TestCellFields,
-	SCHEMA_CLASS_FLAG_NO_SCHEMA_ALLOCATION, &ZeltoSchemaClassCallback<CTestCellBase, g_SchemaClass_TestCellBase, ZELTO_SCHEMA_GLUE_BINDING> );
-
 class GraphDefSchemaTest : public ::testing::Test
 {
 protected:
@@ -362,7 +353,7 @@ TEST_F( GraphDefSchemaTest, DefinitionRegistersOnceItsCellBaseIsKnown )
 {
 	ISchemaTypeScope *pScope = ZeltoGetSchemaTypeScope();
 	SchemaType_t *pScopeType = pScope->GetBuiltinType( SCHEMA_BUILTIN_VOID );
-	SchemaClassInfo_t *const classes[] = { &g_SchemaClass_CZeltoGraphDef, &g_SchemaClass_TestCellBase, nullptr };
+	SchemaClassInfo_t *const classes[] = { &g_SchemaClass_CZeltoGraphDef, nullptr };
 	CBufferString reason;
 	ASSERT_TRUE( m_Service.RegisterClasses( ZELTO_SCHEMA_MODULE_NAME, "graphdef_test", pScopeType, SCHEMA_FORMAT_VERSION, classes, &reason ) )
 		<< reason.Get();

@@ -4,6 +4,9 @@
 // A class or enum is described where its type is built (its description object g_SchemaClass_<name> or
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
+#include "zelto_system/cells/cell_base.h"
+#include "zelto_system/cells/entry_cells.h"
+#include "zelto_system/cells/unknown_cell.h"
 #include "zelto_system/graphdef/call_records.h"
 #include "zelto_system/graphdef/chunk.h"
 #include "zelto_system/graphdef/data_records.h"
@@ -72,8 +75,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZelto_OutputConnection,
 	&g_SchemaClass_CZelto_InvokeBinding,
 	&g_SchemaClass_CZelto_CallInfo,
-	// (needs the description of CZeltoCell_Base, which its cell table points to)
-	// &g_SchemaClass_CZeltoGraphDef,
+	&g_SchemaClass_CZeltoGraphDef,
 	// &g_SchemaClass_CBaseZeltoGraphInstance,
 	// &g_SchemaClass_ZeltoGraphExecutionHistoryEntry_t,
 	// &g_SchemaClass_ZeltoGraphExecutionHistoryNodeDesc_t,
@@ -106,19 +108,19 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_SignatureOutflow_Resume,
 	// &g_SchemaClass_ZeltoNodeDynamicOutflows_t,
 	// &g_SchemaClass_ZeltoNodeDynamicOutflows_t_DynamicOutflow_t,
-	// &g_SchemaClass_CZeltoCell_Base,
-	// &g_SchemaClass_CZeltoCell_BaseFlow,
-	// &g_SchemaClass_CZeltoCell_BaseRequirement,
-	// &g_SchemaClass_CZeltoCell_Inflow_BaseEntrypoint,
-	// &g_SchemaClass_CZeltoCell_Inflow_Method,
-	// &g_SchemaClass_CZeltoCell_Inflow_EventHandler,
-	// &g_SchemaClass_CZeltoCell_Inflow_GraphHook,
-	// &g_SchemaClass_CZeltoCell_Inflow_EntOutputHandler,
-	// &g_SchemaClass_CZeltoCell_Inflow_ObservableVariableListener,
-	// &g_SchemaClass_CZeltoCell_BaseYieldingInflow,
+	&g_SchemaClass_CZeltoCell_Base,
+	&g_SchemaClass_CZeltoCell_BaseFlow,
+	&g_SchemaClass_CZeltoCell_BaseRequirement,
+	&g_SchemaClass_CZeltoCell_Inflow_BaseEntrypoint,
+	&g_SchemaClass_CZeltoCell_Inflow_Method,
+	&g_SchemaClass_CZeltoCell_Inflow_EventHandler,
+	&g_SchemaClass_CZeltoCell_Inflow_GraphHook,
+	&g_SchemaClass_CZeltoCell_Inflow_EntOutputHandler,
+	&g_SchemaClass_CZeltoCell_Inflow_ObservableVariableListener,
+	&g_SchemaClass_CZeltoCell_BaseYieldingInflow,
 	// &g_SchemaClass_CZeltoCell_BaseLerp,
 	// &g_SchemaClass_CZeltoCell_BaseLerp_CursorState_t,
-	// &g_SchemaClass_CZeltoCell_BaseValue,
+	&g_SchemaClass_CZeltoCell_BaseValue,
 	// &g_SchemaClass_CZeltoCell_Step_PublicOutput,
 	// &g_SchemaClass_CZeltoCell_Inflow_Yield,
 	// &g_SchemaClass_CZeltoCell_Inflow_Wait,
@@ -131,7 +133,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_Value_RandomFloat,
 	// &g_SchemaClass_CZeltoCell_Step_DebugLog,
 	// &g_SchemaClass_CZeltoCell_Step_CallExternalMethod,
-	// &g_SchemaClass_CZeltoCell_Unknown,
+	&g_SchemaClass_CZeltoCell_Unknown,
 	// &g_SchemaClass_CZeltoCell_Value_Curve,
 	// &g_SchemaClass_CZeltoCell_FireCursors,
 	// &g_SchemaClass_CZeltoCell_Value_Gradient,
