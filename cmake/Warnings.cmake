@@ -8,8 +8,8 @@ endif()
 target_compile_definitions(zelto_options INTERFACE $<$<NOT:$<CONFIG:Release>>:ZELTO_DEBUG_ASSERTS=1>)
 
 if(ZELTO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
 endif()
 
 # The module and the core library export only what they mark.

@@ -381,7 +381,10 @@ TEST( TypedArray, TextForm )
 	FillInts( one.Get(), type, { 7 } );
 	FillInts( two.Get(), type, { 1, 2 } );
 
-	EXPECT_EQ( TextOf( two ), "untouched" ); // no converter from the elements to text yet
+	{
+		ValueHooksOverride defaults( { &ZeltoDefaultFindValueConverter, &ZeltoDefaultTypedValuesEqual } );
+		EXPECT_EQ( TextOf( two ), "untouched" ); // no converter from the elements to text
+	}
 
 	ValueHooksOverride hooks( { &FindTextConverter, &ZeltoDefaultTypedValuesEqual } );
 	EXPECT_EQ( TextOf( none ), "[]" );

@@ -220,6 +220,7 @@ TEST( Variant, SetFromItsOwnContents )
 
 TEST( Variant, ConvertFromWithoutConverter )
 {
+	ValueHooksOverride defaults( { &ZeltoDefaultFindValueConverter, &ZeltoDefaultTypedValuesEqual } );
 	CZeltoVariant source, v;
 	source.SetInt( 5 );
 
@@ -246,6 +247,7 @@ TEST( Variant, ConvertFromWithoutConverter )
 
 TEST( Variant, EqualsWithoutConverters )
 {
+	ValueHooksOverride defaults( { &ZeltoDefaultFindValueConverter, &ZeltoDefaultTypedValuesEqual } );
 	CZeltoVariant a, b;
 	EXPECT_TRUE( a.Equals( b ) ); // two empty variants
 	a.SetInt( 5 );

@@ -1,4 +1,4 @@
-// The default answers of the conversion and comparison hooks.
+// The conversion and comparison hooks, and their default answers.
 #include "zelto_system/values/value_hooks.h"
 
 #include <cstring>
@@ -10,9 +10,11 @@
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/typed_array.h"
 #include "zelto_system/values/typed_value.h"
+#include "zelto_system/values/value_compare.h"
+#include "zelto_system/values/value_convert.h"
 #include "zelto_system/values/variant.h"
 
-constinit ZeltoValueHooks_t g_ZeltoValueHooks = { &ZeltoDefaultFindValueConverter, &ZeltoDefaultTypedValuesEqual };
+constinit ZeltoValueHooks_t g_ZeltoValueHooks = { &ZeltoFindValueConverterFunction, &ZeltoTypedValuesEqual };
 
 ZeltoValueConverterFn_t ZeltoDefaultFindValueConverter( const CZeltoValueFullType &, const CZeltoValueFullType &target, bool )
 {

@@ -1,11 +1,12 @@
 // Where typed storage and the variant reach value conversion and value comparison, which live in their own units.
 //
 // Rules to keep:
-//  - g_ZeltoValueHooks is constant-initialised, so the hooks work before and without any start-up code; the
-//    conversion and comparison units point them at their own functions;
-//  - the defaults answer as the system does when no converter exists: only the store into a variant converts
-//    (any type, ZVAL_VOID included), and values compare exactly (plain data by its bytes, texts by their bytes,
-//    resources by binding, resource names by hash and type code, variants and arrays by their contents).
+//  - g_ZeltoValueHooks is constant-initialised with the converter table's selector (value_convert.h) and
+//    ZeltoTypedValuesEqual (value_compare.h), so the hooks work before and without any start-up code;
+//  - the defaults below serve tests that look at storage, arrays and variants without the conversion and
+//    comparison rules: only the store into a variant converts (any type, ZVAL_VOID included), and values compare
+//    exactly (plain data by its bytes, texts by their bytes, resources by binding, resource names by hash and type
+//    code, variants and arrays by their contents).
 #pragma once
 
 class CZeltoValueFullType;
