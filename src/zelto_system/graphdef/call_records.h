@@ -23,11 +23,11 @@
 #include "kovo0/utlstring.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/register_map.h"
+#include "zelto_system/runtime/invoke_binding_args.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/variant.h"
 #include "zelto_system/values/zelto_symbol.h"
 
-struct ZeltoBindingParam_t;
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
 struct ZeltoRecordDefaults_t;
@@ -89,8 +89,7 @@ struct CZelto_PublicOutput
 
 struct CZelto_InvokeBinding
 {
-	CZelto_InvokeBinding();
-	~CZelto_InvokeBinding();
+	CZelto_InvokeBinding() = default;
 	CZelto_InvokeBinding( const CZelto_InvokeBinding & ) = delete;
 	CZelto_InvokeBinding &operator=( const CZelto_InvokeBinding & ) = delete;
 
@@ -100,17 +99,8 @@ struct CZelto_InvokeBinding
 	ZeltoRuntimeChunkIndex_t m_nSrcChunk;   // chunk of the instruction the binding was made for
 	int32_t m_nSrcInstruction = -1;         // that instruction's index in its chunk
 
-	// Run time, from the resolved function binding.
-	uint64_t m_nVariantParamMask = 0; // bit i: parameter i is a ZVAL_VARIANT
-	uint64_t m_nMovableParamMask = 0; // the parameters whose register may be moved
-	uint32_t m_nRequiredHostMask = 0; // a cursor may run the call only when its host set has every bit
-	Orvane3 m_ParamIndices;           // table: parameter name -> its index
-	Orvane3 m_ParamDefaults;          // table: name of every parameter no register supplies -> its default
-	int32_t m_nParamCount = 0;
-	const ZeltoBindingParam_t *m_pParams = nullptr;
-	int32_t m_nResultCount = 0;
-	const ZeltoBindingParam_t *m_pResults = nullptr;
-	uint8_t m_bDynamicSignature = 0; // the binding takes arguments named at each call site
+	// Run time: what every call needs, built from the resolved function binding (empty after loading).
+	ZeltoInvokeBindingArgs_t m_RuntimeArgs;
 
 	// The record's members into the context's current table (made an empty table by the caller); absent members
 	// come from the class defaults (the saved form of a constructed record).

@@ -15,18 +15,10 @@
 
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/instruction_table.h"
+#include "zelto_system/runtime/function_binding.h"
 
 class COV3TransferSaveContext;
 struct ZeltoRecordDefaults_t;
-class CBaseZeltoGraphInstance;
-class CZeltoExecCursor;
-class CZeltoArgumentFrame;
-struct ZeltoHostInterfaceSet_t;
-
-// The function a bound callable is called through: (instance, cursor, target object, the cursor's host interfaces,
-// arguments, movable-argument mask, results) -> 0 on success.
-typedef int32_t ( *ZeltoBindingInvokeFn_t )( CBaseZeltoGraphInstance *pInstance, CZeltoExecCursor *pCursor, void *pObject,
-	const ZeltoHostInterfaceSet_t *pHosts, CZeltoArgumentFrame *pArguments, uint64_t nMovableMask, CZeltoArgumentFrame *pResults );
 
 struct ZGDInstruction_t
 {
