@@ -62,13 +62,12 @@ TEST( GraphDefDefaults, EachRecordsDefaultsAreItsConstructedStateSaved )
 		EXPECT_EQ( cases[ i ].m_Saved, kExpected[ i ] ) << cases[ i ].m_pszRecord;
 	}
 
-	// Built once: every request answers the same pair, with the shared null annotation node.
-	const ZeltoRecordDefaults_t &first = CZelto_Variable::GetOV3ClassDefaults();
+	// Built once: every request answers the same pair, with a null annotation node.
+	const COV3ClassDefaults &first = CZelto_Variable::GetOV3ClassDefaults();
 	EXPECT_EQ( &first, &CZelto_Variable::GetOV3ClassDefaults() );
 	EXPECT_EQ( first.m_pDefaults, CZelto_Variable::GetOV3ClassDefaults().m_pDefaults );
 	ASSERT_NE( first.m_pAnnotation, nullptr );
 	EXPECT_TRUE( first.m_pAnnotation->IsNull() );
-	EXPECT_EQ( first.m_pAnnotation, ZGDInstruction_t::GetOV3ClassDefaults().m_pAnnotation );
 }
 
 TEST( GraphDefDefaults, MapsAndConnectionsHaveNoDefaultsAndSaveEveryMember )

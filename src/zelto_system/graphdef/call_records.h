@@ -30,7 +30,7 @@
 
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
-struct ZeltoRecordDefaults_t;
+struct COV3ClassDefaults;
 
 // One argument of a public output; entry cells and the external-method cell keep their argument lists in it too.
 struct CZeltoRuntimeMethodArg
@@ -56,9 +56,8 @@ struct CZeltoRuntimeMethodArg
 	// record's): each element's name, description and type; default values are left alone. With the context's
 	// scratch pool the vector's storage comes from the pool.
 	static void LoadVectorFromOV3( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint,
-		CUtlLeanVector<CZeltoRuntimeMethodArg> &args, const ZeltoRecordDefaults_t &ownerDefaults );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+		CUtlLeanVector<CZeltoRuntimeMethodArg> &args, const COV3ClassDefaults &ownerDefaults );
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -81,8 +80,7 @@ struct CZelto_PublicOutput
 	// come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -106,8 +104,7 @@ struct CZelto_InvokeBinding
 	// come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -125,8 +122,7 @@ struct CZelto_CallInfo
 	// come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -143,8 +139,7 @@ struct CZelto_OutputConnection
 	// come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };

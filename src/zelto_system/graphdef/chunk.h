@@ -25,7 +25,7 @@
 
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
-struct ZeltoRecordDefaults_t;
+struct COV3ClassDefaults;
 
 struct CZelto_RegisterInfo
 {
@@ -37,8 +37,7 @@ struct CZelto_RegisterInfo
 
 	// Saving and the class defaults; registers are read by their chunk's loader.
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -51,8 +50,7 @@ struct CZelto_InstructionDebug
 
 	// Saving and the class defaults; debug records are read by their chunk's loader.
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -84,8 +82,7 @@ struct CZelto_Chunk
 	// pool its storage comes from the pool). A vector the node lacks comes from the class defaults (three empty
 	// arrays), or stays as it is when the context keeps absent members.
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };

@@ -18,7 +18,7 @@
 #include "zelto_system/runtime/function_binding.h"
 
 class COV3TransferSaveContext;
-struct ZeltoRecordDefaults_t;
+struct COV3ClassDefaults;
 
 struct ZGDInstruction_t
 {
@@ -46,9 +46,8 @@ struct ZGDInstruction_t
 
 	// Writes the twelve serialized members into the context's current table. (Chunks read their instructions.)
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	// The class-defaults document: a default instruction saved once into a static arena.
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	// The class-defaults document: a constructed instruction saved, built once.
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	// The schema class callback (factory glue).
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
