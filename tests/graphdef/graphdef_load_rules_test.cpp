@@ -144,6 +144,7 @@ TEST( GraphDefLoadRules, RecordsThatAreNoTablesTakeTheirDefaultsAndSaySoForEvery
 	// Twelve lookups in the int element, five in the text element; the null element reads its defaults silently.
 	std::vector<std::string> expected( 12, "m_Instructions[0]: Class data is a 'int', not a table" );
 	expected.insert( expected.end(), 5, "m_Registers[0]: Class data is a 'string', not a table" );
+	expected.push_back( "m_Registers[0]: Register record 0 names register -1; each record must name its own position" );
 	EXPECT_EQ( Lines( context ), expected );
 	EXPECT_FALSE( context.IsOk() );
 }
@@ -191,6 +192,37 @@ TEST( GraphDefLoadRules, ChunkMembersThatAreAbsentOrNoArrays )
 		EXPECT_EQ( chunk.m_Registers[ 0 ].m_nReg, 0 );
 		EXPECT_EQ( chunk.m_Registers[ 0 ].m_Type.m_nType, ZVAL_VOID ) << "a type text that does not parse";
 		EXPECT_TRUE( context.IsOk() && Lines( context ).empty() ) << context.GetErrorString();
+	}
+}
+
+TEST( GraphDefLoadRules, ARegisterRecordMustNameItsOwnPosition )
+{
+	const auto Register = []( int64_t n ) { return Table( { { "m_nReg", Int( n ) }, { "m_Type", Text( "ZVAL_INT" ) } } ); };
+	struct Case
+	{
+		std::vector<int64_t> m_Numbers;
+		std::vector<std::string> m_Lines;
+	} cases[] = {
+		{ { 0, 1, 2 }, {} },
+		{ {}, {} },
+		{ { 0, 2, 1 },
+			{ "m_Registers[1]: Register record 1 names register 2; each record must name its own position",
+				"m_Registers[2]: Register record 2 names register 1; each record must name its own position" } },
+		{ { 0, 0 }, { "m_Registers[1]: Register record 1 names register 0; each record must name its own position" } },
+		{ { 5 }, { "m_Registers[0]: Register record 0 names register 5; each record must name its own position" } },
+	};
+	for ( const Case &c : cases )
+	{
+		std::vector<Doc> registers;
+		for ( int64_t n : c.m_Numbers )
+			registers.push_back( Register( n ) );
+		CDocument document( ChunkOf( Array( {} ), Array( registers ) ) );
+		COV3TransferLoadContext context;
+		CZelto_Chunk chunk;
+		LoadRecord( chunk, document.Root(), context );
+		EXPECT_EQ( chunk.m_Registers.Count(), int( c.m_Numbers.size() ) );
+		EXPECT_EQ( Lines( context ), c.m_Lines );
+		EXPECT_EQ( context.IsOk(), c.m_Lines.empty() );
 	}
 }
 

@@ -6,7 +6,8 @@
 //   register     {m_nReg: int32, m_Type: full-type text, m_OriginName: text, m_nWrittenByInstruction,
 //                 m_nLastReadByInstruction: int32}
 //   debug record {m_nFlowNodeID, m_nValueNodeID: int32, m_SequencePointName: text}
-// Loading checks no index against anything: that is the post-load pass's business.
+// Loading checks one index: a register record must name its own position. Every other index is the post-load
+// pass's business.
 #include "zelto_system/graphdef/chunk.h"
 #include "zelto_system/graphdef/instruction_code_transfer.h"
 #include "zelto_system/graphdef/record_transfer.h"
@@ -180,6 +181,19 @@ void CZelto_Chunk::LoadFromOV3( COV3TransferLoadContext &context )
 	LoadVector( load, kInstructions, m_Instructions, &LoadInstruction );
 	LoadVector( load, kRegisters, m_Registers, &LoadRegister );
 	LoadVector( load, kInstructionDebugInfos, m_InstructionDebugInfos, &LoadDebugRecord );
+
+	// Registers are looked up by position and placed by number: a record of another number would place a register
+	// where another one lives, or outside the frame. Such a chunk fails the load.
+	for ( int i = 0; i < m_Registers.Count(); ++i )
+	{
+		if ( m_Registers[ i ].m_nReg == i )
+			continue;
+		context.PushMemberName( kRegisters );
+		context.PushArrayIndex( i );
+		context.ReportError( "Register record %d names register %d; each record must name its own position", i, int( m_Registers[ i ].m_nReg ) );
+		context.PopPath();
+		context.PopPath();
+	}
 }
 
 // ---- Class defaults ----
