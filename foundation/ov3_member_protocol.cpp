@@ -56,9 +56,9 @@ Orvane3 *COV3TransferSaveContext::AddMember( const COV3MemberName &name )
 			return pTable->Nodes()[ i ];
 		}
 		// Appended without a second search: a saver finds none of its members, so every lookup is a full miss. The
-		// node column is read after the insert, which may have moved it.
-		const int32_t iMember = pTable->InsertMember( pOwner, name, false );
-		return pTable->Nodes()[ iMember ];
+		// column is read after the insert, which may move the member storage.
+		const int32_t iNew = pTable->InsertMember( pOwner, name, false );
+		return pTable->Nodes()[ iNew ];
 	}
 	// Not a table yet: it becomes an empty one.
 	Orvane3 *pMember = pOwner->InsertMember( name );

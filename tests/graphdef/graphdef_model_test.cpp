@@ -67,10 +67,10 @@ void Fill( CZeltoGraphDef &def )
 	auto *pBinding = new CZelto_InvokeBinding;
 	pBinding->m_RegisterMap.m_Inparams.MakeEmptyTable();
 	pBinding->m_RegisterMap.m_Inparams.InsertMember( COV3MemberName::FromText( "a" ) )->SetInt32( 0 );
-	pBinding->m_ParamIndices.MakeEmptyTable();
-	pBinding->m_ParamIndices.InsertMember( COV3MemberName::FromText( "a" ) )->SetInt32( 0 );
-	pBinding->m_ParamDefaults.MakeEmptyTable();
-	pBinding->m_ParamDefaults.InsertMember( COV3MemberName::FromText( "b" ) )->SetString( "a default longer than seven" );
+	pBinding->m_RuntimeArgs.m_ArgIndices.MakeEmptyTable();
+	pBinding->m_RuntimeArgs.m_ArgIndices.InsertMember( COV3MemberName::FromText( "a" ) )->SetInt32( 0 );
+	pBinding->m_RuntimeArgs.m_ArgDefaults.MakeEmptyTable();
+	pBinding->m_RuntimeArgs.m_ArgDefaults.InsertMember( COV3MemberName::FromText( "b" ) )->SetString( "a default longer than seven" );
 	def.m_InvokeBindings.AddToTail( pBinding );
 	def.m_InvokeBindings.AddToTail( nullptr );
 

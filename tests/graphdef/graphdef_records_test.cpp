@@ -103,10 +103,11 @@ TEST( GraphDefRecords, ConstructedRecordsHoldTheirDefaults )
 	EXPECT_EQ( binding.m_nCellIndex, -1 );
 	EXPECT_EQ( binding.m_nSrcChunk, -1 );
 	EXPECT_EQ( binding.m_nSrcInstruction, -1 );
-	EXPECT_EQ( binding.m_nVariantParamMask | binding.m_nMovableParamMask | binding.m_nRequiredHostMask, 0u );
-	EXPECT_TRUE( binding.m_ParamIndices.IsNull() && binding.m_ParamDefaults.IsNull() );
-	EXPECT_EQ( binding.m_pParams, nullptr );
-	EXPECT_EQ( binding.m_nResultCount, 0 );
+	const ZeltoInvokeBindingArgs_t &args = binding.m_RuntimeArgs;
+	EXPECT_EQ( args.m_nVariantArgMask | args.m_nMovableArgMask | args.m_nRequiredHostMask, 0u );
+	EXPECT_TRUE( args.m_ArgIndices.IsNull() && args.m_ArgDefaults.IsNull() );
+	EXPECT_EQ( args.m_Args.m_pParams, nullptr );
+	EXPECT_EQ( args.m_Results.m_nCount, 0 );
 
 	CZelto_CallInfo callInfo;
 	EXPECT_TRUE( callInfo.m_PortName.IsEmpty() );

@@ -1,55 +1,31 @@
 // The member kinds of cell records.
 #include "zelto_system/cells/cell_member_kinds.h"
 
-#include "kovo0/bufferstring.h"
 #include "zelto_system/graphdef/call_records.h"
 #include "zelto_system/graphdef/record_transfer.h"
 #include "zelto_system/graphdef/register_map.h"
 
-// ---- Names ----
-
 void ZeltoCellSaveSymbol( COV3RecordSaver &save, const COV3MemberName &name, const ZeltoSymbol_t &symbol )
 {
-	if ( save.Allows( symbol.IsEmpty() ) )
-		save.Context().AddMemberString( name, symbol.String() );
+	COV3TransferSaveContext &ctx = save.Context();
+	if ( ctx.ShouldSaveObject( symbol ) )
+		ctx.AddMemberString( name, symbol.String() );
 }
 
-void ZeltoCellLoadSymbol( COV3RecordLoader &load, const COV3MemberName &name, ZeltoSymbol_t &symbol )
-{
-	load.Member( name, symbol, []( COV3TransferLoadContext &, const Orvane3 &node, ZeltoSymbol_t &out ) { out.SetText( node.GetString() ); } );
-}
+void ZeltoCellLoadSymbol( COV3RecordLoader &load, const COV3MemberName &name, ZeltoSymbol_t &symbol ) { load.Member( name, symbol, &ZeltoConvertSymbol ); }
 
-// ---- Numbers ----
-
-void ZeltoCellLoadInt16( COV3RecordLoader &load, const COV3MemberName &name, int16_t &nValue )
-{
-	load.Member( name, nValue, []( COV3TransferLoadContext &ctx, const Orvane3 &node, int16_t &nOut ) { nOut = node.GetInt16Checked( &ctx ); } );
-}
-
-// ---- Full types ----
+void ZeltoCellLoadInt16( COV3RecordLoader &load, const COV3MemberName &name, int16_t &nValue ) { load.Member( name, nValue, &ZeltoConvertInt16 ); }
 
 void ZeltoCellSaveFullType( COV3RecordSaver &save, const COV3MemberName &name, const CZeltoValueFullType &type )
 {
-	if ( !save.Allows() )
-		return;
-	COV3TransferSaveContext &ctx = save.Context();
-	OV3SaveNested( ctx, &type, ctx.AddMember( name ), OV3PrepareNull, []( const CZeltoValueFullType &value, COV3TransferSaveContext &nested ) {
-		CBufferStringN<64> text;
-		value.GetText( text );
-		nested.GetCurrentNode()->SetString( text.Get() );
-	} );
+	if ( save.Allows() )
+		ZeltoAddMemberFullType( save.Context(), name, type );
 }
 
 void ZeltoCellLoadFullType( COV3RecordLoader &load, const COV3MemberName &name, CZeltoValueFullType &type )
 {
-	load.Member( name, type, []( COV3TransferLoadContext &ctx, const Orvane3 &node, CZeltoValueFullType &out ) {
-		// Loaders only read the nodes they enter.
-		OV3LoadNested( ctx, const_cast<Orvane3 *>( &node ), out,
-			[ &node ]( CZeltoValueFullType &value, COV3TransferLoadContext & ) { value.ParseFromText( node.GetString() ); } );
-	} );
+	load.Member( name, type, &ZeltoConvertFullType );
 }
-
-// ---- Register maps ----
 
 void ZeltoCellSaveRegisterMap( COV3RecordSaver &save, const COV3MemberName &name, const ZeltoRegisterMap_t &map )
 {
@@ -60,8 +36,6 @@ void ZeltoCellLoadRegisterMap( COV3RecordLoader &load, const COV3MemberName &nam
 {
 	load.Record( name, map, &ZeltoRegisterMap_t::LoadFromOV3 );
 }
-
-// ---- Argument lists ----
 
 void ZeltoCellSaveMethodArgs( COV3RecordSaver &save, const COV3MemberName &name, const CUtlLeanVector<CZeltoRuntimeMethodArg> &args )
 {
@@ -79,7 +53,6 @@ void ZeltoCellSaveMethodArgs( COV3RecordSaver &save, const COV3MemberName &name,
 
 void ZeltoCellLoadMethodArgs( COV3RecordLoader &load, const COV3MemberName &name, CUtlLeanVector<CZeltoRuntimeMethodArg> &args )
 {
-	// The argument records read their vector themselves, the owner's defaults standing in for an absent list.
-	const COV3ClassDefaults &defaults = load.Defaults();
-	CZeltoRuntimeMethodArg::LoadVectorFromOV3( load.Context(), name, load.Hint(), args, ZeltoRecordDefaults_t{ defaults.m_pDefaults, defaults.m_pAnnotation } );
+	// The argument records read their vector themselves; the owner's defaults stand in for an absent list.
+	CZeltoRuntimeMethodArg::LoadVectorFromOV3( load.Context(), name, load.Hint(), args, load.Defaults() );
 }

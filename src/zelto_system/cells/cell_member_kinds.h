@@ -1,15 +1,14 @@
-// The member kinds of cell records beyond the protocol's own (bool, int32, text, nested records): names, 16-bit
-// indices, full types, register maps and argument lists, each written and read by the member protocol's rules
-// (foundation/ov3_member_protocol.h).
+// The member kinds of cell records beyond the protocol's own (bool, int32, text, nested records), on the member
+// kinds of graph-definition records (zelto_system/graphdef/record_transfer.h):
 //
-//   ZeltoSymbol_t          a text, the empty text when unset (left out when unset under an accepting save filter);
-//                          both symbols of the pair are made from the text on load
-//   16-bit index           an int (sign-extended); read with the 16-bit checked reader (texts parsed, lossy casts
+//   ZeltoSymbol_t          a text, the empty text when unset (left out when unset under a host's save filter); both
+//                          symbols of the pair are made from the text on load
+//   16-bit index           an int (sign-extended); read with the 16-bit checked reader (texts parsed, losses
 //                          reported)
 //   CZeltoValueFullType    its text form, written and read in a nested step; a text that is not a type reads as
 //                          ZVAL_VOID
 //   ZeltoRegisterMap_t     a nested table of the map's own saver and loader
-//   argument list          an array of one table per argument (left out when empty under an accepting filter)
+//   argument list          an array of one table per argument (left out when empty under a host's save filter)
 #pragma once
 
 #include <cstdint>

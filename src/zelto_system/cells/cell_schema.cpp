@@ -6,14 +6,13 @@
 #include "zelto_system/cells/entry_cells.h"
 #include "zelto_system/cells/unknown_cell.h"
 #include "zelto_system/graphdef/lean_vector_accessor.h"
+#include "zelto_system/graphdef/record_transfer.h"
 
 namespace
 {
 
-// The metadata entry through which the schema service's users find a class's defaults document.
-#define ZELTO_CELL_META_CLASS_DEFAULTS "MGetOV3ClassDefaults"
 #define ZELTO_CELL_CLASS_DEFAULTS_METADATA( Class ) \
-	const SchemaMetadataEntry_t kMetadata_##Class[] = { { ZELTO_CELL_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &Class::GetOV3ClassDefaults ) } }
+	const SchemaMetadataEntry_t kMetadata_##Class[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &Class::GetOV3ClassDefaults ) } }
 
 // The single base of a class, at offset 0.
 #define ZELTO_CELL_BASE( Class, Base ) const SchemaBaseClassInfo_t kBases_##Class[] = { { 0, &g_SchemaClass_##Base } }

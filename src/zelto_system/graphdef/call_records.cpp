@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "zelto_system/graphdef/lean_vector_accessor.h"
-#include "zelto_system/graphdef/record_nodes.h"
 #include "zelto_system/graphdef/record_transfer.h"
 #include "zelto_system/values/schema_glue.h"
 
@@ -65,20 +64,6 @@ void ZeltoRuntimeMethodArg_MoveRange( CZeltoRuntimeMethodArg *pFirst, CZeltoRunt
 intptr_t ZeltoRuntimeMethodArgLeanVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n )
 {
 	return ZeltoCheckedLeanVectorAccessor<CZeltoRuntimeMethodArg>( nOperation, pVector, i, n );
-}
-
-// ---- Invoke bindings ----
-
-CZelto_InvokeBinding::CZelto_InvokeBinding()
-{
-	ZeltoInitRecordNode( m_ParamIndices );
-	ZeltoInitRecordNode( m_ParamDefaults );
-}
-
-CZelto_InvokeBinding::~CZelto_InvokeBinding()
-{
-	ZeltoReleaseRecordNode( m_ParamDefaults );
-	ZeltoReleaseRecordNode( m_ParamIndices );
 }
 
 // ---- Schema descriptions ----

@@ -23,14 +23,14 @@
 #include "kovo0/utlstring.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/register_map.h"
+#include "zelto_system/runtime/invoke_binding_args.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/variant.h"
 #include "zelto_system/values/zelto_symbol.h"
 
-struct ZeltoBindingParam_t;
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
-struct ZeltoRecordDefaults_t;
+struct COV3ClassDefaults;
 
 // One argument of a public output; entry cells and the external-method cell keep their argument lists in it too.
 struct CZeltoRuntimeMethodArg
@@ -56,9 +56,8 @@ struct CZeltoRuntimeMethodArg
 	// record's): each element's name, description and type; default values are left alone. With the context's
 	// scratch pool the vector's storage comes from the pool.
 	static void LoadVectorFromOV3( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint,
-		CUtlLeanVector<CZeltoRuntimeMethodArg> &args, const ZeltoRecordDefaults_t &ownerDefaults );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+		CUtlLeanVector<CZeltoRuntimeMethodArg> &args, const COV3ClassDefaults &ownerDefaults );
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -81,16 +80,14 @@ struct CZelto_PublicOutput
 	// come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
 
 struct CZelto_InvokeBinding
 {
-	CZelto_InvokeBinding();
-	~CZelto_InvokeBinding();
+	CZelto_InvokeBinding() = default;
 	CZelto_InvokeBinding( const CZelto_InvokeBinding & ) = delete;
 	CZelto_InvokeBinding &operator=( const CZelto_InvokeBinding & ) = delete;
 
@@ -100,24 +97,14 @@ struct CZelto_InvokeBinding
 	ZeltoRuntimeChunkIndex_t m_nSrcChunk;   // chunk of the instruction the binding was made for
 	int32_t m_nSrcInstruction = -1;         // that instruction's index in its chunk
 
-	// Run time, from the resolved function binding.
-	uint64_t m_nVariantParamMask = 0; // bit i: parameter i is a ZVAL_VARIANT
-	uint64_t m_nMovableParamMask = 0; // the parameters whose register may be moved
-	uint32_t m_nRequiredHostMask = 0; // a cursor may run the call only when its host set has every bit
-	Orvane3 m_ParamIndices;           // table: parameter name -> its index
-	Orvane3 m_ParamDefaults;          // table: name of every parameter no register supplies -> its default
-	int32_t m_nParamCount = 0;
-	const ZeltoBindingParam_t *m_pParams = nullptr;
-	int32_t m_nResultCount = 0;
-	const ZeltoBindingParam_t *m_pResults = nullptr;
-	uint8_t m_bDynamicSignature = 0; // the binding takes arguments named at each call site
+	// Run time: what every call needs, built from the resolved function binding (empty after loading).
+	ZeltoInvokeBindingArgs_t m_RuntimeArgs;
 
 	// The record's members into the context's current table (made an empty table by the caller); absent members
 	// come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -135,8 +122,7 @@ struct CZelto_CallInfo
 	// come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -153,8 +139,7 @@ struct CZelto_OutputConnection
 	// come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };

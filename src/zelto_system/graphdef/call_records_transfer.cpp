@@ -37,82 +37,55 @@ constexpr COV3MemberName kArgs = OV3_MEMBER_NAME( "m_Args" );
 constexpr COV3MemberName kParamType = OV3_MEMBER_NAME( "m_ParamType" );
 constexpr COV3MemberName kType = OV3_MEMBER_NAME( "m_Type" );
 
-bool Writes( COV3TransferSaveContext &context, bool bSkippableAndEmpty )
-{
-	return ZeltoRecordSaveAllows( context ) && !( bSkippableAndEmpty && ZeltoRecordSaveSkipsEmpty( context ) );
-}
-
-void SaveRegisterMap( COV3TransferSaveContext &context, const ZeltoRegisterMap_t &map )
-{
-	if ( !Writes( context, false ) )
-		return;
-	Orvane3 *pMember = ZeltoRecordAddMember( context, kRegisterMap );
-	pMember->MakeEmptyTable();
-	ZeltoRecordSaveNested( context, pMember, [ & ] { map.SaveToOV3( context ); } );
-}
-
-// The map member entered and read; absent (or in a record node that is not a table), the defaults' map is read.
-void LoadRegisterMap( COV3TransferLoadContext &context, uint32_t &nHint, ZeltoRegisterMap_t &map, const ZeltoRecordDefaults_t &defaults )
-{
-	ZeltoRecordLoadMember( context, kRegisterMap, nHint, defaults,
-		[ & ]( const Orvane3 &node ) { ZeltoRecordLoadNested( context, node, [ & ] { map.LoadFromOV3( context ); } ); } );
-}
-
 } // namespace
 
 // ---- Invoke bindings ----
 
 void CZelto_InvokeBinding::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	SaveRegisterMap( context, m_RegisterMap );
-	if ( Writes( context, m_FuncName.IsEmpty() ) )
-		ZeltoRecordAddText( context, kFuncName, m_FuncName.String() );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddInt32( context, kCellIndex, m_nCellIndex );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddInt32( context, kSrcChunk, m_nSrcChunk );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddInt32( context, kSrcInstruction, m_nSrcInstruction );
+	COV3RecordSaver save( context );
+	save.Record( kRegisterMap, m_RegisterMap, &ZeltoRegisterMap_t::SaveToOV3 );
+	if ( context.ShouldSaveObject( m_FuncName ) )
+		context.AddMemberString( kFuncName, m_FuncName.String() );
+	save.Int32( kCellIndex, m_nCellIndex );
+	save.Int32( kSrcChunk, m_nSrcChunk );
+	save.Int32( kSrcInstruction, m_nSrcInstruction );
 }
 
 void CZelto_InvokeBinding::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_InvokeBinding::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	LoadRegisterMap( context, nHint, m_RegisterMap, defaults );
-	ZeltoRecordLoadSymbol( context, kFuncName, nHint, m_FuncName, defaults );
-	ZeltoRecordLoadInt32( context, kCellIndex, nHint, m_nCellIndex.m_Value, defaults );
-	ZeltoRecordLoadInt32( context, kSrcChunk, nHint, m_nSrcChunk.m_Value, defaults );
-	ZeltoRecordLoadInt32( context, kSrcInstruction, nHint, m_nSrcInstruction, defaults );
+	COV3RecordLoader load( context, CZelto_InvokeBinding::GetOV3ClassDefaults() );
+	// Absent (or in a record node that is no table), the defaults' map is read.
+	load.Record( kRegisterMap, m_RegisterMap, &ZeltoRegisterMap_t::LoadFromOV3 );
+	load.Member( kFuncName, m_FuncName, &ZeltoConvertSymbol );
+	load.Int32( kCellIndex, m_nCellIndex.m_Value );
+	load.Int32( kSrcChunk, m_nSrcChunk.m_Value );
+	load.Int32( kSrcInstruction, m_nSrcInstruction );
 }
 
 // ---- Call infos ----
 
 void CZelto_CallInfo::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	if ( Writes( context, m_PortName.IsEmpty() ) )
-		ZeltoRecordAddText( context, kPortName, m_PortName.String() );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddInt32( context, kEditorNodeID, m_nEditorNodeID );
-	SaveRegisterMap( context, m_RegisterMap );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddInt32( context, kCallMethodID, m_CallMethodID );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddInt32( context, kSrcChunk, m_nSrcChunk );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddInt32( context, kSrcInstruction, m_nSrcInstruction );
+	COV3RecordSaver save( context );
+	if ( context.ShouldSaveObject( m_PortName ) )
+		context.AddMemberString( kPortName, m_PortName.String() );
+	save.Int32( kEditorNodeID, m_nEditorNodeID );
+	save.Record( kRegisterMap, m_RegisterMap, &ZeltoRegisterMap_t::SaveToOV3 );
+	save.Int32( kCallMethodID, m_CallMethodID );
+	save.Int32( kSrcChunk, m_nSrcChunk );
+	save.Int32( kSrcInstruction, m_nSrcInstruction );
 }
 
 void CZelto_CallInfo::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_CallInfo::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	ZeltoRecordLoadSymbol( context, kPortName, nHint, m_PortName, defaults );
-	ZeltoRecordLoadInt32( context, kEditorNodeID, nHint, m_nEditorNodeID.m_Value, defaults );
-	LoadRegisterMap( context, nHint, m_RegisterMap, defaults );
-	ZeltoRecordLoadInt32( context, kCallMethodID, nHint, m_CallMethodID.m_Value, defaults );
-	ZeltoRecordLoadInt32( context, kSrcChunk, nHint, m_nSrcChunk.m_Value, defaults );
-	ZeltoRecordLoadInt32( context, kSrcInstruction, nHint, m_nSrcInstruction, defaults );
+	COV3RecordLoader load( context, CZelto_CallInfo::GetOV3ClassDefaults() );
+	load.Member( kPortName, m_PortName, &ZeltoConvertSymbol );
+	load.Int32( kEditorNodeID, m_nEditorNodeID.m_Value );
+	load.Record( kRegisterMap, m_RegisterMap, &ZeltoRegisterMap_t::LoadFromOV3 );
+	load.Int32( kCallMethodID, m_CallMethodID.m_Value );
+	load.Int32( kSrcChunk, m_nSrcChunk.m_Value );
+	load.Int32( kSrcInstruction, m_nSrcInstruction );
 }
 
 // ---- Output connections ----
@@ -126,71 +99,59 @@ void CZelto_OutputConnection::SaveToOV3( COV3TransferSaveContext &context ) cons
 	} members[] = { { kSourceOutput, m_SourceOutput }, { kTargetEntity, m_TargetEntity }, { kTargetInput, m_TargetInput }, { kParam, m_Param } };
 	for ( const auto &member : members )
 	{
-		if ( Writes( context, member.m_Symbol.IsEmpty() ) )
-			ZeltoRecordAddText( context, member.m_Name, member.m_Symbol.String() );
+		if ( context.ShouldSaveObject( member.m_Symbol ) )
+			context.AddMemberString( member.m_Name, member.m_Symbol.String() );
 	}
 }
 
 void CZelto_OutputConnection::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_OutputConnection::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	ZeltoRecordLoadSymbol( context, kSourceOutput, nHint, m_SourceOutput, defaults );
-	ZeltoRecordLoadSymbol( context, kTargetEntity, nHint, m_TargetEntity, defaults );
-	ZeltoRecordLoadSymbol( context, kTargetInput, nHint, m_TargetInput, defaults );
-	ZeltoRecordLoadSymbol( context, kParam, nHint, m_Param, defaults );
+	COV3RecordLoader load( context, CZelto_OutputConnection::GetOV3ClassDefaults() );
+	load.Member( kSourceOutput, m_SourceOutput, &ZeltoConvertSymbol );
+	load.Member( kTargetEntity, m_TargetEntity, &ZeltoConvertSymbol );
+	load.Member( kTargetInput, m_TargetInput, &ZeltoConvertSymbol );
+	load.Member( kParam, m_Param, &ZeltoConvertSymbol );
 }
 
 // ---- Arguments ----
 
 void CZeltoRuntimeMethodArg::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	if ( Writes( context, m_Name.m_nToken == 0 ) )
-		ZeltoRecordAddText( context, kName, m_Name.Get() );
-	if ( Writes( context, m_Description.IsEmpty() ) )
-		ZeltoRecordAddText( context, kDescription, m_Description.Get() );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddFullType( context, kType, m_Type );
+	COV3RecordSaver save( context );
+	if ( save.Allows( m_Name.m_nToken == 0 ) )
+		context.AddMemberString( kName, m_Name.Get() );
+	save.String( kDescription, m_Description );
+	if ( save.Allows() )
+		ZeltoAddMemberFullType( context, kType, m_Type );
 }
 
-void CZeltoRuntimeMethodArg::LoadVectorFromOV3( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint,
-	CUtlLeanVector<CZeltoRuntimeMethodArg> &args, const ZeltoRecordDefaults_t &ownerDefaults )
+namespace
 {
-	Orvane3 *pMember = ZeltoRecordFindMember( context, name, nHint );
-	const Orvane3 *pNode = pMember;
-	if ( pMember )
-		context.PushMemberName( name );
-	else if ( context.KeepsAbsentMembers() )
-		return;
-	else
-	{
-		pNode = ZeltoFindRecordDefault( ownerDefaults, name );
-		if ( !pNode )
-			pNode = &Orvane3::GlobalNull;
-	}
 
+// One argument from the entered element; its default value is not in documents and stays as it is.
+void LoadArgument( CZeltoRuntimeMethodArg &arg, COV3TransferLoadContext &context )
+{
+	COV3RecordLoader load( context, CZeltoRuntimeMethodArg::GetOV3ClassDefaults() );
+	load.Member( kName, arg.m_Name,
+		[]( COV3TransferLoadContext &, const Orvane3 &node, COV3MemberNameWithStorage &name ) { name.Set( node.GetString() ); } );
+	load.String( kDescription, arg.m_Description );
+	load.Member( kType, arg.m_Type, &ZeltoConvertFullType );
+}
+
+} // namespace
+
+void CZeltoRuntimeMethodArg::LoadVectorFromOV3( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint,
+	CUtlLeanVector<CZeltoRuntimeMethodArg> &args, const COV3ClassDefaults &ownerDefaults )
+{
+	bool bFound = false;
+	Orvane3 *pNode = OV3FindMemberOrDefault( context, name, nHint, ownerDefaults, bFound );
+	if ( !pNode )
+		return;
 	const int nCount = pNode->IsArray() ? pNode->GetArrayCount() : 0;
 	ZeltoSizeLoadedVector( context, args, nCount );
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZeltoRuntimeMethodArg::GetOV3ClassDefaults );
-	// Reading elements normalises a packed array of the document being read.
-	Orvane3 *pArray = const_cast<Orvane3 *>( pNode );
 	for ( int i = 0; i < nCount; ++i )
-	{
-		context.PushArrayIndex( i );
-		if ( const Orvane3 *pElement = pArray->GetArrayElement( i ) )
-		{
-			CZeltoRuntimeMethodArg &arg = args[ i ];
-			ZeltoRecordLoadNested( context, *pElement, [ & ] {
-				uint32_t nElementHint = 0;
-				ZeltoRecordLoadMember(
-					context, kName, nElementHint, defaults, [ & ]( const Orvane3 &node ) { arg.m_Name.Set( node.GetString() ); } );
-				ZeltoRecordLoadText( context, kDescription, nElementHint, arg.m_Description, defaults );
-				ZeltoRecordLoadFullType( context, kType, nElementHint, arg.m_Type, defaults );
-			} );
-		}
-		context.PopPath();
-	}
-	if ( pMember )
+		OV3LoadNestedElement( context, pNode, i, args[ i ], &LoadArgument );
+	if ( bFound )
 		context.PopPath();
 }
 
@@ -198,40 +159,36 @@ void CZeltoRuntimeMethodArg::LoadVectorFromOV3( COV3TransferLoadContext &context
 
 void CZelto_PublicOutput::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	if ( Writes( context, m_Name.IsEmpty() ) )
-		ZeltoRecordAddText( context, kName, m_Name.String() );
-	if ( Writes( context, m_Description.IsEmpty() ) )
-		ZeltoRecordAddText( context, kDescription, m_Description.Get() );
-	if ( !Writes( context, m_Args.IsEmpty() ) )
+	COV3RecordSaver save( context );
+	if ( context.ShouldSaveObject( m_Name ) )
+		context.AddMemberString( kName, m_Name.String() );
+	save.String( kDescription, m_Description );
+	if ( !save.Allows( m_Args.IsEmpty() ) )
 		return;
-	Orvane3 *pMember = ZeltoRecordAddMember( context, kArgs );
+	Orvane3 *pMember = context.AddMember( kArgs );
 	const int nCount = m_Args.Count();
 	pMember->SetArrayCount( nCount );
 	context.AddScratchBytes( uint64_t( nCount ) * sizeof( CZeltoRuntimeMethodArg ) );
 	for ( int i = 0; i < nCount; ++i )
-	{
-		Orvane3 *pElement = pMember->GetArrayElement( i );
-		pElement->MakeEmptyTable();
-		ZeltoRecordSaveNested( context, pElement, [ & ] { m_Args[ i ].SaveToOV3( context ); } );
-	}
+		OV3SaveNested( context, &m_Args[ i ], pMember->GetArrayElement( i ), OV3PrepareEmptyTable, &CZeltoRuntimeMethodArg::SaveToOV3 );
 }
 
 void CZelto_PublicOutput::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_PublicOutput::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	ZeltoRecordLoadSymbol( context, kName, nHint, m_Name, defaults );
-	ZeltoRecordLoadText( context, kDescription, nHint, m_Description, defaults );
-	CZeltoRuntimeMethodArg::LoadVectorFromOV3( context, kArgs, nHint, m_Args, defaults );
+	COV3RecordLoader load( context, CZelto_PublicOutput::GetOV3ClassDefaults() );
+	load.Member( kName, m_Name, &ZeltoConvertSymbol );
+	load.String( kDescription, m_Description );
+	CZeltoRuntimeMethodArg::LoadVectorFromOV3( context, kArgs, load.Hint(), m_Args, load.Defaults() );
 
 	// The older form: one argument of the type "m_ParamType" names, after the listed ones.
+	uint32_t nHint = 0;
 	Orvane3 *pCurrent = context.GetCurrentNode();
-	Orvane3 *pParamType = pCurrent && pCurrent->IsTable() ? pCurrent->FindMember( kParamType ) : nullptr;
+	Orvane3 *pParamType = pCurrent && pCurrent->IsTable() ? context.FindMember( kParamType, nHint ) : nullptr;
 	if ( !pParamType )
 		return;
 	context.PushMemberName( kParamType );
 	CZeltoValueFullType type;
-	ZeltoRecordNodeToFullType( context, *pParamType, type );
+	ZeltoConvertFullType( context, *pParamType, type );
 	context.PopPath();
 	if ( type.GetType() == ZVAL_VOID )
 		return;

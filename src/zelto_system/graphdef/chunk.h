@@ -3,8 +3,8 @@
 //
 // Rules to keep:
 //  - a register that an instruction names (R0, R1, R2) is an index into m_Registers; the record at position i
-//    describes register i and carries i in m_nReg (the loader checks the two agree before anything places
-//    registers by m_nReg);
+//    describes register i and carries i in m_nReg (a loaded chunk whose records disagree fails its load, so
+//    nothing places registers by a wrong m_nReg);
 //  - m_InstructionDebugInfos entry i belongs to instruction i; readers test that the entry exists;
 //  - storage a vector does not own (bit 31 of its capacity: a block of a load context's scratch pool) is never
 //    freed, so a chunk whose vectors came from a pool must not outlive the pool;
@@ -25,7 +25,7 @@
 
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
-struct ZeltoRecordDefaults_t;
+struct COV3ClassDefaults;
 
 struct CZelto_RegisterInfo
 {
@@ -37,8 +37,7 @@ struct CZelto_RegisterInfo
 
 	// Saving and the class defaults; registers are read by their chunk's loader.
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -51,8 +50,7 @@ struct CZelto_InstructionDebug
 
 	// Saving and the class defaults; debug records are read by their chunk's loader.
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -82,10 +80,10 @@ struct CZelto_Chunk
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	// Reads the three vectors from the context's current node (each vector is sized once; with the context's scratch
 	// pool its storage comes from the pool). A vector the node lacks comes from the class defaults (three empty
-	// arrays), or stays as it is when the context keeps absent members.
+	// arrays), or stays as it is when the context keeps absent members. A register record that does not name its own
+	// position is reported as an error.
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };

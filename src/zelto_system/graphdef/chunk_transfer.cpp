@@ -6,10 +6,13 @@
 //   register     {m_nReg: int32, m_Type: full-type text, m_OriginName: text, m_nWrittenByInstruction,
 //                 m_nLastReadByInstruction: int32}
 //   debug record {m_nFlowNodeID, m_nValueNodeID: int32, m_SequencePointName: text}
-// Loading checks no index against anything: that is the post-load pass's business.
+// Loading checks one index: a register record must name its own position. Every other index is the post-load
+// pass's business.
 #include "zelto_system/graphdef/chunk.h"
 #include "zelto_system/graphdef/instruction_code_transfer.h"
 #include "zelto_system/graphdef/record_transfer.h"
+
+#include <type_traits>
 
 namespace
 {
@@ -43,43 +46,42 @@ constexpr COV3MemberName kSequencePointName = OV3_MEMBER_NAME( "m_SequencePointN
 
 // ---- Records of one element each ----
 
-void LoadInstruction( COV3TransferLoadContext &context, ZGDInstruction_t &instruction )
+void LoadInstruction( ZGDInstruction_t &instruction, COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &ZGDInstruction_t::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	ZeltoRecordLoadMember( context, kCode, nHint, defaults,
-		[ & ]( const Orvane3 &node ) { instruction.m_nCode = ZeltoInstructionCodeFromNode( node, &context ); } );
-	ZeltoRecordLoadInt32( context, kVar, nHint, instruction.m_nVar.m_Value, defaults );
-	ZeltoRecordLoadInt16( context, kReg0, nHint, instruction.m_nReg0.m_Value, defaults );
-	ZeltoRecordLoadInt16( context, kReg1, nHint, instruction.m_nReg1.m_Value, defaults );
-	ZeltoRecordLoadInt16( context, kReg2, nHint, instruction.m_nReg2.m_Value, defaults );
-	ZeltoRecordLoadInt32( context, kInvokeBindingIndex, nHint, instruction.m_nInvokeBindingIndex.m_Value, defaults );
-	ZeltoRecordLoadInt32( context, kChunk, nHint, instruction.m_nChunk.m_Value, defaults );
-	ZeltoRecordLoadInt32( context, kDestInstruction, nHint, instruction.m_nDestInstruction, defaults );
-	ZeltoRecordLoadInt32( context, kCallInfoIndex, nHint, instruction.m_nCallInfoIndex.m_Value, defaults );
-	ZeltoRecordLoadInt16( context, kConstIdx, nHint, instruction.m_nConstIdx.m_Value, defaults );
-	ZeltoRecordLoadInt16( context, kDomainValueIdx, nHint, instruction.m_nDomainValueIdx.m_Value, defaults );
-	ZeltoRecordLoadInt16( context, kBlackboardReferenceIdx, nHint, instruction.m_nBlackboardReferenceIdx.m_Value, defaults );
+	COV3RecordLoader load( context, ZGDInstruction_t::GetOV3ClassDefaults() );
+	load.Member( kCode, instruction.m_nCode, []( COV3TransferLoadContext &ctx, const Orvane3 &node, ZeltoInstructionCode_t &nCode ) {
+		nCode = ZeltoInstructionCodeFromNode( node, &ctx );
+	} );
+	load.Int32( kVar, instruction.m_nVar.m_Value );
+	load.Member( kReg0, instruction.m_nReg0.m_Value, &ZeltoConvertInt16 );
+	load.Member( kReg1, instruction.m_nReg1.m_Value, &ZeltoConvertInt16 );
+	load.Member( kReg2, instruction.m_nReg2.m_Value, &ZeltoConvertInt16 );
+	load.Int32( kInvokeBindingIndex, instruction.m_nInvokeBindingIndex.m_Value );
+	load.Int32( kChunk, instruction.m_nChunk.m_Value );
+	load.Int32( kDestInstruction, instruction.m_nDestInstruction );
+	load.Int32( kCallInfoIndex, instruction.m_nCallInfoIndex.m_Value );
+	load.Member( kConstIdx, instruction.m_nConstIdx.m_Value, &ZeltoConvertInt16 );
+	load.Member( kDomainValueIdx, instruction.m_nDomainValueIdx.m_Value, &ZeltoConvertInt16 );
+	load.Member( kBlackboardReferenceIdx, instruction.m_nBlackboardReferenceIdx.m_Value, &ZeltoConvertInt16 );
 }
 
-void LoadRegister( COV3TransferLoadContext &context, CZelto_RegisterInfo &reg )
+void LoadRegister( CZelto_RegisterInfo &reg, COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_RegisterInfo::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	ZeltoRecordLoadInt16( context, kReg, nHint, reg.m_nReg.m_Value, defaults );
-	ZeltoRecordLoadFullType( context, kType, nHint, reg.m_Type, defaults );
-	ZeltoRecordLoadMember( context, kOriginName, nHint, defaults, [ & ]( const Orvane3 &node ) { reg.m_OriginName.Set( node.GetString() ); } );
-	ZeltoRecordLoadInt32( context, kWrittenByInstruction, nHint, reg.m_nWrittenByInstruction, defaults );
-	ZeltoRecordLoadInt32( context, kLastReadByInstruction, nHint, reg.m_nLastReadByInstruction, defaults );
+	COV3RecordLoader load( context, CZelto_RegisterInfo::GetOV3ClassDefaults() );
+	load.Member( kReg, reg.m_nReg.m_Value, &ZeltoConvertInt16 );
+	load.Member( kType, reg.m_Type, &ZeltoConvertFullType );
+	load.Member( kOriginName, reg.m_OriginName,
+		[]( COV3TransferLoadContext &, const Orvane3 &node, COV3MemberNameWithStorage &name ) { name.Set( node.GetString() ); } );
+	load.Int32( kWrittenByInstruction, reg.m_nWrittenByInstruction );
+	load.Int32( kLastReadByInstruction, reg.m_nLastReadByInstruction );
 }
 
-void LoadDebugRecord( COV3TransferLoadContext &context, CZelto_InstructionDebug &debug )
+void LoadDebugRecord( CZelto_InstructionDebug &debug, COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_InstructionDebug::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	ZeltoRecordLoadInt32( context, kFlowNodeID, nHint, debug.m_nFlowNodeID.m_Value, defaults );
-	ZeltoRecordLoadInt32( context, kValueNodeID, nHint, debug.m_nValueNodeID.m_Value, defaults );
-	ZeltoRecordLoadSymbolCaseInsensitive( context, kSequencePointName, nHint, debug.m_SequencePointName, defaults );
+	COV3RecordLoader load( context, CZelto_InstructionDebug::GetOV3ClassDefaults() );
+	load.Int32( kFlowNodeID, debug.m_nFlowNodeID.m_Value );
+	load.Int32( kValueNodeID, debug.m_nValueNodeID.m_Value );
+	load.Member( kSequencePointName, debug.m_SequencePointName, &ZeltoConvertSymbolCaseInsensitive );
 }
 
 // ---- Record vectors ----
@@ -91,53 +93,33 @@ template <typename T> uint64_t ScratchBytes( int nCount )
 	return std::is_same_v<T, ZGDInstruction_t> ? ( nBytes + 15 ) & ~uint64_t( 15 ) : nBytes;
 }
 
-template <typename T>
-void SaveVector( COV3TransferSaveContext &context, const COV3MemberName &name, const CUtlLeanVector<T> &vector )
+template <typename T> void SaveVector( COV3RecordSaver &save, const COV3MemberName &name, const CUtlLeanVector<T> &vector )
 {
-	if ( !ZeltoRecordSaveAllows( context ) || ( ZeltoRecordSaveSkipsEmpty( context ) && vector.IsEmpty() ) )
+	if ( !save.Allows( vector.IsEmpty() ) )
 		return;
-	Orvane3 *pMember = ZeltoRecordAddMember( context, name );
+	COV3TransferSaveContext &context = save.Context();
+	Orvane3 *pMember = context.AddMember( name );
 	const int nCount = vector.Count();
 	context.AddScratchBytes( ScratchBytes<T>( nCount ) );
 	pMember->SetArrayCount( nCount );
 	for ( int i = 0; i < nCount; ++i )
-	{
-		Orvane3 *pElement = pMember->GetArrayElement( i );
-		pElement->MakeEmptyTable();
-		ZeltoRecordSaveNested( context, pElement, [ & ] { vector[ i ].SaveToOV3( context ); } );
-	}
+		OV3SaveNested( context, &vector[ i ], pMember->GetArrayElement( i ), OV3PrepareEmptyTable, &T::SaveToOV3 );
 }
 
 template <typename T, typename LoadRecordFn>
-void LoadVector( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint, const ZeltoRecordDefaults_t &defaults,
-	CUtlLeanVector<T> &vector, LoadRecordFn loadRecord )
+void LoadVector( COV3RecordLoader &load, const COV3MemberName &name, CUtlLeanVector<T> &vector, LoadRecordFn loadRecord )
 {
-	Orvane3 *pMember = ZeltoRecordFindMember( context, name, nHint );
-	const Orvane3 *pNode = pMember;
-	if ( pMember )
-		context.PushMemberName( name );
-	else if ( context.KeepsAbsentMembers() )
+	COV3TransferLoadContext &context = load.Context();
+	bool bFound = false;
+	Orvane3 *pNode = OV3FindMemberOrDefault( context, name, load.Hint(), load.Defaults(), bFound );
+	if ( !pNode )
 		return;
-	else
-	{
-		pNode = ZeltoFindRecordDefault( defaults, name );
-		if ( !pNode )
-			pNode = &Orvane3::GlobalNull;
-	}
-
 	// A member that is not an array gives an empty vector.
 	const int nCount = pNode->IsArray() ? pNode->GetArrayCount() : 0;
 	ZeltoSizeLoadedVector( context, vector, nCount );
-	// Reading elements normalises a packed array of the document being read.
-	Orvane3 *pArray = const_cast<Orvane3 *>( pNode );
-	for ( int i = 0; i < nCount && i < pArray->GetArrayCount(); ++i )
-	{
-		context.PushArrayIndex( i );
-		if ( const Orvane3 *pElement = pArray->GetArrayElement( i ) )
-			ZeltoRecordLoadNested( context, *pElement, [ & ] { loadRecord( context, vector[ i ] ); } );
-		context.PopPath();
-	}
-	if ( pMember )
+	for ( int i = 0; i < nCount; ++i )
+		OV3LoadNestedElement( context, pNode, i, vector[ i ], loadRecord );
+	if ( bFound )
 		context.PopPath();
 }
 
@@ -147,75 +129,71 @@ void LoadVector( COV3TransferLoadContext &context, const COV3MemberName &name, u
 
 void ZGDInstruction_t::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	if ( ZeltoRecordSaveAllows( context ) )
-	{
-		char szCode[ ZELTO_INSTRUCTION_CODE_TEXT_SIZE ];
-		ZeltoRecordAddText( context, kCode, ZeltoInstructionCodeToText( m_nCode, szCode ) );
-	}
-	const struct
-	{
-		const COV3MemberName &m_Name;
-		int32_t m_nValue;
-	} members[] = {
-		{ kVar, m_nVar },
-		{ kReg0, m_nReg0 },
-		{ kReg1, m_nReg1 },
-		{ kReg2, m_nReg2 },
-		{ kInvokeBindingIndex, m_nInvokeBindingIndex },
-		{ kChunk, m_nChunk },
-		{ kDestInstruction, m_nDestInstruction },
-		{ kCallInfoIndex, m_nCallInfoIndex },
-		{ kConstIdx, m_nConstIdx },
-		{ kDomainValueIdx, m_nDomainValueIdx },
-		{ kBlackboardReferenceIdx, m_nBlackboardReferenceIdx },
-	};
-	for ( const auto &member : members )
-	{
-		if ( ZeltoRecordSaveAllows( context ) )
-			ZeltoRecordAddInt32( context, member.m_Name, member.m_nValue );
-	}
+	COV3RecordSaver save( context );
+	char szCode[ ZELTO_INSTRUCTION_CODE_TEXT_SIZE ];
+	save.String( kCode, ZeltoInstructionCodeToText( m_nCode, szCode ) );
+	save.Int32( kVar, m_nVar );
+	save.Int32( kReg0, m_nReg0 );
+	save.Int32( kReg1, m_nReg1 );
+	save.Int32( kReg2, m_nReg2 );
+	save.Int32( kInvokeBindingIndex, m_nInvokeBindingIndex );
+	save.Int32( kChunk, m_nChunk );
+	save.Int32( kDestInstruction, m_nDestInstruction );
+	save.Int32( kCallInfoIndex, m_nCallInfoIndex );
+	save.Int32( kConstIdx, m_nConstIdx );
+	save.Int32( kDomainValueIdx, m_nDomainValueIdx );
+	save.Int32( kBlackboardReferenceIdx, m_nBlackboardReferenceIdx );
 }
 
 void CZelto_RegisterInfo::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	if ( ZeltoRecordSaveAllows( context ) )
-		ZeltoRecordAddInt32( context, kReg, m_nReg );
-	if ( ZeltoRecordSaveAllows( context ) )
-		ZeltoRecordAddFullType( context, kType, m_Type );
-	if ( ZeltoRecordSaveAllows( context ) && !( ZeltoRecordSaveSkipsEmpty( context ) && m_OriginName.m_nToken == 0 ) )
-		ZeltoRecordAddText( context, kOriginName, m_OriginName.Get() );
-	if ( ZeltoRecordSaveAllows( context ) )
-		ZeltoRecordAddInt32( context, kWrittenByInstruction, m_nWrittenByInstruction );
-	if ( ZeltoRecordSaveAllows( context ) )
-		ZeltoRecordAddInt32( context, kLastReadByInstruction, m_nLastReadByInstruction );
+	COV3RecordSaver save( context );
+	save.Int32( kReg, m_nReg );
+	if ( save.Allows() )
+		ZeltoAddMemberFullType( context, kType, m_Type );
+	if ( save.Allows( m_OriginName.m_nToken == 0 ) )
+		context.AddMemberString( kOriginName, m_OriginName.Get() );
+	save.Int32( kWrittenByInstruction, m_nWrittenByInstruction );
+	save.Int32( kLastReadByInstruction, m_nLastReadByInstruction );
 }
 
 void CZelto_InstructionDebug::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	if ( ZeltoRecordSaveAllows( context ) )
-		ZeltoRecordAddInt32( context, kFlowNodeID, m_nFlowNodeID );
-	if ( ZeltoRecordSaveAllows( context ) )
-		ZeltoRecordAddInt32( context, kValueNodeID, m_nValueNodeID );
-	if ( ZeltoRecordSaveAllows( context ) && !( ZeltoRecordSaveSkipsEmpty( context ) && m_SequencePointName.IsNull() ) )
-		ZeltoRecordAddText( context, kSequencePointName, m_SequencePointName.String() );
+	COV3RecordSaver save( context );
+	save.Int32( kFlowNodeID, m_nFlowNodeID );
+	save.Int32( kValueNodeID, m_nValueNodeID );
+	save.String( kSequencePointName, m_SequencePointName.String() );
 }
 
 void CZelto_Chunk::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	SaveVector( context, kInstructions, m_Instructions );
-	SaveVector( context, kRegisters, m_Registers );
-	SaveVector( context, kInstructionDebugInfos, m_InstructionDebugInfos );
+	COV3RecordSaver save( context );
+	SaveVector( save, kInstructions, m_Instructions );
+	SaveVector( save, kRegisters, m_Registers );
+	SaveVector( save, kInstructionDebugInfos, m_InstructionDebugInfos );
 }
 
 // ---- Loader ----
 
 void CZelto_Chunk::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_Chunk::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	LoadVector( context, kInstructions, nHint, defaults, m_Instructions, &LoadInstruction );
-	LoadVector( context, kRegisters, nHint, defaults, m_Registers, &LoadRegister );
-	LoadVector( context, kInstructionDebugInfos, nHint, defaults, m_InstructionDebugInfos, &LoadDebugRecord );
+	COV3RecordLoader load( context, CZelto_Chunk::GetOV3ClassDefaults() );
+	LoadVector( load, kInstructions, m_Instructions, &LoadInstruction );
+	LoadVector( load, kRegisters, m_Registers, &LoadRegister );
+	LoadVector( load, kInstructionDebugInfos, m_InstructionDebugInfos, &LoadDebugRecord );
+
+	// Registers are looked up by position and placed by number: a record of another number would place a register
+	// where another one lives, or outside the frame. Such a chunk fails the load.
+	for ( int i = 0; i < m_Registers.Count(); ++i )
+	{
+		if ( m_Registers[ i ].m_nReg == i )
+			continue;
+		context.PushMemberName( kRegisters );
+		context.PushArrayIndex( i );
+		context.ReportError( "Register record %d names register %d; each record must name its own position", i, int( m_Registers[ i ].m_nReg ) );
+		context.PopPath();
+		context.PopPath();
+	}
 }
 
 // ---- Class defaults ----

@@ -44,7 +44,7 @@ enum class ZeltoDomainValueType_t : int32_t
 
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
-struct ZeltoRecordDefaults_t;
+struct COV3ClassDefaults;
 
 extern SchemaEnumInfo_t g_SchemaEnum_ZeltoVariableKeysSource_t;
 extern SchemaEnumInfo_t g_SchemaEnum_ZeltoDomainValueType_t;
@@ -71,8 +71,7 @@ struct CZelto_Variable
 	// current node; absent members come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -93,8 +92,7 @@ struct CZelto_Constant
 	// current node; absent members come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -109,8 +107,7 @@ struct CZelto_DomainValue
 	// current node; absent members come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };
@@ -125,8 +122,7 @@ struct CZelto_BlackboardReference
 	// current node; absent members come from the class defaults (the saved form of a constructed record).
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
 	void LoadFromOV3( COV3TransferLoadContext &context );
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
 };

@@ -34,131 +34,116 @@ constexpr COV3MemberName kBlackboardResource = OV3_MEMBER_NAME( "m_BlackboardRes
 constexpr COV3MemberName kNodeID = OV3_MEMBER_NAME( "m_nNodeID" );
 constexpr COV3MemberName kNodeName = OV3_MEMBER_NAME( "m_NodeName" );
 
-// A member the save writes: allowed by the filter, and not a skippable one that is empty under a filter.
-bool Writes( COV3TransferSaveContext &context, bool bSkippableAndEmpty )
-{
-	return ZeltoRecordSaveAllows( context ) && !( bSkippableAndEmpty && ZeltoRecordSaveSkipsEmpty( context ) );
-}
-
 } // namespace
 
 // ---- Variables ----
 
 void CZelto_Variable::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	if ( Writes( context, m_Name.IsEmpty() ) )
-		ZeltoRecordAddText( context, kName, m_Name.String() );
-	if ( Writes( context, m_Description.IsEmpty() ) )
-		ZeltoRecordAddText( context, kDescription, m_Description.Get() );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddFullType( context, kType, m_Type );
-	if ( Writes( context, m_DefaultValue.IsNull() ) )
-		ZeltoRecordAddDocument( context, kDefaultValue, m_DefaultValue );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddEnum( context, kKeysSource, g_SchemaEnum_ZeltoVariableKeysSource_t, int64_t( m_nKeysSource ) );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddBool( context, kIsPublicBlackboardVariable, m_bIsPublicBlackboardVariable );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddBool( context, kIsObservable, m_bIsObservable );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddInt32( context, kEditorNodeID, m_nEditorNodeID );
+	COV3RecordSaver save( context );
+	if ( context.ShouldSaveObject( m_Name ) )
+		context.AddMemberString( kName, m_Name.String() );
+	save.String( kDescription, m_Description );
+	if ( save.Allows() )
+		ZeltoAddMemberFullType( context, kType, m_Type );
+	if ( save.Allows( m_DefaultValue.IsNull() ) )
+		ZeltoAddMemberDocument( context, kDefaultValue, m_DefaultValue );
+	if ( save.Allows() )
+		ZeltoAddMemberEnum( context, kKeysSource, g_SchemaEnum_ZeltoVariableKeysSource_t, int64_t( m_nKeysSource ) );
+	save.Bool( kIsPublicBlackboardVariable, m_bIsPublicBlackboardVariable );
+	save.Bool( kIsObservable, m_bIsObservable );
+	save.Int32( kEditorNodeID, m_nEditorNodeID );
 }
 
 void CZelto_Variable::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_Variable::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	ZeltoRecordLoadSymbol( context, kName, nHint, m_Name, defaults );
-	ZeltoRecordLoadText( context, kDescription, nHint, m_Description, defaults );
-	ZeltoRecordLoadFullType( context, kType, nHint, m_Type, defaults );
-	ZeltoRecordLoadDocument( context, kDefaultValue, nHint, m_DefaultValue, defaults );
+	COV3RecordLoader load( context, CZelto_Variable::GetOV3ClassDefaults() );
+	load.Member( kName, m_Name, &ZeltoConvertSymbol );
+	load.String( kDescription, m_Description );
+	load.Member( kType, m_Type, &ZeltoConvertFullType );
+	load.Member( kDefaultValue, m_DefaultValue, &ZeltoConvertDocument );
 	int32_t nKeysSource = int32_t( m_nKeysSource );
-	ZeltoRecordLoadEnum( context, kKeysSource, nHint, g_SchemaEnum_ZeltoVariableKeysSource_t, nKeysSource, defaults );
+	load.Member( kKeysSource, nKeysSource, ZeltoConvertEnum{ g_SchemaEnum_ZeltoVariableKeysSource_t } );
 	m_nKeysSource = ZeltoVariableKeysSource_t( nKeysSource );
-	ZeltoRecordLoadBool( context, kIsPublicBlackboardVariable, nHint, m_bIsPublicBlackboardVariable, defaults );
-	ZeltoRecordLoadBool( context, kIsObservable, nHint, m_bIsObservable, defaults );
-	ZeltoRecordLoadInt32( context, kEditorNodeID, nHint, m_nEditorNodeID.m_Value, defaults );
+	load.Bool( kIsPublicBlackboardVariable, m_bIsPublicBlackboardVariable );
+	load.Bool( kIsObservable, m_bIsObservable );
+	load.Int32( kEditorNodeID, m_nEditorNodeID.m_Value );
 }
 
 // ---- Constants ----
 
 void CZelto_Constant::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	if ( Writes( context, false ) )
-		ZeltoRecordAddFullType( context, kType, m_Type );
-	if ( Writes( context, m_Value.IsNull() ) )
-		ZeltoRecordAddDocument( context, kValue, m_Value );
+	COV3RecordSaver save( context );
+	if ( save.Allows() )
+		ZeltoAddMemberFullType( context, kType, m_Type );
+	if ( save.Allows( m_Value.IsNull() ) )
+		ZeltoAddMemberDocument( context, kValue, m_Value );
 }
 
 void CZelto_Constant::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_Constant::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	ZeltoRecordLoadFullType( context, kType, nHint, m_Type, defaults );
-	ZeltoRecordLoadDocument( context, kValue, nHint, m_Value, defaults );
+	COV3RecordLoader load( context, CZelto_Constant::GetOV3ClassDefaults() );
+	load.Member( kType, m_Type, &ZeltoConvertFullType );
+	load.Member( kValue, m_Value, &ZeltoConvertDocument );
 }
 
 // ---- Domain values ----
 
 void CZelto_DomainValue::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	if ( Writes( context, false ) )
-		ZeltoRecordAddEnum( context, kDomainValueType, g_SchemaEnum_ZeltoDomainValueType_t, int64_t( m_nType ) );
-	if ( Writes( context, m_Value.IsNull() ) )
-		ZeltoRecordAddText( context, kValue, m_Value.String() );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddFullType( context, kRequiredRuntimeType, m_RequiredRuntimeType );
+	COV3RecordSaver save( context );
+	if ( save.Allows() )
+		ZeltoAddMemberEnum( context, kDomainValueType, g_SchemaEnum_ZeltoDomainValueType_t, int64_t( m_nType ) );
+	save.String( kValue, m_Value.String() );
+	if ( save.Allows() )
+		ZeltoAddMemberFullType( context, kRequiredRuntimeType, m_RequiredRuntimeType );
 }
 
 void CZelto_DomainValue::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_DomainValue::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
+	COV3RecordLoader load( context, CZelto_DomainValue::GetOV3ClassDefaults() );
 	int32_t nType = int32_t( m_nType );
-	ZeltoRecordLoadEnum( context, kDomainValueType, nHint, g_SchemaEnum_ZeltoDomainValueType_t, nType, defaults );
+	load.Member( kDomainValueType, nType, ZeltoConvertEnum{ g_SchemaEnum_ZeltoDomainValueType_t } );
 	m_nType = ZeltoDomainValueType_t( nType );
-	ZeltoRecordLoadSymbolCaseSensitive( context, kValue, nHint, m_Value, defaults );
-	ZeltoRecordLoadFullType( context, kRequiredRuntimeType, nHint, m_RequiredRuntimeType, defaults );
+	load.Member( kValue, m_Value, &ZeltoConvertSymbolCaseSensitive );
+	load.Member( kRequiredRuntimeType, m_RequiredRuntimeType, &ZeltoConvertFullType );
 }
 
 // ---- Blackboard references ----
 
 void CZelto_BlackboardReference::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	if ( Writes( context, m_hBlackboardResource.IsNull() ) )
+	COV3RecordSaver save( context );
+	if ( save.Allows( m_hBlackboardResource.IsNull() ) )
 	{
 		if ( !context.GetSaveFilter() )
 		{
 			CResourceNameBuffer name;
 			m_hBlackboardResource.GetResourceName( name );
-			ZeltoRecordAddText( context, kBlackboardResourceHandle, name.Get(), OV3_SUBTYPE_STRING_RESOURCE );
+			ZeltoAddMemberText( context, kBlackboardResourceHandle, name.Get(), OV3_SUBTYPE_STRING_RESOURCE );
 		}
 		else
 		{
 			// A host's save writes handles its own way; without its interface the member is not written.
 			static constexpr COV3MemberName kInterface = OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_SAVE );
 			if ( auto *pInterface = context.GetTransferInterface<IOV3TransferInterface_ResourceSave>( kInterface, false ) )
-				pInterface->SaveResourceHandle(
-					context, ZeltoRecordAddMember( context, kBlackboardResourceHandle ), ZeltoResourceTypeCode, m_hBlackboardResource );
+				pInterface->SaveResourceHandle( context, context.AddMember( kBlackboardResourceHandle ), ZeltoResourceTypeCode, m_hBlackboardResource );
 		}
 	}
-	if ( Writes( context, m_BlackboardResource.IsEmpty() ) )
-		ZeltoRecordAddText( context, kBlackboardResource, m_BlackboardResource.String() );
-	if ( Writes( context, false ) )
-		ZeltoRecordAddInt32( context, kNodeID, m_nNodeID );
-	if ( Writes( context, m_NodeName.IsNull() ) )
-		ZeltoRecordAddText( context, kNodeName, m_NodeName.String() );
+	if ( context.ShouldSaveObject( m_BlackboardResource ) )
+		context.AddMemberString( kBlackboardResource, m_BlackboardResource.String() );
+	save.Int32( kNodeID, m_nNodeID );
+	save.String( kNodeName, m_NodeName.String() );
 }
 
 void CZelto_BlackboardReference::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	const ZeltoRecordDefaults_t &defaults = ZeltoRecordDefaultsFor( context, &CZelto_BlackboardReference::GetOV3ClassDefaults );
-	uint32_t nHint = 0;
-	ZeltoRecordLoadMember( context, kBlackboardResourceHandle, nHint, defaults,
-		[ & ]( const Orvane3 &node ) { ZeltoLoadGraphResourceHandle( context, node, m_hBlackboardResource ); } );
-	ZeltoRecordLoadSymbol( context, kBlackboardResource, nHint, m_BlackboardResource, defaults );
-	ZeltoRecordLoadInt32( context, kNodeID, nHint, m_nNodeID.m_Value, defaults );
-	ZeltoRecordLoadSymbolCaseInsensitive( context, kNodeName, nHint, m_NodeName, defaults );
+	COV3RecordLoader load( context, CZelto_BlackboardReference::GetOV3ClassDefaults() );
+	load.Member( kBlackboardResourceHandle, m_hBlackboardResource, &ZeltoLoadGraphResourceHandle );
+	load.Member( kBlackboardResource, m_BlackboardResource, &ZeltoConvertSymbol );
+	load.Int32( kNodeID, m_nNodeID.m_Value );
+	load.Member( kNodeName, m_NodeName, &ZeltoConvertSymbolCaseInsensitive );
 }
 
 // ---- Class defaults ----

@@ -15,18 +15,10 @@
 
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/instruction_table.h"
+#include "zelto_system/runtime/function_binding.h"
 
 class COV3TransferSaveContext;
-struct ZeltoRecordDefaults_t;
-class CBaseZeltoGraphInstance;
-class CZeltoExecCursor;
-class CZeltoArgumentFrame;
-struct ZeltoHostInterfaceSet_t;
-
-// The function a bound callable is called through: (instance, cursor, target object, the cursor's host interfaces,
-// arguments, movable-argument mask, results) -> 0 on success.
-typedef int32_t ( *ZeltoBindingInvokeFn_t )( CBaseZeltoGraphInstance *pInstance, CZeltoExecCursor *pCursor, void *pObject,
-	const ZeltoHostInterfaceSet_t *pHosts, CZeltoArgumentFrame *pArguments, uint64_t nMovableMask, CZeltoArgumentFrame *pResults );
+struct COV3ClassDefaults;
 
 struct ZGDInstruction_t
 {
@@ -54,9 +46,8 @@ struct ZGDInstruction_t
 
 	// Writes the twelve serialized members into the context's current table. (Chunks read their instructions.)
 	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	// The class-defaults document: a default instruction saved once into a static arena.
-	static ZeltoRecordDefaults_t BuildOV3ClassDefaults();
-	static const ZeltoRecordDefaults_t &GetOV3ClassDefaults();
+	// The class-defaults document: a constructed instruction saved, built once.
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
 
 	// The schema class callback (factory glue).
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );

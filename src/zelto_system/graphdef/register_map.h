@@ -19,6 +19,7 @@
 
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
+struct COV3ClassDefaults;
 
 struct ZeltoRegisterMap_t
 {
@@ -72,6 +73,13 @@ struct CZelto_OutflowConnection
 };
 
 static_assert( sizeof( CZelto_OutflowConnection ) == 72 );
+
+// A member holding a nested connection (a null connection: a null member), and a member read into one: the
+// document's member, else the owner's class defaults' member, else the null node (the connection then leads
+// nowhere); nothing is read when the context keeps absent members.
+void ZeltoAddMemberOutflowConnection( COV3TransferSaveContext &context, const COV3MemberName &name, const CZelto_OutflowConnection *pConnection );
+void ZeltoLoadMemberOutflowConnection( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint,
+	CZelto_OutflowConnection &connection, const COV3ClassDefaults &defaults );
 
 // The connection that leads nowhere (null name, -1, -1, three null tables): what cells resume at when a cursor
 // gets a result and no target. Exists for the module's life.

@@ -1,5 +1,5 @@
-// Register maps and outflow connections to and from documents. Neither has class defaults: whatever a document
-// lacks reads as the null node.
+// Register maps and outflow connections to and from documents. Neither has class defaults and neither asks a save
+// filter: whatever a document lacks reads as the null node.
 #include "zelto_system/graphdef/record_transfer.h"
 #include "zelto_system/graphdef/register_map.h"
 
@@ -15,58 +15,72 @@ constexpr COV3MemberName kDestChunk = OV3_MEMBER_NAME( "m_nDestChunk" );
 constexpr COV3MemberName kInstruction = OV3_MEMBER_NAME( "m_nInstruction" );
 constexpr COV3MemberName kOutflowRegisterMap = OV3_MEMBER_NAME( "m_OutflowRegisterMap" );
 
-// The member read by fn( node ), with its name on the path, or the null node when absent.
-template <typename Fn> void ReadMemberOrNull( COV3TransferLoadContext &context, const COV3MemberName &name, Fn &&fn )
+// The member converted into out, with its name on the path, or the null node converted when absent.
+template <typename T, typename Convert> void ReadMemberOrNull( COV3TransferLoadContext &context, const COV3MemberName &name, T &out, Convert &&convert )
 {
 	uint32_t nHint = 0;
-	if ( Orvane3 *pMember = ZeltoRecordFindMember( context, name, nHint ) )
+	if ( Orvane3 *pMember = context.FindMember( name, nHint ) )
 	{
 		context.PushMemberName( name );
-		fn( *pMember );
+		convert( context, *pMember, out );
 		context.PopPath();
 		return;
 	}
-	fn( Orvane3::GlobalNull );
+	convert( context, Orvane3::GlobalNull, out );
+}
+
+// A document without a destination leads nowhere rather than to the first instruction of the first chunk.
+void ConvertDestination( COV3TransferLoadContext &context, const Orvane3 &node, int32_t &nOut )
+{
+	nOut = node.IsNull() ? -1 : node.GetInt32Checked( &context );
 }
 
 } // namespace
 
 void ZeltoRegisterMap_t::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	ZeltoRecordAddDocument( context, kInparams, m_Inparams );
+	ZeltoAddMemberDocument( context, kInparams, m_Inparams );
 	if ( !m_InparamsWhichCanBeMoved.IsNull() )
-		ZeltoRecordAddDocument( context, kInparamsWhichCanBeMoved, m_InparamsWhichCanBeMoved );
-	ZeltoRecordAddDocument( context, kOutparams, m_Outparams );
+		ZeltoAddMemberDocument( context, kInparamsWhichCanBeMoved, m_InparamsWhichCanBeMoved );
+	ZeltoAddMemberDocument( context, kOutparams, m_Outparams );
 }
 
 void ZeltoRegisterMap_t::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	ReadMemberOrNull( context, kInparams, [ & ]( const Orvane3 &node ) { m_Inparams.CopyFrom( &node ); } );
-	ReadMemberOrNull( context, kInparamsWhichCanBeMoved, [ & ]( const Orvane3 &node ) { m_InparamsWhichCanBeMoved.CopyFrom( &node ); } );
-	ReadMemberOrNull( context, kOutparams, [ & ]( const Orvane3 &node ) { m_Outparams.CopyFrom( &node ); } );
+	ReadMemberOrNull( context, kInparams, m_Inparams, &ZeltoConvertDocument );
+	ReadMemberOrNull( context, kInparamsWhichCanBeMoved, m_InparamsWhichCanBeMoved, &ZeltoConvertDocument );
+	ReadMemberOrNull( context, kOutparams, m_Outparams, &ZeltoConvertDocument );
 }
 
 void CZelto_OutflowConnection::SaveToOV3( COV3TransferSaveContext &context ) const
 {
-	ZeltoRecordAddText( context, kSourceOutflowName, m_SourceOutflowName.String() );
-	ZeltoRecordAddInt32( context, kDestChunk, m_nDestChunk );
-	ZeltoRecordAddInt32( context, kInstruction, m_nInstruction );
+	context.AddMemberString( kSourceOutflowName, m_SourceOutflowName.String() );
+	context.AddMemberInt32( kDestChunk, m_nDestChunk );
+	context.AddMemberInt32( kInstruction, m_nInstruction );
 	// The movable set alone does not make the map worth writing.
 	if ( m_OutflowRegisterMap.m_Inparams.IsNull() && m_OutflowRegisterMap.m_Outparams.IsNull() )
 		return;
-	Orvane3 *pMember = ZeltoRecordAddMember( context, kOutflowRegisterMap );
-	pMember->MakeEmptyTable();
-	ZeltoRecordSaveNested( context, pMember, [ & ] { m_OutflowRegisterMap.SaveToOV3( context ); } );
+	OV3AddMemberNested( context, kOutflowRegisterMap, &m_OutflowRegisterMap, OV3PrepareEmptyTable, &ZeltoRegisterMap_t::SaveToOV3 );
 }
 
 void CZelto_OutflowConnection::LoadFromOV3( COV3TransferLoadContext &context )
 {
-	ReadMemberOrNull( context, kSourceOutflowName, [ & ]( const Orvane3 &node ) { m_SourceOutflowName.SetText( node.GetString() ); } );
-	// A document without a destination leads nowhere rather than to the first instruction of the first chunk.
-	ReadMemberOrNull( context, kDestChunk,
-		[ & ]( const Orvane3 &node ) { m_nDestChunk = node.IsNull() ? -1 : node.GetInt32Checked( &context ); } );
-	ReadMemberOrNull( context, kInstruction,
-		[ & ]( const Orvane3 &node ) { m_nInstruction = node.IsNull() ? -1 : node.GetInt32Checked( &context ); } );
-	ReadMemberOrNull( context, kOutflowRegisterMap,
-		[ & ]( const Orvane3 &node ) { ZeltoRecordLoadNested( context, node, [ & ] { m_OutflowRegisterMap.LoadFromOV3( context ); } ); } );
+	ReadMemberOrNull( context, kSourceOutflowName, m_SourceOutflowName, &ZeltoConvertSymbol );
+	ReadMemberOrNull( context, kDestChunk, m_nDestChunk.m_Value, &ConvertDestination );
+	ReadMemberOrNull( context, kInstruction, m_nInstruction, &ConvertDestination );
+	// An absent map reads the null node: all three tables become null.
+	ReadMemberOrNull( context, kOutflowRegisterMap, m_OutflowRegisterMap, []( COV3TransferLoadContext &ctx, const Orvane3 &node, ZeltoRegisterMap_t &map ) {
+		OV3LoadNested( ctx, const_cast<Orvane3 *>( &node ), map, &ZeltoRegisterMap_t::LoadFromOV3 );
+	} );
+}
+
+void ZeltoAddMemberOutflowConnection( COV3TransferSaveContext &context, const COV3MemberName &name, const CZelto_OutflowConnection *pConnection )
+{
+	OV3AddMemberNested( context, name, pConnection, OV3PrepareEmptyTable, &CZelto_OutflowConnection::SaveToOV3 );
+}
+
+void ZeltoLoadMemberOutflowConnection( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint,
+	CZelto_OutflowConnection &connection, const COV3ClassDefaults &defaults )
+{
+	OV3LoadMemberNested( context, name, nHint, connection, defaults, &CZelto_OutflowConnection::LoadFromOV3 );
 }
