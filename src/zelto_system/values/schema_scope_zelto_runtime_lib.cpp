@@ -5,6 +5,7 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/cells/cell_base.h"
+#include "zelto_system/cells/dynamic_outflows.h"
 #include "zelto_system/cells/entry_cells.h"
 #include "zelto_system/cells/unknown_cell.h"
 #include "zelto_system/graphdef/call_records.h"
@@ -106,8 +107,8 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZelto_ResumePoint,
 	// &g_SchemaClass_SignatureOutflow_Continue,
 	// &g_SchemaClass_SignatureOutflow_Resume,
-	// &g_SchemaClass_ZeltoNodeDynamicOutflows_t,
-	// &g_SchemaClass_ZeltoNodeDynamicOutflows_t_DynamicOutflow_t,
+	&g_SchemaClass_ZeltoNodeDynamicOutflows_t,
+	&g_SchemaClass_ZeltoNodeDynamicOutflows_t_DynamicOutflow_t,
 	&g_SchemaClass_CZeltoCell_Base,
 	&g_SchemaClass_CZeltoCell_BaseFlow,
 	&g_SchemaClass_CZeltoCell_BaseRequirement,
