@@ -182,6 +182,7 @@ public:
 	explicit CDocument( const Doc &doc ) { Write( doc, m_Arena.Root() ); }
 	CDocument() = default;
 	Orvane3 *Root() { return m_Arena.Root(); }
+	COV3Arena *Arena() { return &m_Arena; }
 	std::string Describe() { return graphdef_testing::Describe( Root() ); }
 
 private:

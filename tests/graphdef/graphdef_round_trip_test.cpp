@@ -12,6 +12,12 @@
 #include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/graphdef/resource_transfer.h"
 
+#if __has_include( "kovo0/ov3_file.h" )
+#include "kovo0/ov3_file.h"
+#include "kovo0/utlbuffer.h"
+#define ZELTO_TEST_DOCUMENT_ENCODING 1
+#endif
+
 namespace
 {
 
@@ -143,10 +149,22 @@ template <typename T> void ExpectRoundTrip( const T &original, const char *pszWh
 	const std::string saved = SaveRecord( original, document, saveContext );
 	ASSERT_TRUE( saveContext.IsOk() ) << pszWhat << ": " << saveContext.GetErrorString();
 
+	// Through the document encoding: written as text, read back into an arena of its own.
+	Orvane3 *pSource = document.Root();
+#if ZELTO_TEST_DOCUMENT_ENCODING
+	CUtlBuffer encoded;
+	CBufferStringN<64> error;
+	ASSERT_TRUE( SaveOV3Text( document.Root(), OV3_FORMAT_VZELTO_C2, &encoded, &error ) ) << pszWhat << ": " << error.Get();
+	CDocument decoded;
+	ASSERT_TRUE( LoadOV3( decoded.Arena(), &error, encoded, &OV3_FORMAT_VZELTO_C2, pszWhat, 0 ) ) << pszWhat << ": " << error.Get();
+	EXPECT_EQ( decoded.Describe(), saved ) << pszWhat;
+	pSource = decoded.Root();
+#endif
+
 	COV3TransferLoadContext ownContext;
 	COV3TransferLoadContext &loadContext = pLoadContext ? *pLoadContext : ownContext;
 	T loaded;
-	LoadRecord( loaded, document.Root(), loadContext );
+	LoadRecord( loaded, pSource, loadContext );
 	EXPECT_TRUE( loadContext.IsOk() ) << pszWhat << ": " << loadContext.GetErrorString();
 	EXPECT_EQ( Fields( loaded ), Fields( original ) ) << pszWhat;
 	EXPECT_EQ( SaveRecord( loaded ), saved ) << pszWhat;
