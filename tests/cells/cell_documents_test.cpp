@@ -215,8 +215,10 @@ TEST_F( CellsTest, CellsSavedByClassNameLoadBackEqual )
 		SCOPED_TRACE( pCell->GetClassName() );
 		Document first;
 		EXPECT_EQ( SaveCell( pCell, first.Root() ), "" );
+		Document decoded;
+		ASSERT_TRUE( ThroughEncoding( first.Root(), decoded ) );
 		LoadedCell loaded;
-		EXPECT_EQ( LoadCell( loaded, first.Root() ), "" );
+		EXPECT_EQ( LoadCell( loaded, decoded.Root() ), "" );
 		ASSERT_NE( loaded.m_pCell, nullptr );
 		EXPECT_EQ( loaded->GetSchemaClassBinding(), pCell->GetSchemaClassBinding() );
 		EXPECT_EQ( loaded->m_nEditorNodeID, pCell->m_nEditorNodeID );

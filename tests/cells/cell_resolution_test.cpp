@@ -51,9 +51,11 @@ TEST_F( CellsTest, TableOfAMissingClassLoadsAsUnknownAndSavesBackUnchanged )
 {
 	Document document;
 	FillFutureCell( document );
+	Document decoded;
+	ASSERT_TRUE( ThroughEncoding( document.Root(), decoded ) );
 	testkit::LogCapture log;
 	LoadedCell loaded;
-	EXPECT_EQ( LoadCell( loaded, document.Root() ), "" );
+	EXPECT_EQ( LoadCell( loaded, decoded.Root() ), "" );
 	ASSERT_NE( loaded.m_pCell, nullptr );
 	EXPECT_EQ( loaded->GetSchemaClassBinding(), g_SchemaClass_CZeltoCell_Unknown.m_pBinding );
 	EXPECT_STREQ( loaded->GetClassName(), "CZeltoCell_Unknown" );

@@ -18,6 +18,12 @@
 #include "zelto_system/system/module_init.h"
 #include "zelto_system/values/schema_registration.h"
 
+#if __has_include( "kovo0/ov3_file.h" )
+#include "kovo0/ov3_file.h"
+#include "kovo0/utlbuffer.h"
+#define ZELTO_TEST_DOCUMENT_ENCODING 1
+#endif
+
 namespace celltest
 {
 
@@ -130,6 +136,29 @@ inline std::string LoadCell( LoadedCell &cell, const Orvane3 *pTable, bool bNoDe
 	context.m_bNoDefaults = bNoDefaults ? 1 : 0;
 	LoadPolymorphicCellFromOV3( context, &cell.m_pCell, pTable );
 	return context.GetErrorString();
+}
+
+// The document pSource written in the document encoding and read back into target (a copy in memory where the
+// encoding is not part of the build). False, with a test failure, when either step fails.
+inline bool ThroughEncoding( Orvane3 *pSource, Document &target )
+{
+#if ZELTO_TEST_DOCUMENT_ENCODING
+	CUtlBuffer encoded;
+	CBufferStringN<64> error;
+	if ( !SaveOV3Text( pSource, OV3_FORMAT_VZELTO_C2, &encoded, &error ) )
+	{
+		ADD_FAILURE() << error.Get();
+		return false;
+	}
+	if ( !LoadOV3( &target.m_Arena, &error, encoded, &OV3_FORMAT_VZELTO_C2, "cell", 0 ) )
+	{
+		ADD_FAILURE() << error.Get();
+		return false;
+	}
+#else
+	target.Root()->CopyFrom( pSource );
+#endif
+	return true;
 }
 
 // Saves a cell by its class name into pNode; returns the error text.

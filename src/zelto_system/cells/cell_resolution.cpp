@@ -9,15 +9,25 @@
 #include "zelto_system/graphdef/graphdef_cells.h"
 #include "zelto_system/values/schema_registration.h"
 
+#if __has_include( "kovo0/ov3_file.h" )
+#include "kovo0/ov3_file.h"
+#define ZELTO_CELLS_HAVE_DOCUMENT_WRITER 1
+#endif
+
 namespace
 {
 
-// Shows a cell table that cannot be resolved, for whoever debugs the definition.
+// Shows a cell table that cannot be resolved, for whoever debugs the definition: its whole text where the
+// document writer is part of the build, else its one-line form.
 void PrintNodeForDebugging( const Orvane3 &node )
 {
+#if ZELTO_CELLS_HAVE_DOCUMENT_WRITER
+	DebugPrintOV3( &node );
+#else
 	CBufferStringN<128> text;
 	node.ToText( text, OV3_TOTEXT_PLACEHOLDER_IS_TEXT );
 	Msg( "%s\n", text.Get() );
+#endif
 }
 
 // The declared class of that name in the module's type scope, or null.
