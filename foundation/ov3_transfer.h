@@ -24,6 +24,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/ov3_node.h"
 #include "foundation/utlleanvector.h"
@@ -34,6 +35,10 @@
 
 class COV3SaveFilter;
 class CUtlScratchMemoryPool;
+struct COV3ClassDefaults;
+
+// True when pFilter is null or does not veto the next member (foundation/ov3_member_protocol.h).
+bool OV3MemberFilterAllowsSave( COV3SaveFilter *pFilter );
 
 constexpr int OV3_TRANSFER_MAX_DEPTH = 64;
 // Path entries tell texts from indices and tokens by the upper 32 bits, which no user-space pointer has set.
@@ -153,6 +158,34 @@ public:
 	COV3SaveFilter *GetSaveFilter() const { return m_pSaveFilter; }
 	void SetSaveFilter( COV3SaveFilter *pFilter ) { m_pSaveFilter = pFilter; }
 
+	// ---- Member protocol (foundation/ov3_member_protocol.h) ----
+
+	// Before a name member: true without a save filter; with one, when it allows the member and the object's
+	// second 64-bit word (the case-insensitive symbol of a name) is set. It asks the filter as COV3RecordSaver::Allows
+	// does: ask one of them per member.
+	template <typename T> bool ShouldSaveObject( const T &member )
+	{
+		static_assert( sizeof( T ) >= 16, "the object's second word is read" );
+		uint64_t nSecondWord;
+		memcpy( &nSecondWord, reinterpret_cast<const char *>( &member ) + 8, sizeof( nSecondWord ) );
+		return !m_pSaveFilter || ( OV3MemberFilterAllowsSave( m_pSaveFilter ) && nSecondWord != 0 );
+	}
+	// The node to write the member's value into, a new null member of the current node (which becomes a table
+	// first). A member the table already holds reports "Double-save to Member '%s'" and comes back unchanged.
+	Orvane3 *AddMember( const COV3MemberName &name );
+	Orvane3 *AddMemberDup( const COV3MemberName &name ) { return AddMember( name ); }
+	Orvane3 *AddMemberDirect( const COV3MemberName &name ) { return AddMember( name ); }
+	// AddMember, then the value: bool (13), int (20), a float widened to double (24), a text (26; null: "").
+	void AddMemberBool( const COV3MemberName &name, bool bValue );
+	void AddMemberInt32( const COV3MemberName &name, int32_t nValue );
+	void AddMemberInt32Direct( const COV3MemberName &name, int32_t nValue ) { AddMemberInt32( name, nValue ); }
+	void AddMemberInt32ByValue( const COV3MemberName &name, int32_t nValue ) { AddMemberInt32( name, nValue ); }
+	void AddMemberFloat( const COV3MemberName &name, float flValue );
+	void AddMemberString( const COV3MemberName &name, const char *pText );
+	void AddMemberString( const COV3MemberName &name, const CUtlString &text );
+	void AddMemberStringDirect( const COV3MemberName &name, const char *pText ) { AddMemberString( name, pText ); }
+	void AddMemberStringDirect( const COV3MemberName &name, const CUtlString &text ) { AddMemberString( name, text ); }
+
 	// Fields, in this order.
 	uint64_t m_nScratchTotal;
 	Orvane3 *m_pCurrentNode;
@@ -197,6 +230,21 @@ public:
 
 	// Absent members keep the destination's value instead of taking the class defaults (also with an owner object).
 	bool KeepsAbsentMembers() const { return m_bNoDefaults != 0 || HasOwnerObject(); }
+
+	// ---- Member protocol (foundation/ov3_member_protocol.h) ----
+
+	// The member of the current table, or null: silently for a null current node; a current node of another type
+	// reports "Class data is a '%s', not a table\n" with its basic type name. nHint: the position hint.
+	Orvane3 *FindMember( const COV3MemberName &name, uint32_t &nHint );
+	Orvane3 *FindMemberDirect( const COV3MemberName &name, uint32_t &nHint ) { return FindMember( name, nHint ); }
+	Orvane3 *FindMemberViaBase( const COV3MemberName &name, uint32_t &nHint ) { return FindMember( name, nHint ); }
+	// One member into out: the document's member (its name on the path while it is converted), else, unless absent
+	// members are kept, the class defaults' member or the global null node. Conversion problems are reported to
+	// the context: GetBool (none), GetInt32Checked, GetFloatChecked, the text form (ToUtlString).
+	void LoadMemberBool( const COV3MemberName &name, uint32_t &nHint, bool &bOut, const COV3ClassDefaults &defaults );
+	void LoadMemberInt32( const COV3MemberName &name, uint32_t &nHint, int32_t &nOut, const COV3ClassDefaults &defaults );
+	void LoadMemberFloat( const COV3MemberName &name, uint32_t &nHint, float &flOut, const COV3ClassDefaults &defaults );
+	void LoadMemberString( const COV3MemberName &name, uint32_t &nHint, CUtlString &out, const COV3ClassDefaults &defaults );
 
 	// Fields, in this order.
 	CUtlScratchMemoryPool *m_pScratchPool; // array loaders take storage from it when set

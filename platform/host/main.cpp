@@ -10,6 +10,7 @@
 #include "kovo0/memalloc.h"
 #include "kovo0/platform.h"
 #include "module_loader.h"
+#include "module_session.h"
 
 namespace
 {
@@ -38,38 +39,24 @@ int RunModule( const std::string &modulePath )
 	return 0;
 }
 
-// The services the host hands the module through its factory.
-CConsoleService *s_pConsole = nullptr;
-
-void *HostFactory( const char *pName, int *pReturnCode )
-{
-	void *pInterface = nullptr;
-	if ( pName && strcmp( pName, CONSOLE_SERVICE_INTERFACE_VERSION ) == 0 )
-		pInterface = static_cast<IConsoleService *>( s_pConsole );
-	if ( pReturnCode )
-		*pReturnCode = pInterface ? IFACE_OK : IFACE_FAILED;
-	return pInterface;
-}
-
-typedef bool ( *ConnectConsoleFn )( CreateInterfaceFn pfnHostFactory );
-
-// Loads the module, gives it the console service, lets it register its console commands and variables, and runs
-// one command line.
+// Loads the module, starts it as an engine does (its Init registers its console commands and variables with the
+// host's console), runs one command line and stops the module again.
 int RunConsoleCommand( const std::string &modulePath, const std::string &commandLine )
 {
-	// The console outlives the module: unloading the module unregisters what it registered.
-	CConsoleService console;
-	s_pConsole = &console;
+	// The services outlive the module's session and the module itself.
+	CHostServices services;
+	CConsoleService &console = services.m_Console;
 	CModuleLoader loader;
 	if ( !loader.Load( modulePath ) )
 	{
 		fprintf( stderr, "zelto: cannot load module: %s\n", loader.GetError().c_str() );
 		return 1;
 	}
-	auto pfnConnectConsole = reinterpret_cast<ConnectConsoleFn>( loader.FindExport( "ZeltoModule_ConnectConsole" ) );
-	if ( !pfnConnectConsole || !pfnConnectConsole( &HostFactory ) )
+	CModuleSession session( loader, services );
+	std::string error;
+	if ( !session.Start( &error ) )
 	{
-		fprintf( stderr, "zelto: module %s does not take a console service\n", loader.GetPath().c_str() );
+		fprintf( stderr, "zelto: cannot start module: %s\n", error.c_str() );
 		return 1;
 	}
 
@@ -92,8 +79,8 @@ int RunConsoleCommand( const std::string &modulePath, const std::string &command
 		nExitCode = 1;
 		break;
 	}
+	session.Stop();
 	loader.Unload();
-	s_pConsole = nullptr;
 	return nExitCode;
 }
 

@@ -1,4 +1,5 @@
-// The host program's console command: it loads the module, hands it the console service and runs one command line.
+// The host program's console command: it loads the module, starts its system with the host's console service and
+// runs one command line.
 #include <dlfcn.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "engine/app_system_interface.h"
 #include "engine/console_service.h"
 #include "kovo0/interface.h"
 #include "testkit.h"
@@ -70,32 +72,44 @@ TEST( HostConsole, HelpNamesTheConsoleCommand )
 }
 
 CConsoleService *g_pFactoryConsole = nullptr;
+CreateInterfaceFn g_pfnModuleFactory = nullptr;
 void *ConsoleFactory( const char *pName, int *pReturnCode )
 {
-	void *pInterface = strcmp( pName, CONSOLE_SERVICE_INTERFACE_VERSION ) == 0 ? static_cast<IConsoleService *>( g_pFactoryConsole ) : nullptr;
+	if ( strcmp( pName, CONSOLE_SERVICE_INTERFACE_VERSION ) != 0 )
+		return g_pfnModuleFactory( pName, pReturnCode ); // the module finds its own system object by name
+	void *pInterface = static_cast<IConsoleService *>( g_pFactoryConsole );
 	if ( pReturnCode )
 		*pReturnCode = pInterface ? IFACE_OK : IFACE_FAILED;
 	return pInterface;
 }
 
-TEST( HostConsole, TheModuleTakesTheConsoleFromTheHostFactoryAndFlushesItsQueues )
+TEST( HostConsole, TheStartedSystemTakesTheConsoleFromTheHostFactoryAndFlushesItsQueues )
 {
 	CConsoleService console;
 	void *pHandle = dlopen( ( std::string( ZELTO_BIN_DIR ) + "/libzelto_system.so" ).c_str(), RTLD_NOW | RTLD_LOCAL );
 	ASSERT_NE( pHandle, nullptr ) << dlerror();
-	using ConnectConsoleFn = bool ( * )( CreateInterfaceFn );
-	auto pfnConnect = reinterpret_cast<ConnectConsoleFn>( dlsym( pHandle, "ZeltoModule_ConnectConsole" ) );
-	ASSERT_NE( pfnConnect, nullptr );
+	g_pfnModuleFactory = reinterpret_cast<CreateInterfaceFn>( dlsym( pHandle, "CreateInterface" ) );
+	ASSERT_NE( g_pfnModuleFactory, nullptr );
+	auto *pSystem = static_cast<IAppSystem *>( g_pfnModuleFactory( "IZeltoSystem_001", nullptr ) );
+	ASSERT_NE( pSystem, nullptr );
 
-	// A host without a console service gets false.
-	EXPECT_FALSE( pfnConnect( nullptr ) );
-	EXPECT_FALSE( pfnConnect( &ConsoleFactory ) );
-	// With one, the module's (still empty) variable queue is flushed inside one batch.
+	// A host without a console service: nothing to flush into.
+	testkit::LogCapture quiet;
+	EXPECT_TRUE( pSystem->Connect( &ConsoleFactory ) );
+	EXPECT_TRUE( pSystem->Init() );
+	pSystem->Shutdown();
+	pSystem->Disconnect();
+
+	// With one, Init flushes the module's (still empty) variable queue inside one batch.
 	g_pFactoryConsole = &console;
-	EXPECT_TRUE( pfnConnect( &ConsoleFactory ) );
+	EXPECT_TRUE( pSystem->Connect( &ConsoleFactory ) );
+	EXPECT_TRUE( console.GetEventLog().empty() );
+	EXPECT_TRUE( pSystem->Init() );
 	ASSERT_EQ( console.GetEventLog().size(), 2u );
 	EXPECT_EQ( console.GetEventLog()[ 0 ].m_nKind, ConsoleServiceEvent_t::BATCH_BEGIN );
 	EXPECT_EQ( console.GetEventLog()[ 1 ].m_nKind, ConsoleServiceEvent_t::BATCH_END );
+	pSystem->Shutdown();
+	pSystem->Disconnect();
 	dlclose( pHandle );
 	g_pFactoryConsole = nullptr;
 }

@@ -35,20 +35,27 @@ CommandResult RunCommand( const std::string &command )
 	return result;
 }
 
-TEST( Module, LoadsAndAnswersUnknownInterfacesWithCodeOne )
+TEST( Module, LoadsAndAnswersItsSystemAndUnknownInterfaces )
 {
 	void *pHandle = dlopen( ( kBinDir + "/libzelto_system.so" ).c_str(), RTLD_NOW | RTLD_LOCAL );
 	ASSERT_NE( pHandle, nullptr ) << dlerror();
 	using CreateInterfaceFn = void *( * )( const char *, int * );
 	auto pFactory = reinterpret_cast<CreateInterfaceFn>( dlsym( pHandle, "CreateInterface" ) );
 	ASSERT_NE( pFactory, nullptr );
-	for ( const char *pName : { "IZeltoSystem_001", "NoSuchInterface", "" } )
+	int nCode = -1;
+	void *pSystem = pFactory( "IZeltoSystem_001", &nCode );
+	EXPECT_NE( pSystem, nullptr );
+	EXPECT_EQ( nCode, 0 );
+	EXPECT_EQ( pFactory( "IZeltoSystem_001", nullptr ), pSystem ); // the one global object
+	for ( const char *pName : { "IZeltoSystem_002", "izeltosystem_001", "NoSuchInterface", "" } )
 	{
-		int nCode = 0;
+		nCode = 0;
 		EXPECT_EQ( pFactory( pName, &nCode ), nullptr ) << pName;
 		EXPECT_EQ( nCode, 1 ) << pName;
 	}
 	EXPECT_EQ( pFactory( "NoSuchInterface", nullptr ), nullptr );
+	// There is no separate console hand-over: a host starts the system object, whose Init registers the console.
+	EXPECT_EQ( dlsym( pHandle, "ZeltoModule_ConnectConsole" ), nullptr );
 	// The allocation operators are exported so they replace the defaults for everything in the module.
 	EXPECT_NE( dlsym( pHandle, "_Znwm" ), nullptr );
 	EXPECT_NE( dlsym( pHandle, "_ZdlPv" ), nullptr );
@@ -68,7 +75,7 @@ TEST( HostProgram, VersionHelpAndModule )
 	CommandResult module = RunCommand( kBinDir + "/zelto module" );
 	EXPECT_EQ( module.m_nExitCode, 0 ) << module.m_Output;
 	EXPECT_NE( module.m_Output.find( "CreateInterface: found" ), std::string::npos ) << module.m_Output;
-	EXPECT_NE( module.m_Output.find( "interface IZeltoSystem_001: not available (return code 1)" ), std::string::npos ) << module.m_Output;
+	EXPECT_NE( module.m_Output.find( "interface IZeltoSystem_001: available (return code 0)" ), std::string::npos ) << module.m_Output;
 }
 
 TEST( HostProgram, BadCommandLinesFailWithAMessage )

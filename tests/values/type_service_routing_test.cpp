@@ -5,6 +5,7 @@
 
 #include "testkit.h"
 #include "zelto_system/runtime/domain_scope_loader.h"
+#include "zelto_system/system/module_init.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/type_service_routing.h"
 
@@ -92,7 +93,10 @@ void ExpectDefaultAnswers( const CZeltoValueFullType &type )
 
 TEST( TypeServiceRouting, WithoutLoaderEveryQuestionGetsItsDefault )
 {
-	ASSERT_EQ( CZeltoDomainScopeLoader::GetRegistrationListHead(), nullptr );
+	// The module's own loader takes no service before Connect builds its maps.
+	ZeltoModuleStaticInit();
+	ASSERT_EQ( CZeltoDomainScopeLoader::GetRegistrationListHead(), ZeltoGetModuleDomainScopeLoader() );
+	ASSERT_FALSE( ZeltoGetModuleDomainScopeLoader()->AreMapsBuilt() );
 	// A service on the list is not asked while no loader has taken it.
 	CRecordingTypeService service( ZVAL_TEST_HANDLE, true, "dynamic" );
 	service.LinkRegistration();
@@ -252,18 +256,19 @@ TEST_F( LoaderFixture, OnlyTheNewestLoaderIsAskedAndItsOwnAnswersCount )
 
 TEST( TypeServiceRouting, ALoaderThatGoesAwayLeavesTheList )
 {
+	ZeltoModuleStaticInit();
 	CRecordingTypeService service( ZVAL_TEST_HANDLE, true, "dynamic" );
 	service.LinkRegistration();
 	{
 		CZeltoDomainScopeLoader loader( ZELTO_DOMAIN_SCOPE_MODULE );
 		loader.LinkRegistration();
 		loader.LinkRegistration(); // linked once only
-		EXPECT_EQ( loader.GetNextRegistration(), nullptr );
+		EXPECT_EQ( loader.GetNextRegistration(), ZeltoGetModuleDomainScopeLoader() );
 		loader.BuildMaps();
 		uint32_t nHandle = 0;
 		EXPECT_TRUE( ZeltoIsHandleValueValid( CZeltoValueFullType( ZVAL_TEST_HANDLE ), &nHandle ) );
 	}
-	EXPECT_EQ( CZeltoDomainScopeLoader::GetRegistrationListHead(), nullptr );
+	EXPECT_EQ( CZeltoDomainScopeLoader::GetRegistrationListHead(), ZeltoGetModuleDomainScopeLoader() );
 	ExpectDefaultAnswers( CZeltoValueFullType( ZVAL_TEST_HANDLE ) );
 }
 

@@ -1,20 +1,37 @@
 // CZeltoDomainScopeLoader: the service point of one domain scope (this module's own scope 0, server 1, client 2,
-// resource compiler 3, test 4) for what is looked up by value type or by name for that scope.
+// resource compiler 3, test 4) for what is looked up by name or by value type for that scope: its domains, the
+// loading of definitions made for them, the function bindings definitions call, and the type-query services.
 //
 // Loaders are linked on the module's loader list (newest first); the head of the list is the loader that the type
-// questions of the value layer are routed to. A loader answers nothing specific before it has built its maps.
+// questions of the value layer are routed to and in which definitions look up their bindings. Each loader is also a
+// post-connect callback: once the system exists it enters itself in the system's domain-scope registry and builds its
+// maps. A loader answers nothing specific before it has built its maps.
 //
 // Rules to keep:
 //  - the type-service table has one entry per value type 0 to 30; every lookup by a type id checks the range first,
 //    ids outside it (and empty entries) get the default answers;
 //  - where two services answer for one value type, the one linked earlier (further down the type-service list)
-//    stays in the table.
+//    stays in the table;
+//  - both name maps compare names exactly (letter case counts) and keep the first entry of a name: the registration
+//    list runs newest first, so a binding registered later wins over an earlier one of the same name;
+//  - the maps are built once, on the connecting thread, and only read afterwards: no lock.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/resource_binding.h"
+#include "foundation/interface_registry.h"
 #include "foundation/registration_hook.h"
+#include "foundation/utlhashtable.h"
+#include "kovo0/utlstring.h"
+#include "zelto_system/runtime/function_binding.h"
 #include "zelto_system/values/type_queries.h"
+
+class CBaseZeltoGraphInstance;
+class CZeltoGraphDef;
+class IResourceLoadRequest;
+class ISchemaTypeScope;
+class Orvane3;
 
 // Scope indices; ZELTO_DOMAIN_SCOPE_NONE stands for none in a definition.
 enum ZeltoDomainScopeIndex_t : int32_t
@@ -27,15 +44,43 @@ enum ZeltoDomainScopeIndex_t : int32_t
 	ZELTO_DOMAIN_SCOPE_NONE = 5,
 };
 
-class CZeltoDomainScopeLoader : public CZeltoModuleRegistrationHook<CZeltoDomainScopeLoader>
+// Slots of the system's domain-scope registry: one loader pointer per scope 0 to 4, null when empty.
+constexpr int32_t ZELTO_DOMAIN_SCOPE_COUNT = 5;
+constexpr bool ZeltoIsRegistryScope( int32_t nScopeIndex ) { return nScopeIndex >= 0 && nScopeIndex < ZELTO_DOMAIN_SCOPE_COUNT; }
+
+// The module name a loader of that scope reports ("[unknown]" for an index outside 0..4).
+const char *ZeltoGetDomainScopeModuleName( int32_t nScopeIndex );
+
+class CZeltoDomainScopeLoader : public CPostConnectCallback, public CZeltoModuleRegistrationHook<CZeltoDomainScopeLoader>
 {
 public:
-	explicit CZeltoDomainScopeLoader( int32_t nScopeIndex ) : m_nScopeIndex( nScopeIndex ) {}
-	virtual ~CZeltoDomainScopeLoader() = default;
+	// Links itself into the post-connect list (priority 0); the loader list takes it through LinkRegistration.
+	explicit CZeltoDomainScopeLoader( int32_t nScopeIndex ) : CPostConnectCallback( 0 ), m_nScopeIndex( nScopeIndex ) {}
 
+	// 1 (call again) while the system object does not exist. Otherwise 0, and only the first loader the module
+	// linked (the one whose link in the loader list is null) enters itself in the system's registry at its scope
+	// index and builds its maps; a loader already in its slot does nothing more.
+	int32_t OnPostConnect() override;
 	// Builds the maps unless they are built already.
 	virtual void EnsureMapsBuilt();
 	virtual int32_t GetScopeIndex() const;
+	// The schema type scope of this module, null while the schema service is not bound.
+	virtual ISchemaTypeScope *GetSchemaTypeScope() const;
+	virtual const char *GetModuleName() const;
+	// A descriptor of this loader's scope carries the name (ignoring case).
+	virtual bool DomainExists( const char *pszDomainName ) const;
+	// Builds a definition from its document. The graph-definition document loader provides it; until then no
+	// definition loads (null).
+	virtual CZeltoGraphDef *LoadGraphDef( ResourceBinding_t *pResource, const Orvane3 *pRoot, IResourceLoadRequest *pLoadRequest );
+	// What the factory of the first descriptor of this scope with that name (ignoring case) makes; null without such
+	// a descriptor or without factory. The instance is not initialised.
+	virtual CBaseZeltoGraphInstance *CreateDomainInstance( const char *pszDomainName );
+	// The record a binding name or one of its legacy names denotes, compared exactly; null for a name no record
+	// carries, for the empty name, and before the maps are built.
+	virtual const ZeltoFunctionBinding_t *FindFunctionBinding( const char *pszName ) const;
+	// The current name of a legacy name of a signature record; null when the name is not a known legacy name.
+	// (Legacy names of bindings go to the binding map only.)
+	virtual const char *GetCurrentNameForLegacyName( const char *pszName ) const;
 
 	// Type questions, forwarded to the service entered for the type id of the first full type. Without a service
 	// (or for an id outside 0..30): false, false, false, the unset type, a copy of the given type, nothing.
@@ -46,8 +91,12 @@ public:
 	virtual CZeltoValueFullType GetDynamicType( const CZeltoValueFullType &type, const void *pValue ) const;
 	virtual void EnumerateTypes( int32_t nValueType, CUtlLeanVector<CZeltoValueFullType> &types, CUtlVector<uint32_t> *pFingerprints ) const;
 
+	virtual ~CZeltoDomainScopeLoader() = default;
+
 	// Fills the maps once; a second call does nothing. The type-service table takes every service of the
-	// type-service list, from the head, and tells each it was taken.
+	// type-service list, from the head, and tells each it was taken; the binding map takes every binding name and
+	// legacy name of every registration node, from the head; the legacy-name map the legacy names of the nodes'
+	// signature records.
 	void BuildMaps();
 	bool AreMapsBuilt() const { return m_bMapsBuilt; }
 
@@ -56,14 +105,35 @@ public:
 	{
 		return ZeltoTypeServiceTableHasEntry( nValueType ) ? m_pTypeServices[ nValueType ] : nullptr;
 	}
+	int GetBindingNameCount() const { return m_BindingNames.Count(); }
 
 	CZeltoDomainScopeLoader( const CZeltoDomainScopeLoader & ) = delete;
 	CZeltoDomainScopeLoader &operator=( const CZeltoDomainScopeLoader & ) = delete;
 
 private:
 	void BuildTypeServiceTable();
+	void BuildNameMaps();
+	// Enters a record's name and its legacy names into the binding map.
+	void AddBindingNames( const ZeltoFunctionBinding_t &binding );
 
 	int32_t m_nScopeIndex;
 	bool m_bMapsBuilt = false;
+	// Keys are the records' own static texts.
+	CUtlHashTable<const char *, const ZeltoFunctionBinding_t *> m_BindingNames;
+	CUtlHashTable<const char *, CUtlString> m_LegacyNames; // legacy name -> a copy of the current name
 	IZeltoTypeQueriesForScope *m_pTypeServices[ ZELTO_TYPE_SERVICE_TABLE_SIZE ] = {};
 };
+
+// The loader that has the domain: for scope 0 to 4 in turn, the registry's loader of that scope when its
+// DomainExists is true. Null when none has it (also for a null registry or name). A domain is found only through the
+// loader of its own scope.
+CZeltoDomainScopeLoader *ZeltoFindDomainLoader( CZeltoDomainScopeLoader *const *ppRegistry, const char *pszDomainName );
+
+// The scope index of the first loader of the module's loader list; ZELTO_DOMAIN_SCOPE_NONE when the list is empty.
+int32_t ZeltoGetModuleScopeIndex();
+
+// The module's own loader (scope 0): built and linked (post-connect list and loader list) by the system unit's
+// initialiser, destroyed at module exit; null before.
+CZeltoDomainScopeLoader *ZeltoGetModuleDomainScopeLoader();
+// Builds and links the module's own loader once; later calls return it.
+CZeltoDomainScopeLoader *ZeltoCreateModuleDomainScopeLoader();

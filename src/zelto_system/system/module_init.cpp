@@ -5,6 +5,7 @@
 #include "foundation/simd_startup.h"
 #include "kovo0/memalloc.h"
 #include "zelto_system/runtime/zelto_log_channel.h"
+#include "zelto_system/system/zelto_system.h"
 #include "zelto_system/values/resource_manifests.h"
 #include "zelto_system/values/runtime_lib_static_init.h"
 #include "zelto_system/values/schema_registration.h"
@@ -28,6 +29,7 @@ void ZeltoModuleStaticInit()
 	SimdMath_StaticInit();
 	SimdConstants_StaticInit();
 	ZeltoSchemaScope_zelto_system_StaticInit();
+	ZeltoSystemStaticInit();
 }
 
 namespace

@@ -1,4 +1,9 @@
 #include "zelto_system/system/weak_handle_table.h"
 
-// The system object that owns the table is not part of the module yet: there is no table to hand out.
-CZeltoWeakHandleTable *ZeltoGetWeakHandleTable() { return nullptr; }
+#include "zelto_system/system/zelto_system.h"
+
+CZeltoWeakHandleTable *ZeltoGetWeakHandleTable()
+{
+	CZeltoSystem *pSystem = ZeltoGetSystemObject();
+	return pSystem ? pSystem->GetWeakHandleTable() : nullptr;
+}

@@ -47,5 +47,5 @@ struct CZeltoWeakHandleTable
 	CUtlVector<ZeltoWeakHandleSlot_t> m_Slots; // by slot index
 };
 
-// The system's table; null while there is none (before the system object exists and has run its Init).
+// The system's table; null while there is none (before the system object exists and outside Init .. Shutdown).
 CZeltoWeakHandleTable *ZeltoGetWeakHandleTable();

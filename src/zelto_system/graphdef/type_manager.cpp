@@ -1,0 +1,13 @@
+// The graph resource type manager.
+#include "zelto_system/graphdef/type_manager.h"
+
+const ZeltoDocumentFormat_t g_ZeltoGraphDefDocumentFormat = {
+	"vzelto_c2", { 0x00, 0xa2, 0x77, 0x0a, 0xb7, 0xff, 0x1f, 0x47, 0xa0, 0xb3, 0x13, 0x72, 0x67, 0x33, 0x6f, 0x06 } };
+
+CZeltoTypeManager::CZeltoTypeManager() : m_Format( g_ZeltoGraphDefDocumentFormat ) {}
+
+bool CZeltoTypeManager::Init( void *pRegistration )
+{
+	m_pRegistration = pRegistration;
+	return true;
+}

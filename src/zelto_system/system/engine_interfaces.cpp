@@ -1,0 +1,36 @@
+// The module's table of engine interfaces.
+#include "zelto_system/system/engine_interfaces.h"
+
+#include "foundation/convar_registration.h"
+#include "zelto_system/graphdef/strong_handle.h"
+#include "zelto_system/system/zelto_system_interface.h"
+#include "zelto_system/values/schema_registration.h"
+
+IResourceService *g_pResourceService = nullptr;
+
+namespace
+{
+
+// A factory answers a pointer to the interface type converted to void *; the row converts it back.
+template <typename T, T **ppGlobal> void *GetGlobal() { return static_cast<void *>( *ppGlobal ); }
+template <typename T, T **ppGlobal> void SetGlobal( void *pInterface ) { *ppGlobal = static_cast<T *>( pInterface ); }
+template <typename T, T **ppGlobal> constexpr ZeltoEngineInterface_t Row( const char *pszIdentifier )
+{
+	return ZeltoEngineInterface_t{ pszIdentifier, &GetGlobal<T, ppGlobal>, &SetGlobal<T, ppGlobal> };
+}
+
+constexpr ZeltoEngineInterface_t s_EngineInterfaces[] = {
+	Row<IConsoleService, &g_pConsoleService>( CONSOLE_SERVICE_INTERFACE_VERSION ),
+	Row<ISchemaService, &g_pSchemaService>( SCHEMA_SERVICE_INTERFACE_VERSION ),
+	Row<IResourceHandleUtils, &g_pResourceHandleUtils>( RESOURCE_HANDLE_UTILS_INTERFACE_VERSION ),
+	Row<IResourceService, &g_pResourceService>( RESOURCE_SERVICE_INTERFACE_VERSION ),
+	Row<IZeltoSystem, &g_pZeltoSystem>( ZELTO_SYSTEM_INTERFACE_VERSION ),
+};
+
+} // namespace
+
+const ZeltoEngineInterface_t *ZeltoGetEngineInterfaces( int32_t *pnCount )
+{
+	*pnCount = int32_t( sizeof( s_EngineInterfaces ) / sizeof( s_EngineInterfaces[ 0 ] ) );
+	return s_EngineInterfaces;
+}

@@ -1,0 +1,90 @@
+// CZeltoSystem: the module's one service object behind IZeltoSystem. It is built by the system unit's initialiser,
+// lives as long as the loaded module, and is driven by the host: CreateInterface, Connect, Init, ..., Shutdown,
+// Disconnect.
+//
+// Rules to keep:
+//  - the object owns the domain-scope registry array, the weak handle table (from Init to Shutdown) and the
+//    per-resource records; the loaders in the registry and the instances in records are not its own;
+//  - the record map holds at most one record per resource id, and a record is reached through the map or through
+//    the one definition that holds it;
+//  - start-up, connect, init, shutdown, disconnect and the record work run on the host's thread: no lock.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/utlhashtable.h"
+#include "zelto_system/graphdef/resource_name.h"
+#include "zelto_system/graphdef/type_manager.h"
+#include "zelto_system/runtime/domain_scope_loader.h"
+#include "zelto_system/system/app_system.h"
+#include "zelto_system/system/resource_record.h"
+#include "zelto_system/system/zelto_system_interface.h"
+
+class IZeltoReloadListener;
+
+class CZeltoSystem final : public CKovo3AppSystem<IZeltoSystem>
+{
+public:
+	CZeltoSystem();
+	~CZeltoSystem();
+	CZeltoSystem( const CZeltoSystem & ) = delete;
+	CZeltoSystem &operator=( const CZeltoSystem & ) = delete;
+
+	// IAppSystem. Init flushes the console registrations, registers the type manager with the resource service
+	// and creates the weak handle table; Shutdown destroys the per-resource records, frees the table, unregisters the
+	// type manager and clears the console mark. Both return/do their work again after each other.
+	bool Init() override;
+	void Shutdown() override;
+	// The resource service's and the schema service's identifiers, then a pair of nulls.
+	const AppSystemInfo_t *GetDependencies() override;
+	int32_t GetKovoLevel() override { return 3; }
+
+	// IZeltoSystem.
+	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_ppDomainScopeRegistry; }
+	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable; }
+	void EnableMinimalDefinitionLoading() override;
+	bool IsMinimalDefinitionLoadingEnabled() override { return m_bMinimalDefinitionLoading != 0; }
+
+	// ---- Per-resource records ----
+
+	// The record of the name's resource id: the one the map holds, else a new record (state idle, the name's text,
+	// id and type, and for a non-empty name of the graph type the resource service's binding of that name) entered in
+	// the map.
+	ZeltoResourceRecord_t *CreateResourceRecord( const CResourceNameBuffer &name );
+	// The record the map holds for a resource id, or null.
+	ZeltoResourceRecord_t *FindResourceRecord( uint64_t nResourceId ) const;
+	// Takes a record out of the map (when the map holds it under its id), destroys and frees it.
+	void DestroyResourceRecord( ZeltoResourceRecord_t *pRecord );
+	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> &GetResourceRecordMap() { return m_ResourceRecords; }
+
+	// The start of a reload of the named resource. ppLiveRecord is the live definition's record slot (null without a
+	// live definition): a record in it is taken (the slot is cleared), else the record of the name's id is found or
+	// created. Unless that record is already reloading, each of its instances gets a snapshot document and the record
+	// enters the reloading state.
+	void BeginGraphReload( const CResourceNameBuffer &name, ZeltoResourceRecord_t **ppLiveRecord );
+	// The end of a reload: the record of the name's id (found or created) goes into the new definition's record slot
+	// (ppNewRecord, may be null); its instances are handed their snapshots, its user object is told, the snapshots
+	// are freed and the record is idle again.
+	void EndGraphReload( const CResourceNameBuffer &name, ZeltoResourceRecord_t **ppNewRecord, IZeltoReloadListener *pListener );
+
+	CZeltoTypeManager &GetTypeManager() { return m_TypeManager; }
+	bool IsTypeManagerRegistered() const { return m_bTypeManagerRegistered != 0; }
+
+private:
+	void DestroyAllResourceRecords();
+
+	CZeltoTypeManager m_TypeManager;
+	uint8_t m_bMinimalDefinitionLoading = 0;
+	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> m_ResourceRecords; // by resource id
+	CZeltoDomainScopeLoader **m_ppDomainScopeRegistry;                  // ZELTO_DOMAIN_SCOPE_COUNT slots
+	CZeltoWeakHandleTable *m_pWeakHandleTable = nullptr;
+	uint8_t m_bTypeManagerRegistered = 0;
+};
+
+// The global system object, null before the system unit's initialiser ran (and after module exit).
+CZeltoSystem *ZeltoGetSystemObject();
+// The factory entered for "IZeltoSystem_001": the global system object as an IZeltoSystem.
+void *ZeltoSystemFactory();
+// The system unit's initialiser, the last of the module initialiser: builds the global system object, enters
+// "IZeltoSystem_001" in the interface registry and builds and links the module's domain scope loader. Runs once.
+void ZeltoSystemStaticInit();

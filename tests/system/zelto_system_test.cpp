@@ -1,0 +1,491 @@
+// The system object as a host drives it: created by name, connected with the host's factory, initialised, shut down
+// and disconnected; and its per-resource records with the reload bracket.
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/console_service.h"
+#include "engine/resource_handle_service.h"
+#include "engine/schema_service.h"
+#include "testkit.h"
+#include "zelto_system/runtime/zelto_log_channel.h"
+#include "zelto_system/system/app_system.h"
+#include "zelto_system/system/engine_interfaces.h"
+#include "zelto_system/system/module_init.h"
+#include "zelto_system/system/weak_handle_table.h"
+#include "zelto_system/system/zelto_system.h"
+#include "foundation/convar_registration.h"
+#include "zelto_system/graphdef/strong_handle.h"
+#include "zelto_system/values/schema_registration.h"
+
+namespace
+{
+
+std::string Hex( uint64_t n )
+{
+	char szText[ 32 ];
+	snprintf( szText, sizeof( szText ), "%llx", static_cast<unsigned long long>( n ) );
+	return szText;
+}
+
+// A resource service that records what the module asks of it; its resources are the bindings of a handle service.
+class CRecordingResourceService final : public IResourceService
+{
+public:
+	IResourceTypeManager *FindTypeManager( uint64_t nTypeCode ) override
+	{
+		m_Calls.push_back( "FindTypeManager " + Hex( nTypeCode ) );
+		auto it = m_Managers.find( nTypeCode );
+		return it != m_Managers.end() ? it->second : nullptr;
+	}
+	void RegisterTypeManager( uint64_t nTypeCode, const char *pszTypeName, IResourceTypeManager *pManager ) override
+	{
+		m_Calls.push_back( "RegisterTypeManager " + Hex( nTypeCode ) + " " + pszTypeName );
+		m_Managers[ nTypeCode ] = pManager;
+		pManager->Init( &m_Managers );
+	}
+	void UnregisterTypeManager( IResourceTypeManager *pManager ) override
+	{
+		m_Calls.push_back( "UnregisterTypeManager" );
+		for ( auto it = m_Managers.begin(); it != m_Managers.end(); ++it )
+		{
+			if ( it->second == pManager )
+			{
+				m_Managers.erase( it );
+				break;
+			}
+		}
+	}
+	ResourceBinding_t *FindResource( const char *pszName ) override
+	{
+		m_Calls.push_back( std::string( "FindResource " ) + pszName );
+		return m_pHandles ? m_pHandles->FindBinding( pszName ) : nullptr;
+	}
+
+	std::vector<std::string> m_Calls;
+	std::map<uint64_t, IResourceTypeManager *> m_Managers;
+	CResourceHandleUtils *m_pHandles = nullptr;
+};
+
+// A manager of another module already registered for the graph type.
+class CForeignTypeManager final : public IResourceTypeManager
+{
+public:
+	bool Init( void * ) override { return true; }
+};
+
+const std::string kGraphTypeCode = Hex( ZeltoResourceTypeCode );
+
+struct SystemFixture : ::testing::Test
+{
+	SystemFixture()
+	{
+		ZeltoModuleStaticInit();
+		s_pFixture = this;
+		m_Resources.m_pHandles = &m_Handles;
+		m_pSystem = ZeltoGetSystemObject();
+	}
+	~SystemFixture()
+	{
+		// Whatever a test left running is stopped, so no module global outlives the services here.
+		m_pSystem->Shutdown();
+		while ( ZeltoAppSystem_GetConnectDepth() > 0 )
+			m_pSystem->Disconnect();
+		g_pSchemaService = nullptr;
+		s_pFixture = nullptr;
+	}
+
+	static void *Factory( const char *pName, int *pReturnCode )
+	{
+		SystemFixture &f = *s_pFixture;
+		f.m_Asked.push_back( pName );
+		void *pInterface = nullptr;
+		if ( f.m_bOfferConsole && strcmp( pName, CONSOLE_SERVICE_INTERFACE_VERSION ) == 0 )
+			pInterface = static_cast<IConsoleService *>( &f.m_Console );
+		else if ( f.m_bOfferSchema && strcmp( pName, SCHEMA_SERVICE_INTERFACE_VERSION ) == 0 )
+			pInterface = static_cast<ISchemaService *>( &f.m_Schema );
+		else if ( f.m_bOfferHandles && strcmp( pName, RESOURCE_HANDLE_UTILS_INTERFACE_VERSION ) == 0 )
+			pInterface = static_cast<IResourceHandleUtils *>( &f.m_Handles );
+		else if ( f.m_bOfferResources && strcmp( pName, RESOURCE_SERVICE_INTERFACE_VERSION ) == 0 )
+			pInterface = static_cast<IResourceService *>( &f.m_Resources );
+		else if ( f.m_bOfferSystem )
+			return CreateInterface( pName, pReturnCode ); // the host asks the loaded modules for the rest
+		if ( pReturnCode )
+			*pReturnCode = pInterface ? IFACE_OK : IFACE_FAILED;
+		return pInterface;
+	}
+
+	IAppSystem *AppSystem() { return m_pSystem; }
+	IZeltoSystem *Interface() { return m_pSystem; }
+
+	CConsoleService m_Console;
+	CSchemaService m_Schema;
+	CResourceHandleUtils m_Handles;
+	CRecordingResourceService m_Resources;
+	bool m_bOfferConsole = true;
+	bool m_bOfferSchema = false;
+	bool m_bOfferHandles = true;
+	bool m_bOfferResources = true;
+	bool m_bOfferSystem = true;
+	std::vector<std::string> m_Asked;
+	CZeltoSystem *m_pSystem = nullptr;
+	static SystemFixture *s_pFixture;
+};
+
+SystemFixture *SystemFixture::s_pFixture = nullptr;
+
+const std::vector<std::string> kAllInterfaces = { CONSOLE_SERVICE_INTERFACE_VERSION, SCHEMA_SERVICE_INTERFACE_VERSION,
+	RESOURCE_HANDLE_UTILS_INTERFACE_VERSION, RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001" };
+
+TEST_F( SystemFixture, CreateInterfaceYieldsTheGlobalSystemObject )
+{
+	int nCode = -1;
+	void *pInterface = CreateInterface( "IZeltoSystem_001", &nCode );
+	EXPECT_EQ( nCode, 0 );
+	ASSERT_NE( pInterface, nullptr );
+	EXPECT_EQ( static_cast<IZeltoSystem *>( pInterface ), static_cast<IZeltoSystem *>( m_pSystem ) );
+	EXPECT_EQ( static_cast<IAppSystem *>( pInterface ), AppSystem() );
+	EXPECT_EQ( CreateInterface( "IZeltoSystem_002", &nCode ), nullptr );
+	EXPECT_EQ( nCode, 1 );
+
+	// The initialiser runs once: the object and its factory node stay the same.
+	ZeltoSystemStaticInit();
+	EXPECT_EQ( ZeltoGetSystemObject(), m_pSystem );
+	int nNodes = 0;
+	for ( InterfaceFactoryNode_t *pNode = g_pInterfaceFactoryList; pNode; pNode = pNode->m_pNext )
+		nNodes += strcmp( pNode->m_pName, "IZeltoSystem_001" ) == 0;
+	EXPECT_EQ( nNodes, 1 );
+	// Module code reaches the system through g_pZeltoSystem only once Connect bound it.
+	EXPECT_EQ( g_pZeltoSystem, nullptr );
+}
+
+TEST_F( SystemFixture, AHostStartsAndStopsTheSystemThroughItsFactory )
+{
+	ASSERT_TRUE( AppSystem()->Connect( &Factory ) );
+	EXPECT_EQ( m_Asked, kAllInterfaces );
+	EXPECT_EQ( g_pConsoleService, &m_Console );
+	EXPECT_EQ( g_pSchemaService, nullptr ); // not offered: stays unset
+	EXPECT_EQ( g_pResourceHandleUtils, &m_Handles );
+	EXPECT_EQ( g_pResourceService, &m_Resources );
+	EXPECT_EQ( g_pZeltoSystem, Interface() );
+	// The post-connect callbacks ran: the module's loader is in its slot with its maps built.
+	CZeltoDomainScopeLoader **ppRegistry = Interface()->GetDomainScopeRegistry();
+	EXPECT_EQ( ppRegistry[ ZELTO_DOMAIN_SCOPE_MODULE ], ZeltoGetModuleDomainScopeLoader() );
+	EXPECT_TRUE( ZeltoGetModuleDomainScopeLoader()->AreMapsBuilt() );
+	EXPECT_TRUE( m_Resources.m_Calls.empty() );
+	EXPECT_EQ( Interface()->GetWeakHandleTable(), nullptr );
+
+	ASSERT_TRUE( AppSystem()->Init() );
+	// The queued console variables are flushed in one batch.
+	ASSERT_GE( m_Console.GetEventLog().size(), 2u );
+	EXPECT_EQ( m_Console.GetEventLog().front().m_nKind, ConsoleServiceEvent_t::BATCH_BEGIN );
+	EXPECT_EQ( m_Console.GetEventLog().back().m_nKind, ConsoleServiceEvent_t::BATCH_END );
+	EXPECT_EQ( m_Resources.m_Calls,
+		( std::vector<std::string>{ "FindTypeManager " + kGraphTypeCode, "RegisterTypeManager " + kGraphTypeCode + " RESOURCE_TYPE_ZELTO_GRAPH_DEF" } ) );
+	EXPECT_EQ( m_Resources.m_Managers[ ZeltoResourceTypeCode ], &m_pSystem->GetTypeManager() );
+	EXPECT_EQ( m_pSystem->GetTypeManager().GetRegistration(), &m_Resources.m_Managers );
+	EXPECT_TRUE( m_pSystem->IsTypeManagerRegistered() );
+	ASSERT_NE( Interface()->GetWeakHandleTable(), nullptr );
+	EXPECT_EQ( ZeltoGetWeakHandleTable(), Interface()->GetWeakHandleTable() );
+
+	m_Resources.m_Calls.clear();
+	AppSystem()->Shutdown();
+	EXPECT_EQ( m_Resources.m_Calls, ( std::vector<std::string>{ "UnregisterTypeManager" } ) );
+	EXPECT_TRUE( m_Resources.m_Managers.empty() );
+	EXPECT_FALSE( m_pSystem->IsTypeManagerRegistered() );
+	EXPECT_EQ( ZeltoGetWeakHandleTable(), nullptr );
+
+	AppSystem()->Disconnect();
+	EXPECT_EQ( g_pConsoleService, nullptr );
+	EXPECT_EQ( g_pResourceHandleUtils, nullptr );
+	EXPECT_EQ( g_pResourceService, nullptr );
+	EXPECT_EQ( g_pZeltoSystem, nullptr );
+	EXPECT_EQ( ZeltoAppSystem_GetConnectDepth(), 0 );
+	EXPECT_EQ( ZeltoAppSystem_GetModuleConnectCount(), 0 );
+}
+
+TEST_F( SystemFixture, AGraphTypeManagerOfSomeoneElseIsLeftInPlace )
+{
+	CForeignTypeManager foreign;
+	m_Resources.m_Managers[ ZeltoResourceTypeCode ] = &foreign;
+	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_MESSAGE );
+	AppSystem()->Connect( &Factory );
+	testkit::LogCapture log;
+	EXPECT_TRUE( AppSystem()->Init() );
+	std::vector<testkit::CapturedRecord> records = log.OnChannel( "Zelto" );
+	ASSERT_EQ( records.size(), 1u ) << log.AllText();
+	EXPECT_EQ( records[ 0 ].m_nSeverity, LS_MESSAGE );
+	EXPECT_EQ( records[ 0 ].m_Text, "CZeltoSystem: Detected NULL RESOURCE_TYPE_ZELTO_GRAPH_DEF, skipping type manager registration.\n" );
+	EXPECT_EQ( m_Resources.m_Calls, ( std::vector<std::string>{ "FindTypeManager " + kGraphTypeCode } ) );
+	EXPECT_FALSE( m_pSystem->IsTypeManagerRegistered() );
+	EXPECT_NE( Interface()->GetWeakHandleTable(), nullptr );
+
+	AppSystem()->Shutdown();
+	EXPECT_EQ( m_Resources.m_Managers[ ZeltoResourceTypeCode ], &foreign );
+	EXPECT_EQ( m_Resources.m_Calls.size(), 1u );
+}
+
+TEST_F( SystemFixture, InitRegistersOnceUntilShutdownAndCopesWithoutResourceService )
+{
+	AppSystem()->Connect( &Factory );
+	testkit::LogCapture log;
+	AppSystem()->Init();
+	CZeltoWeakHandleTable *pTable = Interface()->GetWeakHandleTable();
+	AppSystem()->Init();
+	EXPECT_EQ( Interface()->GetWeakHandleTable(), pTable );
+	EXPECT_EQ( m_Resources.m_Calls.size(), 2u ); // one look-up, one registration
+	AppSystem()->Shutdown();
+	AppSystem()->Init();
+	EXPECT_NE( Interface()->GetWeakHandleTable(), nullptr );
+	EXPECT_EQ( m_Resources.m_Calls.size(), 5u ); // ... unregistration, look-up, registration
+	EXPECT_TRUE( m_pSystem->IsTypeManagerRegistered() );
+	EXPECT_TRUE( log.OnChannel( "Zelto" ).empty() ) << log.AllText();
+	AppSystem()->Shutdown();
+	AppSystem()->Disconnect();
+
+	// A host without resource service: Init still succeeds, with a warning, and registers nothing.
+	m_bOfferResources = false;
+	AppSystem()->Connect( &Factory );
+	EXPECT_EQ( g_pResourceService, nullptr );
+	log.Clear();
+	EXPECT_TRUE( AppSystem()->Init() );
+	std::vector<testkit::CapturedRecord> records = log.OnChannel( "Zelto" );
+	ASSERT_EQ( records.size(), 1u );
+	EXPECT_EQ( records[ 0 ].m_nSeverity, LS_WARNING );
+	EXPECT_EQ( records[ 0 ].m_Text, "CZeltoSystem: No resource service connected, skipping type manager registration.\n" );
+	EXPECT_FALSE( m_pSystem->IsTypeManagerRegistered() );
+	EXPECT_NE( Interface()->GetWeakHandleTable(), nullptr );
+	AppSystem()->Shutdown();
+}
+
+TEST_F( SystemFixture, LaterConnectsRebindEveryInterfaceAndDisconnectUndoesOneLevel )
+{
+	// An interface handed over before the first connect (as InstallSchemaBindings does) is not asked for.
+	g_pSchemaService = &m_Schema;
+	m_bOfferResources = false;
+	AppSystem()->Connect( &Factory );
+	EXPECT_EQ( m_Asked, ( std::vector<std::string>{ CONSOLE_SERVICE_INTERFACE_VERSION, RESOURCE_HANDLE_UTILS_INTERFACE_VERSION,
+							RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001" } ) );
+	EXPECT_EQ( ZeltoAppSystem_GetRegistrationCount(), 3 );
+	EXPECT_EQ( g_pSchemaService, &m_Schema );
+
+	// The second connect asks for everything and stores every answer, null included.
+	m_Asked.clear();
+	m_bOfferConsole = false;
+	m_bOfferResources = true;
+	m_bOfferSchema = true;
+	AppSystem()->Connect( &Factory );
+	EXPECT_EQ( m_Asked, kAllInterfaces );
+	EXPECT_EQ( g_pConsoleService, nullptr );
+	EXPECT_EQ( g_pResourceService, &m_Resources );
+	EXPECT_EQ( g_pSchemaService, &m_Schema );
+	EXPECT_EQ( ZeltoAppSystem_GetRegistrationCount(), 5 );
+	EXPECT_EQ( ZeltoAppSystem_GetConnectDepth(), 2 );
+	EXPECT_EQ( m_pSystem->GetConnectCount(), 2u );
+
+	// One Disconnect undoes both connects' counts but unbinds only what the second one first bound.
+	AppSystem()->Disconnect();
+	EXPECT_EQ( ZeltoAppSystem_GetConnectDepth(), 1 );
+	EXPECT_EQ( ZeltoAppSystem_GetModuleConnectCount(), 0 );
+	EXPECT_EQ( m_pSystem->GetConnectCount(), 0u );
+	EXPECT_EQ( g_pResourceService, nullptr );
+	EXPECT_EQ( g_pSchemaService, nullptr );
+	EXPECT_EQ( g_pResourceHandleUtils, &m_Handles );
+	EXPECT_EQ( g_pZeltoSystem, Interface() );
+	AppSystem()->Disconnect();
+	EXPECT_EQ( g_pResourceHandleUtils, nullptr );
+	EXPECT_EQ( g_pZeltoSystem, nullptr );
+	// A Disconnect with nothing left to undo changes nothing.
+	AppSystem()->Disconnect();
+	EXPECT_EQ( ZeltoAppSystem_GetConnectDepth(), 0 );
+	EXPECT_EQ( ZeltoAppSystem_GetRegistrationCount(), 5 );
+}
+
+TEST_F( SystemFixture, ReconnectFetchesTheNamedInterfaceOrAll )
+{
+	m_bOfferResources = false;
+	AppSystem()->Connect( &Factory );
+	EXPECT_EQ( g_pResourceService, nullptr );
+	m_bOfferResources = true;
+	m_Asked.clear();
+	EXPECT_EQ( AppSystem()->Reconnect( &Factory, RESOURCE_SERVICE_INTERFACE_VERSION ), AppSystem() );
+	EXPECT_EQ( m_Asked, ( std::vector<std::string>{ RESOURCE_SERVICE_INTERFACE_VERSION } ) );
+	EXPECT_EQ( g_pResourceService, &m_Resources );
+	m_Asked.clear();
+	AppSystem()->Reconnect( &Factory, "NoSuchInterface_001" );
+	EXPECT_TRUE( m_Asked.empty() );
+	AppSystem()->Reconnect( &Factory, nullptr );
+	EXPECT_EQ( m_Asked, kAllInterfaces );
+	EXPECT_EQ( m_pSystem->GetConnectCount(), 4u );
+	EXPECT_EQ( ZeltoAppSystem_GetConnectDepth(), 1 );
+}
+
+TEST_F( SystemFixture, FixedAnswersOfTheApplicationSystem )
+{
+	EXPECT_EQ( AppSystem()->GetKovoLevel(), 3 );
+	EXPECT_EQ( AppSystem()->GetConstantOne(), 1 );
+	EXPECT_EQ( AppSystem()->GetConstantTwo(), 2 );
+	EXPECT_EQ( AppSystem()->QueryInterface( "IZeltoSystem_001" ), nullptr );
+	AppSystem()->EmptyHook();
+	const AppSystemInfo_t *pDependencies = AppSystem()->GetDependencies();
+	ASSERT_NE( pDependencies, nullptr );
+	EXPECT_STREQ( pDependencies[ 0 ].m_pszInterfaceName, RESOURCE_SERVICE_INTERFACE_VERSION );
+	EXPECT_STREQ( pDependencies[ 1 ].m_pszInterfaceName, SCHEMA_SERVICE_INTERFACE_VERSION );
+	EXPECT_EQ( pDependencies[ 2 ].m_pszModuleName, nullptr );
+	EXPECT_EQ( pDependencies[ 2 ].m_pszInterfaceName, nullptr );
+
+	const CZeltoTypeManager &manager = m_pSystem->GetTypeManager();
+	EXPECT_STREQ( manager.GetDocumentFormat().m_pszName, "vzelto_c2" );
+	const uint8_t guid[ 16 ] = { 0x00, 0xa2, 0x77, 0x0a, 0xb7, 0xff, 0x1f, 0x47, 0xa0, 0xb3, 0x13, 0x72, 0x67, 0x33, 0x6f, 0x06 };
+	EXPECT_EQ( memcmp( manager.GetDocumentFormat().m_Guid, guid, 16 ), 0 );
+	EXPECT_EQ( manager.GetExpectedResourceVersion(), 0u );
+}
+
+TEST_F( SystemFixture, MinimalDefinitionLoadingIsSwitchedOnWithAWarning )
+{
+	EXPECT_FALSE( Interface()->IsMinimalDefinitionLoadingEnabled() );
+	testkit::LogCapture log;
+	Interface()->EnableMinimalDefinitionLoading();
+	EXPECT_TRUE( Interface()->IsMinimalDefinitionLoadingEnabled() );
+	std::vector<testkit::CapturedRecord> records = log.OnChannel( "Zelto" );
+	ASSERT_EQ( records.size(), 1u );
+	EXPECT_EQ( records[ 0 ].m_nSeverity, LS_WARNING );
+	EXPECT_EQ( records[ 0 ].m_Text, "Zelto system: minimal vzelto definition loading enabled - graphs may be incomplete!\n" );
+}
+
+// ---- Per-resource records ----
+
+CResourceNameBuffer Name( const char *pText )
+{
+	CResourceNameBuffer name( pText );
+	EXPECT_TRUE( FixupResourceName( name, 0 ) ) << pText;
+	return name;
+}
+
+TEST_F( SystemFixture, OneRecordPerResourceHoldingTheResourceOfAGraphName )
+{
+	AppSystem()->Connect( &Factory );
+	AppSystem()->Init();
+	ResourceBinding_t *pBinding = m_Handles.FindOrCreateBinding( "graphs/a.vzelto" );
+	const CResourceNameBuffer graph = Name( "Graphs/A.vzelto" );
+
+	ZeltoResourceRecord_t *pRecord = m_pSystem->CreateResourceRecord( graph );
+	ASSERT_NE( pRecord, nullptr );
+	EXPECT_EQ( pRecord->m_nState, ZELTO_RESOURCE_RECORD_IDLE );
+	EXPECT_STREQ( pRecord->m_Name.Get(), "graphs/a.vzelto" );
+	EXPECT_EQ( pRecord->m_nResourceId, graph.m_nNameHash );
+	EXPECT_EQ( pRecord->m_nResourceType, ZeltoResourceTypeCode );
+	EXPECT_EQ( pRecord->m_hResource.GetBinding(), pBinding );
+	EXPECT_EQ( pBinding->m_nRefCount.load(), 1u );
+	EXPECT_EQ( m_pSystem->FindResourceRecord( graph.m_nNameHash ), pRecord );
+	// The same resource again is the same record.
+	EXPECT_EQ( m_pSystem->CreateResourceRecord( graph ), pRecord );
+	EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 1 );
+
+	// Other types and the empty name get no resource (and the service is not asked).
+	m_Resources.m_Calls.clear();
+	ZeltoResourceRecord_t *pText = m_pSystem->CreateResourceRecord( Name( "graphs/a.txt" ) );
+	ZeltoResourceRecord_t *pEmpty = m_pSystem->CreateResourceRecord( CResourceNameBuffer() );
+	EXPECT_TRUE( pText->m_hResource.IsNull() );
+	EXPECT_TRUE( pEmpty->m_hResource.IsNull() );
+	EXPECT_NE( pText, pEmpty );
+	EXPECT_TRUE( m_Resources.m_Calls.empty() );
+	EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 3 );
+
+	m_pSystem->DestroyResourceRecord( pText );
+	EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 2 );
+	EXPECT_EQ( m_pSystem->FindResourceRecord( Name( "graphs/a.txt" ).m_nNameHash ), nullptr );
+
+	// Shutdown destroys the rest and lets go of the resource.
+	AppSystem()->Shutdown();
+	EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 0 );
+	EXPECT_EQ( pBinding->m_nRefCount.load(), 0u );
+	EXPECT_EQ( m_Handles.GetReleaseNoticeCount(), 1 );
+}
+
+TEST_F( SystemFixture, DestroyingARecordFreesWhatItOwns )
+{
+	ZeltoResourceRecord_t *pRecord = m_pSystem->CreateResourceRecord( Name( "graphs/b.vzelto" ) );
+	ZeltoBreakpoint_t *pBreakpoint = new ZeltoBreakpoint_t;
+	pBreakpoint->m_nNodeID = 12;
+	pBreakpoint->m_Condition = "x > 1";
+	pRecord->m_Breakpoints.Insert( 12u, pBreakpoint );
+	pRecord->m_Snapshots.AddToTail( ZeltoCreateSnapshotDocument() );
+	ZeltoDestroyResourceRecord( pRecord );
+	EXPECT_EQ( pRecord->m_nState, ZELTO_RESOURCE_RECORD_DESTROYED );
+	EXPECT_EQ( pRecord->m_Breakpoints.Count(), 0 );
+	EXPECT_EQ( pRecord->m_Snapshots.Count(), 0 );
+	EXPECT_TRUE( pRecord->m_Name.IsEmpty() );
+	// The system still holds it in its map; its own destruction does nothing twice.
+	m_pSystem->DestroyResourceRecord( pRecord );
+	EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 0 );
+}
+
+// A host object that counts the reloads of its resource.
+class CCountingUserObject final : public IZeltoResourceUserObject
+{
+public:
+	void OnResourceReloaded() override { ++m_nReloads; }
+	int m_nReloads = 0;
+};
+
+TEST_F( SystemFixture, AReloadMovesTheRecordFromTheLiveDefinitionToTheNewOne )
+{
+	const CResourceNameBuffer name = Name( "graphs/c.vzelto" );
+	ZeltoResourceRecord_t *pLiveSlot = m_pSystem->CreateResourceRecord( name );
+	ZeltoResourceRecord_t *pRecord = pLiveSlot;
+	CCountingUserObject userObject;
+	pRecord->m_nUserObject = uint64_t( uintptr_t( static_cast<IZeltoResourceUserObject *>( &userObject ) ) );
+	// Two registered instances (never touched here) get a snapshot each.
+	int instances[ 2 ];
+	pRecord->m_Instances.AddToTail( reinterpret_cast<CBaseZeltoGraphInstance *>( &instances[ 0 ] ) );
+	pRecord->m_Instances.AddToTail( reinterpret_cast<CBaseZeltoGraphInstance *>( &instances[ 1 ] ) );
+
+	m_pSystem->BeginGraphReload( name, &pLiveSlot );
+	EXPECT_EQ( pLiveSlot, nullptr );
+	EXPECT_EQ( pRecord->m_nState, ZELTO_RESOURCE_RECORD_RELOADING );
+	ASSERT_EQ( pRecord->m_Snapshots.Count(), 2 );
+	Orvane3 *pFirstSnapshot = pRecord->m_Snapshots[ 0 ];
+	EXPECT_TRUE( pFirstSnapshot->IsTable() );
+
+	// A second begin (a failed reload: the live definition holds no record any more) keeps the snapshots.
+	m_pSystem->BeginGraphReload( name, &pLiveSlot );
+	m_pSystem->BeginGraphReload( name, nullptr );
+	EXPECT_EQ( pRecord->m_Snapshots[ 0 ], pFirstSnapshot );
+	EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 1 );
+
+	ZeltoResourceRecord_t *pNewSlot = nullptr;
+	m_pSystem->EndGraphReload( name, &pNewSlot, nullptr );
+	EXPECT_EQ( pNewSlot, pRecord );
+	EXPECT_EQ( pRecord->m_nState, ZELTO_RESOURCE_RECORD_IDLE );
+	EXPECT_EQ( pRecord->m_Snapshots.Count(), 0 );
+	EXPECT_EQ( pRecord->m_Snapshots.NumAllocated(), 0 );
+	EXPECT_EQ( userObject.m_nReloads, 1 );
+	EXPECT_EQ( pRecord->m_Instances.Count(), 2 );
+	pRecord->m_Instances.Purge();
+	pRecord->m_nUserObject = 0;
+}
+
+TEST_F( SystemFixture, AReloadOfAResourceWithoutRecordMakesOne )
+{
+	const CResourceNameBuffer name = Name( "graphs/d.vzelto" );
+	m_pSystem->BeginGraphReload( name, nullptr );
+	ZeltoResourceRecord_t *pRecord = m_pSystem->FindResourceRecord( name.m_nNameHash );
+	ASSERT_NE( pRecord, nullptr );
+	EXPECT_EQ( pRecord->m_nState, ZELTO_RESOURCE_RECORD_RELOADING );
+	EXPECT_EQ( pRecord->m_Snapshots.Count(), 0 );
+
+	// An end without a begin (a definition first delivered as a reload) finds or makes the record as well.
+	const CResourceNameBuffer other = Name( "graphs/e.vzelto" );
+	ZeltoResourceRecord_t *pSlot = nullptr;
+	m_pSystem->EndGraphReload( other, &pSlot, nullptr );
+	ASSERT_NE( pSlot, nullptr );
+	EXPECT_EQ( m_pSystem->FindResourceRecord( other.m_nNameHash ), pSlot );
+	EXPECT_EQ( pSlot->m_nState, ZELTO_RESOURCE_RECORD_IDLE );
+	m_pSystem->EndGraphReload( name, nullptr, nullptr );
+	EXPECT_EQ( pRecord->m_nState, ZELTO_RESOURCE_RECORD_IDLE );
+}
+
+} // namespace
