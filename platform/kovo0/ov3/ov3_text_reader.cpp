@@ -90,27 +90,36 @@ struct CharClasses_t
 constexpr CharClasses_t s_CharClass;
 static_assert( s_CharClass[ '_' ].m_bBareName && !s_CharClass[ '-' ].m_bBareName && s_CharClass[ '"' ].m_bTextStop && !s_CharClass[ '\t' ].m_bTextStop );
 
-// Member names seen lately, by token, with the symbol index their text got: the hint that spares the symbol table
-// a lookup for the next member of the same name (the table checks the hint's text before it trusts it).
+// Member names seen lately, by token: their interned text and symbol. Handing both to the table spares it the
+// symbol table's lookup (it checks the symbol's text pointer before it trusts the hint); a name is taken from here
+// only when its bytes are the same.
 struct NameHintCache_t
 {
 	static constexpr uint32_t SIZE = 256;
 	struct Entry_t
 	{
 		StringToken_t m_nToken;
-		int32_t m_nSymbol;
+		int32_t m_nSymbol; // -1: the entry is empty
+		const char *m_pText;
+		size_t m_nLength;
 	} m_Entries[ SIZE ];
 	NameHintCache_t()
 	{
 		for ( Entry_t &e : m_Entries )
-			e = { 0, -1 };
+			e = { 0, -1, nullptr, 0 };
 	}
-	int32_t Find( StringToken_t nToken ) const
+	const Entry_t *Find( StringToken_t nToken, const char *pText, size_t nLength ) const
 	{
 		const Entry_t &e = m_Entries[ nToken % SIZE ];
-		return e.m_nToken == nToken ? e.m_nSymbol : -1;
+		if ( e.m_nSymbol < 0 || e.m_nToken != nToken || e.m_nLength != nLength || memcmp( e.m_pText, pText, nLength ) != 0 )
+			return nullptr;
+		return &e;
 	}
-	void Remember( StringToken_t nToken, int32_t nSymbol ) { m_Entries[ nToken % SIZE ] = { nToken, nSymbol }; }
+	void Remember( StringToken_t nToken, int32_t nSymbol, const char *pText, size_t nLength )
+	{
+		if ( pText )
+			m_Entries[ nToken % SIZE ] = { nToken, nSymbol, pText, nLength };
+	}
 };
 
 constexpr double s_PowersOfTen[] = { 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -196,6 +205,7 @@ private:
 	bool ParseAnnotation( int *pnSubtype, int *pnFlags );
 	bool ParseLiteral( Orvane3 *pNode, uint8_t nSubtype, const SubtypeWord_t *pWord, int nDepth );
 	bool ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth );
+	bool DuplicateName( Orvane3 *pNode, int32_t nFound, const char *pAt, const std::string &nameText );
 	bool ParseArray( Orvane3 *pNode, uint8_t nSubtype, int nDepth );
 	bool ParsePacked( Orvane3 *pNode, const PackedWord_t &kind, uint8_t nSubtype );
 	bool ParseQuoted( std::string &out );
@@ -689,11 +699,18 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 			return true;
 		}
 
+		// The name: a quoted one is unescaped into m_Name; a bare one is used where it stands.
 		const char *pName = m_pCur;
+		const char *pNameText;
+		size_t nNameLength;
+		bool bInNameBuffer;
 		if ( c == '"' )
 		{
 			if ( !ParseQuoted( m_Name ) )
 				return false;
+			pNameText = m_Name.data();
+			nNameLength = m_Name.size();
+			bInNameBuffer = true;
 		}
 		else if ( s_CharClass[ static_cast<unsigned char>( c ) ].m_bBareName )
 		{
@@ -702,36 +719,47 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 			while ( p < pEnd && s_CharClass[ static_cast<unsigned char>( *p ) ].m_bBareName )
 				++p;
 			m_pCur = p;
-			m_Name.assign( pName, size_t( p - pName ) );
+			pNameText = pName;
+			nNameLength = size_t( p - pName );
+			bInNameBuffer = false;
 		}
 		else
 		{
 			return Unexpected( "a member name or '}'" );
 		}
-		if ( m_Name.size() > MEMBER_NAME_MAX )
+		if ( nNameLength > MEMBER_NAME_MAX )
 			return Fail( pName, "member name longer than %zu bytes", MEMBER_NAME_MAX );
 
-		const StringToken_t nToken = MakeStringToken( m_Name.data(), m_Name.size() );
-		uint32_t nHint = 0;
-		const int32_t nFound = pTable->FindTokenIndex( nToken, nHint );
-		if ( nFound >= 0 )
+		const StringToken_t nToken = MakeStringToken( pNameText, nNameLength );
+		if ( pTable->Count() > 0 )
 		{
-			const char *pOther = pTable->GetMemberName( pNode, nFound );
-			if ( !pOther )
-				pOther = "";
-			const std::string name = QuoteForMessage( m_Name.data(), m_Name.size() );
-			if ( strcmp( pOther, m_Name.c_str() ) == 0 )
-				return Fail( pName, "duplicate member name %s", name.c_str() );
-			const std::string other = QuoteForMessage( pOther, strlen( pOther ) );
-			if ( strcasecmp( pOther, m_Name.c_str() ) == 0 )
-				return Fail( pName, "duplicate member name %s (member names ignore case; the table has %s)", name.c_str(), other.c_str() );
-			return Fail( pName, "member name %s has the same key as %s in this table", name.c_str(), other.c_str() );
+			uint32_t nHint = 0;
+			const int32_t nFound = pTable->FindTokenIndex( nToken, nHint );
+			if ( nFound >= 0 )
+				return DuplicateName( pNode, nFound, pName, std::string( pNameText, nNameLength ) );
+			if ( pTable->Count() >= COV3Table::MAX_MEMBERS )
+				return Fail( pName, "a table holds at most %u members", COV3Table::MAX_MEMBERS );
 		}
-		if ( pTable->Count() >= COV3Table::MAX_MEMBERS )
-			return Fail( pName, "a table holds at most %u members", COV3Table::MAX_MEMBERS );
-		bool bInterned = false;
-		if ( !InternBudgetAllows( m_Name, &bInterned ) )
-			return Fail( pName, "the document's member names and texts need more than %u bytes", INTERN_BUDGET );
+
+		// A name seen lately is handed to the table as its interned text and symbol; any other one is interned.
+		COV3MemberName name;
+		name.m_nToken = nToken;
+		const NameHintCache_t::Entry_t *pSeen = m_NameHints.Find( nToken, pNameText, nNameLength );
+		if ( pSeen )
+		{
+			name.m_nSymbolIndexHint = pSeen->m_nSymbol;
+			name.m_pText = pSeen->m_pText;
+		}
+		else
+		{
+			if ( !bInNameBuffer )
+				m_Name.assign( pNameText, nNameLength );
+			bool bInterned = false;
+			if ( !InternBudgetAllows( m_Name, &bInterned ) )
+				return Fail( pName, "the document's member names and texts need more than %u bytes", INTERN_BUDGET );
+			name.m_nSymbolIndexHint = -1;
+			name.m_pText = m_Name.c_str();
+		}
 
 		if ( !SkipSpace() )
 			return false;
@@ -741,13 +769,9 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 		if ( !SkipSpace() )
 			return false;
 
-		COV3MemberName name;
-		name.m_nToken = nToken;
-		name.m_nSymbolIndexHint = m_NameHints.Find( nToken );
-		name.m_pText = m_Name.c_str();
 		const int32_t i = pTable->InsertMember( pNode, name, false );
-		if ( pTable->NameFlags()[ i ] & COV3Table::NAME_INTERNED )
-			m_NameHints.Remember( nToken, int32_t( uint32_t( pTable->NameWords()[ i ] ) ) );
+		if ( !pSeen && ( pTable->NameFlags()[ i ] & COV3Table::NAME_INTERNED ) )
+			m_NameHints.Remember( nToken, int32_t( uint32_t( pTable->NameWords()[ i ] ) ), pTable->GetMemberName( pNode, i ), nNameLength );
 		if ( !ParseValue( pTable->Node( i ), nDepth + 1 ) )
 			return false;
 		if ( !SkipSpace() )
@@ -755,6 +779,20 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 		if ( Peek() == ',' )
 			++m_pCur;
 	}
+}
+
+bool CTextReader::DuplicateName( Orvane3 *pNode, int32_t nFound, const char *pAt, const std::string &nameText )
+{
+	const char *pOther = pNode->GetTable()->GetMemberName( pNode, nFound );
+	if ( !pOther )
+		pOther = "";
+	const std::string name = QuoteForMessage( nameText.data(), nameText.size() );
+	if ( strcmp( pOther, nameText.c_str() ) == 0 )
+		return Fail( pAt, "duplicate member name %s", name.c_str() );
+	const std::string other = QuoteForMessage( pOther, strlen( pOther ) );
+	if ( strcasecmp( pOther, nameText.c_str() ) == 0 )
+		return Fail( pAt, "duplicate member name %s (member names ignore case; the table has %s)", name.c_str(), other.c_str() );
+	return Fail( pAt, "member name %s has the same key as %s in this table", name.c_str(), other.c_str() );
 }
 
 bool CTextReader::ParseArray( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
