@@ -383,6 +383,13 @@ TEST( OV3TextEncoding, TextsAndMemberNamesOfAnyBytes )
 		pList->ArrayAddToTail()->SetInt64( 1 );
 	} );
 
+	// Names that differ only in case are one key, but each table keeps the spelling it was given.
+	COV3Arena cases;
+	LoadBody( cases, "[{ Name = 1 }, { name = 2 }, { \"NAME\" = 3 }, { Name = 4 }]" );
+	const char *pSpellings[] = { "Name", "name", "NAME", "Name" };
+	for ( int i = 0; i < 4; ++i )
+		EXPECT_STREQ( cases.Root()->GetArrayElement( i )->GetMemberNameText( 0 ), pSpellings[ i ] );
+
 	COV3Arena arena;
 	LoadBody( arena, "{ \"\" = 1, \"x\\ty\" = \"\\x41\\x7e\\\\\" }" );
 	EXPECT_EQ( arena.Root()->GetMemberNameText( 0 ), std::string() );
