@@ -94,3 +94,14 @@ public:
 protected:
 	~IOV3TransferInterface_ResourceLoad() = default;
 };
+
+// "IOV3TransferInterface_ResourceSave": writes the handle into pNode as the host wants it (a host's own save; the
+// module's savers without a save filter write the resource name themselves).
+class IOV3TransferInterface_ResourceSave
+{
+public:
+	virtual void SaveResourceHandle( COV3TransferSaveContext &ctx, Orvane3 *pNode, uint64_t nResourceType, const CStrongHandle &handle ) = 0;
+
+protected:
+	~IOV3TransferInterface_ResourceSave() = default;
+};
