@@ -55,8 +55,10 @@ Orvane3 *COV3TransferSaveContext::AddMember( const COV3MemberName &name )
 			ReportError( "Double-save to Member '%s'", name.m_pText ? name.m_pText : "" );
 			return pTable->Nodes()[ i ];
 		}
-		// Appended without a second search: a saver finds none of its members, so every lookup is a full miss.
-		return pTable->Nodes()[ pTable->InsertMember( pOwner, name, false ) ];
+		// Appended without a second search: a saver finds none of its members, so every lookup is a full miss. The
+		// column is read after the insert, which may move the member storage.
+		const int32_t iNew = pTable->InsertMember( pOwner, name, false );
+		return pTable->Nodes()[ iNew ];
 	}
 	// Not a table yet: it becomes an empty one.
 	Orvane3 *pMember = pOwner->InsertMember( name );

@@ -353,6 +353,29 @@ TEST( OV3MemberProtocol, AddMemberMakesTheCurrentNodeATableAndNewMembersStartNul
 	EXPECT_TRUE( save.IsOk() );
 }
 
+TEST( OV3MemberProtocol, AddMemberAnswersTheNewMemberWhenTheTableGrows )
+{
+	// Past the first storage of a table, in an arena and free-standing: every answer is the member just added.
+	COV3Arena arena;
+	FreeNode node;
+	for ( Orvane3 *pTable : { arena.Root(), node.Get() } )
+	{
+		pTable->MakeEmptyTable();
+		COV3TransferSaveContext save;
+		save.PushNode( pTable );
+		for ( int i = 0; i < 40; ++i )
+		{
+			const std::string name = "m_n" + std::to_string( i );
+			save.AddMemberInt32( COV3MemberName::FromText( name.c_str() ), i );
+			ASSERT_EQ( pTable->GetMemberCount(), i + 1 );
+		}
+		save.PopNode();
+		for ( int i = 0; i < 40; ++i )
+			EXPECT_EQ( pTable->GetMemberNode( i )->GetInt(), i );
+		EXPECT_TRUE( save.IsOk() );
+	}
+}
+
 TEST( OV3MemberProtocol, AddMemberWithoutACurrentNodeIsAFatalError )
 {
 	const std::string message = testkit::ExpectFatal( [] {

@@ -19,14 +19,19 @@ struct SchemaInstallTest : ::testing::Test
 	CSchemaService m_Service;
 };
 
-// The service's log as "kind name" lines.
+// The service's log as "kind name" lines, without the type requests the classes' callbacks make while they are
+// registered.
 std::vector<std::string> Describe( const CSchemaService &service )
 {
 	static const char *const kKinds[] = { "find-or-create-scope", "find-scope", "is-ready", "installation-complete", "atomic-declarations",
 		"enums", "classes", "finish", "builtin", "pointer", "atomic", "template", "collection", "declared-class", "declared-enum", "enum-info" };
 	std::vector<std::string> lines;
+	bool bRegisteringClasses = false;
 	for ( const SchemaServiceEvent_t &event : service.GetEventLog() )
 	{
+		bRegisteringClasses = bRegisteringClasses || event.m_nKind == SchemaServiceEvent_t::REGISTER_CLASSES;
+		if ( bRegisteringClasses && event.m_nKind >= SchemaServiceEvent_t::GET_BUILTIN_TYPE )
+			continue;
 		std::string line = kKinds[ event.m_nKind ];
 		if ( !event.m_Name.empty() )
 			line += " " + event.m_Name;

@@ -1,0 +1,105 @@
+// CZeltoGraphDef: one loaded graph-definition resource: everything the editor's compiler produced for one graph, and
+// the run-time layout the post-load pass derives from it. IZeltoGraphDef is the read-only interface through which
+// instances, cursors, the interpreter, the system and the debugger see it.
+//
+// Rules to keep:
+//  - the first fourteen fields are the reflected members, in this order in the schema description, in documents
+//    and in the loader's and the defaults writer's walks; the run-time fields after them are never in documents;
+//  - the definition owns its chunks, cells, invoke bindings, call infos and output connections (each made through
+//    its class binding, any of them possibly null) and everything inside its value records; it does not own the
+//    cells listed again in m_StatefulCells, the resource binding or the per-resource record;
+//  - cells have no virtual destructor: a cell is destroyed and freed through the delete operation of its own class
+//    callback (graphdef_cells.h); a definition likewise only through CZeltoGraphDef itself;
+//  - once loaded and laid out a definition is not changed (beyond the type manager's bookkeeping) until destroyed.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/resource_binding.h"
+#include "engine/schema_interface.h"
+#include "foundation/utlvector.h"
+#include "zelto_system/graphdef/call_records.h"
+#include "zelto_system/graphdef/chunk.h"
+#include "zelto_system/graphdef/data_records.h"
+#include "zelto_system/graphdef/graphdef_types.h"
+#include "zelto_system/runtime/domain_scope_loader.h"
+#include "zelto_system/values/full_type.h"
+#include "zelto_system/values/zelto_symbol.h"
+
+class CZeltoCell_Base;
+struct ZeltoResourceRecord_t;
+
+// The read-only view of a definition. The query operations join this interface in their slot order as they are
+// built; a definition is never destroyed through it (no virtual destructor).
+class IZeltoGraphDef
+{
+public:
+	// The schema binding of the definition's own class.
+	virtual const SchemaClassInfo_t *GetSchemaClassBinding() const = 0;
+
+protected:
+	~IZeltoGraphDef() = default;
+};
+
+class CZeltoGraphDef : public IZeltoGraphDef
+{
+public:
+	CZeltoGraphDef();
+	// Not virtual: releases everything the definition owns, in a fixed order (see the source).
+	~CZeltoGraphDef();
+	CZeltoGraphDef( const CZeltoGraphDef & ) = delete;
+	CZeltoGraphDef &operator=( const CZeltoGraphDef & ) = delete;
+
+	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
+
+	// The class callback (factory glue; operation 6 asks the object).
+	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+
+	// ---- Reflected members ----
+	ZeltoSymbol_t m_DomainIdentifier;     // the domain the graph was written for; picks the domain scope loader
+	CZeltoValueFullType m_DomainSubType;  // the domain's sub type; ZVAL_VOID when unset
+	ZeltoSymbol_t m_ParentMapName;
+	ZeltoSymbol_t m_ParentXmlName;
+	CUtlVector<CZelto_Chunk *> m_Chunks;           // owned, by ZeltoRuntimeChunkIndex_t
+	CUtlVector<CZeltoCell_Base *> m_Cells;         // owned, by ZeltoRuntimeCellIndex_t
+	CUtlVector<CZelto_Variable> m_Vars;            // by ZeltoRuntimeVarIndex_t
+	CUtlVector<CZelto_PublicOutput> m_PublicOutputs; // by ZeltoRuntimeOutputIndex_t
+	CUtlVector<CZelto_InvokeBinding *> m_InvokeBindings; // owned, by ZeltoRuntimeInvokeIndex_t
+	CUtlVector<CZelto_CallInfo *> m_CallInfos;           // owned, by ZeltoRuntimeCallInfoIndex_t
+	CUtlVector<CZelto_Constant> m_Constants;             // by ZeltoRuntimeConstantIndex_t
+	CUtlVector<CZelto_DomainValue> m_DomainValues;       // by ZeltoRuntimeDomainValueIndex_t
+	CUtlVector<CZelto_BlackboardReference> m_BlackboardReferences; // by ZeltoRuntimeBlackboardReferenceIndex_t
+	CUtlVector<CZelto_OutputConnection *> m_OutputConnections;     // owned
+
+	// ---- Run time ----
+	uint64_t m_nInstanceStorageSize = 0;       // the per-instance storage block
+	uint64_t m_nInstanceStorageAlignment = 0;
+	CUtlVector<CZeltoCell_Base *> m_StatefulCells; // the cells with instance state, in cell order (not owned)
+	ResourceBinding_t *m_pResourceBinding = nullptr; // the resource it was loaded for (not owned)
+	CUtlVector<uint8_t> m_ConstantStorage;      // the typed values of all constants
+	int32_t m_nLoaderScopeIndex = ZELTO_DOMAIN_SCOPE_NONE;
+	ZeltoResourceRecord_t *m_pResourceRecord = nullptr; // the system's record of the resource (not owned)
+};
+
+extern SchemaClassInfo_t g_SchemaClass_CZeltoGraphDef;
+
+// The element accessors of the definition's vector fields (operation 6 of each also sizes the vector for the
+// loader: pointer slots read null until it fills them).
+intptr_t ZeltoGraphDef_ChunksVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+intptr_t ZeltoGraphDef_CellsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+intptr_t ZeltoGraphDef_VarsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+intptr_t ZeltoGraphDef_PublicOutputsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+intptr_t ZeltoGraphDef_InvokeBindingsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+intptr_t ZeltoGraphDef_CallInfosVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+intptr_t ZeltoGraphDef_ConstantsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+intptr_t ZeltoGraphDef_DomainValuesVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+intptr_t ZeltoGraphDef_BlackboardReferencesVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+intptr_t ZeltoGraphDef_OutputConnectionsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+
+void ZeltoGraphDef_SetVarsCount( CUtlVector<CZelto_Variable> *pVector, int32_t nCount );
+void ZeltoGraphDef_SetPublicOutputsCount( CUtlVector<CZelto_PublicOutput> *pVector, int32_t nCount );
+void ZeltoGraphDef_SetInvokeBindingsCount( CUtlVector<CZelto_InvokeBinding *> *pVector, int32_t nCount );
+void ZeltoGraphDef_SetCallInfosCount( CUtlVector<CZelto_CallInfo *> *pVector, int32_t nCount );
+void ZeltoGraphDef_SetConstantsCount( CUtlVector<CZelto_Constant> *pVector, int32_t nCount );
+void ZeltoGraphDef_SetDomainValuesCount( CUtlVector<CZelto_DomainValue> *pVector, int32_t nCount );
+void ZeltoGraphDef_SetBlackboardReferencesCount( CUtlVector<CZelto_BlackboardReference> *pVector, int32_t nCount );

@@ -1,0 +1,91 @@
+// The member kinds of graph-definition records that the member protocol (foundation/ov3_member_protocol.h) does not
+// have: full types, symbols, document values, enumerations and 16-bit integers, plus the sizing of record vectors
+// being loaded. Records write and read every other member through the protocol's savers and loaders.
+//
+// Rules to keep:
+//  - savers ask the save filter once per member (COV3RecordSaver::Allows, or ShouldSaveObject for names) before
+//    they call a writer here; writers add the member (a double save is reported by the protocol) and store;
+//  - converters have the protocol's shape ( load context, node, out ) and report conversion problems to the context,
+//    so every report carries the member path;
+//  - a full type is written and read in a nested step (its node entered, below the nesting limit of 64).
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "engine/schema_interface.h"
+#include "foundation/ov3.h"
+#include "foundation/ov3_member_protocol.h"
+#include "foundation/ov3_transfer.h"
+#include "foundation/utlleanvector.h"
+#include "kovo0/globalsymbol.h"
+#include "kovo0/utlscratchmemory.h"
+#include "zelto_system/values/full_type.h"
+#include "zelto_system/values/zelto_symbol.h"
+
+// Defines Class::GetOV3ClassDefaults: the class-defaults pair of the record, built once from a constructed record
+// saved with its SaveToOV3.
+#define ZELTO_RECORD_CLASS_DEFAULTS( Class ) \
+	const COV3ClassDefaults &Class::GetOV3ClassDefaults() { return OV3GetClassDefaults<Class>(); }
+
+// The schema metadata entry of a record's class-defaults getter.
+#define ZELTO_SCHEMA_META_CLASS_DEFAULTS "MGetOV3ClassDefaults"
+typedef const COV3ClassDefaults &( *ZeltoRecordDefaultsGetter_t )();
+
+// ---- Writers ----
+
+// A text of the given subtype (null writes the empty text).
+void ZeltoAddMemberText( COV3TransferSaveContext &context, const COV3MemberName &name, const char *pText, uint8_t nSubtype );
+// A deep copy of a document value.
+void ZeltoAddMemberDocument( COV3TransferSaveContext &context, const COV3MemberName &name, const Orvane3 &value );
+// The full type's text form, written in a nested step (the member ends null when the context has failed).
+void ZeltoAddMemberFullType( COV3TransferSaveContext &context, const COV3MemberName &name, const CZeltoValueFullType &type );
+// The enumerator name of nValue, or its decimal text when no enumerator has it (read back by ZeltoConvertEnum).
+void ZeltoAddMemberEnum( COV3TransferSaveContext &context, const COV3MemberName &name, const SchemaEnumInfo_t &enumInfo, int64_t nValue );
+
+// ---- Converters (for COV3RecordLoader::Member) ----
+
+// Signed 16 bits: the low 16 bits of a number, a loss reported (level 2); texts parsed.
+void ZeltoConvertInt16( COV3TransferLoadContext &context, const Orvane3 &node, int16_t &nOut );
+// The node's text (the empty text for a node that is not a text) as both symbols, or as one of them.
+void ZeltoConvertSymbol( COV3TransferLoadContext &context, const Orvane3 &node, ZeltoSymbol_t &out );
+void ZeltoConvertSymbolCaseSensitive( COV3TransferLoadContext &context, const Orvane3 &node, CGlobalSymbolCaseSensitive &out );
+void ZeltoConvertSymbolCaseInsensitive( COV3TransferLoadContext &context, const Orvane3 &node, CGlobalSymbol &out );
+// The node entered and its text parsed as a full type; a text that does not parse gives ZVAL_VOID, silently.
+void ZeltoConvertFullType( COV3TransferLoadContext &context, const Orvane3 &node, CZeltoValueFullType &out );
+// A deep copy of the node.
+void ZeltoConvertDocument( COV3TransferLoadContext &context, const Orvane3 &node, Orvane3 &out );
+
+// An enumeration member: a text that names an enumerator exactly gives its value; any other node (an unknown name,
+// a decimal text, a number) the checked 32-bit conversion, a loss reported as a warning.
+struct ZeltoConvertEnum
+{
+	const SchemaEnumInfo_t &m_Enum;
+	void operator()( COV3TransferLoadContext &context, const Orvane3 &node, int32_t &nOut ) const;
+};
+
+// ---- Record vectors ----
+
+// Sizes a record vector being loaded to nCount records, once: with the context's scratch pool its storage becomes a
+// block of the pool (16-byte aligned; the vector does not own it) holding the records it keeps; otherwise (or when
+// the size does not fit the pool's 32-bit requests) it grows as it always does. New records are default-constructed.
+template <typename T> void ZeltoSizeLoadedVector( COV3TransferLoadContext &context, CUtlLeanVector<T> &vector, int nCount )
+{
+	if ( CUtlScratchMemoryPool *pPool = context.m_pScratchPool )
+	{
+		const uint64_t nBytes = uint64_t( nCount ) * sizeof( T );
+		if ( nBytes <= UINT32_MAX )
+		{
+			T *pBlock = static_cast<T *>( pPool->AllocAligned( size_t( nBytes ), 16 ) );
+			const int nKeep = vector.Count() < nCount ? vector.Count() : nCount;
+			for ( int i = 0; i < nKeep; ++i )
+				::new ( static_cast<void *>( pBlock + i ) ) T( std::move( vector[ i ] ) );
+			vector.Purge();
+			// The vector takes the pool's block as storage it does not own.
+			vector.~CUtlLeanVector<T>();
+			::new ( static_cast<void *>( &vector ) ) CUtlLeanVector<T>( pBlock, nCount );
+			vector.SetCountRaw( nKeep );
+		}
+	}
+	vector.SetCount( nCount );
+}

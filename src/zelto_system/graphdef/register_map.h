@@ -1,0 +1,89 @@
+// ZeltoRegisterMap_t: which register each named value of a call, invoke, entry point or outflow comes from or goes
+// to. CZelto_OutflowConnection: where one outflow of a cell leads (a chunk and an instruction) with the register
+// map that receives the values the outflow carries.
+//
+// Rules to keep:
+//  - each of a map's three tables is a free-standing node the map owns: null, or a table keyed by value name (names
+//    compare by StringToken_t, so case does not matter) whose values are register numbers, as numbers or decimal
+//    texts; the movable set only counts by its member names;
+//  - a connection whose m_nDestChunk or m_nInstruction is negative leads nowhere: resuming at it moves no register
+//    file and writes no value;
+//  - nothing here checks chunks, instructions or registers against a definition; the users of a map or connection do.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/ov3_node.h"
+#include "zelto_system/graphdef/graphdef_types.h"
+#include "zelto_system/values/zelto_symbol.h"
+
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
+struct COV3ClassDefaults;
+
+struct ZeltoRegisterMap_t
+{
+	ZeltoRegisterMap_t();
+	~ZeltoRegisterMap_t();
+	// A moved-from map holds three null tables.
+	ZeltoRegisterMap_t( ZeltoRegisterMap_t &&other ) noexcept;
+	ZeltoRegisterMap_t &operator=( ZeltoRegisterMap_t &&other ) noexcept;
+	// Copies are deep.
+	ZeltoRegisterMap_t( const ZeltoRegisterMap_t &other );
+	ZeltoRegisterMap_t &operator=( const ZeltoRegisterMap_t &other );
+
+	bool IsEmpty() const { return m_Inparams.IsNull() && m_InparamsWhichCanBeMoved.IsNull() && m_Outparams.IsNull(); }
+
+	// Writes "m_Inparams", "m_InparamsWhichCanBeMoved" (only when the set is not null) and "m_Outparams" into the
+	// current table, each a deep copy (null included). Asks no save filter.
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	// Reads the three tables from the current node: each becomes a deep copy of its member, or null when the node
+	// lacks it (there are no class defaults: whatever the map held before is replaced).
+	void LoadFromOV3( COV3TransferLoadContext &context );
+
+	Orvane3 m_Inparams;                // input name -> the register that supplies it
+	Orvane3 m_InparamsWhichCanBeMoved; // the inputs whose register may be moved rather than copied
+	Orvane3 m_Outparams;               // output name -> the register that receives it
+};
+
+static_assert( sizeof( ZeltoRegisterMap_t ) == 48 );
+
+struct CZelto_OutflowConnection
+{
+	CZelto_OutflowConnection() = default;
+	CZelto_OutflowConnection( const CZelto_OutflowConnection & ) = default;
+	CZelto_OutflowConnection &operator=( const CZelto_OutflowConnection & ) = default;
+	CZelto_OutflowConnection( CZelto_OutflowConnection && ) noexcept = default;
+	CZelto_OutflowConnection &operator=( CZelto_OutflowConnection && ) noexcept = default;
+
+	// True when taking the outflow continues somewhere.
+	bool LeadsSomewhere() const { return m_nDestChunk >= 0 && m_nInstruction >= 0; }
+
+	// Writes "m_SourceOutflowName", "m_nDestChunk", "m_nInstruction", then "m_OutflowRegisterMap" unless both its
+	// input and output tables are null. Asks no save filter.
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	// Reads the connection from the current node; absent members are read from the null node (there are no class
+	// defaults), so a connection whose document lacks its chunk or instruction leads nowhere (-1).
+	void LoadFromOV3( COV3TransferLoadContext &context );
+
+	ZeltoSymbol_t m_SourceOutflowName;        // the cell's outflow this connection belongs to
+	ZeltoRuntimeChunkIndex_t m_nDestChunk;    // where execution continues, -1: nowhere
+	int32_t m_nInstruction = -1;              // instruction of that chunk, -1: nowhere
+	ZeltoRegisterMap_t m_OutflowRegisterMap; // its m_Outparams: the destination registers of the outflow's values
+};
+
+static_assert( sizeof( CZelto_OutflowConnection ) == 72 );
+
+// A member holding a nested connection (a null connection: a null member), and a member read into one: the
+// document's member, else the owner's class defaults' member, else the null node (the connection then leads
+// nowhere); nothing is read when the context keeps absent members.
+void ZeltoAddMemberOutflowConnection( COV3TransferSaveContext &context, const COV3MemberName &name, const CZelto_OutflowConnection *pConnection );
+void ZeltoLoadMemberOutflowConnection( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint,
+	CZelto_OutflowConnection &connection, const COV3ClassDefaults &defaults );
+
+// The connection that leads nowhere (null name, -1, -1, three null tables): what cells resume at when a cursor
+// gets a result and no target. Exists for the module's life.
+const CZelto_OutflowConnection &ZeltoGetEmptyOutflowConnection();
+
+extern SchemaClassInfo_t g_SchemaClass_ZeltoRegisterMap_t;
+extern SchemaClassInfo_t g_SchemaClass_CZelto_OutflowConnection;
