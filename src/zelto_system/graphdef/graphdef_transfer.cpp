@@ -14,7 +14,6 @@
 //    be instantiated; the lookups are kept once they succeed;
 //  - the tables addressed by 16-bit instruction fields (constants, domain values, blackboard references) hold at most
 //    32767 records: a longer array fails the load.
-#include <atomic>
 #include <cstring>
 
 #include "foundation/ov3_member_protocol.h"
@@ -24,9 +23,9 @@
 #include "zelto_system/cells/cell_resolution.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_cells.h"
+#include "zelto_system/graphdef/record_classes.h"
 #include "zelto_system/graphdef/record_transfer.h"
 #include "zelto_system/values/schema_glue.h"
-#include "zelto_system/values/schema_registration.h"
 
 namespace
 {
@@ -48,40 +47,6 @@ constexpr COV3MemberName kOutputConnections = OV3_MEMBER_NAME( "m_OutputConnecti
 
 // Records a 16-bit instruction field can address.
 constexpr int kMaxShortIndexedRecords = 32767;
-
-// ---- Record classes ----
-
-// The class of T in the module's type scope, when objects may be made from it: declared under that name, created by
-// T's own class callback, allocatable, and within the alignment operator new gives. Found once; an answer of none is
-// asked again next time (the schema data may not be installed yet).
-template <typename T> const SchemaClassInfo_t *FindRecordClass( const char *pszName )
-{
-	static std::atomic<const SchemaClassInfo_t *> s_pClass{ nullptr };
-	if ( const SchemaClassInfo_t *pKnown = s_pClass.load( std::memory_order_acquire ) )
-		return pKnown;
-	ISchemaTypeScope *pScope = ZeltoGetSchemaTypeScope();
-	const SchemaType_t *pType = pScope ? pScope->FindDeclaredClass( pszName ) : nullptr;
-	const SchemaClassInfo_t *pClass = pType ? pType->m_pClassInfo : nullptr;
-	if ( !pClass || pClass->m_pfnCallback != &T::SchemaClassInfoCallback )
-		return nullptr;
-	if ( ( pClass->m_nFlags & SCHEMA_CLASS_ALLOCATION_MASK ) != SCHEMA_CLASS_FLAG_ALLOCATABLE )
-		return nullptr;
-	const int32_t nSafeAlignment = pClass->m_nSize % 16 == 0 ? 16 : 8;
-	if ( pClass->m_nAlignment > nSafeAlignment && !( pClass->m_nFlags & SCHEMA_CLASS_FLAG_OVERALIGNED_NEW_OK ) )
-		return nullptr;
-	s_pClass.store( pClass, std::memory_order_release );
-	return pClass;
-}
-
-// A new T through its class, or null (reported) when the class cannot make one.
-template <typename T> T *CreateRecord( COV3TransferLoadContext &context, const char *pszClassName )
-{
-	const SchemaClassInfo_t *pClass = FindRecordClass<T>( pszClassName );
-	T *pRecord = pClass ? reinterpret_cast<T *>( pClass->m_pfnCallback( SCHEMA_CLASS_OP_NEW, nullptr ) ) : nullptr;
-	if ( !pRecord )
-		context.ReportError( "Failed to allocate an instance of a class" );
-	return pRecord;
-}
 
 // ---- Tables ----
 
@@ -141,7 +106,7 @@ template <typename T> void LoadRecordTable( COV3RecordLoader &load, const COV3Me
 		}
 		if ( !pElement || pElement->IsNull() )
 			return;
-		T *pRecord = CreateRecord<T>( context, pszClassName );
+		T *pRecord = ZeltoCreateRecord<T>( context, pszClassName );
 		if ( !pRecord )
 			return;
 		table[ i ] = pRecord;
