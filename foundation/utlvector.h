@@ -217,16 +217,6 @@ public:
 		if ( n > m_Memory.NumAllocated() )
 			UtlVector_FixedMemoryOverflow( m_Memory.NumAllocated(), n );
 	}
-	// Moves the elements bytewise into pMemory (room for nAllocationCount elements, at least the count), which the
-	// vector then uses without owning it: growing past it copies the elements into an owned block and leaves pMemory
-	// alone. An owned block held before is freed.
-	void MoveToGrowableExternalMemory( T *pMemory, int nAllocationCount )
-	{
-		Assert( pMemory && nAllocationCount >= m_Size );
-		if ( m_Size > 0 )
-			memcpy( static_cast<void *>( pMemory ), static_cast<const void *>( Base() ), size_t( m_Size ) * sizeof( T ) );
-		m_Memory.SetGrowableExternalBuffer( pMemory, nAllocationCount );
-	}
 	// Sets the count: destroys elements past n or default-constructs new ones.
 	void SetCount( int n )
 	{

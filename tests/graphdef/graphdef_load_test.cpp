@@ -14,6 +14,8 @@
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/domain_scope_loader.h"
 #include "zelto_system/runtime/zelto_log_channel.h"
+#include "zelto_system/system/transfer_interfaces.h"
+#include "kovo0/utlscratchmemory.h"
 #include "zelto_system/system/module_init.h"
 #include "zelto_system/values/schema_registration.h"
 
@@ -252,6 +254,13 @@ TEST_F( GraphDefLoad, BlackboardResourcesResolveThroughTheLoadRequest )
 	EXPECT_EQ( pDef->m_BlackboardReferences[ 0 ].m_nNodeID, 12 );
 	EXPECT_TRUE( pDef->m_BlackboardReferences[ 1 ].m_hBlackboardResource.IsNull() );
 
+	// A name the service refuses leaves a null handle; the load goes on.
+	m_Request.m_bRefuse = true;
+	pDef = Load( document );
+	ASSERT_NE( pDef, nullptr );
+	EXPECT_TRUE( pDef->m_BlackboardReferences[ 0 ].m_hBlackboardResource.IsNull() );
+	EXPECT_EQ( m_Request.m_Resolved.size(), 2u );
+
 	// A plain text is not a resource reference.
 	testkit::LogCapture log;
 	EXPECT_EQ( Load( Definition( { { "m_BlackboardReferences", Array( { Table( { { "m_hBlackboardResource", Text( "graphs/blackboard" ) } } ) } ) } } ) ),
@@ -377,6 +386,33 @@ TEST_F( GraphDefLoad, SavingAndLoadingAgainKeepsTheDefinition )
 	EXPECT_EQ( pAgain->m_Vars[ 0 ].m_DefaultValue.GetInt(), 4 );
 	EXPECT_EQ( m_Request.m_nFailures, 0 );
 	CZeltoGraphDef::SchemaClassInfoCallback( SCHEMA_CLASS_OP_DELETE, pAgain );
+}
+
+TEST_F( GraphDefLoad, TablesTakeTheirStorageFromTheContextsScratchPool )
+{
+	CDocument source( AdderDocument() );
+	CUtlScratchMemoryPool pool;
+	COV3TransferLoadContext context;
+	context.m_pScratchPool = &pool;
+	CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
+	CZeltoGraphDef def;
+	context.PushNode( source.Root() );
+	def.LoadFromOV3( context );
+	context.PopNode();
+	ASSERT_TRUE( context.IsOk() ) << context.GetErrorString();
+	EXPECT_TRUE( def.m_Chunks.Memory().IsExternallyAllocated() );
+	EXPECT_TRUE( def.m_Cells.Memory().IsExternallyAllocated() );
+	EXPECT_TRUE( def.m_Constants.Memory().IsExternallyAllocated() );
+	ASSERT_TRUE( def.m_Vars.Memory().IsExternallyAllocated() );
+	EXPECT_EQ( def.m_Vars.NumAllocated(), 1 );
+	EXPECT_EQ( reinterpret_cast<uintptr_t>( def.m_Vars.Base() ) % 16, 0u );
+	EXPECT_STREQ( def.m_Vars[ 0 ].m_Name.String(), "Total" );
+	// Growing past the pool's block moves the table onto owned storage.
+	def.m_Vars.AddMultipleToTail( 1 );
+	EXPECT_FALSE( def.m_Vars.Memory().IsExternallyAllocated() );
+	EXPECT_STREQ( def.m_Vars[ 0 ].m_Name.String(), "Total" );
+	// Empty tables take nothing from the pool.
+	EXPECT_FALSE( def.m_OutputConnections.Memory().IsExternallyAllocated() );
 }
 
 // Cells are left out: every cell's class is looked up in the schema service, whose stand-in keeps a log of lookups.

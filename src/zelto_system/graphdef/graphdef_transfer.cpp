@@ -61,7 +61,12 @@ template <typename T> void SizeLoadedTable( COV3TransferLoadContext &context, CU
 	if ( pPool && nCount > 0 && nBytes <= UINT32_MAX )
 	{
 		if ( T *pBlock = static_cast<T *>( pPool->AllocAligned( size_t( nBytes ), 16 ) ) )
-			table.MoveToGrowableExternalMemory( pBlock, nCount );
+		{
+			// Table entries move bytewise; the old block, when owned, is freed by taking the new one.
+			if ( table.Count() > 0 )
+				memcpy( static_cast<void *>( pBlock ), static_cast<const void *>( table.Base() ), size_t( table.Count() ) * sizeof( T ) );
+			table.Memory().SetGrowableExternalBuffer( pBlock, nCount );
+		}
 	}
 	table.SetCount( nCount );
 }
