@@ -340,13 +340,13 @@ constexpr FamilyCheck_t kFamilyChecks[] = {
 		[]( CInstructionCheck &check ) {
 			const CZelto_Variable &var = check.Variable();
 			const CZeltoValueFullType *pElement = var.m_Type.m_nType == ZVAL_ARRAY ? var.m_Type.GetElementType() : nullptr;
-			return check.KeepIf(
-				pElement && check.R0().IsAssignableTo( *pElement ) && check.R2().m_nType == ZVAL_INT && !var.m_bIsObservable );
+			return check.KeepIf( pElement && check.R0().IsAssignableTo( *pElement ) && check.R2().m_nType == ZVAL_INT
+				&& !check.m_Def.IsVariableObservable( check.m_Instruction.m_nVar ) );
 		} },
 	{ ZELTO_IFAMILY_SET_VAR_OBSERVABLE,
 		[]( CInstructionCheck &check ) {
 			const CZelto_Variable &var = check.Variable();
-			return check.KeepIf( check.R0().IsAssignableTo( var.m_Type ) && var.m_bIsObservable );
+			return check.KeepIf( check.R0().IsAssignableTo( var.m_Type ) && check.m_Def.IsVariableObservable( check.m_Instruction.m_nVar ) );
 		} },
 	{ ZELTO_IFAMILY_GET_CONST,
 		[]( CInstructionCheck &check ) {
