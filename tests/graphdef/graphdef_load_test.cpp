@@ -354,6 +354,10 @@ TEST_F( GraphDefLoad, TheClassDefaultsAreTheConstructedDefinition )
 		"m_Vars: [], m_PublicOutputs: [], m_InvokeBindings: [], m_CallInfos: [], m_Constants: [], m_DomainValues: [], "
 		"m_BlackboardReferences: [], m_OutputConnections: []}" );
 	EXPECT_EQ( &CZeltoGraphDef::GetOV3ClassDefaults(), &defaults );
+	// The class names its getter.
+	ASSERT_EQ( g_SchemaClass_CZeltoGraphDef.m_nMetadataCount, 1 );
+	EXPECT_STREQ( g_SchemaClass_CZeltoGraphDef.m_pMetadata[ 0 ].m_pszName, "MGetOV3ClassDefaults" );
+	EXPECT_EQ( g_SchemaClass_CZeltoGraphDef.m_pMetadata[ 0 ].m_pValue, reinterpret_cast<const void *>( &CZeltoGraphDef::GetOV3ClassDefaults ) );
 }
 
 TEST_F( GraphDefLoad, SavingAndLoadingAgainKeepsTheDefinition )
