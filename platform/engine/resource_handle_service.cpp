@@ -1,6 +1,8 @@
 // Resource bindings and the release of unreferenced ones.
 #include "engine/resource_handle_service.h"
 
+#include <vector>
+
 #include "kovo0/dbg.h"
 
 CResourceHandleUtils::CResourceHandleUtils() = default;
@@ -57,10 +59,17 @@ int CResourceHandleUtils::PurgeUnreferencedBindings()
 {
 	std::lock_guard<std::mutex> lock( m_Mutex );
 	int nFreed = 0;
+	std::vector<ResourceBinding_t *> stillLoaded;
 	for ( ResourceBinding_t *pBinding : m_Marked )
 	{
+		// Referenced again, or still holding a loaded object (the resource service unloads it first): kept.
 		if ( pBinding->m_nRefCount.load( std::memory_order_acquire ) != 0 )
 			continue;
+		if ( pBinding->m_pData )
+		{
+			stillLoaded.push_back( pBinding );
+			continue;
+		}
 		// Marked bindings are owned (checked by the notice), and their name record is the service's own.
 		auto it = m_Bindings.find( pBinding->m_pNameRecord->m_pName );
 		Assert( it != m_Bindings.end() && &it->second->m_Binding == pBinding );
@@ -69,6 +78,7 @@ int CResourceHandleUtils::PurgeUnreferencedBindings()
 		++nFreed;
 	}
 	m_Marked.clear();
+	m_Marked.insert( stillLoaded.begin(), stillLoaded.end() );
 	return nFreed;
 }
 

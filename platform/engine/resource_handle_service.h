@@ -7,6 +7,8 @@
 //    before the next purge;
 //  - a binding whose count reached 0 is only marked; PurgeUnreferencedBindings frees the marked ones that nobody
 //    referenced again, so a handle dropped on one thread never frees a binding another thread just looked up;
+//  - a binding that still holds a loaded object is never freed (it stays marked): the resource service gives the
+//    object back to its type manager first;
 //  - the service frees whatever bindings are left when it goes away.
 #pragma once
 
@@ -36,8 +38,9 @@ public:
 	// The binding of the name, or null. No reference is taken.
 	ResourceBinding_t *FindBinding( const char *pName ) const;
 
-	// Frees every marked binding whose count is still 0, and answers how many went. A binding referenced again since
-	// it was marked stays (and is marked again when its count next reaches 0).
+	// Frees every marked binding whose count is still 0 and that holds no object, and answers how many went. A
+	// binding referenced again since it was marked stays (and is marked again when its count next reaches 0); one
+	// that still holds an object stays marked.
 	int PurgeUnreferencedBindings();
 
 	int GetBindingCount() const;

@@ -5,6 +5,7 @@
 #include "engine/app_system_interface.h"
 #include "engine/console_interface.h"
 #include "engine/resource_handle_interface.h"
+#include "engine/resource_service_interface.h"
 #include "engine/schema_interface.h"
 
 namespace
@@ -27,6 +28,8 @@ void *CModuleSession::HostFactory( const char *pName, int *pReturnCode )
 			pInterface = static_cast<ISchemaService *>( &services.m_Schema );
 		else if ( strcmp( pName, RESOURCE_HANDLE_UTILS_INTERFACE_VERSION ) == 0 )
 			pInterface = static_cast<IResourceHandleUtils *>( &services.m_ResourceHandles );
+		else if ( strcmp( pName, RESOURCE_SERVICE_INTERFACE_VERSION ) == 0 )
+			pInterface = static_cast<IResourceService *>( &services.m_Resources );
 		else if ( pSession->m_Loader.GetFactory() )
 			return pSession->m_Loader.GetFactory()( pName, pReturnCode );
 	}

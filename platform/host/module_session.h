@@ -8,6 +8,7 @@
 
 #include "engine/console_service.h"
 #include "engine/resource_handle_service.h"
+#include "engine/resource_service.h"
 #include "engine/schema_service.h"
 #include "module_loader.h"
 
@@ -19,6 +20,7 @@ struct CHostServices
 	CConsoleService m_Console;
 	CSchemaService m_Schema;
 	CResourceHandleUtils m_ResourceHandles;
+	CResourceService m_Resources{ m_ResourceHandles }; // its bindings are the handle utilities'
 };
 
 class CModuleSession

@@ -63,6 +63,11 @@ public:
 		m_Calls.push_back( std::string( "FindResource " ) + pszName );
 		return m_pHandles ? m_pHandles->FindBinding( pszName ) : nullptr;
 	}
+	ResourceBinding_t *ResolveResource( const char *pszName ) override
+	{
+		m_Calls.push_back( std::string( "ResolveResource " ) + pszName );
+		return m_pHandles ? m_pHandles->FindOrCreateBinding( pszName ) : nullptr;
+	}
 
 	std::vector<std::string> m_Calls;
 	std::map<uint64_t, IResourceTypeManager *> m_Managers;
@@ -74,6 +79,10 @@ class CForeignTypeManager final : public IResourceTypeManager
 {
 public:
 	bool Init( void * ) override { return true; }
+	void OnResourceStatusChanged( ResourceBinding_t *, int32_t ) override {}
+	void LoadResource( ResourceBinding_t *, uint64_t, const void *, size_t, IResourceLoadRequest *pRequest ) override { pRequest->OnLoadFailed(); }
+	void DeallocateResource( void *, IResourceDeallocationRequest * ) override {}
+	IAsyncProcessedDataResult *LoadDataBlock( ResourceBinding_t *, const void *, size_t ) override { return nullptr; }
 };
 
 const std::string kGraphTypeCode = Hex( ZeltoResourceTypeCode );

@@ -11,3 +11,15 @@ bool CZeltoTypeManager::Init( void *pRegistration )
 	m_pRegistration = pRegistration;
 	return true;
 }
+
+void CZeltoTypeManager::OnResourceStatusChanged( ResourceBinding_t *, int32_t ) {}
+
+// Graph resources do not load yet.
+void CZeltoTypeManager::LoadResource( ResourceBinding_t *, uint64_t, const void *, size_t, IResourceLoadRequest *pRequest )
+{
+	pRequest->OnLoadFailed();
+}
+
+void CZeltoTypeManager::DeallocateResource( void *, IResourceDeallocationRequest * ) {}
+
+IAsyncProcessedDataResult *CZeltoTypeManager::LoadDataBlock( ResourceBinding_t *, const void *, size_t ) { return nullptr; }

@@ -30,6 +30,10 @@ public:
 
 	// Keeps the service's registration record (never read by the module); true.
 	bool Init( void *pRegistration ) override;
+	void OnResourceStatusChanged( ResourceBinding_t *pBinding, int32_t nStatus ) override;
+	void LoadResource( ResourceBinding_t *pBinding, uint64_t nPassThrough, const void *pHeader, size_t nSize, IResourceLoadRequest *pRequest ) override;
+	void DeallocateResource( void *pObject, IResourceDeallocationRequest *pRequest ) override;
+	IAsyncProcessedDataResult *LoadDataBlock( ResourceBinding_t *pBinding, const void *pHeader, size_t nSize ) override;
 
 	void *GetRegistration() const { return m_pRegistration; }
 	uint32_t GetExpectedResourceVersion() const { return m_nExpectedResourceVersion; }
