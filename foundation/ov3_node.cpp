@@ -47,7 +47,7 @@ const char *Orvane3::GetBasicTypeName( int nBasicType )
 	return nBasicType >= 0 && nBasicType < OV3_BASIC_COUNT ? g_OV3BasicTypes[ nBasicType ].m_pName : "<unknown>";
 }
 
-void Orvane3::SetTypeWithCapacity( uint8_t nType, uint8_t nSubtype, int32_t nCapacity )
+void Orvane3::SetTypeWithCapacityGeneral( uint8_t nType, uint8_t nSubtype, int32_t nCapacity )
 {
 	nSubtype = ResolveSubtype( nType, nSubtype );
 	const uint8_t nOld = GetType();
@@ -116,30 +116,6 @@ void Orvane3::MakeEmptyTable()
 void Orvane3::SetSubtype( uint8_t nSubtype ) { SetSubtypeBits( ResolveSubtype( GetType(), nSubtype ) ); }
 
 // ---- Scalars ----
-
-void Orvane3::SetBool( bool bValue )
-{
-	SetTypeAndSubtype( OV3_TYPE_BOOL, OV3_SUBTYPE_BOOL );
-	m_nPayload = bValue ? 1 : 0;
-}
-
-void Orvane3::SetInt64( int64_t nValue, uint8_t nSubtype )
-{
-	SetTypeAndSubtype( OV3_TYPE_INT, nSubtype );
-	m_nPayload = uint64_t( nValue );
-}
-
-void Orvane3::SetUInt64( uint64_t nValue, uint8_t nSubtype )
-{
-	SetTypeAndSubtype( OV3_TYPE_UINT, nSubtype );
-	m_nPayload = nValue;
-}
-
-void Orvane3::SetDouble( double flValue, uint8_t nSubtype )
-{
-	SetTypeAndSubtype( OV3_TYPE_DOUBLE, nSubtype );
-	m_nPayload = std::bit_cast<uint64_t>( flValue );
-}
 
 bool Orvane3::GetBool() const
 {
@@ -345,18 +321,3 @@ const void *Orvane3::GetBlob( uint64_t *pnLength ) const
 	return pBytes;
 }
 
-// ---- Arena ----
-
-COV3ClusterHeader *Orvane3::GetCluster() const
-{
-	if ( IsFreeStanding() )
-		return nullptr;
-	const char *pSlot0 = reinterpret_cast<const char *>( this ) - size_t( GetClusterIndex() ) * sizeof( Orvane3 );
-	return reinterpret_cast<COV3ClusterHeader *>( const_cast<char *>( pSlot0 ) - sizeof( COV3ClusterHeader ) );
-}
-
-COV3Arena *Orvane3::GetArena() const
-{
-	const COV3ClusterHeader *pCluster = GetCluster();
-	return pCluster ? pCluster->m_pArena : nullptr;
-}

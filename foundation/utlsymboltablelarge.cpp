@@ -40,17 +40,6 @@ int32_t CUtlSymbolTableLarge::Find( const char *pText ) const
 	return Find( HashText( pText, nLength ), pText, nLength );
 }
 
-const char *CUtlSymbolTableLarge::String( int32_t nIndex ) const
-{
-	if ( nIndex < 0 || nIndex >= m_Locations.Count() )
-		return nullptr;
-	uint32_t nLocation = m_Locations[ nIndex ];
-	uint32_t nPage = nLocation >> m_nPageShift;
-	if ( nPage >= uint32_t( m_Pages.Count() ) )
-		return nullptr;
-	return m_Pages[ int( nPage ) ].m_pBytes + ( nLocation & m_nOffsetMask );
-}
-
 int CUtlSymbolTableLarge::AddPage( uint32_t nNeed )
 {
 	int nPages = m_Pages.Count();
