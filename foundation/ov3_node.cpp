@@ -4,6 +4,7 @@
 #include "foundation/ov3_arena.h"
 #include "foundation/ov3_array.h"
 #include "foundation/ov3_table.h"
+#include "kovo0/dbg.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/stringparse.h"
 
@@ -199,17 +200,27 @@ void Orvane3::SetStringWithSubtype( const char *pText, uint8_t nSubtype )
 {
 	if ( !pText )
 		pText = s_EmptyText;
+	SetStringWithSubtype( pText, strlen( pText ), nSubtype );
+}
+
+void Orvane3::SetStringWithSubtype( const char *pText, size_t nLength, uint8_t nSubtype )
+{
+	if ( !pText )
+		nLength = 0;
+	Assert( nLength == 0 || memchr( pText, 0, nLength ) == nullptr );
 	// The text may be the node's own (or lie below it): take the copy before the old value goes.
-	const size_t nLength = strlen( pText );
 	if ( nLength > 7 )
 	{
-		char *pCopy = MemAlloc_StrDupFunc( pText );
+		char *pCopy = static_cast<char *>( MemAlloc_AllocFunc( nLength + 1 ) );
+		memcpy( pCopy, pText, nLength );
+		pCopy[ nLength ] = 0;
 		SetTypeAndSubtype( OV3_TYPE_STRING, nSubtype );
 		SetPayloadPointer( pCopy );
 		return;
 	}
 	uint64_t nInline = 0;
-	memcpy( &nInline, pText, nLength );
+	if ( nLength )
+		memcpy( &nInline, pText, nLength );
 	SetTypeAndSubtype( OV3_TYPE_STRING_INLINE, nSubtype );
 	m_nPayload = nInline;
 }
@@ -222,18 +233,23 @@ void Orvane3::SetStringBorrowed( const char *pText, uint8_t nSubtype )
 
 void Orvane3::SetStringInterned( const char *pText, uint8_t nSubtype )
 {
-	COV3Arena *pArena = IsFreeStanding() ? nullptr : GetArena();
-	if ( !pArena || !pText || !*pText )
+	SetStringInterned( pText, pText ? strlen( pText ) : 0, nSubtype );
+}
+
+void Orvane3::SetStringInterned( const char *pText, size_t nLength, uint8_t nSubtype )
+{
+	COV3Arena *pArena = GetArena();
+	if ( !pArena || !pText || nLength == 0 )
 	{
-		SetStringWithSubtype( pText, nSubtype );
+		SetStringWithSubtype( pText, nLength, nSubtype );
 		return;
 	}
 	int32_t nIndex = -1;
-	pArena->GetSymbolTable().AddString( pText, &nIndex );
+	pArena->GetSymbolTable().AddString( pText, nLength, &nIndex );
 	if ( nIndex < 0 )
 	{
 		// Refused at the symbol table's element limit: keep the text as a copy rather than lose it.
-		SetStringWithSubtype( pText, nSubtype );
+		SetStringWithSubtype( pText, nLength, nSubtype );
 		return;
 	}
 	SetTypeAndSubtype( OV3_TYPE_STRING_INTERNED, nSubtype );

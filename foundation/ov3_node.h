@@ -349,11 +349,15 @@ public:
 	// owned copy (6). A null text stores the empty text. The text may be the node's own.
 	void SetString( const char *pText ) { SetStringWithSubtype( pText, OV3_SUBTYPE_STRING ); }
 	void SetStringWithSubtype( const char *pText, uint8_t nSubtype );
+	// The same for the first nLength bytes of pText (no NUL among them; pText need not end there).
+	void SetStringWithSubtype( const char *pText, size_t nLength, uint8_t nSubtype );
 	// Stores a pointer to characters the caller keeps alive for as long as the node holds them (type 38).
 	void SetStringBorrowed( const char *pText, uint8_t nSubtype = OV3_SUBTYPE_STRING );
 	// Interns the text in the node's arena (type 166). A free-standing node, an empty text or a refused interning
 	// stores a copy as SetStringWithSubtype does.
 	void SetStringInterned( const char *pText, uint8_t nSubtype = OV3_SUBTYPE_STRING );
+	// The same for the first nLength bytes of pText (no NUL among them; pText need not end there).
+	void SetStringInterned( const char *pText, size_t nLength, uint8_t nSubtype );
 	// The node's text; the empty text for every node that is not a text. Never null.
 	const char *GetString() const;
 

@@ -82,7 +82,14 @@ const char *CUtlSymbolTableLarge::AddString( const char *pText, int32_t *pIndex 
 {
 	if ( !pText || !*pText )
 		return s_EmptyText;
-	size_t nLength = strlen( pText );
+	return AddString( pText, strlen( pText ), pIndex );
+}
+
+const char *CUtlSymbolTableLarge::AddString( const char *pText, size_t nLength, int32_t *pIndex )
+{
+	if ( !pText || nLength == 0 )
+		return s_EmptyText;
+	Assert( memchr( pText, 0, nLength ) == nullptr );
 	uint32_t nHash = HashText( pText, nLength );
 	int32_t nFound = Find( nHash, pText, nLength );
 	if ( nFound >= 0 )
@@ -135,7 +142,8 @@ const char *CUtlSymbolTableLarge::AddString( const char *pText, int32_t *pIndex 
 	const uint32_t nOffset = page.m_nUsed;
 	char *pSlot = page.m_pBytes + nOffset;
 	memcpy( pSlot, &nHash, 4 );
-	memcpy( pSlot + 4, pText, nLength + 1 );
+	memcpy( pSlot + 4, pText, nLength );
+	pSlot[ 4 + nLength ] = 0;
 	page.m_nUsed += nNeed;
 	m_nTextBytes += uint32_t( nLength + 1 );
 

@@ -34,6 +34,8 @@ public:
 	// The interned text (found or added); *pIndex receives its symbol index. A null or empty text gives the static
 	// empty text and leaves *pIndex alone. At the element limit without the fatal flag: a warning, index -1, "".
 	const char *AddString( const char *pText, int32_t *pIndex = nullptr );
+	// The same for the first nLength bytes of pText (no NUL among them; pText need not end there).
+	const char *AddString( const char *pText, size_t nLength, int32_t *pIndex );
 	// The text of a symbol; null for an index that names no symbol or a location beyond the pages.
 	const char *String( int32_t nIndex ) const
 	{
