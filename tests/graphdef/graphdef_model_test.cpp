@@ -349,14 +349,9 @@ TEST_F( GraphDefSchemaTest, EnumerationsCarryTheirFriendlyNames )
 	}
 }
 
-TEST_F( GraphDefSchemaTest, DefinitionRegistersOnceItsCellBaseIsKnown )
+TEST_F( GraphDefSchemaTest, TheDefinitionIsInstalledWithItsVectorFields )
 {
-	ISchemaTypeScope *pScope = ZeltoGetSchemaTypeScope();
-	SchemaType_t *pScopeType = pScope->GetBuiltinType( SCHEMA_BUILTIN_VOID );
-	SchemaClassInfo_t *const classes[] = { &g_SchemaClass_CZeltoGraphDef, nullptr };
-	CBufferString reason;
-	ASSERT_TRUE( m_Service.RegisterClasses( ZELTO_SCHEMA_MODULE_NAME, "graphdef_test", pScopeType, SCHEMA_FORMAT_VERSION, classes, &reason ) )
-		<< reason.Get();
+	EXPECT_EQ( m_Service.GetRegistrationScope( g_SchemaClass_CZeltoGraphDef.m_pBinding ), "zelto_runtime_lib" );
 	const SchemaClassInfo_t *pBinding = g_SchemaClass_CZeltoGraphDef.m_pBinding;
 	ASSERT_NE( pBinding, nullptr );
 	ASSERT_EQ( pBinding->m_nFieldCount, 14 );

@@ -331,10 +331,10 @@ class CTestResourceLoad : public IOV3TransferInterface_ResourceLoad
 {
 public:
 	explicit CTestResourceLoad( CResourceHandleUtils &service ) : m_Service( service ) {}
-	bool LoadResourceHandle( COV3TransferLoadContext &, const Orvane3 &node, uint64_t nResourceType, CStrongHandle &handle ) override
+	bool LoadResourceHandle( COV3TransferLoadContext &, Orvane3 *pNode, uint64_t nResourceType, CStrongHandle *pHandle ) override
 	{
 		m_nResourceType = nResourceType;
-		handle.AssignBinding( m_Service.FindOrCreateBinding( node.GetString() ) );
+		pHandle->AssignBinding( m_Service.FindOrCreateBinding( pNode->GetString() ) );
 		return true;
 	}
 	CResourceHandleUtils &m_Service;

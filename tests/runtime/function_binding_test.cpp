@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/ov3_node.h"
+#include "foundation/ov3_transfer.h"
 #include "testkit.h"
 #include "zelto_system/runtime/function_binding.h"
 #include "zelto_system/runtime/invoke_binding_args.h"
@@ -252,7 +253,7 @@ TEST( InvokeBindingArgs, RebuildingReplacesEverythingAndEmptyListsStayEmpty )
 	EXPECT_TRUE( args.m_ArgDefaults.IsNull() );
 }
 
-TEST( InvokeBindingArgs, AVariantDocumentHoldsTheTypeTextAndTheValueSlot )
+TEST( InvokeBindingArgs, AVariantDocumentHoldsTheTypeTextAndTheValue )
 {
 	Orvane3 node;
 	node.InitNull();
@@ -268,7 +269,49 @@ TEST( InvokeBindingArgs, AVariantDocumentHoldsTheTypeTextAndTheValueSlot )
 	ZeltoWriteVariantDocument( node, value );
 	ASSERT_EQ( node.GetArrayCount(), 2 );
 	EXPECT_STREQ( node.GetArrayElement( 0 )->GetString(), "ZVAL_INT" );
+	EXPECT_EQ( node.GetArrayElement( 1 )->GetType(), OV3_TYPE_INT );
+	EXPECT_EQ( node.GetArrayElement( 1 )->GetInt(), 5 );
 	node.ReleaseValue();
+}
+
+// The value a call site's default table holds for an argument, read back as a variant.
+CZeltoVariant DefaultOf( const ZeltoInvokeBindingArgs_t &args, const char *pName )
+{
+	CZeltoVariant value;
+	Orvane3 *pDefault = args.m_ArgDefaults.FindMember( COV3MemberName::FromText( pName ) );
+	EXPECT_NE( pDefault, nullptr ) << pName;
+	if ( !pDefault )
+		return value;
+	COV3TransferLoadContext ctx;
+	ctx.PushNode( pDefault );
+	value.LoadFromOV3( ctx );
+	ctx.PopNode();
+	EXPECT_TRUE( ctx.IsOk() ) << ctx.GetErrorString();
+	return value;
+}
+
+TEST( InvokeBindingArgs, DefaultArgumentValuesRoundTrip )
+{
+	MapTable inparams, movable;
+	ZeltoInvokeBindingArgs_t args;
+	ZeltoBuildInvokeBindingArgs( args, inparams.m_Node, movable.m_Node, kFiveArgBinding );
+
+	// The declared default, and the default values of the other types.
+	const CZeltoVariant c = DefaultOf( args, "c" );
+	EXPECT_EQ( c.GetValueType(), ZVAL_FLOAT );
+	EXPECT_TRUE( c.Equals( FloatVariant( 2.5f ) ) );
+	EXPECT_EQ( args.m_ArgDefaults.FindMember( COV3MemberName::FromText( "c" ) )->GetArrayElement( 1 )->GetDouble(), 2.5 );
+	const CZeltoVariant a = DefaultOf( args, "a" );
+	EXPECT_EQ( a.GetValueType(), ZVAL_INT );
+	EXPECT_EQ( *static_cast<const int32_t *>( a.GetDataPointer() ), 0 );
+	const CZeltoVariant e = DefaultOf( args, "e" );
+	EXPECT_EQ( e.GetValueType(), ZVAL_STRING );
+	// A variant argument's default is an empty variant inside a variant.
+	const CZeltoVariant b = DefaultOf( args, "b" );
+	EXPECT_EQ( b.GetValueType(), ZVAL_VARIANT );
+	EXPECT_TRUE( static_cast<const CZeltoVariant *>( b.GetDataPointer() )->IsEmpty() );
+	const CZeltoVariant d = DefaultOf( args, "d" );
+	EXPECT_EQ( d.GetType(), ArrayOfAny() );
 }
 
 } // namespace

@@ -140,7 +140,7 @@ void CZelto_BlackboardReference::SaveToOV3( COV3TransferSaveContext &context ) c
 void CZelto_BlackboardReference::LoadFromOV3( COV3TransferLoadContext &context )
 {
 	COV3RecordLoader load( context, CZelto_BlackboardReference::GetOV3ClassDefaults() );
-	load.Member( kBlackboardResourceHandle, m_hBlackboardResource, &ZeltoLoadGraphResourceHandle );
+	load.Member( kBlackboardResourceHandle, m_hBlackboardResource, &ZeltoLoadGraphResourceHandleMember );
 	load.Member( kBlackboardResource, m_BlackboardResource, &ZeltoConvertSymbol );
 	load.Int32( kNodeID, m_nNodeID.m_Value );
 	load.Member( kNodeName, m_NodeName, &ZeltoConvertSymbolCaseInsensitive );

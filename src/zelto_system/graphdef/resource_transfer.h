@@ -12,32 +12,11 @@
 
 #include "foundation/ov3_node.h"
 #include "zelto_system/graphdef/strong_handle.h"
+#include "zelto_system/values/value_transfer_interfaces.h"
 
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
 
-// Registered under OV3_TRANSFER_INTERFACE_RESOURCE_LOAD. Sets the handle from the node (a name of the resource type
-// code, 0 for any); false when it cannot.
-class IOV3TransferInterface_ResourceLoad
-{
-public:
-	virtual bool LoadResourceHandle( COV3TransferLoadContext &context, const Orvane3 &node, uint64_t nResourceType, CStrongHandle &handle ) = 0;
-
-protected:
-	~IOV3TransferInterface_ResourceLoad() = default;
-};
-
-// Registered under OV3_TRANSFER_INTERFACE_RESOURCE_SAVE. Writes the handle into the node as the host wants it.
-class IOV3TransferInterface_ResourceSave
-{
-public:
-	virtual void SaveResourceHandle( COV3TransferSaveContext &context, Orvane3 *pNode, uint64_t nResourceType, const CStrongHandle &handle ) = 0;
-
-protected:
-	~IOV3TransferInterface_ResourceSave() = default;
-};
-
-// Loads a handle to a graph-definition resource from a node: a node that is no text or an empty text releases the
-// handle (null); any other text goes to the context's resource-load interface (required: when it is missing that is
-// reported and the handle is left null).
-void ZeltoLoadGraphResourceHandle( COV3TransferLoadContext &context, const Orvane3 &node, CStrongHandle &handle );
+// The member reader of a graph-definition resource handle (the blackboard reference's resource), in the shape the
+// record loaders take: forwards to ZeltoLoadGraphResourceHandle (zelto_system/system/transfer_interfaces.h).
+void ZeltoLoadGraphResourceHandleMember( COV3TransferLoadContext &context, const Orvane3 &node, CStrongHandle &handle );

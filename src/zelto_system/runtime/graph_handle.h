@@ -25,6 +25,18 @@ protected:
 	~IZeltoInstanceSaveAPI() = default;
 };
 
+// The host's renumbering of instance ids while it loads: registered as an IZeltoInstanceLoadAPI pointer under
+// OV3_TRANSFER_INTERFACE_INSTANCE_LOAD.
+class IZeltoInstanceLoadAPI
+{
+public:
+	// The id to use for an instance id read from a document.
+	virtual uint32_t RemapGraphInstanceID( uint32_t nGraphID ) = 0;
+
+protected:
+	~IZeltoInstanceLoadAPI() = default;
+};
+
 // Writes "m_nGraphID" (uint, subtype 21) into the context's current table: the handle's id, remapped when the
 // context carries the instance save interface (optional: none writes the id unchanged). The save filter is not
 // asked; a member already there reports "Double-save to Member '%s'" and is overwritten.

@@ -1,8 +1,9 @@
 // Preparation of an invoke binding's run-time part from its function binding and its call site's register map.
 #include "zelto_system/runtime/invoke_binding_args.h"
 
+#include "foundation/ov3_transfer.h"
 #include "foundation/utlvector.h"
-#include "kovo0/bufferstring.h"
+#include "zelto_system/system/transfer_interfaces.h"
 
 ZeltoInvokeBindingArgs_t::ZeltoInvokeBindingArgs_t()
 	: m_nVariantArgMask( 0 ), m_nMovableArgMask( 0 ), m_nRequiredHostMask( 0 ), m_Args{ 0, nullptr }, m_Results{ 0, nullptr },
@@ -32,13 +33,11 @@ void ZeltoInvokeBindingArgs_t::Reset()
 
 void ZeltoWriteVariantDocument( Orvane3 &node, const CZeltoVariant &value )
 {
-	node.ReleaseValue();
-	node.SetTypeAndSubtype( OV3_TYPE_ARRAY, OV3_SUBTYPE_ARRAY );
-	CBufferStringN<64> typeText;
-	value.GetType().FormatText( typeText );
-	node.ArrayAddToTail()->SetString( typeText.Get() );
-	if ( !value.IsEmpty() )
-		node.ArrayAddToTail();
+	COV3TransferSaveContext ctx;
+	CZeltoInterfaceHelpers_Save_NoOp interfaces( ctx );
+	ctx.PushNode( &node );
+	value.SaveToOV3( ctx );
+	ctx.PopNode();
 }
 
 namespace

@@ -55,7 +55,8 @@ static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_bDynamicSignature ) == 88 &
 void ZeltoBuildInvokeBindingArgs( ZeltoInvokeBindingArgs_t &args, const Orvane3 &inparams, const Orvane3 &movableInparams,
 	const ZeltoFunctionBinding_t &binding );
 
-// Writes a value as a variant document: an array whose element 0 is the text of the value's type and, unless the
-// type is ZVAL_VOID, an element 1 for the value. The node's previous value is released. Typed values have no
-// document writer in the module yet, so element 1 is the null node, which reads back as the type's default value.
+// Writes a value as a variant document (CZeltoVariant::SaveToOV3): an array whose element 0 is the text of the
+// value's type and, unless the type is ZVAL_VOID, element 1 the value's typed form. The node's previous value is
+// released. The save goes through a context of its own with the no-operation transfer interfaces, so host-specific
+// values are written unchanged; its errors (none such a context can meet but the depth limit) are dropped.
 void ZeltoWriteVariantDocument( Orvane3 &node, const CZeltoVariant &value );

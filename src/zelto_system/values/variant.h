@@ -19,6 +19,9 @@
 #include "zelto_system/values/typed_value.h"
 
 struct ZeltoCursorTag_t;
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
+class Orvane3;
 
 class CZeltoVariant
 {
@@ -82,6 +85,17 @@ public:
 	// A null text gives the empty text.
 	void SetString( const char *pText );
 
+	// Document form (variant_document.cpp): an array of the type's text and, unless the type is ZVAL_VOID, the value
+	// in its typed form (value_document.h): [ "ZVAL_INT", 5 ], [ "ZVAL_VOID" ].
+	// The context's current node becomes an array (subtype 11) holding only the type's text.
+	static void SaveTypeToOV3( const CZeltoValueFullType &type, COV3TransferSaveContext &ctx );
+	// The whole form into the context's current node.
+	void SaveToOV3( COV3TransferSaveContext &ctx ) const;
+	// Reads the context's current node: an array of exactly two elements whose first is a type text other than
+	// ZVAL_VOID gives that type (SetType: an unchanged type keeps the value) with the second element read into the
+	// value; every other node (the one-element form of the empty variant included) gives the empty variant.
+	void LoadFromOV3( COV3TransferLoadContext &ctx );
+
 private:
 	friend void ZeltoCopyTypedValueToVariant( const CZeltoValueFullType &, const void *, const CZeltoValueFullType &, void * );
 
@@ -111,6 +125,11 @@ static_assert( sizeof( CZeltoVariant ) == 32 );
 // value. targetType is not read.
 void ZeltoCopyTypedValueToVariant( const CZeltoValueFullType &sourceType, const void *pSource, const CZeltoValueFullType &targetType,
 	void *pTargetVariant );
+
+// The nested writer of variants (the form a ZVAL_VARIANT value takes inside another form): a null variant makes pNode
+// null; otherwise pNode is made null, entered and written (below depth 64, else "Stack depth limit hit (%d)"); a
+// failed context leaves it null.
+void ZeltoSaveVariantNested( COV3TransferSaveContext &ctx, const CZeltoVariant *pVariant, Orvane3 *pNode );
 
 // Moves the cursor tag records [pFirst, pEnd) to the raw storage at pDestination, each record's variant re-seated
 // by a typed copy, then destroys the sources. The ranges may overlap.
