@@ -6,7 +6,7 @@
 #include "kovo0/bufferstring.h"
 #include "testkit.h"
 #include "zelto_system/cells/entry_cells.h"
-#include "zelto_system/cells/graph_interface_entry.h"
+#include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/cells/unknown_cell.h"
 
 using namespace celltest;

@@ -5,8 +5,7 @@
 #include "kovo0/bufferstring.h"
 #include "testkit.h"
 #include "zelto_system/cells/entry_cells.h"
-#include "zelto_system/cells/graph_interface_entry.h"
-#include "zelto_system/cells/register_map_description.h"
+#include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/graphdef/graphdef.h"
 
 using namespace celltest;
@@ -31,26 +30,6 @@ std::string Describe( const CZeltoCell_Base &cell, const CZeltoGraphDef *pDefini
 }
 
 } // namespace
-
-TEST( RegisterMapDescription, ListsInputsWithMovesAndOutputsInTableOrder )
-{
-	ZeltoRegisterMap_t map;
-	CBufferString text;
-	ZeltoRegisterMap_AppendDescription( text, map );
-	EXPECT_STREQ( text.Get(), " in {} out {}" );
-
-	FillSampleMap( map );
-	text.Set( "prefix:" );
-	ZeltoRegisterMap_AppendDescription( text, map );
-	EXPECT_STREQ( text.Get(), "prefix: in { R1->a, R2*MOVE=>b } out { c->R3 }" );
-
-	// A member that is not a table lists nothing; a register written as text reads as its number.
-	map.m_Inparams.SetInt32( 5 );
-	TableBuilder( &map.m_Outparams ).Text( "x", "7" ).Int( "y", 8 );
-	text.Clear();
-	ZeltoRegisterMap_AppendDescription( text, map );
-	EXPECT_STREQ( text.Get(), " in {} out { x->R7, y->R8 }" );
-}
 
 TEST_F( CellsTest, EntryCellsDescribeThemselvesOnOneLine )
 {

@@ -1,7 +1,8 @@
-// The instruction table: names and their lookup, ranges, the generic code and operand types of typed codes, the
-// operands of the serialized codes, and the enumeration as the schema service receives it.
+// The instruction table: names and their lookup, ranges, the generic code, operand types and print forms of typed
+// codes, the operands of the serialized codes, and the enumeration as the schema service receives it.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/schema_service.h"
 #include "testkit.h"
@@ -105,6 +106,10 @@ TEST( InstructionTable, TypedCodesNameTheirGenericCodeAndOperandTypes )
 		EXPECT_EQ( row.m_nFamily, generic.m_nFamily ) << row.m_pszName;
 		EXPECT_TRUE( row.IsTyped() );
 		EXPECT_FALSE( generic.IsTyped() );
+		// It prints as its generic code, except the constant held in the instruction, which says so.
+		const bool bOwnPrintForm = c.m_nCode == Code::GET_CONST_INLINE_STORAGE;
+		EXPECT_EQ( std::string_view( row.m_Print.m_pszFormat ) == generic.m_Print.m_pszFormat, !bOwnPrintForm ) << row.m_pszName;
+		EXPECT_EQ( row.m_Print.m_nArgCount, generic.m_Print.m_nArgCount ) << row.m_pszName;
 	}
 
 	// Every generic code of the specialising families has typed codes; no other generic code has any.

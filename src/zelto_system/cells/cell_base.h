@@ -26,6 +26,7 @@
 #include "engine/schema_interface.h"
 #include "foundation/ov3membername.h"
 #include "foundation/utlleanvector.h"
+#include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/values/zelto_symbol.h"
 
@@ -38,12 +39,8 @@ class CZeltoExecCursor;
 class CZeltoGraphDef;
 struct COV3ClassDefaults;
 struct ZeltoCursorHandle_t;
-struct ZeltoGraphInterfaceEntry_t;
 enum class ZeltoCursorCancelPriority_t : int32_t;
 enum class ZeltoCursorExecResult_t : int32_t;
-
-// The list a definition collects its graph interface into (cells append, never clear).
-typedef CUtlLeanVector<ZeltoGraphInterfaceEntry_t> ZeltoGraphInterfaceEntryList_t;
 
 // Size and alignment of a cell's per-instance state; either being 0 means the cell has none.
 struct ZeltoCellStateLayout_t

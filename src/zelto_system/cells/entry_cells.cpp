@@ -3,8 +3,7 @@
 
 #include "kovo0/bufferstring.h"
 #include "zelto_system/cells/cell_class_glue.h"
-#include "zelto_system/cells/graph_interface_entry.h"
-#include "zelto_system/cells/register_map_description.h"
+#include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/graphdef/graphdef.h"
 
 namespace
@@ -15,7 +14,7 @@ void AppendEntryTarget( CBufferString &text, const CZeltoCell_Inflow_BaseEntrypo
 {
 	text.AppendFormat( " --> Chunk%d:", int32_t( cell.m_EntryChunk ) );
 	text.Append( " " );
-	ZeltoRegisterMap_AppendDescription( text, cell.m_RegisterMap );
+	ZeltoRegisterMap_t::AppendDescription( text, cell.m_RegisterMap );
 }
 
 // "<class> '<name>' --> Chunk<n>: <map>".

@@ -21,21 +21,63 @@
 #include "zelto_system/graphdef/call_records.h"
 #include "zelto_system/graphdef/chunk.h"
 #include "zelto_system/graphdef/data_records.h"
+#include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/runtime/domain_scope_loader.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 class CZeltoCell_Base;
+class CZeltoCell_Inflow_Method;
 struct ZeltoResourceRecord_t;
 
-// The read-only view of a definition. The query operations join this interface in their slot order as they are
-// built; a definition is never destroyed through it (no virtual destructor).
+// The size and alignment of a definition's per-instance storage block.
+struct ZeltoGraphStorageLayout_t
+{
+	uint64_t m_nSize;
+	uint64_t m_nAlignment;
+};
+
+// The read-only view of a definition. Every operation is cheap and never fails loudly: an index out of range gives a
+// neutral answer (empty text, 0, -1, false, a shared empty document or invalid type, null). Operations that fill an
+// output vector append to it and never clear it. A definition is never destroyed through this interface (no
+// virtual destructor). The slot order is fixed.
 class IZeltoGraphDef
 {
 public:
+	virtual ZeltoSymbol_t GetDomainIdentifier() const = 0;
+	virtual CZeltoValueFullType GetDomainSubType() const = 0;
+	virtual ZeltoSymbol_t GetParentMapName() const = 0;
+	// The blackboard resources the definition references, each name once (compared ignoring case; the spelling of
+	// the first reference is kept), in order of first reference; references without a resource name are skipped.
+	virtual void GetReferencedBlackboards( CUtlVector<ZeltoSymbol_t> &names ) const = 0;
+	// The graph's interface for the editor: the cells' entries in cell order, then one entry per public output,
+	// per variable and per output connection.
+	virtual void CollectInterfaceEntries( ZeltoGraphInterfaceEntryList_t &entries ) const = 0;
+	// The names of the domain values of one kind, in order.
+	virtual void GetDomainValuesOfType( ZeltoDomainValueType_t nType, CUtlVector<CGlobalSymbolCaseSensitive> &values ) const = 0;
+	virtual const char *GetPublicOutputName( int32_t nOutput ) const = 0;
+	virtual ZeltoGraphStorageLayout_t GetStorageLayout() const = 0;
+	// Prints the definition on the console (graphdef_dump.cpp).
+	virtual void DebugPrint() const = 0;
+	virtual int32_t GetVariableCount() const = 0;
+	// The first variable of that name, ignoring case; -1 when none.
+	virtual int32_t FindVariableByName( const char *pszName ) const = 0;
+	virtual int32_t FindVariableByEditorNodeID( int32_t nEditorNodeID ) const = 0;
+	virtual const Orvane3 &GetVariableDefaultValue( int32_t nVar ) const = 0;
+	virtual ZeltoVariableKeysSource_t GetVariableKeysSource( int32_t nVar ) const = 0;
+	virtual const char *GetVariableName( int32_t nVar ) const = 0;
+	virtual const char *GetVariableDescription( int32_t nVar ) const = 0;
+	virtual int32_t GetVariableEditorNodeID( int32_t nVar ) const = 0;
+	virtual bool IsVariablePublicBlackboard( int32_t nVar ) const = 0;
+	virtual bool IsVariableObservable( int32_t nVar ) const = 0;
+	virtual const CZeltoValueFullType &GetVariableType( int32_t nVar ) const = 0;
+	// The cells of the named class of the module's schema scope or of a class derived from it, in cell order.
+	virtual void GetCellsOfClass( const char *pszClassName, CUtlVector<const CZeltoCell_Base *> &cells ) const = 0;
 	// The schema binding of the definition's own class.
 	virtual const SchemaClassInfo_t *GetSchemaClassBinding() const = 0;
+	// The first method entry cell of that name (compared ignoring case), or null.
+	virtual const CZeltoCell_Inflow_Method *FindMethodCell( const ZeltoSymbol_t &methodName ) const = 0;
 
 protected:
 	~IZeltoGraphDef() = default;
@@ -50,7 +92,34 @@ public:
 	CZeltoGraphDef( const CZeltoGraphDef & ) = delete;
 	CZeltoGraphDef &operator=( const CZeltoGraphDef & ) = delete;
 
+	// ---- Queries (graphdef_queries.cpp) ----
+	ZeltoSymbol_t GetDomainIdentifier() const override;
+	CZeltoValueFullType GetDomainSubType() const override;
+	ZeltoSymbol_t GetParentMapName() const override;
+	void GetReferencedBlackboards( CUtlVector<ZeltoSymbol_t> &names ) const override;
+	void CollectInterfaceEntries( ZeltoGraphInterfaceEntryList_t &entries ) const override;
+	void GetDomainValuesOfType( ZeltoDomainValueType_t nType, CUtlVector<CGlobalSymbolCaseSensitive> &values ) const override;
+	const char *GetPublicOutputName( int32_t nOutput ) const override;
+	ZeltoGraphStorageLayout_t GetStorageLayout() const override;
+	void DebugPrint() const override;
+	int32_t GetVariableCount() const override;
+	int32_t FindVariableByName( const char *pszName ) const override;
+	int32_t FindVariableByEditorNodeID( int32_t nEditorNodeID ) const override;
+	const Orvane3 &GetVariableDefaultValue( int32_t nVar ) const override;
+	ZeltoVariableKeysSource_t GetVariableKeysSource( int32_t nVar ) const override;
+	const char *GetVariableName( int32_t nVar ) const override;
+	const char *GetVariableDescription( int32_t nVar ) const override;
+	int32_t GetVariableEditorNodeID( int32_t nVar ) const override;
+	bool IsVariablePublicBlackboard( int32_t nVar ) const override;
+	bool IsVariableObservable( int32_t nVar ) const override;
+	const CZeltoValueFullType &GetVariableType( int32_t nVar ) const override;
+	void GetCellsOfClass( const char *pszClassName, CUtlVector<const CZeltoCell_Base *> &cells ) const override;
 	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
+	const CZeltoCell_Inflow_Method *FindMethodCell( const ZeltoSymbol_t &methodName ) const override;
+
+	// The call info of a ZELTO_CALL_SYNC instruction (what a cursor's frame and the return of a call need); null
+	// for any other instruction, an instruction or chunk that does not exist, or a call-info index out of range.
+	const CZelto_CallInfo *GetCallInfoForInstruction( int32_t nChunk, int32_t nInstruction ) const;
 
 	// The class callback (factory glue; operation 6 asks the object).
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );

@@ -74,56 +74,145 @@ enum ZeltoInstructionRange_t : uint8_t
 	ZELTO_IRANGE_INLINE_CONSTANT, // 124
 };
 
-// The table. Generic rows: G( name, family, operands ). Typed rows: T( name, generic code, left type, other left
-// type, right type, result type ): the type ids of R1, R1 alternatively, R2 and the type id R0 must have; ZVAL_VOID
-// where the specialisation looks at no type there.
+// What the debug dump prints for one conversion of a print form: an operand field or a number taken from the record
+// it names ("%d"), or a text derived from it ("%s").
+enum class ZeltoInstructionPrintArg_t : uint8_t
+{
+	R0,                        // %d m_nReg0
+	R1,                        // %d m_nReg1
+	R2,                        // %d m_nReg2
+	DEST,                      // %d m_nDestInstruction
+	CHUNK,                     // %d m_nChunk
+	VAR,                       // %d m_nVar
+	VAR_NAME,                  // %s the variable's name
+	CALL_INFO_TEXT,            // %s the text of the call info m_nCallInfoIndex
+	INVOKE_CELL,               // %d the m_nCellIndex of the invoke binding m_nInvokeBindingIndex
+	INVOKE_CELL_EDITOR_ID,     // %d that cell's m_nEditorNodeID (-1 for a null cell)
+	INVOKE_NULL_CELL,          // %s "NULL CELL " for a null cell, else the empty text
+	INVOKE_TEXT,               // %s the text of the invoke binding
+	CONST,                     // %d m_nConstIdx
+	CONST_TEXT,                // %s the constant's value as document text
+	DOMAIN_VALUE,              // %d m_nDomainValueIdx
+	DOMAIN_VALUE_TEXT,         // %s the text of the domain value
+	BLACKBOARD_REFERENCE,      // %d m_nBlackboardReferenceIdx
+	BLACKBOARD_REFERENCE_TEXT, // %s the text of the blackboard reference
+	R0_TYPE,                   // %s the type text of register R0
+	R1_TYPE,                   // %s the type text of register R1
+};
+
+// True for the arguments printed with "%s".
+constexpr bool ZeltoInstructionPrintArgIsText( ZeltoInstructionPrintArg_t nArg )
+{
+	using enum ZeltoInstructionPrintArg_t;
+	return nArg == VAR_NAME || nArg == CALL_INFO_TEXT || nArg == INVOKE_NULL_CELL || nArg == INVOKE_TEXT || nArg == CONST_TEXT
+		|| nArg == DOMAIN_VALUE_TEXT || nArg == BLACKBOARD_REFERENCE_TEXT || nArg == R0_TYPE || nArg == R1_TYPE;
+}
+
+// How the debug dump prints an instruction: a format whose only conversions are "%d" and "%s" ("%%" prints one
+// percent sign), and the argument of each conversion in order (checked against the format at compile time).
+struct ZeltoInstructionPrintForm_t
+{
+	static constexpr int MAX_ARGS = 5;
+	const char *m_pszFormat;
+	uint8_t m_nArgCount;
+	ZeltoInstructionPrintArg_t m_Args[ MAX_ARGS ];
+};
+
+// The table. Generic rows: G( name, family, operands, print form ). Typed rows: T( name, generic code, left type,
+// other left type, right type, result type [, print form] ): the type ids of R1, R1 alternatively, R2 and the type
+// id R0 must have, ZVAL_VOID where the specialisation looks at no type there; a typed code prints as its generic
+// code unless it has a print form of its own.
 // clang-format off
 #define ZELTO_INSTRUCTION_CODES( G, T ) \
-	G( INVALID,                  ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_NONE ) \
-	G( IMMEDIATE_HALT,           ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_NONE ) \
-	G( RETURN_VOID,              ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_NONE ) \
-	G( RETURN_VALUE,             ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_R0_IN ) \
-	G( NOP,                      ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_NONE ) \
-	G( JUMP,                     ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_DEST_INSTRUCTION ) \
-	G( JUMP_COND,                ZELTO_IFAMILY_CONDITION,             ZELTO_OPERAND_R0_IN | ZELTO_OPERAND_DEST_INSTRUCTION ) \
-	G( CHUNK_LEAP,               ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_CHUNK ) \
-	G( CHUNK_LEAP_COND,          ZELTO_IFAMILY_CONDITION,             ZELTO_OPERAND_R0_IN | ZELTO_OPERAND_CHUNK ) \
-	G( ZELTO_CALL_SYNC,          ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_CALL ) \
-	G( ZELTO_CALL_ASYNC_FIRE,    ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_CALL ) \
-	G( CELL_INVOKE,              ZELTO_IFAMILY_INVOKE,                ZELTO_OPERAND_INVOKE ) \
-	G( LIBRARY_INVOKE,           ZELTO_IFAMILY_INVOKE,                ZELTO_OPERAND_INVOKE ) \
-	G( SET_VAR,                  ZELTO_IFAMILY_SET_VAR,               ZELTO_OPERAND_VAR | ZELTO_OPERAND_R0_IN ) \
-	G( GET_VAR,                  ZELTO_IFAMILY_GET_VAR,               ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_VAR ) \
-	G( GET_VAR_DETACH,           ZELTO_IFAMILY_GET_VAR,               ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_VAR ) \
-	G( DETACH_REGISTER,          ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_R0_IN | ZELTO_OPERAND_R0_OUT ) \
+	G( INVALID,                  ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_NONE, \
+		Print( "[INVALID]" ) ) \
+	G( IMMEDIATE_HALT,           ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_NONE, \
+		Print( "[IMMEDIATE_HALT]" ) ) \
+	G( RETURN_VOID,              ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_NONE, \
+		Print( "[RETURN]" ) ) \
+	G( RETURN_VALUE,             ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_R0_IN, \
+		Print( "[RETURN R%d]", R0 ) ) \
+	G( NOP,                      ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_NONE, \
+		Print( "[NOP]" ) ) \
+	G( JUMP,                     ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_DEST_INSTRUCTION, \
+		Print( "Jump to Instr I%d", DEST ) ) \
+	G( JUMP_COND,                ZELTO_IFAMILY_CONDITION,             ZELTO_OPERAND_R0_IN | ZELTO_OPERAND_DEST_INSTRUCTION, \
+		Print( "If (R%d) Jump to Instr I%d", R0, DEST ) ) \
+	G( CHUNK_LEAP,               ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_CHUNK, \
+		Print( "Leap to Chunk C%d", CHUNK ) ) \
+	G( CHUNK_LEAP_COND,          ZELTO_IFAMILY_CONDITION,             ZELTO_OPERAND_R0_IN | ZELTO_OPERAND_CHUNK, \
+		Print( "If (R%d) Leap to Chunk C%d", R0, CHUNK ) ) \
+	G( ZELTO_CALL_SYNC,          ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_CALL, \
+		Print( "Call C%d:I%d (%s)", CHUNK, DEST, CALL_INFO_TEXT ) ) \
+	G( ZELTO_CALL_ASYNC_FIRE,    ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_CALL, \
+		Print( "Async Fire C%d:I%d", CHUNK, DEST ) ) \
+	G( CELL_INVOKE,              ZELTO_IFAMILY_INVOKE,                ZELTO_OPERAND_INVOKE, \
+		Print( "Invoke Cell%d [eid=%d] %s%s", INVOKE_CELL, INVOKE_CELL_EDITOR_ID, INVOKE_NULL_CELL, INVOKE_TEXT ) ) \
+	G( LIBRARY_INVOKE,           ZELTO_IFAMILY_INVOKE,                ZELTO_OPERAND_INVOKE, \
+		Print( "Invoke Lib %s", INVOKE_TEXT ) ) \
+	G( SET_VAR,                  ZELTO_IFAMILY_SET_VAR,               ZELTO_OPERAND_VAR | ZELTO_OPERAND_R0_IN, \
+		Print( "SetVar V%d (%s) <- R%d", VAR, VAR_NAME, R0 ) ) \
+	G( GET_VAR,                  ZELTO_IFAMILY_GET_VAR,               ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_VAR, \
+		Print( "GetVar R%d <- V%d (%s)", R0, VAR, VAR_NAME ) ) \
+	G( GET_VAR_DETACH,           ZELTO_IFAMILY_GET_VAR,               ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_VAR, \
+		Print( "GetVar R%d <=MOVE*V%d (%s)", R0, VAR, VAR_NAME ) ) \
+	G( DETACH_REGISTER,          ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_R0_IN | ZELTO_OPERAND_R0_OUT, \
+		Print( "Detach R%d", R0 ) ) \
 	/* R1 is carried but only the dump shows it. */ \
-	G( SET_VAR_ARRAY_ELEMENT_1D, ZELTO_IFAMILY_SET_VAR_ARRAY_ELEMENT, ZELTO_OPERAND_VAR | ZELTO_OPERAND_R0_IN | ZELTO_OPERAND_R2 ) \
-	G( SET_VAR_OBSERVABLE,       ZELTO_IFAMILY_SET_VAR_OBSERVABLE,    ZELTO_OPERAND_VAR | ZELTO_OPERAND_R0_IN ) \
-	G( GET_CONST,                ZELTO_IFAMILY_GET_CONST,             ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_CONST ) \
-	G( GET_ARRAY_ELEMENT,        ZELTO_IFAMILY_GET_ARRAY_ELEMENT,     ZELTO_OPERAND_BINARY ) \
-	G( GET_DOMAIN_VALUE,         ZELTO_IFAMILY_GET_DOMAIN_VALUE,      ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_DOMAIN_VALUE ) \
-	G( COPY,                     ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_UNARY ) \
-	G( NOT,                      ZELTO_IFAMILY_NOT,                   ZELTO_OPERAND_UNARY ) \
-	G( NEGATE,                   ZELTO_IFAMILY_NEGATE,                ZELTO_OPERAND_UNARY ) \
-	G( ADD,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY ) \
-	G( SUB,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY ) \
-	G( MUL,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY ) \
-	G( DIV,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY ) \
-	G( MOD,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY ) \
-	G( LT,                       ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY ) \
-	G( LTE,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY ) \
-	G( EQ,                       ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY ) \
-	G( NE,                       ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY ) \
-	G( AND,                      ZELTO_IFAMILY_LOGICAL,               ZELTO_OPERAND_BINARY ) \
-	G( OR,                       ZELTO_IFAMILY_LOGICAL,               ZELTO_OPERAND_BINARY ) \
-	G( SCALE,                    ZELTO_IFAMILY_SCALE,                 ZELTO_OPERAND_BINARY ) \
-	G( SCALE_INV,                ZELTO_IFAMILY_SCALE,                 ZELTO_OPERAND_BINARY ) \
-	G( ELEMENT_ACCESS,           ZELTO_IFAMILY_ELEMENT_ACCESS,        ZELTO_OPERAND_BINARY ) \
-	G( CONVERT_VALUE,            ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_UNARY ) \
-	G( REINTERPRET_INSTANCE,     ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_UNARY ) \
-	G( GET_BLACKBOARD_REFERENCE, ZELTO_IFAMILY_BLACKBOARD,            ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_BLACKBOARD_REFERENCE ) \
-	G( SET_BLACKBOARD_REFERENCE, ZELTO_IFAMILY_BLACKBOARD,            ZELTO_OPERAND_R0_IN | ZELTO_OPERAND_BLACKBOARD_REFERENCE ) \
-	G( LAST_SERIALIZED_CODE,     ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_NONE ) \
+	G( SET_VAR_ARRAY_ELEMENT_1D, ZELTO_IFAMILY_SET_VAR_ARRAY_ELEMENT, ZELTO_OPERAND_VAR | ZELTO_OPERAND_R0_IN | ZELTO_OPERAND_R2, \
+		Print( "SetVarArrayElement1D V%d (%s) [ R%d ] <- R%d R%d", VAR, VAR_NAME, R2, R0, R1 ) ) \
+	G( SET_VAR_OBSERVABLE,       ZELTO_IFAMILY_SET_VAR_OBSERVABLE,    ZELTO_OPERAND_VAR | ZELTO_OPERAND_R0_IN, \
+		Print( "SetVar V%d (%s) <- R%d [*OBSERVABLE*]", VAR, VAR_NAME, R0 ) ) \
+	G( GET_CONST,                ZELTO_IFAMILY_GET_CONST,             ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_CONST, \
+		Print( "GetConst R%d <- C%d (%s)", R0, CONST, CONST_TEXT ) ) \
+	G( GET_ARRAY_ELEMENT,        ZELTO_IFAMILY_GET_ARRAY_ELEMENT,     ZELTO_OPERAND_BINARY, \
+		Print( "GetArrayElement R%d <- R%d[ R%d ]", R0, R1, R2 ) ) \
+	G( GET_DOMAIN_VALUE,         ZELTO_IFAMILY_GET_DOMAIN_VALUE,      ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_DOMAIN_VALUE, \
+		Print( "GetDomainValue R%d <- DV%d (%s)", R0, DOMAIN_VALUE, DOMAIN_VALUE_TEXT ) ) \
+	G( COPY,                     ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_UNARY, \
+		Print( "Copy R%d <- R%d", R0, R1 ) ) \
+	G( NOT,                      ZELTO_IFAMILY_NOT,                   ZELTO_OPERAND_UNARY, \
+		Print( "Not R%d <- !R%d", R0, R1 ) ) \
+	G( NEGATE,                   ZELTO_IFAMILY_NEGATE,                ZELTO_OPERAND_UNARY, \
+		Print( "Neg R%d <- -R%d", R0, R1 ) ) \
+	G( ADD,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY, \
+		Print( "Add R%d <- R%d + R%d", R0, R1, R2 ) ) \
+	G( SUB,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY, \
+		Print( "Sub R%d <- R%d - R%d", R0, R1, R2 ) ) \
+	G( MUL,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY, \
+		Print( "Mul R%d <- R%d * R%d", R0, R1, R2 ) ) \
+	G( DIV,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY, \
+		Print( "Div R%d <- R%d / R%d", R0, R1, R2 ) ) \
+	G( MOD,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY, \
+		Print( "Mod R%d <- R%d %% R%d", R0, R1, R2 ) ) \
+	G( LT,                       ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY, \
+		Print( "Less R%d <- R%d < R%d", R0, R1, R2 ) ) \
+	G( LTE,                      ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY, \
+		Print( "LessEq R%d <- R%d <= R%d", R0, R1, R2 ) ) \
+	G( EQ,                       ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY, \
+		Print( "Eq R%d <- R%d == R%d", R0, R1, R2 ) ) \
+	G( NE,                       ZELTO_IFAMILY_BINARY,                ZELTO_OPERAND_BINARY, \
+		Print( "Neq R%d <- R%d != R%d", R0, R1, R2 ) ) \
+	G( AND,                      ZELTO_IFAMILY_LOGICAL,               ZELTO_OPERAND_BINARY, \
+		Print( "And R%d <- R%d && R%d", R0, R1, R2 ) ) \
+	G( OR,                       ZELTO_IFAMILY_LOGICAL,               ZELTO_OPERAND_BINARY, \
+		Print( "Or R%d <- R%d || R%d", R0, R1, R2 ) ) \
+	G( SCALE,                    ZELTO_IFAMILY_SCALE,                 ZELTO_OPERAND_BINARY, \
+		Print( "Scale R%d <- R%d * R%d", R0, R1, R2 ) ) \
+	G( SCALE_INV,                ZELTO_IFAMILY_SCALE,                 ZELTO_OPERAND_BINARY, \
+		Print( "Scale INV R%d <- R%d / R%d", R0, R1, R2 ) ) \
+	G( ELEMENT_ACCESS,           ZELTO_IFAMILY_ELEMENT_ACCESS,        ZELTO_OPERAND_BINARY, \
+		Print( "Element Access R%d <- R%d[R%d]", R0, R1, R2 ) ) \
+	G( CONVERT_VALUE,            ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_UNARY, \
+		Print( "Convert %s R%d <- %s R%d", R0_TYPE, R0, R1_TYPE, R1 ) ) \
+	G( REINTERPRET_INSTANCE,     ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_UNARY, \
+		Print( "Reinterpret Instance %s R%d <- %s R%d", R0_TYPE, R0, R1_TYPE, R1 ) ) \
+	G( GET_BLACKBOARD_REFERENCE, ZELTO_IFAMILY_BLACKBOARD,            ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_BLACKBOARD_REFERENCE, \
+		Print( "GetBlackboardReference R%d <- BR%d (%s)", R0, BLACKBOARD_REFERENCE, BLACKBOARD_REFERENCE_TEXT ) ) \
+	G( SET_BLACKBOARD_REFERENCE, ZELTO_IFAMILY_BLACKBOARD,            ZELTO_OPERAND_R0_IN | ZELTO_OPERAND_BLACKBOARD_REFERENCE, \
+		Print( "SetBlackboardReference BR%d (%s) <- R%d ", BLACKBOARD_REFERENCE, BLACKBOARD_REFERENCE_TEXT, R0 ) ) \
+	G( LAST_SERIALIZED_CODE,     ZELTO_IFAMILY_PLAIN,                 ZELTO_OPERAND_NONE, \
+		Print( "[INVALID]" ) ) \
 	T( NEGATE_INT,               NEGATE,         ZVAL_INT,             ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
 	T( NEGATE_FLOAT,             NEGATE,         ZVAL_FLOAT,           ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
 	T( NEGATE_VEC2,              NEGATE,         ZVAL_VEC2,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
@@ -204,7 +293,8 @@ enum ZeltoInstructionRange_t : uint8_t
 	T( ELEMENT_ACCESS_VEC3WS,    ELEMENT_ACCESS, ZVAL_VEC3_WORLDSPACE, ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
 	T( ELEMENT_ACCESS_VEC4,      ELEMENT_ACCESS, ZVAL_VEC4,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
 	T( ELEMENT_ACCESS_COLOR_RGB, ELEMENT_ACCESS, ZVAL_COLOR_RGB,       ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( GET_CONST_INLINE_STORAGE, GET_CONST,      ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID )
+	T( GET_CONST_INLINE_STORAGE, GET_CONST,      ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID, \
+		Print( "GetInlineConst R%d <- C%d (%s)", R0, CONST, CONST_TEXT ) )
 // clang-format on
 
 // Scoped: the enumerator names are the document names and too common for the global scope.
@@ -235,6 +325,8 @@ struct ZeltoInstructionInfo_t
 	ZeltoValueType_t m_nLeftTypeAlt;
 	ZeltoValueType_t m_nRightType;
 	ZeltoValueType_t m_nResultType;
+	// How the debug dump prints the instruction.
+	ZeltoInstructionPrintForm_t m_Print;
 
 	constexpr bool Uses( uint16_t nOperands ) const { return ( m_nOperands & nOperands ) != 0; }
 	constexpr bool IsTyped() const { return m_nRange == ZELTO_IRANGE_TYPED || m_nRange == ZELTO_IRANGE_INLINE_CONSTANT; }
@@ -250,34 +342,80 @@ constexpr ZeltoInstructionRange_t RangeOf( int nCode )
 					   : ZELTO_IRANGE_INLINE_CONSTANT;
 }
 
-// Family and operands of a generic code, read from the generic rows.
+// The argument names the print forms of the table use.
+using enum ZeltoInstructionPrintArg_t;
+
+template <typename... Args> constexpr ZeltoInstructionPrintForm_t Print( const char *pszFormat, Args... args )
+{
+	static_assert( sizeof...( Args ) <= ZeltoInstructionPrintForm_t::MAX_ARGS );
+	return ZeltoInstructionPrintForm_t{ pszFormat, uint8_t( sizeof...( Args ) ), { args... } };
+}
+
+// Family, operands and print form of a generic code, read from the generic rows.
 struct GenericRow_t
 {
 	ZeltoInstructionFamily_t m_nFamily;
 	uint16_t m_nOperands;
+	ZeltoInstructionPrintForm_t m_Print;
 };
 inline constexpr GenericRow_t kGenericRows[] = {
-#define ZELTO_INSTRUCTION_GENERIC_ROW( name, family, operands ) { family, uint16_t( operands ) },
+#define ZELTO_INSTRUCTION_GENERIC_ROW( name, family, operands, print ) { family, uint16_t( operands ), print },
 #define ZELTO_INSTRUCTION_SKIP_ROW( ... )
 	ZELTO_INSTRUCTION_CODES( ZELTO_INSTRUCTION_GENERIC_ROW, ZELTO_INSTRUCTION_SKIP_ROW )
 #undef ZELTO_INSTRUCTION_GENERIC_ROW
 #undef ZELTO_INSTRUCTION_SKIP_ROW
 };
 static_assert( sizeof( kGenericRows ) / sizeof( kGenericRows[ 0 ] ) == 44 );
+
+// A typed code's print form: its own, else its generic code's.
+constexpr ZeltoInstructionPrintForm_t TypedPrint( ZeltoInstructionCode_t nGeneric ) { return kGenericRows[ int( nGeneric ) ].m_Print; }
+constexpr ZeltoInstructionPrintForm_t TypedPrint( ZeltoInstructionCode_t, const ZeltoInstructionPrintForm_t &own ) { return own; }
+
+// The print form of every code, in value order.
+inline constexpr ZeltoInstructionPrintForm_t kPrintForms[] = {
+#define ZELTO_INSTRUCTION_GENERIC_PRINT( name, family, operands, print ) print,
+#define ZELTO_INSTRUCTION_TYPED_PRINT( name, generic, left, leftAlt, right, result, ... ) \
+	TypedPrint( ZeltoInstructionCode_t::generic __VA_OPT__(, ) __VA_ARGS__ ),
+	ZELTO_INSTRUCTION_CODES( ZELTO_INSTRUCTION_GENERIC_PRINT, ZELTO_INSTRUCTION_TYPED_PRINT )
+#undef ZELTO_INSTRUCTION_GENERIC_PRINT
+#undef ZELTO_INSTRUCTION_TYPED_PRINT
+};
+
+// True when the format's conversions are exactly the form's arguments, "%d" for numbers and "%s" for texts.
+constexpr bool PrintFormIsSound( const ZeltoInstructionPrintForm_t &form )
+{
+	if ( !form.m_pszFormat || form.m_nArgCount > ZeltoInstructionPrintForm_t::MAX_ARGS )
+		return false;
+	int nArg = 0;
+	for ( const char *p = form.m_pszFormat; *p; ++p )
+	{
+		if ( *p != '%' )
+			continue;
+		++p;
+		if ( *p == '%' )
+			continue;
+		if ( ( *p != 'd' && *p != 's' ) || nArg >= form.m_nArgCount )
+			return false;
+		if ( ( *p == 's' ) != ZeltoInstructionPrintArgIsText( form.m_Args[ nArg ] ) )
+			return false;
+		++nArg;
+	}
+	return nArg == form.m_nArgCount;
+}
 } // namespace ZeltoInstructionTableDetail
 
 // Every code in value order: row i describes code i.
 inline constexpr ZeltoInstructionInfo_t g_ZeltoInstructions[] = {
-#define ZELTO_INSTRUCTION_GENERIC_INFO( name, family, operands )                                                        \
+#define ZELTO_INSTRUCTION_GENERIC_INFO( name, family, operands, print )                                                 \
 	{ #name, ZeltoInstructionCode_t::name, ZeltoInstructionCode_t::name,                                               \
 		ZeltoInstructionTableDetail::RangeOf( int( ZeltoInstructionCode_t::name ) ), family, uint16_t( operands ), ZVAL_VOID, \
-		ZVAL_VOID, ZVAL_VOID, ZVAL_VOID },
-#define ZELTO_INSTRUCTION_TYPED_INFO( name, generic, left, leftAlt, right, result )                                     \
+		ZVAL_VOID, ZVAL_VOID, ZVAL_VOID, ZeltoInstructionTableDetail::kPrintForms[ int( ZeltoInstructionCode_t::name ) ] },
+#define ZELTO_INSTRUCTION_TYPED_INFO( name, generic, left, leftAlt, right, result, ... )                                \
 	{ #name, ZeltoInstructionCode_t::name, ZeltoInstructionCode_t::generic,                                            \
 		ZeltoInstructionTableDetail::RangeOf( int( ZeltoInstructionCode_t::name ) ),                                    \
 		ZeltoInstructionTableDetail::kGenericRows[ int( ZeltoInstructionCode_t::generic ) ].m_nFamily,                  \
 		ZeltoInstructionTableDetail::kGenericRows[ int( ZeltoInstructionCode_t::generic ) ].m_nOperands, left, leftAlt, \
-		right, result },
+		right, result, ZeltoInstructionTableDetail::kPrintForms[ int( ZeltoInstructionCode_t::name ) ] },
 	ZELTO_INSTRUCTION_CODES( ZELTO_INSTRUCTION_GENERIC_INFO, ZELTO_INSTRUCTION_TYPED_INFO )
 #undef ZELTO_INSTRUCTION_GENERIC_INFO
 #undef ZELTO_INSTRUCTION_TYPED_INFO
@@ -301,6 +439,8 @@ constexpr bool TableIsSound()
 		// A typed code replaces a serialized generic code of its own family; generic codes stand for themselves.
 		const int nGeneric = int( row.m_nGenericCode );
 		if ( row.IsTyped() ? ( nGeneric > 42 || g_ZeltoInstructions[ nGeneric ].m_nFamily != row.m_nFamily ) : nGeneric != i )
+			return false;
+		if ( !PrintFormIsSound( row.m_Print ) )
 			return false;
 	}
 	return true;

@@ -17,6 +17,7 @@
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/values/zelto_symbol.h"
 
+class CBufferString;
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
 struct COV3ClassDefaults;
@@ -40,6 +41,11 @@ struct ZeltoRegisterMap_t
 	// Reads the three tables from the current node: each becomes a deep copy of its member, or null when the node
 	// lacks it (there are no class defaults: whatever the map held before is replaced).
 	void LoadFromOV3( COV3TransferLoadContext &context );
+
+	// Appends the map's one-line text, as the definition dump and the entry cells' descriptions show it:
+	// " in { R1->a, R2*MOVE=>b } out { c->R3 }", " in {} out {}" for an empty map. Members are listed in table order,
+	// registers read as integers (numbers or decimal texts); a null table, or one that is not a table, lists nothing.
+	static void AppendDescription( CBufferString &text, const ZeltoRegisterMap_t &map );
 
 	Orvane3 m_Inparams;                // input name -> the register that supplies it
 	Orvane3 m_InparamsWhichCanBeMoved; // the inputs whose register may be moved rather than copied

@@ -62,3 +62,6 @@ struct ZeltoGraphInterfaceEntry_t
 	ZeltoSymbol_t m_TargetInput;
 	ZeltoSymbol_t m_Param;
 };
+
+// The list a definition collects its interface into (the cells and the definition append, never clear).
+typedef CUtlLeanVector<ZeltoGraphInterfaceEntry_t> ZeltoGraphInterfaceEntryList_t;

@@ -1,6 +1,4 @@
-// The text of a register map.
-#include "zelto_system/cells/register_map_description.h"
-
+// The one-line text of a register map.
 #include "kovo0/bufferstring.h"
 #include "zelto_system/graphdef/register_map.h"
 
@@ -25,7 +23,7 @@ template <typename Fn> void AppendTable( CBufferString &text, const char *pszOpe
 
 } // namespace
 
-void ZeltoRegisterMap_AppendDescription( CBufferString &text, const ZeltoRegisterMap_t &map )
+void ZeltoRegisterMap_t::AppendDescription( CBufferString &text, const ZeltoRegisterMap_t &map )
 {
 	const Orvane3 &inputs = map.m_Inparams;
 	AppendTable( text, " in {", inputs, [ & ]( int i ) {

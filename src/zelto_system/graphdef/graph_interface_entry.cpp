@@ -1,5 +1,5 @@
 // Moves of interface entries (the default value is a node and moves through its own operation).
-#include "zelto_system/cells/graph_interface_entry.h"
+#include "zelto_system/graphdef/graph_interface_entry.h"
 
 #include <utility>
 
