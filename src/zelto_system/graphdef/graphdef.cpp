@@ -3,6 +3,7 @@
 #include "zelto_system/graphdef/graphdef.h"
 
 #include "zelto_system/graphdef/graphdef_cells.h"
+#include "zelto_system/graphdef/record_transfer.h"
 #include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/schema_vector_glue.h"
 #include "zelto_system/values/typed_value.h"
@@ -184,8 +185,11 @@ SchemaFieldInfo_t g_GraphDefFields[] = {
 
 } // namespace
 
+const SchemaMetadataEntry_t kClassDefaults_CZeltoGraphDef[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS,
+	reinterpret_cast<const void *>( &CZeltoGraphDef::GetOV3ClassDefaults ) } };
+
 SchemaClassInfo_t g_SchemaClass_CZeltoGraphDef = ZeltoSchemaClassInfo<CZeltoGraphDef>( "CZeltoGraphDef", g_GraphDefFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZeltoGraphDef::SchemaClassInfoCallback );
+	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZeltoGraphDef::SchemaClassInfoCallback, ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZeltoGraphDef ) );
 
 intptr_t CZeltoGraphDef::SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
 {

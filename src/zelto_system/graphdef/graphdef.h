@@ -27,8 +27,13 @@
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/zelto_symbol.h"
 
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
 class CZeltoCell_Base;
 class CZeltoCell_Inflow_Method;
+struct COV3ClassDefaults;
+struct ZGDInstruction_t;
+struct ZeltoInvokeResolutionCache_t;
 struct ZeltoResourceRecord_t;
 
 // The size and alignment of a definition's per-instance storage block.
@@ -123,6 +128,30 @@ public:
 
 	// The class callback (factory glue; operation 6 asks the object).
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+
+	// ---- The document (graphdef_transfer.cpp) ----
+
+	// Reads the context's current node (the definition's table) into this freshly constructed definition, member by
+	// member, absent members from the class defaults, then runs PostLoad. Every problem is reported to the context,
+	// with its member path; success is the context's ok flag.
+	void LoadFromOV3( COV3TransferLoadContext &context );
+	// Writes the fourteen members into the context's current table (what the class defaults are built from).
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	// The saved form of a constructed definition, built once.
+	static const COV3ClassDefaults &GetOV3ClassDefaults();
+
+	// ---- The post-load pass (graphdef_postload.cpp, graphdef_postload.h) ----
+
+	// Lays out the instance storage, the constant storage (reading each constant's value into it) and every chunk's
+	// register frame, then checks and specialises every instruction. Runs once, at the end of LoadFromOV3.
+	void PostLoad( COV3TransferLoadContext &context );
+	// Resolves a CELL_INVOKE or LIBRARY_INVOKE through the first registered domain scope loader: true with the invoke
+	// function stored in the instruction; false with the instruction made NOP (and logged unless minimal definition
+	// loading is on). Each binding is looked up, and its argument tables built, once per cache.
+	bool ResolveInvokeBindings( ZGDInstruction_t &instruction, ZeltoInvokeResolutionCache_t &cache );
+	// AND and OR keep their code when R0, R1 and R2 are all bools, else become NOP. The registers must lie inside the
+	// chunk's register records.
+	void SpecialiseLogicalOp( const CZelto_Chunk &chunk, ZGDInstruction_t &instruction ) const;
 
 	// ---- Reflected members ----
 	ZeltoSymbol_t m_DomainIdentifier;     // the domain the graph was written for; picks the domain scope loader

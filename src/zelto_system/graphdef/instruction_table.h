@@ -501,6 +501,100 @@ constexpr bool ZeltoIsInstructionMixedPair( ZeltoValueType_t nLeft, ZeltoValueTy
 		|| ( nLeft == ZVAL_GAMETIME && nRight == ZVAL_FLOAT ) || ( nLeft == ZVAL_FLOAT && nRight == ZVAL_GAMETIME );
 }
 
+// ---- Specialisation lookups (the post-load pass) ----
+
+namespace ZeltoInstructionTableDetail
+{
+// The typed rows of each generic code lie together in the table: [m_nFirst, m_nEnd), empty for a code without any.
+struct TypedRange_t
+{
+	uint8_t m_nFirst = 0;
+	uint8_t m_nEnd = 0;
+};
+struct TypedRanges_t
+{
+	TypedRange_t m_Ranges[ int( ZeltoInstructionCode_t::LAST_SERIALIZED_CODE ) + 1 ];
+};
+constexpr TypedRanges_t BuildTypedRanges()
+{
+	TypedRanges_t ranges{};
+	for ( int i = ZELTO_INSTRUCTION_CODE_COUNT - 1; i >= int( ZELTO_FIRST_TYPED_INSTRUCTION ); --i )
+	{
+		TypedRange_t &range = ranges.m_Ranges[ int( g_ZeltoInstructions[ i ].m_nGenericCode ) ];
+		if ( range.m_nEnd == 0 )
+			range.m_nEnd = uint8_t( i + 1 );
+		range.m_nFirst = uint8_t( i );
+	}
+	return ranges;
+}
+inline constexpr TypedRanges_t kTypedRanges = BuildTypedRanges();
+constexpr bool TypedRowsLieTogether()
+{
+	for ( int nGeneric = 0; nGeneric <= int( ZeltoInstructionCode_t::LAST_SERIALIZED_CODE ); ++nGeneric )
+	{
+		const TypedRange_t &range = kTypedRanges.m_Ranges[ nGeneric ];
+		for ( int i = range.m_nFirst; i < range.m_nEnd; ++i )
+		{
+			if ( int( g_ZeltoInstructions[ i ].m_nGenericCode ) != nGeneric )
+				return false;
+		}
+	}
+	return true;
+}
+static_assert( TypedRowsLieTogether() );
+} // namespace ZeltoInstructionTableDetail
+
+// The typed code that stands for a generic code once its operand types are known: the row of nGeneric whose left
+// type (or alternative left type) is nLeft and whose right type is nRight, ZVAL_VOID for the codes typed by one
+// operand. Null when the table has none. The type R0 must have (m_nResultType) is the caller's check.
+constexpr const ZeltoInstructionInfo_t *ZeltoFindTypedInstruction( ZeltoInstructionCode_t nGeneric, ZeltoValueType_t nLeft, ZeltoValueType_t nRight )
+{
+	if ( uint16_t( nGeneric ) > uint16_t( ZeltoInstructionCode_t::LAST_SERIALIZED_CODE ) || nLeft == ZVAL_VOID )
+		return nullptr;
+	const ZeltoInstructionTableDetail::TypedRange_t &range = ZeltoInstructionTableDetail::kTypedRanges.m_Ranges[ uint16_t( nGeneric ) ];
+	for ( int i = range.m_nFirst; i < range.m_nEnd; ++i )
+	{
+		const ZeltoInstructionInfo_t &row = g_ZeltoInstructions[ i ];
+		if ( ( row.m_nLeftType == nLeft || row.m_nLeftTypeAlt == nLeft ) && row.m_nRightType == nRight )
+			return &row;
+	}
+	return nullptr;
+}
+
+static_assert( ZeltoFindTypedInstruction( ZeltoInstructionCode_t::NEGATE, ZVAL_VEC3_WORLDSPACE, ZVAL_VOID )->m_nCode == ZeltoInstructionCode_t::NEGATE_VEC3 );
+static_assert( ZeltoFindTypedInstruction( ZeltoInstructionCode_t::SUB, ZVAL_GAMETIME, ZVAL_GAMETIME )->m_nResultType == ZVAL_FLOAT );
+static_assert( ZeltoFindTypedInstruction( ZeltoInstructionCode_t::DIV, ZVAL_INT, ZVAL_INT ) == nullptr );
+static_assert( ZeltoFindTypedInstruction( ZeltoInstructionCode_t::GET_CONST, ZVAL_VOID, ZVAL_VOID ) == nullptr );
+
+// The constant types a GET_CONST never holds inside the instruction, however small: values that own storage or a
+// reference, handles the host resolves, and arrays. Every other type whose value fits the 8-byte slot does.
+inline constexpr ZeltoValueType_t g_ZeltoConstantTypesHeldByPointer[] = {
+	ZVAL_STRING,
+	ZVAL_EHANDLE,
+	ZVAL_RESOURCE,
+	ZVAL_RESOURCE_NAME,
+	ZVAL_SNDEVT_GUID,
+	ZVAL_SNDEVT_NAME,
+	ZVAL_ENTITY_NAME,
+	ZVAL_OPAQUE_HANDLE,
+	ZVAL_MODEL_MATERIAL_GROUP,
+	ZVAL_VARIANT,
+	ZVAL_LUMORA_PANEL_HANDLE,
+	ZVAL_TEST_HANDLE,
+	ZVAL_ARRAY,
+	ZVAL_PARTICLE_EHANDLE,
+};
+
+constexpr bool ZeltoIsConstantTypeHeldByPointer( ZeltoValueType_t nType )
+{
+	for ( ZeltoValueType_t nListed : g_ZeltoConstantTypesHeldByPointer )
+	{
+		if ( nListed == nType )
+			return true;
+	}
+	return false;
+}
+
 // The schema description of the enumeration: the table's 125 rows in value order.
 struct SchemaEnumInfo_t;
 extern SchemaEnumInfo_t g_SchemaEnum_ZeltoInstructionCode_t;

@@ -17,13 +17,18 @@ void ZeltoAddMemberDocument( COV3TransferSaveContext &context, const COV3MemberN
 	context.AddMember( name )->CopyFrom( &value );
 }
 
-void ZeltoAddMemberFullType( COV3TransferSaveContext &context, const COV3MemberName &name, const CZeltoValueFullType &type )
+void ZeltoSaveFullTypeToOV3( COV3TransferSaveContext &context, const CZeltoValueFullType *pType, Orvane3 *pNode )
 {
-	OV3SaveNested( context, &type, context.AddMember( name ), OV3PrepareNull, []( const CZeltoValueFullType &value, COV3TransferSaveContext &ctx ) {
+	OV3SaveNested( context, pType, pNode, OV3PrepareNull, []( const CZeltoValueFullType &value, COV3TransferSaveContext &ctx ) {
 		CBufferStringN<64> text;
 		value.GetText( text );
 		ctx.GetCurrentNode()->SetString( text.Get() );
 	} );
+}
+
+void ZeltoAddMemberFullType( COV3TransferSaveContext &context, const COV3MemberName &name, const CZeltoValueFullType &type )
+{
+	ZeltoSaveFullTypeToOV3( context, &type, context.AddMember( name ) );
 }
 
 void ZeltoAddMemberEnum( COV3TransferSaveContext &context, const COV3MemberName &name, const SchemaEnumInfo_t &enumInfo, int64_t nValue )

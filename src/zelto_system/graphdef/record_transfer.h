@@ -38,6 +38,9 @@ typedef const COV3ClassDefaults &( *ZeltoRecordDefaultsGetter_t )();
 void ZeltoAddMemberText( COV3TransferSaveContext &context, const COV3MemberName &name, const char *pText, uint8_t nSubtype );
 // A deep copy of a document value.
 void ZeltoAddMemberDocument( COV3TransferSaveContext &context, const COV3MemberName &name, const Orvane3 &value );
+// A full type into pNode: null for a null type; otherwise its text form, written in a nested step (the node ends null
+// when the context has failed).
+void ZeltoSaveFullTypeToOV3( COV3TransferSaveContext &context, const CZeltoValueFullType *pType, Orvane3 *pNode );
 // The full type's text form, written in a nested step (the member ends null when the context has failed).
 void ZeltoAddMemberFullType( COV3TransferSaveContext &context, const COV3MemberName &name, const CZeltoValueFullType &type );
 // The enumerator name of nValue, or its decimal text when no enumerator has it (read back by ZeltoConvertEnum).

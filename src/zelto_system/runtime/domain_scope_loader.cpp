@@ -68,10 +68,7 @@ bool CZeltoDomainScopeLoader::DomainExists( const char *pszDomainName ) const
 	return ZeltoFindDomainDescriptor( pszDomainName, m_nScopeIndex ) != nullptr;
 }
 
-CZeltoGraphDef *CZeltoDomainScopeLoader::LoadGraphDef( ResourceBinding_t *pResource, const Orvane3 *pRoot, IResourceLoadRequest *pLoadRequest )
-{
-	return nullptr;
-}
+// LoadGraphDef: zelto_system/graphdef/graphdef_load.cpp.
 
 CBaseZeltoGraphInstance *CZeltoDomainScopeLoader::CreateDomainInstance( const char *pszDomainName )
 {

@@ -69,8 +69,10 @@ public:
 	virtual const char *GetModuleName() const;
 	// A descriptor of this loader's scope carries the name (ignoring case).
 	virtual bool DomainExists( const char *pszDomainName ) const;
-	// Builds a definition from its document. The graph-definition document loader provides it; until then no
-	// definition loads (null).
+	// Builds a new definition (the caller's) from the document rooted at pRoot, loaded and laid out, for the
+	// resource pResource (may be null); resource names in the document resolve through pLoadRequest when one is given.
+	// Null when the load failed: every error has then been logged in one "Failed to load %s: %s" line on the "Zelto"
+	// channel and the request (when given) has had its one failure notice. Uses no state of the loader.
 	virtual CZeltoGraphDef *LoadGraphDef( ResourceBinding_t *pResource, const Orvane3 *pRoot, IResourceLoadRequest *pLoadRequest );
 	// What the factory of the first descriptor of this scope with that name (ignoring case) makes; null without such
 	// a descriptor or without factory. The instance is not initialised.
