@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/resource_service.h"
+#include "engine/schema_service.h"
 #include "foundation/ov3_node.h"
 #include "kovo0/resourcefile.h"
 #include "kovo0/strtools.h"
@@ -19,6 +20,7 @@
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/system/module_init.h"
 #include "zelto_system/system/zelto_system.h"
+#include "zelto_system/values/schema_registration.h"
 
 namespace
 {
@@ -627,6 +629,51 @@ TEST_F( TypeManagerTest, AFailedReloadFindsTheRecordByNameWhenTheLiveDefinitionH
 	CTestDeallocationRequest regular( pBinding, false );
 	Manager().DeallocateResource( pLive, &regular );
 	EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 0 );
+}
+
+// The whole road: a resource file through the service, the manager and the module's own loader (by the minimal
+// loading fallback) to a laid-out definition that holds its resource, its record and the blackboard it refers to.
+TEST_F( TypeManagerTest, AGraphResourceLoadsIntoADefinitionThroughTheModulesLoader )
+{
+	CSchemaService schema;
+	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &schema ), 1 );
+	{
+		testkit::LogCapture quiet;
+		m_pSystem->EnableMinimalDefinitionLoading();
+	}
+	m_Root.Write( "graphs/adder.vzelto", GraphResource( "GameDomain",
+		", m_DomainSubType = \"ZVAL_VOID\""
+		", m_Chunks = [ { m_Instructions = ["
+		" { m_nCode = \"ADD\", m_nReg0 = 2, m_nReg1 = 0, m_nReg2 = 1 },"
+		" { m_nCode = \"RETURN_VALUE\", m_nReg0 = 2, m_nReg1 = -1, m_nReg2 = -1 } ],"
+		" m_Registers = [ { m_nReg = 0, m_Type = \"ZVAL_INT\", m_OriginName = \"a\" },"
+		" { m_nReg = 1, m_Type = \"ZVAL_INT\", m_OriginName = \"b\" },"
+		" { m_nReg = 2, m_Type = \"ZVAL_INT\", m_OriginName = \"sum\" } ],"
+		" m_InstructionDebugInfos = [] } ]"
+		", m_Cells = [ { _class = \"CZeltoCell_Inflow_Method\", m_nEditorNodeID = 3, m_MethodName = \"Add\", m_EntryChunk = 0 } ]"
+		", m_BlackboardReferences = [ { m_hBlackboardResource = resource \"Graphs\\\\Board\", m_nNodeID = 12 } ]" ) );
+
+	testkit::LogCapture log;
+	ResourceBinding_t *pBinding = m_Service.LoadResource( "graphs/adder.vzelto" );
+	ASSERT_NE( pBinding, nullptr ) << log.AllText();
+	CZeltoGraphDef *pDef = Def( pBinding );
+	EXPECT_EQ( pDef->m_pResourceBinding, pBinding );
+	EXPECT_EQ( pDef->m_nLoaderScopeIndex, ZELTO_DOMAIN_SCOPE_MODULE );
+	EXPECT_EQ( pDef->m_pResourceRecord, m_pSystem->FindResourceRecord( NameHash( "graphs/adder.vzelto" ) ) );
+	ASSERT_EQ( pDef->m_Chunks.Count(), 1 );
+	EXPECT_EQ( pDef->m_Cells.Count(), 1 );
+	ASSERT_EQ( pDef->m_BlackboardReferences.Count(), 1 );
+	ResourceBinding_t *pBoard = pDef->m_BlackboardReferences[ 0 ].m_hBlackboardResource.GetBinding();
+	ASSERT_NE( pBoard, nullptr );
+	EXPECT_STREQ( pBoard->m_pNameRecord->m_pName, "graphs/board.vzelto" );
+	EXPECT_EQ( pBoard->m_pData, nullptr ) << "a reference loads nothing by itself";
+	EXPECT_EQ( CountEvents( ResourceServiceEvent_t::LOAD_SUCCEEDED ), 1 );
+
+	// Unloading lets go of the blackboard's binding with the definition.
+	EXPECT_EQ( pBoard->m_nRefCount.load(), 1u );
+	EXPECT_TRUE( m_Service.UnloadResource( "graphs/adder.vzelto" ) );
+	EXPECT_EQ( pBoard->m_nRefCount.load(), 0u );
+	m_Service.ReleaseResource( pBinding );
 }
 
 // ---- Source locations: a document type that wants them ----
