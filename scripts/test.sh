@@ -26,7 +26,7 @@ configure_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DZELTO_WERROR=ON -DZELTO
 
 if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (clang, corpus replay)"
-  CC=clang CXX=clang++ configure_and_test build/fuzz -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON -DZELTO_BUILD_FUZZ=ON \
+  CC=clang CXX=clang++ configure_and_test build/fuzz -DCMAKE_BUILD_TYPE=Debug -DZELTO_WERROR=ON -DZELTO_SANITIZE=ON -DZELTO_BUILD_FUZZ=ON \
     -DZELTO_BUILD_TESTS=OFF -DZELTO_BUILD_BENCH=OFF
 fi
 echo "== all tests passed"

@@ -91,7 +91,7 @@ template <typename T> int CountList( T *const *ppList )
 
 // ---------------------------------------------------------------------------------------------------------------
 
-class CSchemaService::CTypeScope : public ISchemaTypeScope
+class CSchemaService::CTypeScope final : public ISchemaTypeScope
 {
 public:
 	CTypeScope( CSchemaService *pService, const char *pszModuleName ) : m_pService( pService ), m_Module( pszModuleName ) {}

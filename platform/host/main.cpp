@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "document_commands.h"
 #include "engine/console_service.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/platform.h"
@@ -103,6 +104,13 @@ int main( int argc, char **argv )
 	pConsole->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
 	pConsole->add_option( "command_line", commandLine, "The command line, e.g. \"NAME ARGS\"" )->required();
 
+	std::string documentPath, resourcePath, catPath;
+	CLI::App *pPack = app.add_subcommand( "pack", "Wrap a document file in a resource file (its DATA block holds the document's canonical text)" );
+	pPack->add_option( "document", documentPath, "The document file to read" )->required();
+	pPack->add_option( "resource", resourcePath, "The resource file to write" )->required();
+	CLI::App *pCat = app.add_subcommand( "cat", "Print the document of a resource file or a document file in its canonical text" );
+	pCat->add_option( "file", catPath, "The resource or document file" )->required();
+
 	try
 	{
 		app.parse( argc, argv );
@@ -116,5 +124,9 @@ int main( int argc, char **argv )
 		return RunModule( modulePath );
 	if ( pConsole->parsed() )
 		return RunConsoleCommand( modulePath, commandLine );
+	if ( pPack->parsed() )
+		return RunPackCommand( documentPath, resourcePath );
+	if ( pCat->parsed() )
+		return RunCatCommand( catPath );
 	return 0;
 }

@@ -94,9 +94,11 @@ concept ZeltoSchemaHasOwnBinding = requires( const T *p ) {
 	{ p->GetSchemaClassBinding() } -> std::convertible_to<const SchemaClassInfo_t *>;
 };
 
+// The callback of class T only ever destroys objects of exactly T (cells have no virtual destructor by design), so
+// the destructor is called by its qualified name.
 template <typename T> void ZeltoSchemaDeleteObject( T *pObject )
 {
-	pObject->~T();
+	pObject->T::~T();
 	if constexpr ( alignof( T ) > __STDCPP_DEFAULT_NEW_ALIGNMENT__ )
 		::operator delete( pObject, std::align_val_t( alignof( T ) ) );
 	else
@@ -140,7 +142,7 @@ intptr_t ZeltoSchemaClassCallback( uint32_t nOperation, void *pArgument )
 		if constexpr ( bFactory )
 		{
 			if ( pArgument )
-				static_cast<T *>( pArgument )->~T();
+				static_cast<T *>( pArgument )->T::~T();
 			return 1;
 		}
 		return 0;
