@@ -86,6 +86,7 @@ int RunDumpCommand( const std::string &modulePath, const std::string &resourcePa
 		std::string error;
 		if ( !session.Start( &error ) )
 		{
+			warnings.EndLine();
 			fprintf( stderr, "zelto: cannot start module: %s\n", error.c_str() );
 			return 1;
 		}
