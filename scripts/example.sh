@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the project and runs the host program on the bundled example.
+# Builds the project and runs the host program on the bundled example graphs: each document under examples/ is
+# packed into a graph resource and loaded through the module, which prints the loaded definition.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -8,3 +9,12 @@ cmake --build build/release -j "$(nproc)"
 zelto=build/release/bin/zelto
 "$zelto" --version
 "$zelto" module
+resources=build/release/examples
+mkdir -p "$resources"
+for document in examples/*.ov3; do
+  name=$(basename "$document" .ov3)
+  echo
+  echo "== $document"
+  "$zelto" pack "$document" "$resources/$name.vzelto"
+  "$zelto" dump "$resources/$name.vzelto"
+done

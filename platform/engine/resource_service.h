@@ -13,7 +13,8 @@
 //  - every load ends with exactly one notice from the manager; anything else is reported as the manager's fault,
 //    and an object delivered by a load that is not counted a success is given back to the manager;
 //  - a binding that holds an object is never freed; the handle utilities purge only bindings without one;
-//  - a manager is asked for nothing after it is unregistered: unregistering unloads its resources first.
+//  - a manager is asked for nothing after it is unregistered: unregistering unloads its resources first;
+//  - the service is used from the host's thread only (the handle utilities below it may be used from any).
 #pragma once
 
 #include <cstddef>

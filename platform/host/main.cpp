@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "document_commands.h"
+#include "graph_commands.h"
 #include "engine/console_service.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/platform.h"
@@ -111,6 +112,11 @@ int main( int argc, char **argv )
 	CLI::App *pCat = app.add_subcommand( "cat", "Print the document of a resource file or a document file in its canonical text" );
 	pCat->add_option( "file", catPath, "The resource or document file" )->required();
 
+	std::string dumpPath;
+	CLI::App *pDump = app.add_subcommand( "dump", "Start the module, load a graph resource through it and print the definition's debug dump" );
+	pDump->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
+	pDump->add_option( "resource", dumpPath, "The graph resource file (NAME.vzelto)" )->required();
+
 	try
 	{
 		app.parse( argc, argv );
@@ -128,5 +134,7 @@ int main( int argc, char **argv )
 		return RunPackCommand( documentPath, resourcePath );
 	if ( pCat->parsed() )
 		return RunCatCommand( catPath );
+	if ( pDump->parsed() )
+		return RunDumpCommand( modulePath, dumpPath );
 	return 0;
 }

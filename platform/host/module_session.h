@@ -36,6 +36,8 @@ public:
 	bool Start( std::string *pError );
 	// Shutdown and Disconnect of a started system; nothing otherwise.
 	void Stop();
+	// The module's system object (its IZeltoSystem) while the session runs, else null.
+	IAppSystem *GetSystem() const { return m_pSystem; }
 
 private:
 	static void *HostFactory( const char *pName, int *pReturnCode );

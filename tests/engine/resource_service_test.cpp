@@ -1,12 +1,8 @@
 // The resource service stand-in: names and the resource root, type managers by code, loads with their notices,
 // references and purges, reloads and the hand-over status, references resolved during a load.
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/resource_service.h"
 #include "testkit.h"
@@ -16,34 +12,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-// A resource root of its own for each test, removed afterwards.
-class TempRoot
-{
-public:
-	TempRoot()
-	{
-		std::string pattern = ( fs::temp_directory_path() / "zelto_resources_XXXXXX" ).string();
-		std::vector<char> buffer( pattern.begin(), pattern.end() );
-		buffer.push_back( 0 );
-		EXPECT_NE( mkdtemp( buffer.data() ), nullptr );
-		m_Path = buffer.data();
-	}
-	~TempRoot()
-	{
-		std::error_code ec;
-		fs::remove_all( m_Path, ec );
-	}
-	void Write( const std::string &relative, const std::string &content ) const
-	{
-		fs::path path = fs::path( m_Path ) / relative;
-		fs::create_directories( path.parent_path() );
-		std::ofstream( path, std::ios::binary ) << content;
-	}
-	const std::string &Path() const { return m_Path; }
-
-private:
-	std::string m_Path;
-};
+using TempRoot = testkit::TempDirectory;
 
 // The object a fake manager makes: the bytes it was loaded from.
 struct FakeObject

@@ -1,5 +1,11 @@
 #include "testkit.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include <strings.h>
 
 namespace testkit
@@ -151,6 +157,27 @@ int AllocatorSpy::Count( AllocatorCall::Kind kind ) const
 	for ( const AllocatorCall &call : m_Calls )
 		n += call.m_Kind == kind ? 1 : 0;
 	return n;
+}
+
+TempDirectory::TempDirectory()
+{
+	std::string pattern = ( std::filesystem::temp_directory_path() / "zelto_test_XXXXXX" ).string();
+	if ( !mkdtemp( pattern.data() ) )
+		ADD_FAILURE() << "cannot make a temporary directory";
+	m_Path = pattern;
+}
+
+TempDirectory::~TempDirectory()
+{
+	std::error_code ec;
+	std::filesystem::remove_all( m_Path, ec );
+}
+
+void TempDirectory::Write( const std::string &relative, const std::string &content ) const
+{
+	std::filesystem::path path = std::filesystem::path( m_Path ) / relative;
+	std::filesystem::create_directories( path.parent_path() );
+	std::ofstream( path, std::ios::binary ) << content;
 }
 
 } // namespace testkit

@@ -141,4 +141,21 @@ private:
 	size_t m_nGetSizeShortfall = 0;
 };
 
+// A fresh directory under the system's temporary folder, removed with everything in it when the object goes.
+class TempDirectory
+{
+public:
+	TempDirectory();
+	~TempDirectory();
+	TempDirectory( const TempDirectory & ) = delete;
+	TempDirectory &operator=( const TempDirectory & ) = delete;
+
+	const std::string &Path() const { return m_Path; }
+	// Writes a file at a path relative to the directory (folders are made as needed).
+	void Write( const std::string &relative, const std::string &content ) const;
+
+private:
+	std::string m_Path;
+};
+
 } // namespace testkit

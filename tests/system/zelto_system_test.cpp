@@ -346,7 +346,7 @@ TEST_F( SystemFixture, FixedAnswersOfTheApplicationSystem )
 	EXPECT_EQ( pDependencies[ 2 ].m_pszInterfaceName, nullptr );
 
 	const CZeltoTypeManager &manager = m_pSystem->GetTypeManager();
-	EXPECT_STREQ( manager.GetDocumentFormat().m_pszName, "vzelto_c2" );
+	EXPECT_STREQ( manager.GetDocumentFormat().m_pName, "vzelto_c2" );
 	const uint8_t guid[ 16 ] = { 0x00, 0xa2, 0x77, 0x0a, 0xb7, 0xff, 0x1f, 0x47, 0xa0, 0xb3, 0x13, 0x72, 0x67, 0x33, 0x6f, 0x06 };
 	EXPECT_EQ( memcmp( manager.GetDocumentFormat().m_Guid, guid, 16 ), 0 );
 	EXPECT_EQ( manager.GetExpectedResourceVersion(), 0u );

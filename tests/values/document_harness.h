@@ -52,7 +52,7 @@ public:
 	void RegisterTypeManager( uint64_t, const char *, IResourceTypeManager * ) override {}
 	void UnregisterTypeManager( IResourceTypeManager * ) override {}
 	ResourceBinding_t *FindResource( const char *pszName ) override { return m_Utils.FindBinding( pszName ); }
-	ResourceBinding_t *ResolveResource( const char *pszName ) override { return m_Utils.FindBinding( pszName ); }
+	ResourceBinding_t *ResolveResource( const char *pszName ) override { return m_Utils.FindOrCreateBinding( pszName ); }
 
 	// Makes a resource known (no reference taken).
 	ResourceBinding_t *Add( const char *pName ) { return m_Utils.FindOrCreateBinding( pName ); }

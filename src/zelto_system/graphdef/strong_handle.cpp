@@ -43,15 +43,15 @@ void CStrongHandle::AssignBinding( ResourceBinding_t *pBinding )
 		pBinding->m_nRefCount.fetch_add( 1, std::memory_order_relaxed );
 }
 
-void CStrongHandle::GetResourceName( CResourceNameBuffer &name ) const
+void CStrongHandle::GetBindingResourceName( const ResourceBinding_t *pBinding, CResourceNameBuffer &name )
 {
-	if ( !m_pBinding || !m_pBinding->m_pNameRecord )
+	if ( !pBinding || !pBinding->m_pNameRecord )
 	{
 		// Hash and code too: a caller that keys by the hash must not find the previous name's resource.
 		name.Clear();
 		return;
 	}
-	const char *pName = m_pBinding->m_pNameRecord->m_pName;
+	const char *pName = pBinding->m_pNameRecord->m_pName;
 	name.m_Name.Set( pName ? pName : "" );
 	FixupResourceName( name, 0 );
 }

@@ -40,7 +40,9 @@ public:
 	void AssignBinding( ResourceBinding_t *pBinding );
 
 	// The binding's normalised name; an empty name (hash and code 0) for a null handle or a binding without a name.
-	void GetResourceName( CResourceNameBuffer &name ) const;
+	void GetResourceName( CResourceNameBuffer &name ) const { GetBindingResourceName( m_pBinding, name ); }
+	// The same for a binding the resource service handed over, without taking a reference.
+	static void GetBindingResourceName( const ResourceBinding_t *pBinding, CResourceNameBuffer &name );
 
 	ResourceBinding_t *GetBinding() const { return m_pBinding; }
 	// The loaded object, null while none is loaded or for a null handle.

@@ -1,46 +1,46 @@
 // CZeltoTypeManager: the object through which the resource service turns graph-definition resources (type
 // "vzelto") into definitions. One exists, embedded in the system object, which registers it with the resource service
 // under the graph resource type code.
+//
+// Rules to keep:
+//  - a definition's domain picks its loader; with minimal definition loading on, a domain no loader knows falls back
+//    to the head of the module's loader list;
+//  - the system's per-resource record lives on the one live definition of a resource: a first load creates it, a
+//    reload moves it off the live definition when the new one is built (BeginGraphReload), and the reloaded status
+//    attaches it to whatever definition is live then (EndGraphReload) - after a failed reload, the old one again;
+//  - a definition is freed only here (Deallocate), with its record when the system's map still holds that record.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/resource_service_interface.h"
+#include "kovo0/ov3_file.h"
+#include "zelto_system/graphdef/ov3_resource_type_manager.h"
+#include "zelto_system/graphdef/resource_name.h"
 
-// The document format of a resource's data block: its name and its 16-byte identifier (in memory order).
-struct ZeltoDocumentFormat_t
-{
-	const char *m_pszName;
-	uint8_t m_Guid[ 16 ];
-};
-
-// The format graph definitions are written in.
-extern const ZeltoDocumentFormat_t g_ZeltoGraphDefDocumentFormat;
+class CZeltoGraphDef;
 
 // The resource type name the type manager is registered under.
 #define ZELTO_GRAPH_DEF_RESOURCE_TYPE_NAME "RESOURCE_TYPE_ZELTO_GRAPH_DEF"
 
-class CZeltoTypeManager : public IResourceTypeManager
+// The only resource version of graph-definition resources.
+constexpr uint32_t ZELTO_GRAPH_DEF_RESOURCE_VERSION = 0;
+
+class CZeltoTypeManager final : public COV3ResourceTypeManager<ZeltoResourceTypeCode>
 {
 public:
-	CZeltoTypeManager();
+	CZeltoTypeManager() : COV3ResourceTypeManager( ZELTO_GRAPH_DEF_RESOURCE_VERSION, OV3_FORMAT_VZELTO_C2 ) {}
 	~CZeltoTypeManager() = default;
 	CZeltoTypeManager( const CZeltoTypeManager & ) = delete;
 	CZeltoTypeManager &operator=( const CZeltoTypeManager & ) = delete;
 
-	// Keeps the service's registration record (never read by the module); true.
-	bool Init( void *pRegistration ) override;
+	// The reloaded status (2) for a binding with a live definition: the system's reload ends on that definition.
 	void OnResourceStatusChanged( ResourceBinding_t *pBinding, int32_t nStatus ) override;
-	void LoadResource( ResourceBinding_t *pBinding, uint64_t nPassThrough, const void *pHeader, size_t nSize, IResourceLoadRequest *pRequest ) override;
+	// A failed reload of a resource not in the compile-error state keeps the live definition (its reload stays
+	// begun); everything else is freed through Deallocate.
 	void DeallocateResource( void *pObject, IResourceDeallocationRequest *pRequest ) override;
-	IAsyncProcessedDataResult *LoadDataBlock( ResourceBinding_t *pBinding, const void *pHeader, size_t nSize ) override;
 
-	void *GetRegistration() const { return m_pRegistration; }
-	uint32_t GetExpectedResourceVersion() const { return m_nExpectedResourceVersion; }
-	const ZeltoDocumentFormat_t &GetDocumentFormat() const { return m_Format; }
-
-private:
-	void *m_pRegistration = nullptr;
-	uint32_t m_nExpectedResourceVersion = 0; // the only resource version read
-	ZeltoDocumentFormat_t m_Format;
+	// A new definition from the document's root (a CZeltoGraphDef), or null.
+	void *Allocate( ResourceBinding_t *pBinding, uint64_t nPassThrough, const Orvane3 *pRoot, IResourceLoadRequest *pRequest ) override;
+	// Frees the definition and the system's record it holds.
+	void Deallocate( ResourceBinding_t *pBinding, void *pObject ) override;
 };

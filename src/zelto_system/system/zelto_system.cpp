@@ -48,7 +48,7 @@ bool CZeltoSystem::Init()
 		}
 		else
 		{
-			g_pResourceService->RegisterTypeManager( ZeltoResourceTypeCode, ZELTO_GRAPH_DEF_RESOURCE_TYPE_NAME, &m_TypeManager );
+			g_pResourceService->RegisterTypeManager( CZeltoTypeManager::kResourceTypeCode, ZELTO_GRAPH_DEF_RESOURCE_TYPE_NAME, &m_TypeManager );
 			m_bTypeManagerRegistered = 1;
 		}
 	}
@@ -60,17 +60,19 @@ bool CZeltoSystem::Init()
 
 void CZeltoSystem::Shutdown()
 {
-	DestroyAllResourceRecords();
-
-	delete m_pWeakHandleTable;
-	m_pWeakHandleTable = nullptr;
-
+	// Unregistering unloads the graph resources first: each definition goes with its record, so no definition is
+	// left holding a record destroyed below.
 	if ( m_bTypeManagerRegistered )
 	{
 		if ( g_pResourceService )
 			g_pResourceService->UnregisterTypeManager( &m_TypeManager );
 		m_bTypeManagerRegistered = 0;
 	}
+
+	DestroyAllResourceRecords();
+
+	delete m_pWeakHandleTable;
+	m_pWeakHandleTable = nullptr;
 
 	CKovo3AppSystem<IZeltoSystem>::Shutdown();
 }

@@ -31,8 +31,9 @@ public:
 	CZeltoSystem &operator=( const CZeltoSystem & ) = delete;
 
 	// IAppSystem. Init flushes the console registrations, registers the type manager with the resource service
-	// and creates the weak handle table; Shutdown destroys the per-resource records, frees the table, unregisters the
-	// type manager and clears the console mark. Both return/do their work again after each other.
+	// and creates the weak handle table; Shutdown unregisters the type manager (the resource service unloads the
+	// graph resources through it), destroys the remaining per-resource records, frees the table and clears the
+	// console mark. Both return/do their work again after each other.
 	bool Init() override;
 	void Shutdown() override;
 	// The resource service's and the schema service's identifiers, then a pair of nulls.
