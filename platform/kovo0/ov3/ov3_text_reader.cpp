@@ -2,7 +2,10 @@
 //
 // Rules to keep:
 //  - the input is untrusted: every byte is read through m_pCur < m_pEnd checks (Peek answers 0 at the end), a NUL
-//    byte anywhere is an error, and nothing is read past m_pEnd;
+//    byte anywhere is an error, and nothing is read past m_pEnd (a 16-byte load only while pEnd - p >= 16);
+//  - texts and names without escapes are used where they stand in the input, which is not NUL-terminated: they
+//    travel as pointer and length;
+//  - the member name cache answers only for the very same bytes and length (names of 1 to 16 bytes);
 //  - tables and arrays recurse with a depth that never passes OV3_TEXT_MAX_DEPTH, so the stack stays bounded;
 //  - the first error stops the read: every parse function returns false at once and its callers only pass it up;
 //  - limits that would end the process inside the document core (members per table, elements per array, interned
@@ -122,6 +125,7 @@ struct NameCache_t
 
 	static Key_t MakeKey( const char *p, size_t nLength, bool bWide )
 	{
+		Assert( nLength > 0 && nLength <= LONGEST );
 		Key_t key;
 		uint64_t w[ 2 ] = { 0, 0 };
 		if ( bWide )
@@ -259,9 +263,6 @@ private:
 	bool ParseQuotedSpan( std::string &out, const char **ppText, size_t *pnLength );
 	bool ParseBlob( Orvane3 *pNode, uint8_t nSubtype );
 	bool ScanNumber( NumberLiteral_t *pNumber );
-	// ScanNumber for the common forms (an optional '-', up to 19 significant decimal digits with an optional
-	// fraction, an optional u after an integer); false, without moving, for every other form.
-	bool ScanPlainNumber( NumberLiteral_t *pNumber );
 	bool StoreNumber( Orvane3 *pNode, const NumberLiteral_t &number, const SubtypeWord_t *pWord, uint8_t nSubtype );
 	bool ToInt64( const NumberLiteral_t &number, const char *pWordName, int64_t *pnValue );
 	bool ToUInt64( const NumberLiteral_t &number, const char *pWordName, uint64_t *pnValue );
@@ -801,29 +802,21 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 			return true;
 		}
 
-		// The name: a quoted one is unescaped into m_Name; a bare one is used where it stands.
+		// The name: a bare one, or a quoted one without escapes, is used where it stands in the input; any other
+		// quoted one is unescaped into m_Name.
 		const char *pName = m_pCur;
 		const char *pNameText;
 		size_t nNameLength;
-		bool bInNameBuffer;
 		if ( c == '"' )
 		{
-			if ( !ParseQuoted( m_Name ) )
+			if ( !ParseQuotedSpan( m_Name, &pNameText, &nNameLength ) )
 				return false;
-			pNameText = m_Name.data();
-			nNameLength = m_Name.size();
-			bInNameBuffer = true;
 		}
 		else if ( s_CharClass[ static_cast<unsigned char>( c ) ].m_bBareName )
 		{
-			const char *p = m_pCur + 1;
-			const char *pEnd = m_pEnd;
-			while ( p < pEnd && s_CharClass[ static_cast<unsigned char>( *p ) ].m_bBareName )
-				++p;
-			m_pCur = p;
+			m_pCur = ScanBareName( m_pCur + 1 );
 			pNameText = pName;
-			nNameLength = size_t( p - pName );
-			bInNameBuffer = false;
+			nNameLength = size_t( m_pCur - pName );
 		}
 		else
 		{
@@ -832,7 +825,17 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 		if ( nNameLength > MEMBER_NAME_MAX )
 			return Fail( pName, "member name longer than %zu bytes", MEMBER_NAME_MAX );
 
-		const StringToken_t nToken = MakeStringToken( pNameText, nNameLength );
+		// Short names seen lately come with their token, interned text and symbol.
+		const bool bInNameBuffer = pNameText == m_Name.data();
+		const bool bCacheable = nNameLength > 0 && nNameLength <= NameCache_t::LONGEST;
+		NameCache_t::Key_t key = {};
+		const NameCache_t::Entry_t *pSeen = nullptr;
+		if ( bCacheable )
+		{
+			key = NameCache_t::MakeKey( pNameText, nNameLength, !bInNameBuffer && m_pEnd - pNameText >= 16 );
+			pSeen = m_NameCache.Find( key );
+		}
+		const StringToken_t nToken = pSeen ? pSeen->m_nToken : MakeStringToken( pNameText, nNameLength );
 		if ( pTable->Count() > 0 )
 		{
 			uint32_t nHint = 0;
@@ -843,10 +846,8 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 				return Fail( pName, "a table holds at most %u members", COV3Table::MAX_MEMBERS );
 		}
 
-		// A name seen lately is handed to the table as its interned text and symbol; any other one is interned.
 		COV3MemberName name;
 		name.m_nToken = nToken;
-		const NameHintCache_t::Entry_t *pSeen = m_NameHints.Find( nToken, pNameText, nNameLength );
 		if ( pSeen )
 		{
 			name.m_nSymbolIndexHint = pSeen->m_nSymbol;
@@ -854,10 +855,11 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 		}
 		else
 		{
+			// The table takes the name as a C string.
 			if ( !bInNameBuffer )
 				m_Name.assign( pNameText, nNameLength );
 			bool bInterned = false;
-			if ( !InternBudgetAllows( m_Name, &bInterned ) )
+			if ( !InternBudgetAllows( m_Name.data(), m_Name.size(), &bInterned ) )
 				return Fail( pName, "the document's member names and texts need more than %u bytes", INTERN_BUDGET );
 			name.m_nSymbolIndexHint = -1;
 			name.m_pText = m_Name.c_str();
@@ -872,8 +874,8 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 			return false;
 
 		const int32_t i = pTable->InsertMember( pNode, name, false );
-		if ( !pSeen && ( pTable->NameFlags()[ i ] & COV3Table::NAME_INTERNED ) )
-			m_NameHints.Remember( nToken, int32_t( uint32_t( pTable->NameWords()[ i ] ) ), pTable->GetMemberName( pNode, i ), nNameLength );
+		if ( bCacheable && !pSeen && ( pTable->NameFlags()[ i ] & COV3Table::NAME_INTERNED ) )
+			m_NameCache.Remember( key, nToken, int32_t( uint32_t( pTable->NameWords()[ i ] ) ), pTable->GetMemberName( pNode, i ) );
 		if ( !ParseValue( pTable->Node( i ), nDepth + 1 ) )
 			return false;
 		if ( !SkipSpace() )
