@@ -242,8 +242,6 @@ private:
 		return SkipSpaceAndComments();
 	}
 	bool SkipSpaceAndComments();
-	// Past the blanks, tabs, line breaks and CRs from p on (counting line breaks when locations are kept).
-	const char *SkipBlanks( const char *p );
 	size_t ScanWord();
 	// The end of the run of bare-name characters from p on.
 	const char *ScanBareName( const char *p ) const;
@@ -348,7 +346,26 @@ bool CTextReader::SkipSpaceAndComments()
 {
 	for ( ;; )
 	{
-		m_pCur = SkipBlanks( m_pCur );
+		if ( m_bLocations )
+		{
+			// The running line is kept only for location records.
+			while ( m_pCur < m_pEnd && s_CharClass[ static_cast<unsigned char>( *m_pCur ) ].m_bSpace )
+			{
+				if ( *m_pCur++ == '\n' )
+				{
+					++m_nLine;
+					m_pLineStart = m_pCur;
+				}
+			}
+		}
+		else
+		{
+			const char *p = m_pCur;
+			const char *pEnd = m_pEnd;
+			while ( p < pEnd && s_CharClass[ static_cast<unsigned char>( *p ) ].m_bSpace )
+				++p;
+			m_pCur = p;
+		}
 		if ( m_pCur >= m_pEnd )
 			return true;
 		const char c = *m_pCur;
@@ -391,51 +408,6 @@ bool CTextReader::SkipSpaceAndComments()
 		}
 		return true;
 	}
-}
-
-const char *CTextReader::SkipBlanks( const char *p )
-{
-	const char *const pEnd = m_pEnd;
-#if defined( __SSE2__ )
-	// Sixteen bytes at a time while sixteen remain: the indentation after a line break is one step.
-	while ( pEnd - p >= 16 )
-	{
-		const __m128i v = _mm_loadu_si128( reinterpret_cast<const __m128i *>( p ) );
-		const __m128i breaks = _mm_cmpeq_epi8( v, _mm_set1_epi8( '\n' ) );
-		const __m128i blanks = _mm_or_si128( _mm_or_si128( _mm_cmpeq_epi8( v, _mm_set1_epi8( ' ' ) ), _mm_cmpeq_epi8( v, _mm_set1_epi8( '\t' ) ) ),
-											 _mm_or_si128( breaks, _mm_cmpeq_epi8( v, _mm_set1_epi8( '\r' ) ) ) );
-		const uint32_t nOther = ~uint32_t( _mm_movemask_epi8( blanks ) ) & 0xffffu;
-		const uint32_t nRun = nOther ? uint32_t( std::countr_zero( nOther ) ) : 16u;
-		if ( m_bLocations )
-		{
-			// The running line is kept only for location records.
-			const uint32_t nBreaks = uint32_t( _mm_movemask_epi8( breaks ) ) & ( ( 1u << nRun ) - 1u );
-			if ( nBreaks )
-			{
-				m_nLine += std::popcount( nBreaks );
-				m_pLineStart = p + ( 31 - std::countl_zero( nBreaks ) ) + 1;
-			}
-		}
-		p += nRun;
-		if ( nOther )
-			return p;
-	}
-#endif
-	if ( m_bLocations )
-	{
-		while ( p < pEnd && s_CharClass[ static_cast<unsigned char>( *p ) ].m_bSpace )
-		{
-			if ( *p++ == '\n' )
-			{
-				++m_nLine;
-				m_pLineStart = p;
-			}
-		}
-		return p;
-	}
-	while ( p < pEnd && s_CharClass[ static_cast<unsigned char>( *p ) ].m_bSpace )
-		++p;
-	return p;
 }
 
 const char *CTextReader::ScanBareName( const char *p ) const
