@@ -2,7 +2,6 @@
 // service and the type manager (minimal definition loading on, as `zelto dump` runs it) into a laid-out definition
 // whose instructions are specialised as expected and whose debug dump is the text kept in tests/data/examples/, line
 // for line.
-#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,20 +22,6 @@ namespace
 {
 
 using Code = ZeltoInstructionCode_t;
-
-std::string ReadFile( const std::string &path )
-{
-	std::string bytes;
-	FILE *f = fopen( path.c_str(), "rb" );
-	if ( !f )
-		return bytes;
-	std::array<char, 4096> buffer;
-	size_t n;
-	while ( ( n = fread( buffer.data(), 1, buffer.size(), f ) ) > 0 )
-		bytes.append( buffer.data(), n );
-	fclose( f );
-	return bytes;
-}
 
 std::vector<std::string> Lines( const std::string &text )
 {
@@ -114,7 +99,7 @@ protected:
 	// The example's document packed as `zelto pack` packs it: one "DATA" block, resource version 0.
 	void Pack( const char *pszName )
 	{
-		const std::string document = ReadFile( kExamplesDir + pszName + ".ov3" );
+		const std::string document = testkit::ReadFile( kExamplesDir + pszName + ".ov3" );
 		ASSERT_FALSE( document.empty() ) << pszName;
 		const ResourceBlock_t block = { RESOURCE_BLOCK_DATA, document.data(), uint32_t( document.size() ) };
 		CUtlBuffer out;
@@ -160,7 +145,7 @@ TEST_F( ExampleGraphs, EachLoadsSpecialisedAndDumpsItsText )
 
 		log.Clear();
 		pDef->DebugPrint();
-		const std::string expected = ReadFile( kDumpsDir + example.m_pszName + ".dump" );
+		const std::string expected = testkit::ReadFile( kDumpsDir + example.m_pszName + ".dump" );
 		ASSERT_FALSE( expected.empty() );
 		const std::string dumped = log.AllText();
 		EXPECT_EQ( FirstDifference( dumped, expected ), "" ) << dumped;

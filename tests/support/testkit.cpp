@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <strings.h>
@@ -178,6 +180,36 @@ void TempDirectory::Write( const std::string &relative, const std::string &conte
 	std::filesystem::path path = std::filesystem::path( m_Path ) / relative;
 	std::filesystem::create_directories( path.parent_path() );
 	std::ofstream( path, std::ios::binary ) << content;
+}
+
+std::string ReadFile( const std::string &path )
+{
+	std::ifstream in( path, std::ios::binary );
+	return std::string( std::istreambuf_iterator<char>( in ), std::istreambuf_iterator<char>() );
+}
+
+CommandRun RunCommand( const std::string &commandLine )
+{
+	CommandRun run;
+	TempDirectory scratch;
+	const std::string errPath = scratch.Path() + "/stderr.txt";
+	FILE *pPipe = popen( ( "( " + commandLine + " ) 2>'" + errPath + "'" ).c_str(), "r" );
+	if ( !pPipe )
+		return run;
+	char buffer[ 4096 ];
+	size_t n;
+	while ( ( n = fread( buffer, 1, sizeof( buffer ), pPipe ) ) > 0 )
+		run.m_Stdout.append( buffer, n );
+	const int nStatus = pclose( pPipe );
+	run.m_nExitCode = WIFEXITED( nStatus ) ? WEXITSTATUS( nStatus ) : -1;
+	run.m_Stderr = ReadFile( errPath );
+	return run;
+}
+
+CommandRun RunHost( const std::string &args, const std::string &workingDirectory )
+{
+	const std::string cd = workingDirectory.empty() ? "" : "cd '" + workingDirectory + "' && ";
+	return RunCommand( cd + "'" ZELTO_BIN_DIR "/zelto' " + args );
 }
 
 } // namespace testkit

@@ -158,4 +158,19 @@ private:
 	std::string m_Path;
 };
 
+// Every byte of a file; empty when it cannot be read.
+std::string ReadFile( const std::string &path );
+
+// What a command line wrote and how it ended (-1: it did not run or did not exit normally).
+struct CommandRun
+{
+	int m_nExitCode = -1;
+	std::string m_Stdout;
+	std::string m_Stderr;
+};
+// Runs a shell command line, keeping its standard output and its standard error apart.
+CommandRun RunCommand( const std::string &commandLine );
+// Runs the host program of this build with the arguments (shell words), in the folder given, if any.
+CommandRun RunHost( const std::string &args, const std::string &workingDirectory = "" );
+
 } // namespace testkit

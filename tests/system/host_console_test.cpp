@@ -2,11 +2,9 @@
 // runs one command line.
 #include <dlfcn.h>
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
 
 #include "engine/app_system_interface.h"
 #include "engine/console_service.h"
@@ -15,28 +13,6 @@
 
 namespace
 {
-
-struct ConsoleRun
-{
-	int m_nExitCode;
-	std::string m_Stderr; // or stdout
-};
-
-// Runs the host with the given arguments and keeps what it writes to stderr (or to stdout).
-ConsoleRun RunHost( const std::string &args, bool bStdout = false )
-{
-	ConsoleRun result{ -1, {} };
-	FILE *pPipe = popen( ( std::string( ZELTO_BIN_DIR ) + "/zelto " + args + ( bStdout ? " 2>/dev/null" : " 2>&1 >/dev/null" ) ).c_str(), "r" );
-	if ( !pPipe )
-		return result;
-	std::array<char, 4096> buffer;
-	size_t n;
-	while ( ( n = fread( buffer.data(), 1, buffer.size(), pPipe ) ) > 0 )
-		result.m_Stderr.append( buffer.data(), n );
-	int nStatus = pclose( pPipe );
-	result.m_nExitCode = WIFEXITED( nStatus ) ? WEXITSTATUS( nStatus ) : -1;
-	return result;
-}
 
 TEST( HostConsole, UnknownAndEmptyCommandLinesFailWithAMessage )
 {
@@ -55,7 +31,7 @@ TEST( HostConsole, UnknownAndEmptyCommandLinesFailWithAMessage )
 	};
 	for ( const Case &c : cases )
 	{
-		ConsoleRun run = RunHost( c.m_pArgs );
+		testkit::CommandRun run = testkit::RunHost( c.m_pArgs );
 		EXPECT_NE( run.m_nExitCode, 0 ) << c.m_pArgs;
 		EXPECT_NE( run.m_Stderr.find( c.m_pMessage ), std::string::npos ) << c.m_pArgs << ": " << run.m_Stderr;
 	}
@@ -63,12 +39,12 @@ TEST( HostConsole, UnknownAndEmptyCommandLinesFailWithAMessage )
 
 TEST( HostConsole, HelpNamesTheConsoleCommand )
 {
-	ConsoleRun run = RunHost( "--help", true );
+	testkit::CommandRun run = testkit::RunHost( "--help" );
 	EXPECT_EQ( run.m_nExitCode, 0 );
-	EXPECT_NE( run.m_Stderr.find( "console" ), std::string::npos ) << run.m_Stderr;
-	run = RunHost( "console --help", true );
+	EXPECT_NE( run.m_Stdout.find( "console" ), std::string::npos ) << run.m_Stdout;
+	run = testkit::RunHost( "console --help" );
 	EXPECT_EQ( run.m_nExitCode, 0 );
-	EXPECT_NE( run.m_Stderr.find( "command_line" ), std::string::npos ) << run.m_Stderr;
+	EXPECT_NE( run.m_Stdout.find( "command_line" ), std::string::npos ) << run.m_Stdout;
 }
 
 CConsoleService *g_pFactoryConsole = nullptr;

@@ -1,11 +1,8 @@
 // The host's document tools: "zelto pack" writes the resource file the graph type manager reads, "zelto cat" prints
 // documents and resources in canonical text, and both name the file, line and column of what is wrong.
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,74 +10,20 @@
 #include "kovo0/ov3_file.h"
 #include "kovo0/resourcefile.h"
 #include "kovo0/utlbuffer.h"
+#include "testkit.h"
 
 namespace
 {
-
-struct HostRun
-{
-	int m_nExitCode = -1;
-	std::string m_Stdout;
-	std::string m_Stderr;
-};
-
-std::string ReadFile( const std::string &path )
-{
-	std::string bytes;
-	FILE *f = fopen( path.c_str(), "rb" );
-	if ( !f )
-		return bytes;
-	std::array<char, 4096> buffer;
-	size_t n;
-	while ( ( n = fread( buffer.data(), 1, buffer.size(), f ) ) > 0 )
-		bytes.append( buffer.data(), n );
-	fclose( f );
-	return bytes;
-}
-
-void WriteFile( const std::string &path, const std::string &bytes )
-{
-	FILE *f = fopen( path.c_str(), "wb" );
-	ASSERT_TRUE( f ) << path;
-	fwrite( bytes.data(), 1, bytes.size(), f );
-	fclose( f );
-}
 
 // A scratch folder of the test's own, removed afterwards.
 class HostDocuments : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		char szTemplate[] = "/tmp/zelto_host_documents_XXXXXX";
-		ASSERT_TRUE( mkdtemp( szTemplate ) );
-		m_Dir = szTemplate;
-	}
-	void TearDown() override
-	{
-		if ( !m_Dir.empty() )
-			system( ( "rm -rf '" + m_Dir + "'" ).c_str() );
-	}
-	std::string Path( const char *pName ) const { return m_Dir + "/" + pName; }
+	std::string Path( const char *pName ) const { return m_Dir.Path() + "/" + pName; }
+	testkit::CommandRun Run( const std::string &args ) const { return testkit::RunHost( args ); }
+	void WriteFile( const char *pName, const std::string &bytes ) const { m_Dir.Write( pName, bytes ); }
 
-	HostRun Run( const std::string &args ) const
-	{
-		HostRun run;
-		const std::string errPath = m_Dir + "/stderr.txt";
-		FILE *pPipe = popen( ( std::string( ZELTO_BIN_DIR ) + "/zelto " + args + " 2>'" + errPath + "'" ).c_str(), "r" );
-		if ( !pPipe )
-			return run;
-		std::array<char, 4096> buffer;
-		size_t n;
-		while ( ( n = fread( buffer.data(), 1, buffer.size(), pPipe ) ) > 0 )
-			run.m_Stdout.append( buffer.data(), n );
-		const int nStatus = pclose( pPipe );
-		run.m_nExitCode = WIFEXITED( nStatus ) ? WEXITSTATUS( nStatus ) : -1;
-		run.m_Stderr = ReadFile( errPath );
-		return run;
-	}
-
-	std::string m_Dir;
+	testkit::TempDirectory m_Dir;
 };
 
 const std::string kGraphHeader = "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}\n";
@@ -92,12 +35,12 @@ const std::string kGraphHeader = "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3
 TEST_F( HostDocuments, PackWritesAResourceTheTypeManagerReads )
 {
 	const std::string source = kGraphHeader + "// hand-written\n{ m_DomainIdentifier = \"TestDomain\", m_n = i32 3, v = f32[1, 2, 3] }\n";
-	WriteFile( Path( "graph.ov3" ), source );
-	HostRun run = Run( "pack '" + Path( "graph.ov3" ) + "' '" + Path( "graph.vzelto" ) + "'" );
+	WriteFile( "graph.ov3", source );
+	testkit::CommandRun run = Run( "pack '" + Path( "graph.ov3" ) + "' '" + Path( "graph.vzelto" ) + "'" );
 	ASSERT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
 	EXPECT_EQ( run.m_Stderr, "" );
 
-	const std::string file = ReadFile( Path( "graph.vzelto" ) );
+	const std::string file = testkit::ReadFile( Path( "graph.vzelto" ) );
 	ASSERT_GE( file.size(), 28u );
 	auto u16 = [ & ]( size_t at ) {
 		uint16_t v;
@@ -131,7 +74,7 @@ TEST_F( HostDocuments, PackWritesAResourceTheTypeManagerReads )
 	EXPECT_STREQ( arena.Root()->GetMemberString( COV3MemberName::FromText( "m_DomainIdentifier" ), "" ), "TestDomain" );
 
 	// cat of the resource and of the document print the same canonical text.
-	HostRun cat = Run( "cat '" + Path( "graph.vzelto" ) + "'" );
+	testkit::CommandRun cat = Run( "cat '" + Path( "graph.vzelto" ) + "'" );
 	EXPECT_EQ( cat.m_nExitCode, 0 ) << cat.m_Stderr;
 	EXPECT_EQ( cat.m_Stdout, text );
 	cat = Run( "cat '" + Path( "graph.ov3" ) + "'" );
@@ -142,9 +85,9 @@ TEST_F( HostDocuments, PackWritesAResourceTheTypeManagerReads )
 // Every failure names the file (and, for document faults, the line and column) and exits non-zero.
 TEST_F( HostDocuments, ErrorsNameFileLineAndColumn )
 {
-	WriteFile( Path( "dup.ov3" ), kGraphHeader + "{\n\ta = 1\n\ta = 2\n}\n" );
-	WriteFile( Path( "noheader.ov3" ), "{ a = 1 }\n" );
-	WriteFile( Path( "junk.bin" ), std::string( "\x01\x02\x03\x04\x0b\x00\x00\x00\x08\x00\x00\x00\x01\x00\x00\x00", 16 ) );
+	WriteFile( "dup.ov3", kGraphHeader + "{\n\ta = 1\n\ta = 2\n}\n" );
+	WriteFile( "noheader.ov3", "{ a = 1 }\n" );
+	WriteFile( "junk.bin", std::string( "\x01\x02\x03\x04\x0b\x00\x00\x00\x08\x00\x00\x00\x01\x00\x00\x00", 16 ) );
 
 	// A resource whose DATA block holds a broken document, and one whose block lies outside the file.
 	const std::string broken = kGraphHeader + "[1, 2";
@@ -152,8 +95,8 @@ TEST_F( HostDocuments, ErrorsNameFileLineAndColumn )
 	CUtlBuffer resource;
 	ASSERT_TRUE( ResourceFile_Write( &resource, 0, &block, 1 ) );
 	std::string resourceBytes( static_cast<const char *>( resource.Base() ), size_t( resource.TellPut() ) );
-	WriteFile( Path( "broken.vzelto" ), resourceBytes );
-	WriteFile( Path( "truncated.vzelto" ), resourceBytes.substr( 0, 30 ) );
+	WriteFile( "broken.vzelto", resourceBytes );
+	WriteFile( "truncated.vzelto", resourceBytes.substr( 0, 30 ) );
 
 	struct Case
 	{
@@ -175,22 +118,22 @@ TEST_F( HostDocuments, ErrorsNameFileLineAndColumn )
 	};
 	for ( const Case &c : cases )
 	{
-		HostRun run = Run( c.m_Args );
+		testkit::CommandRun run = Run( c.m_Args );
 		EXPECT_NE( run.m_nExitCode, 0 ) << c.m_Args;
 		EXPECT_NE( run.m_Stderr.find( c.m_Message ), std::string::npos ) << c.m_Args << "\n" << run.m_Stderr;
 		EXPECT_EQ( run.m_Stdout, "" ) << c.m_Args;
 	}
 	// A failed pack writes nothing; a resource path that cannot be created is named.
-	EXPECT_EQ( ReadFile( Path( "out.vzelto" ) ), "" );
-	WriteFile( Path( "ok.ov3" ), kGraphHeader + "{}" );
-	HostRun run = Run( "pack '" + Path( "ok.ov3" ) + "' '" + Path( "no/such/dir.vzelto" ) + "'" );
+	EXPECT_EQ( testkit::ReadFile( Path( "out.vzelto" ) ), "" );
+	WriteFile( "ok.ov3", kGraphHeader + "{}" );
+	testkit::CommandRun run = Run( "pack '" + Path( "ok.ov3" ) + "' '" + Path( "no/such/dir.vzelto" ) + "'" );
 	EXPECT_NE( run.m_nExitCode, 0 );
 	EXPECT_NE( run.m_Stderr.find( "zelto: cannot create " + Path( "no/such/dir.vzelto" ) ), std::string::npos ) << run.m_Stderr;
 }
 
 TEST_F( HostDocuments, HelpNamesTheDocumentCommands )
 {
-	HostRun run = Run( "--help" );
+	testkit::CommandRun run = Run( "--help" );
 	EXPECT_EQ( run.m_nExitCode, 0 );
 	EXPECT_NE( run.m_Stdout.find( "pack" ), std::string::npos ) << run.m_Stdout;
 	EXPECT_NE( run.m_Stdout.find( "cat" ), std::string::npos ) << run.m_Stdout;

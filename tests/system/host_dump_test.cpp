@@ -1,10 +1,8 @@
 // zelto dump: the host starts the module, loads a graph resource through the resource service and the module's type
 // manager and prints the definition's debug dump; a resource that does not load shows the module's warnings and a
 // last line of the host's own, and the exit code is not 0.
-#include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -14,27 +12,6 @@
 
 namespace
 {
-
-struct HostRun
-{
-	int m_nExitCode = -1;
-	std::string m_Stdout;
-	std::string m_Stderr;
-};
-
-std::string ReadFile( const std::string &path )
-{
-	std::string bytes;
-	FILE *f = fopen( path.c_str(), "rb" );
-	if ( !f )
-		return bytes;
-	std::array<char, 4096> buffer;
-	size_t n;
-	while ( ( n = fread( buffer.data(), 1, buffer.size(), f ) ) > 0 )
-		bytes.append( buffer.data(), n );
-	fclose( f );
-	return bytes;
-}
 
 const std::string kGraphHeader = "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}\n";
 const std::string kMinimalLoadingNotice = "Zelto system: minimal vzelto definition loading enabled - graphs may be incomplete!\n";
@@ -61,22 +38,9 @@ protected:
 	std::string Path( const std::string &name ) const { return m_Dir.Path() + "/" + name; }
 
 	// Runs the host with the arguments, in the test's folder when bInDir is set.
-	HostRun Run( const std::string &args, bool bInDir = false ) const
+	testkit::CommandRun Run( const std::string &args, bool bInDir = false ) const
 	{
-		HostRun run;
-		const std::string errPath = Path( "stderr.txt" );
-		const std::string cd = bInDir ? "cd '" + m_Dir.Path() + "' && " : "";
-		FILE *pPipe = popen( ( cd + ZELTO_BIN_DIR + "/zelto " + args + " 2>'" + errPath + "'" ).c_str(), "r" );
-		if ( !pPipe )
-			return run;
-		std::array<char, 4096> buffer;
-		size_t n;
-		while ( ( n = fread( buffer.data(), 1, buffer.size(), pPipe ) ) > 0 )
-			run.m_Stdout.append( buffer.data(), n );
-		const int nStatus = pclose( pPipe );
-		run.m_nExitCode = WIFEXITED( nStatus ) ? WEXITSTATUS( nStatus ) : -1;
-		run.m_Stderr = ReadFile( errPath );
-		return run;
+		return testkit::RunHost( args, bInDir ? m_Dir.Path() : std::string() );
 	}
 
 	testkit::TempDirectory m_Dir;
@@ -91,12 +55,12 @@ TEST_F( HostDump, TheExamplesPackAndDumpTheirText )
 	{
 		SCOPED_TRACE( pName );
 		const std::string resource = Path( std::string( pName ) + ".vzelto" );
-		HostRun pack = Run( "pack '" + std::string( ZELTO_TEST_DATA_DIR ) + "/../../examples/" + pName + ".ov3' '" + resource + "'" );
+		testkit::CommandRun pack = Run( "pack '" + std::string( ZELTO_TEST_DATA_DIR ) + "/../../examples/" + pName + ".ov3' '" + resource + "'" );
 		ASSERT_EQ( pack.m_nExitCode, 0 ) << pack.m_Stderr;
 
-		HostRun dump = Run( "dump '" + resource + "'" );
+		testkit::CommandRun dump = Run( "dump '" + resource + "'" );
 		EXPECT_EQ( dump.m_nExitCode, 0 ) << dump.m_Stderr;
-		EXPECT_EQ( dump.m_Stdout, ReadFile( std::string( ZELTO_TEST_DATA_DIR ) + "/examples/" + pName + ".dump" ) );
+		EXPECT_EQ( dump.m_Stdout, testkit::ReadFile( std::string( ZELTO_TEST_DATA_DIR ) + "/examples/" + pName + ".dump" ) );
 		// The module says once that definitions may be incomplete; the unbound invoke is not reported.
 		EXPECT_EQ( dump.m_Stderr, kMinimalLoadingNotice );
 	}
@@ -108,7 +72,7 @@ TEST_F( HostDump, ARelativePathAndAnyDomain )
 	m_Dir.Write( "graphs/empty.vzelto", Resource( kGraphHeader + "{ m_DomainIdentifier = \"NoSuchDomain\" }" ) );
 	for ( const char *pPath : { "graphs/empty.vzelto", "./graphs/../graphs/empty.vzelto" } )
 	{
-		HostRun dump = Run( std::string( "dump " ) + pPath, true );
+		testkit::CommandRun dump = Run( std::string( "dump " ) + pPath, true );
 		EXPECT_EQ( dump.m_nExitCode, 0 ) << pPath << "\n" << dump.m_Stderr;
 		EXPECT_EQ( dump.m_Stdout.rfind( "== ZeltoGraphDef ==\nDomain: NoSuchDomain\nParent Map: <none>\n", 0 ), 0u ) << dump.m_Stdout;
 	}
@@ -149,13 +113,13 @@ TEST_F( HostDump, ABadResourceShowsTheModulesWarningsAndFails )
 	for ( const Case &c : cases )
 	{
 		SCOPED_TRACE( c.m_File );
-		HostRun run = Run( "dump '" + Path( c.m_File ) + "'" );
+		testkit::CommandRun run = Run( "dump '" + Path( c.m_File ) + "'" );
 		EXPECT_EQ( run.m_nExitCode, 1 );
 		EXPECT_NE( run.m_Stderr.find( c.m_Warnings ), std::string::npos ) << run.m_Stderr;
 		EXPECT_EQ( LastLine( run.m_Stderr ).rfind( "zelto: " + Path( c.m_File ) + ": " + c.m_Last, 0 ), 0u ) << run.m_Stderr;
 		EXPECT_EQ( run.m_Stdout.find( "== ZeltoGraphDef ==" ), std::string::npos ) << run.m_Stdout;
 	}
-	HostRun run = Run( "dump" );
+	testkit::CommandRun run = Run( "dump" );
 	EXPECT_NE( run.m_nExitCode, 0 );
 	EXPECT_NE( run.m_Stderr.find( "resource is required" ), std::string::npos ) << run.m_Stderr;
 }

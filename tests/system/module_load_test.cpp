@@ -1,10 +1,8 @@
 // The module as a host sees it: a shared library with a CreateInterface export, and the host program around it.
 #include <dlfcn.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "testkit.h"
 
@@ -13,27 +11,8 @@ namespace
 
 const std::string kBinDir = ZELTO_BIN_DIR;
 
-struct CommandResult
-{
-	int m_nExitCode;
-	std::string m_Output;
-};
-
 // Runs a command line with stderr folded into the output.
-CommandResult RunCommand( const std::string &command )
-{
-	CommandResult result{ -1, {} };
-	FILE *pPipe = popen( ( command + " 2>&1" ).c_str(), "r" );
-	if ( !pPipe )
-		return result;
-	std::array<char, 4096> buffer;
-	size_t n;
-	while ( ( n = fread( buffer.data(), 1, buffer.size(), pPipe ) ) > 0 )
-		result.m_Output.append( buffer.data(), n );
-	int nStatus = pclose( pPipe );
-	result.m_nExitCode = WIFEXITED( nStatus ) ? WEXITSTATUS( nStatus ) : -1;
-	return result;
-}
+testkit::CommandRun RunCommand( const std::string &command ) { return testkit::RunCommand( command + " 2>&1" ); }
 
 TEST( Module, LoadsAndAnswersItsSystemAndUnknownInterfaces )
 {
@@ -64,30 +43,30 @@ TEST( Module, LoadsAndAnswersItsSystemAndUnknownInterfaces )
 
 TEST( HostProgram, VersionHelpAndModule )
 {
-	CommandResult version = RunCommand( kBinDir + "/zelto --version" );
+	testkit::CommandRun version = RunCommand( kBinDir + "/zelto --version" );
 	EXPECT_EQ( version.m_nExitCode, 0 );
-	EXPECT_NE( version.m_Output.find( "zelto 0.1.0" ), std::string::npos ) << version.m_Output;
+	EXPECT_NE( version.m_Stdout.find( "zelto 0.1.0" ), std::string::npos ) << version.m_Stdout;
 
-	CommandResult help = RunCommand( kBinDir + "/zelto --help" );
+	testkit::CommandRun help = RunCommand( kBinDir + "/zelto --help" );
 	EXPECT_EQ( help.m_nExitCode, 0 );
-	EXPECT_NE( help.m_Output.find( "module" ), std::string::npos ) << help.m_Output;
+	EXPECT_NE( help.m_Stdout.find( "module" ), std::string::npos ) << help.m_Stdout;
 
-	CommandResult module = RunCommand( kBinDir + "/zelto module" );
-	EXPECT_EQ( module.m_nExitCode, 0 ) << module.m_Output;
-	EXPECT_NE( module.m_Output.find( "CreateInterface: found" ), std::string::npos ) << module.m_Output;
-	EXPECT_NE( module.m_Output.find( "interface IZeltoSystem_001: available (return code 0)" ), std::string::npos ) << module.m_Output;
+	testkit::CommandRun module = RunCommand( kBinDir + "/zelto module" );
+	EXPECT_EQ( module.m_nExitCode, 0 ) << module.m_Stdout;
+	EXPECT_NE( module.m_Stdout.find( "CreateInterface: found" ), std::string::npos ) << module.m_Stdout;
+	EXPECT_NE( module.m_Stdout.find( "interface IZeltoSystem_001: available (return code 0)" ), std::string::npos ) << module.m_Stdout;
 }
 
 TEST( HostProgram, BadCommandLinesFailWithAMessage )
 {
 	for ( const char *pArgs : { "", "frobnicate", "module --no-such-flag", "module --path /nonexistent/libzelto_system.so" } )
 	{
-		CommandResult result = RunCommand( kBinDir + "/zelto " + pArgs );
+		testkit::CommandRun result = RunCommand( kBinDir + "/zelto " + pArgs );
 		EXPECT_NE( result.m_nExitCode, 0 ) << pArgs;
-		EXPECT_FALSE( result.m_Output.empty() ) << pArgs;
+		EXPECT_FALSE( result.m_Stdout.empty() ) << pArgs;
 	}
-	CommandResult missing = RunCommand( kBinDir + "/zelto module --path /nonexistent/libzelto_system.so" );
-	EXPECT_NE( missing.m_Output.find( "cannot load module" ), std::string::npos ) << missing.m_Output;
+	testkit::CommandRun missing = RunCommand( kBinDir + "/zelto module --path /nonexistent/libzelto_system.so" );
+	EXPECT_NE( missing.m_Stdout.find( "cannot load module" ), std::string::npos ) << missing.m_Stdout;
 }
 
 } // namespace
