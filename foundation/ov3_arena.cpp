@@ -267,7 +267,15 @@ void COV3Arena::ReturnStorageSlot( int nKind, void *pSlot, int32_t nSlotIndex )
 
 // ---- Nodes ----
 
-Orvane3 *COV3Arena::AllocNode( Orvane3 *pParent, uint8_t nType, uint8_t nSubtype )
+Orvane3 *COV3Arena::TakeNodeSlotGeneral( uint32_t *pnSlotIndex )
+{
+	int32_t nSlot = -1;
+	Orvane3 *pNode = static_cast<Orvane3 *>( TakeSlot( OV3_CLUSTER_NODES, &nSlot ) );
+	*pnSlotIndex = uint32_t( nSlot );
+	return pNode;
+}
+
+Orvane3 *COV3Arena::AllocNodeGeneral( Orvane3 *pParent, uint8_t nType, uint8_t nSubtype )
 {
 	if ( nSubtype == OV3_SUBTYPE_DEFAULT )
 		nSubtype = Orvane3::GetDefaultSubtype( nType & 0xf );
@@ -342,28 +350,48 @@ void COV3Arena::Purge()
 		InitRoot();
 }
 
+// Types whose teardown release has something to free: owned texts and blobs, container storage (hash indexes and
+// heap blocks), packed arrays (their heap block). Every other node owns nothing and is skipped.
+static bool HoldsTeardownWork( const Orvane3 &node )
+{
+	const uint8_t nType = node.GetType();
+	return nType == OV3_TYPE_STRING || nType == OV3_TYPE_BLOB || nType == OV3_TYPE_BLOB_EXTERNAL || nType == OV3_TYPE_TABLE ||
+		   ( nType & 0xf ) == OV3_BASIC_ARRAY;
+}
+
 void COV3Arena::PurgeNodeClusters()
 {
 	COV3ClusterList *pLists[ 2 ] = { &m_NodeClustersFree, &m_NodeClustersFull };
+	COV3ClusterHeader *const pFirst = &m_FirstCluster.m_Header;
 	for ( COV3ClusterList *pList : pLists )
 	{
 		for ( COV3ClusterHeader *pCluster = pList->m_pHead; pCluster; pCluster = pCluster->m_pNext )
 		{
-			const SlotBits_t freeSlots = FreeSlotsOf( pCluster, int( sizeof( Orvane3 ) ) );
 			Orvane3 *pNodes = reinterpret_cast<Orvane3 *>( pCluster->Slots() );
 			const int nSlots = pCluster->SlotCount();
+			// A full cluster has no free slot to skip.
+			const bool bFull = pCluster->m_nUsed == nSlots;
+			const SlotBits_t freeSlots = bFull ? SlotBits_t() : FreeSlotsOf( pCluster, int( sizeof( Orvane3 ) ) );
+			// Heap clusters are released below: their nodes need not be left null, their slots not chained, their
+			// location records not cleared (releasing the block destroys them).
+			const bool bKept = pCluster == pFirst;
 			for ( int i = 0; i < nSlots; ++i )
 			{
-				if ( freeSlots.Test( i ) )
+				if ( !bFull && freeSlots.Test( i ) )
 					continue;
-				pNodes[ i ].ReleaseValue( OV3_RELEASE_TEARDOWN );
-				pNodes[ i ].SetNullBits();
+				if ( HoldsTeardownWork( pNodes[ i ] ) )
+					pNodes[ i ].ReleaseValue( OV3_RELEASE_TEARDOWN );
+				if ( bKept )
+					pNodes[ i ].SetNullBits();
 			}
-			ChainAllSlots( pCluster, int( sizeof( Orvane3 ) ) );
-			if ( COV3LocationBlock *pBlock = pCluster->m_pLocations )
+			if ( bKept )
 			{
-				for ( int i = 0; i < pBlock->m_nRecordCount; ++i )
-					pBlock->Records()[ i ].Clear();
+				ChainAllSlots( pCluster, int( sizeof( Orvane3 ) ) );
+				if ( COV3LocationBlock *pBlock = pCluster->m_pLocations )
+				{
+					for ( int i = 0; i < pBlock->m_nRecordCount; ++i )
+						pBlock->Records()[ i ].Clear();
+				}
 			}
 		}
 	}
@@ -373,14 +401,14 @@ void COV3Arena::PurgeNodeClusters()
 		while ( pCluster )
 		{
 			COV3ClusterHeader *pNext = pCluster->m_pNext;
-			if ( pCluster != &m_FirstCluster.m_Header )
+			if ( pCluster != pFirst )
 				ReleaseCluster( pCluster );
 			pCluster = pNext;
 		}
 		pList->m_pHead = nullptr;
 		pList->m_pTail = nullptr;
 	}
-	m_NodeClustersFree.PushHead( &m_FirstCluster.m_Header );
+	m_NodeClustersFree.PushHead( pFirst );
 }
 
 void COV3Arena::PurgeStorageClusters( int nKind )

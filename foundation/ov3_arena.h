@@ -24,6 +24,7 @@
 #include "foundation/ov3_node.h"
 #include "foundation/utlmap.h"
 #include "foundation/utlsymboltablelarge.h"
+#include "kovo0/dbg.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/utlbuffer.h"
 
@@ -45,7 +46,7 @@ struct COV3ClusterHeader
 	char *Slots() { return reinterpret_cast<char *>( this + 1 ); }
 	const char *Slots() const { return reinterpret_cast<const char *>( this + 1 ); }
 };
-static_assert( sizeof( COV3ClusterHeader ) == 48 );
+static_assert( sizeof( COV3ClusterHeader ) == 48 && sizeof( COV3ClusterHeader ) == Orvane3::CLUSTER_HEADER_BYTES );
 static_assert( offsetof( COV3ClusterHeader, m_pFreeList ) == 8 && offsetof( COV3ClusterHeader, m_nSlotCount ) == 16 &&
 			   offsetof( COV3ClusterHeader, m_nUsed ) == 20 && offsetof( COV3ClusterHeader, m_pNext ) == 24 &&
 			   offsetof( COV3ClusterHeader, m_pPrev ) == 32 && offsetof( COV3ClusterHeader, m_pLocations ) == 40 );
@@ -166,7 +167,7 @@ public:
 	// A new node for a child of pParent: a pooled node of pParent's arena when pParent is pooled, else (pParent
 	// free-standing or null) a free-standing heap node. The node gets the type byte and subtype (8: the default of
 	// the basic type) and the storage its type needs; an owned-text type (6) starts as the empty inline text.
-	static Orvane3 *AllocNode( Orvane3 *pParent, uint8_t nType, uint8_t nSubtype = OV3_SUBTYPE_DEFAULT );
+	static inline Orvane3 *AllocNode( Orvane3 *pParent, uint8_t nType, uint8_t nSubtype = OV3_SUBTYPE_DEFAULT );
 	// Releases the node's value (in full) and gives the node back: to its cluster when pooled, to the heap when
 	// free-standing. pParent must be the node's parent (or null for a free-standing node without one): a node that
 	// does not belong where its parent says is a fatal error. A null node does nothing.
@@ -226,6 +227,11 @@ private:
 
 	// Takes a slot of a cluster of the kind (a new heap cluster when none has room).
 	void *TakeSlot( int nKind, int32_t *pnSlotIndex );
+	// TakeSlot for nodes, inline while the head cluster has room.
+	inline Orvane3 *TakeNodeSlot( uint32_t *pnSlotIndex );
+	// The node slot of a cluster that is becoming full (moves it to the full list), or of a new cluster.
+	Orvane3 *TakeNodeSlotGeneral( uint32_t *pnSlotIndex );
+	static Orvane3 *AllocNodeGeneral( Orvane3 *pParent, uint8_t nType, uint8_t nSubtype );
 	// Returns a slot to its cluster and keeps the cluster in the right list (or releases it).
 	void ReturnSlot( int nKind, COV3ClusterHeader *pCluster, void *pSlot );
 	COV3ClusterHeader *NewCluster( int nKind );
@@ -253,6 +259,38 @@ private:
 
 	friend struct COV3ArenaLayout;
 };
+
+inline Orvane3 *COV3Arena::TakeNodeSlot( uint32_t *pnSlotIndex )
+{
+	COV3ClusterHeader *pCluster = m_NodeClustersFree.m_pHead;
+	// The last free slot of a cluster moves the cluster to the full list: that, and a missing cluster, go the long way.
+	if ( !pCluster || pCluster->m_nUsed + 1 >= pCluster->SlotCount() )
+		return TakeNodeSlotGeneral( pnSlotIndex );
+	void *pSlot = pCluster->m_pFreeList;
+	Assert( pSlot != nullptr );
+	void *pNext;
+	memcpy( &pNext, pSlot, sizeof( pNext ) );
+	pCluster->m_pFreeList = pNext;
+	++pCluster->m_nUsed;
+	*pnSlotIndex = uint32_t( size_t( static_cast<char *>( pSlot ) - pCluster->Slots() ) / sizeof( Orvane3 ) );
+	return static_cast<Orvane3 *>( pSlot );
+}
+
+inline Orvane3 *COV3Arena::AllocNode( Orvane3 *pParent, uint8_t nType, uint8_t nSubtype )
+{
+	// A pooled child of a type that needs no storage is a slot and a header; everything else is the general path.
+	COV3Arena *pArena = pParent ? pParent->GetArena() : nullptr;
+	if ( !pArena || !Orvane3::IsPlainType( nType ) )
+		return AllocNodeGeneral( pParent, nType, nSubtype );
+	if ( nSubtype == OV3_SUBTYPE_DEFAULT )
+		nSubtype = Orvane3::GetDefaultSubtype( nType & 0xf );
+	uint32_t nSlot;
+	Orvane3 *pNode = pArena->TakeNodeSlot( &nSlot );
+	pNode->m_nHeader = ( uint64_t( nSlot ) << Orvane3::HEADER_CLUSTER_INDEX_SHIFT ) | ( uint64_t( nType ) << Orvane3::HEADER_TYPE_SHIFT ) |
+					   ( uint64_t( nSubtype ) << Orvane3::HEADER_SUBTYPE_SHIFT );
+	pNode->m_nPayload = 0;
+	return pNode;
+}
 
 struct COV3ArenaLayout
 {

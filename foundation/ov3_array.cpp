@@ -258,6 +258,13 @@ Orvane3 *Orvane3::ArrayAddToTail()
 		SetTypeAndSubtype( OV3_TYPE_ARRAY, OV3_SUBTYPE_ARRAY );
 	NormalizeArray();
 	COV3Array *pArray = GetArrayStorage();
+	if ( uint32_t( pArray->m_nCount ) < pArray->m_nCapacity )
+	{
+		// Room left: the append is one new node (what InsertMultipleBefore does at the end, without its moves).
+		Orvane3 *pElement = COV3Arena::AllocNode( this, OV3_TYPE_NULL, OV3_SUBTYPE_NULL );
+		pArray->Elements()[ pArray->m_nCount++ ] = pElement;
+		return pElement;
+	}
 	pArray->InsertMultipleBefore( this, pArray->m_nCount, 1 );
 	return pArray->Elements()[ pArray->m_nCount - 1 ];
 }

@@ -4,6 +4,7 @@
 #include "foundation/ov3_arena.h"
 #include "foundation/ov3_array.h"
 #include "foundation/ov3_table.h"
+#include "kovo0/dbg.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/stringparse.h"
 
@@ -47,7 +48,7 @@ const char *Orvane3::GetBasicTypeName( int nBasicType )
 	return nBasicType >= 0 && nBasicType < OV3_BASIC_COUNT ? g_OV3BasicTypes[ nBasicType ].m_pName : "<unknown>";
 }
 
-void Orvane3::SetTypeWithCapacity( uint8_t nType, uint8_t nSubtype, int32_t nCapacity )
+void Orvane3::SetTypeWithCapacityGeneral( uint8_t nType, uint8_t nSubtype, int32_t nCapacity )
 {
 	nSubtype = ResolveSubtype( nType, nSubtype );
 	const uint8_t nOld = GetType();
@@ -116,30 +117,6 @@ void Orvane3::MakeEmptyTable()
 void Orvane3::SetSubtype( uint8_t nSubtype ) { SetSubtypeBits( ResolveSubtype( GetType(), nSubtype ) ); }
 
 // ---- Scalars ----
-
-void Orvane3::SetBool( bool bValue )
-{
-	SetTypeAndSubtype( OV3_TYPE_BOOL, OV3_SUBTYPE_BOOL );
-	m_nPayload = bValue ? 1 : 0;
-}
-
-void Orvane3::SetInt64( int64_t nValue, uint8_t nSubtype )
-{
-	SetTypeAndSubtype( OV3_TYPE_INT, nSubtype );
-	m_nPayload = uint64_t( nValue );
-}
-
-void Orvane3::SetUInt64( uint64_t nValue, uint8_t nSubtype )
-{
-	SetTypeAndSubtype( OV3_TYPE_UINT, nSubtype );
-	m_nPayload = nValue;
-}
-
-void Orvane3::SetDouble( double flValue, uint8_t nSubtype )
-{
-	SetTypeAndSubtype( OV3_TYPE_DOUBLE, nSubtype );
-	m_nPayload = std::bit_cast<uint64_t>( flValue );
-}
 
 bool Orvane3::GetBool() const
 {
@@ -223,17 +200,27 @@ void Orvane3::SetStringWithSubtype( const char *pText, uint8_t nSubtype )
 {
 	if ( !pText )
 		pText = s_EmptyText;
+	SetStringWithSubtype( pText, strlen( pText ), nSubtype );
+}
+
+void Orvane3::SetStringWithSubtype( const char *pText, size_t nLength, uint8_t nSubtype )
+{
+	if ( !pText )
+		nLength = 0;
+	Assert( nLength == 0 || memchr( pText, 0, nLength ) == nullptr );
 	// The text may be the node's own (or lie below it): take the copy before the old value goes.
-	const size_t nLength = strlen( pText );
 	if ( nLength > 7 )
 	{
-		char *pCopy = MemAlloc_StrDupFunc( pText );
+		char *pCopy = static_cast<char *>( MemAlloc_AllocFunc( nLength + 1 ) );
+		memcpy( pCopy, pText, nLength );
+		pCopy[ nLength ] = 0;
 		SetTypeAndSubtype( OV3_TYPE_STRING, nSubtype );
 		SetPayloadPointer( pCopy );
 		return;
 	}
 	uint64_t nInline = 0;
-	memcpy( &nInline, pText, nLength );
+	if ( nLength )
+		memcpy( &nInline, pText, nLength );
 	SetTypeAndSubtype( OV3_TYPE_STRING_INLINE, nSubtype );
 	m_nPayload = nInline;
 }
@@ -246,18 +233,23 @@ void Orvane3::SetStringBorrowed( const char *pText, uint8_t nSubtype )
 
 void Orvane3::SetStringInterned( const char *pText, uint8_t nSubtype )
 {
-	COV3Arena *pArena = IsFreeStanding() ? nullptr : GetArena();
-	if ( !pArena || !pText || !*pText )
+	SetStringInterned( pText, pText ? strlen( pText ) : 0, nSubtype );
+}
+
+void Orvane3::SetStringInterned( const char *pText, size_t nLength, uint8_t nSubtype )
+{
+	COV3Arena *pArena = GetArena();
+	if ( !pArena || !pText || nLength == 0 )
 	{
-		SetStringWithSubtype( pText, nSubtype );
+		SetStringWithSubtype( pText, nLength, nSubtype );
 		return;
 	}
 	int32_t nIndex = -1;
-	pArena->GetSymbolTable().AddString( pText, &nIndex );
+	pArena->GetSymbolTable().AddString( pText, nLength, &nIndex );
 	if ( nIndex < 0 )
 	{
 		// Refused at the symbol table's element limit: keep the text as a copy rather than lose it.
-		SetStringWithSubtype( pText, nSubtype );
+		SetStringWithSubtype( pText, nLength, nSubtype );
 		return;
 	}
 	SetTypeAndSubtype( OV3_TYPE_STRING_INTERNED, nSubtype );
@@ -345,18 +337,3 @@ const void *Orvane3::GetBlob( uint64_t *pnLength ) const
 	return pBytes;
 }
 
-// ---- Arena ----
-
-COV3ClusterHeader *Orvane3::GetCluster() const
-{
-	if ( IsFreeStanding() )
-		return nullptr;
-	const char *pSlot0 = reinterpret_cast<const char *>( this ) - size_t( GetClusterIndex() ) * sizeof( Orvane3 );
-	return reinterpret_cast<COV3ClusterHeader *>( const_cast<char *>( pSlot0 ) - sizeof( COV3ClusterHeader ) );
-}
-
-COV3Arena *Orvane3::GetArena() const
-{
-	const COV3ClusterHeader *pCluster = GetCluster();
-	return pCluster ? pCluster->m_pArena : nullptr;
-}

@@ -211,6 +211,8 @@ public:
 	static constexpr uint64_t FREE_STANDING_NULL_HEADER =
 		HEADER_FREE_STANDING | ( uint64_t( OV3_TYPE_NULL ) << HEADER_TYPE_SHIFT ) | ( uint64_t( OV3_SUBTYPE_NULL ) << HEADER_SUBTYPE_SHIFT );
 	static_assert( FREE_STANDING_NULL_HEADER == 9221 );
+	// Bytes of the cluster header before slot 0 (COV3ClusterHeader, ov3_arena.h).
+	static constexpr size_t CLUSTER_HEADER_BYTES = 48;
 
 	// The free-standing null node read for a member that neither a document nor its class defaults hold. Read it,
 	// copy from it; never change it.
@@ -234,7 +236,34 @@ public:
 	// payload (SetPayload), or through the typed setters below.
 	void SetTypeAndSubtype( uint8_t nType, uint8_t nSubtype ) { SetTypeWithCapacity( nType, nSubtype, 0 ); }
 	// The same, with the initial capacity of new table or array storage.
-	void SetTypeWithCapacity( uint8_t nType, uint8_t nSubtype, int32_t nCapacity );
+	void SetTypeWithCapacity( uint8_t nType, uint8_t nSubtype, int32_t nCapacity )
+	{
+		// Between types that own nothing and need no storage only header bits change (what the general path does
+		// for them, without its calls).
+		const uint8_t nOld = GetType();
+		if ( IsPlainType( nOld ) && IsPlainType( nType ) )
+		{
+			if ( nSubtype == OV3_SUBTYPE_DEFAULT )
+				nSubtype = GetDefaultSubtype( nType & 0xf );
+			if ( nType != nOld )
+			{
+				m_nPayload = 0;
+				m_nHeader = ( m_nHeader & ~( HEADER_TYPE_MASK | HEADER_SUBTYPE_MASK | HEADER_OWNS_STORAGE ) ) | ( uint64_t( nType ) << HEADER_TYPE_SHIFT ) |
+							( uint64_t( nSubtype ) << HEADER_SUBTYPE_SHIFT );
+			}
+			else
+			{
+				SetSubtypeBits( nSubtype );
+			}
+			return;
+		}
+		SetTypeWithCapacityGeneral( nType, nSubtype, nCapacity );
+	}
+	// Types whose value is the payload word alone: retyping between them releases and creates nothing.
+	static constexpr bool IsPlainType( uint8_t nType )
+	{
+		return nType <= OV3_TYPE_DOUBLE || nType == OV3_TYPE_STRING_INLINE || nType == OV3_TYPE_STRING_BORROWED;
+	}
 	// After the type byte was written directly: creates table (9) or array (8) storage (owns bit set); clears the
 	// payload, owns bit and packed count of packed arrays; only clears the owns bit of every other type.
 	void InitStorageForType( int32_t nCapacity );
@@ -281,13 +310,29 @@ public:
 	// ---- Scalars ----
 
 	void SetNull() { SetTypeAndSubtype( OV3_TYPE_NULL, OV3_SUBTYPE_NULL ); }
-	void SetBool( bool bValue );
+	void SetBool( bool bValue )
+	{
+		SetTypeAndSubtype( OV3_TYPE_BOOL, OV3_SUBTYPE_BOOL );
+		m_nPayload = bValue ? 1 : 0;
+	}
 	// Integers: subtype 22 (64-bit) unless given; SetInt32 stores subtype 20.
-	void SetInt64( int64_t nValue, uint8_t nSubtype = OV3_SUBTYPE_INT64 );
+	void SetInt64( int64_t nValue, uint8_t nSubtype = OV3_SUBTYPE_INT64 )
+	{
+		SetTypeAndSubtype( OV3_TYPE_INT, nSubtype );
+		m_nPayload = uint64_t( nValue );
+	}
 	void SetInt32( int32_t nValue ) { SetInt64( nValue, OV3_SUBTYPE_INT32 ); }
 	// Unsigned integers: subtype 23 unless given (17 bytes, 21 32-bit, 27 pointer).
-	void SetUInt64( uint64_t nValue, uint8_t nSubtype = OV3_SUBTYPE_UINT64 );
-	void SetDouble( double flValue, uint8_t nSubtype = OV3_SUBTYPE_FLOAT64 );
+	void SetUInt64( uint64_t nValue, uint8_t nSubtype = OV3_SUBTYPE_UINT64 )
+	{
+		SetTypeAndSubtype( OV3_TYPE_UINT, nSubtype );
+		m_nPayload = nValue;
+	}
+	void SetDouble( double flValue, uint8_t nSubtype = OV3_SUBTYPE_FLOAT64 )
+	{
+		SetTypeAndSubtype( OV3_TYPE_DOUBLE, nSubtype );
+		m_nPayload = std::bit_cast<uint64_t>( flValue );
+	}
 	// A float widened to double, subtype 24.
 	void SetFloat( float flValue ) { SetDouble( flValue, OV3_SUBTYPE_FLOAT32 ); }
 
@@ -304,11 +349,15 @@ public:
 	// owned copy (6). A null text stores the empty text. The text may be the node's own.
 	void SetString( const char *pText ) { SetStringWithSubtype( pText, OV3_SUBTYPE_STRING ); }
 	void SetStringWithSubtype( const char *pText, uint8_t nSubtype );
+	// The same for the first nLength bytes of pText (no NUL among them; pText need not end there).
+	void SetStringWithSubtype( const char *pText, size_t nLength, uint8_t nSubtype );
 	// Stores a pointer to characters the caller keeps alive for as long as the node holds them (type 38).
 	void SetStringBorrowed( const char *pText, uint8_t nSubtype = OV3_SUBTYPE_STRING );
 	// Interns the text in the node's arena (type 166). A free-standing node, an empty text or a refused interning
 	// stores a copy as SetStringWithSubtype does.
 	void SetStringInterned( const char *pText, uint8_t nSubtype = OV3_SUBTYPE_STRING );
+	// The same for the first nLength bytes of pText (no NUL among them; pText need not end there).
+	void SetStringInterned( const char *pText, size_t nLength, uint8_t nSubtype );
 	// The node's text; the empty text for every node that is not a text. Never null.
 	const char *GetString() const;
 
@@ -324,10 +373,18 @@ public:
 
 	// ---- Arena ----
 
-	// The arena of a pooled node; null for a free-standing node (or a cluster without arena).
-	COV3Arena *GetArena() const;
+	// The arena of a pooled node; null for a free-standing node (or a cluster without arena). Inline: every child
+	// allocation and every interned text asks it.
+	COV3Arena *GetArena() const
+	{
+		if ( IsFreeStanding() )
+			return nullptr;
+		COV3Arena *pArena;
+		memcpy( &pArena, ClusterStart(), sizeof( pArena ) ); // the cluster header's first word
+		return pArena;
+	}
 	// The cluster of a pooled node (the header right before slot 0); null for a free-standing node.
-	COV3ClusterHeader *GetCluster() const;
+	COV3ClusterHeader *GetCluster() const { return IsFreeStanding() ? nullptr : reinterpret_cast<COV3ClusterHeader *>( ClusterStart() ); }
 	// Records the node's place in its source file (pooled nodes of arenas that track locations; otherwise nothing).
 	// The file name is interned in the arena; null or empty stores no file.
 	void SetSourceLocation( const char *pFile, int32_t nLine, int32_t nColumn );
@@ -452,6 +509,13 @@ private:
 		m_nHeader |= ( uint64_t( OV3_TYPE_NULL ) << HEADER_TYPE_SHIFT ) | ( uint64_t( OV3_SUBTYPE_NULL ) << HEADER_SUBTYPE_SHIFT );
 		m_nPayload = 0;
 	}
+	// Start of the cluster of a pooled node: slot 0 lies cluster index x 16 bytes below it, the cluster header
+	// right before slot 0.
+	char *ClusterStart() const
+	{
+		return const_cast<char *>( reinterpret_cast<const char *>( this ) ) - size_t( GetClusterIndex() ) * sizeof( Orvane3 ) - CLUSTER_HEADER_BYTES;
+	}
+	void SetTypeWithCapacityGeneral( uint8_t nType, uint8_t nSubtype, int32_t nCapacity );
 	template <typename T> T *PayloadPointer() const { return reinterpret_cast<T *>( m_nPayload ); }
 	void SetPayloadPointer( const void *p ) { m_nPayload = reinterpret_cast<uintptr_t>( p ); }
 	char *InlineText() { return reinterpret_cast<char *>( &m_nPayload ); }

@@ -152,7 +152,8 @@ int32_t COV3Table::InsertMember( Orvane3 *pOwner, const COV3MemberName &name, bo
 {
 	if ( m_nCount >= HASH_INDEX_THRESHOLD && !m_pHashIndex )
 		BuildHashIndex();
-	EnsureMemberCapacity( int32_t( m_nCount + 1 ), false, false );
+	if ( m_nCount >= m_nCapacity )
+		EnsureMemberCapacity( int32_t( m_nCount + 1 ), false, false );
 	const int32_t i = int32_t( m_nCount++ );
 	const char *pText = name.m_pText ? name.m_pText : s_EmptyName;
 
@@ -170,8 +171,9 @@ int32_t COV3Table::InsertMember( Orvane3 *pOwner, const COV3MemberName &name, bo
 		int32_t nIndex = -1;
 		if ( *pText )
 		{
+			// A hint is trusted only when its symbol is this very text, or an equal one.
 			const int32_t nHint = name.m_nSymbolIndexHint;
-			const char *pHinted = nHint >= 0 && nHint < symbols.GetNumStrings() ? symbols.String( nHint ) : nullptr;
+			const char *pHinted = symbols.String( nHint );
 			if ( pHinted && ( pHinted == pText || strcmp( pHinted, pText ) == 0 ) )
 				nIndex = nHint;
 			else
@@ -195,10 +197,12 @@ int32_t COV3Table::InsertMember( Orvane3 *pOwner, const COV3MemberName &name, bo
 		nFlags = 0;
 	}
 
-	Tokens()[ i ] = name.m_nToken;
-	NameWords()[ i ] = nWord;
-	NameFlags()[ i ] = nFlags;
-	Nodes()[ i ] = COV3Arena::AllocNode( pOwner, OV3_TYPE_NULL, OV3_SUBTYPE_DEFAULT );
+	char *pStorage = Storage();
+	const uint64_t nCapacity = m_nCapacity;
+	reinterpret_cast<StringToken_t *>( pStorage )[ i ] = name.m_nToken;
+	reinterpret_cast<uint64_t *>( pStorage + NameColumnOffset( nCapacity ) )[ i ] = nWord;
+	reinterpret_cast<uint8_t *>( pStorage + FlagColumnOffset( nCapacity ) )[ i ] = nFlags;
+	reinterpret_cast<Orvane3 **>( pStorage + NodeColumnOffset( nCapacity ) )[ i ] = COV3Arena::AllocNode( pOwner, OV3_TYPE_NULL, OV3_SUBTYPE_NULL );
 
 	if ( m_pHashIndex && !m_pHashIndex->m_bStale )
 		m_pHashIndex->m_Table.Insert( name.m_nToken, name.m_nToken, i );

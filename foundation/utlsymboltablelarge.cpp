@@ -40,17 +40,6 @@ int32_t CUtlSymbolTableLarge::Find( const char *pText ) const
 	return Find( HashText( pText, nLength ), pText, nLength );
 }
 
-const char *CUtlSymbolTableLarge::String( int32_t nIndex ) const
-{
-	if ( nIndex < 0 || nIndex >= m_Locations.Count() )
-		return nullptr;
-	uint32_t nLocation = m_Locations[ nIndex ];
-	uint32_t nPage = nLocation >> m_nPageShift;
-	if ( nPage >= uint32_t( m_Pages.Count() ) )
-		return nullptr;
-	return m_Pages[ int( nPage ) ].m_pBytes + ( nLocation & m_nOffsetMask );
-}
-
 int CUtlSymbolTableLarge::AddPage( uint32_t nNeed )
 {
 	int nPages = m_Pages.Count();
@@ -93,7 +82,14 @@ const char *CUtlSymbolTableLarge::AddString( const char *pText, int32_t *pIndex 
 {
 	if ( !pText || !*pText )
 		return s_EmptyText;
-	size_t nLength = strlen( pText );
+	return AddString( pText, strlen( pText ), pIndex );
+}
+
+const char *CUtlSymbolTableLarge::AddString( const char *pText, size_t nLength, int32_t *pIndex )
+{
+	if ( !pText || nLength == 0 )
+		return s_EmptyText;
+	Assert( memchr( pText, 0, nLength ) == nullptr );
 	uint32_t nHash = HashText( pText, nLength );
 	int32_t nFound = Find( nHash, pText, nLength );
 	if ( nFound >= 0 )
@@ -146,7 +142,8 @@ const char *CUtlSymbolTableLarge::AddString( const char *pText, int32_t *pIndex 
 	const uint32_t nOffset = page.m_nUsed;
 	char *pSlot = page.m_pBytes + nOffset;
 	memcpy( pSlot, &nHash, 4 );
-	memcpy( pSlot + 4, pText, nLength + 1 );
+	memcpy( pSlot + 4, pText, nLength );
+	pSlot[ 4 + nLength ] = 0;
 	page.m_nUsed += nNeed;
 	m_nTextBytes += uint32_t( nLength + 1 );
 

@@ -34,8 +34,19 @@ public:
 	// The interned text (found or added); *pIndex receives its symbol index. A null or empty text gives the static
 	// empty text and leaves *pIndex alone. At the element limit without the fatal flag: a warning, index -1, "".
 	const char *AddString( const char *pText, int32_t *pIndex = nullptr );
+	// The same for the first nLength bytes of pText (no NUL among them; pText need not end there).
+	const char *AddString( const char *pText, size_t nLength, int32_t *pIndex );
 	// The text of a symbol; null for an index that names no symbol or a location beyond the pages.
-	const char *String( int32_t nIndex ) const;
+	const char *String( int32_t nIndex ) const
+	{
+		if ( nIndex < 0 || nIndex >= m_Locations.Count() )
+			return nullptr;
+		const uint32_t nLocation = m_Locations[ nIndex ];
+		const uint32_t nPage = nLocation >> m_nPageShift;
+		if ( nPage >= uint32_t( m_Pages.Count() ) )
+			return nullptr;
+		return m_Pages[ int( nPage ) ].m_pBytes + ( nLocation & m_nOffsetMask );
+	}
 	// The symbol of a text of nLength bytes with the given hash, or -1.
 	int32_t Find( uint32_t nHash, const char *pText, size_t nLength ) const;
 	int32_t Find( const char *pText ) const;

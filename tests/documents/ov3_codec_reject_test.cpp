@@ -107,6 +107,8 @@ TEST( OV3TextReader, RejectsBadInputNamingLineAndColumn )
 		{ H + "{ Name = 1, name = 2 }", 2, 13, "duplicate member name \"name\" (member names ignore case; the table has \"Name\")" },
 		{ H + "{ \"\" = 1, \"\" = 2 }", 2, 11, "duplicate member name \"\"" },
 		{ H + "{ x = { a = 1 }, a = 2, x = 3 }", 2, 25, "duplicate member name \"x\"" },
+		{ H + "{ x = { abcdefghijklmnop = 1 }, abcdefghijklmnop = 2, \"abcdefghijklmno\\x70\" = 3 }", 2, 55, "duplicate member name \"abcdefghijklmnop\"" },
+		{ H + "{ abcdefghijklmnopq = 1, ABCDEFGHIJKLMNOPQ = 2 }", 2, 26, "duplicate member name \"ABCDEFGHIJKLMNOPQ\" (member names ignore case" },
 		// Annotations and words.
 		{ H + "<8> 5", 2, 2, "subtype 8 cannot be stored (it stands for the default subtype)" },
 		{ H + "<256> 5", 2, 2, "the subtype must lie in 0 to 255" },

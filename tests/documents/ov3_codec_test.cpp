@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -565,6 +566,102 @@ TEST( OV3TextEncoding, SourceLocationsOfEveryNode )
 	COV3Arena plain;
 	ASSERT_EQ( LoadText( plain, text ), "" );
 	EXPECT_FALSE( plain.Root()->GetSourceLocation( nullptr, nullptr, nullptr ) );
+}
+
+// Names and texts are read where they stand in the input. At every length around the reader's 16-byte steps, and
+// ending right before the end of an exactly sized input (so that a read past it is caught), every member keeps its
+// own name, key and text; a name met again (plain, quoted or escaped) is the same key, and the same symbol.
+TEST( OV3TextReader, NamesAndTextsOfEveryLengthUpToTheInputEnd )
+{
+	const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+	auto load = [ & ]( COV3Arena &arena, const std::string &body, uint32_t nFlags ) {
+		const std::string text = kGenericHeader + body;
+		std::unique_ptr<char[]> exact( new char[ text.size() ] );
+		memcpy( exact.get(), text.data(), text.size() );
+		CUtlBuffer buffer( exact.get(), int( text.size() ), CUtlBuffer::READ_ONLY );
+		CBufferString error;
+		EXPECT_TRUE( LoadOV3( &arena, &error, buffer, nullptr, "doc", nFlags ) ) << error.Get() << "\n" << body;
+	};
+	for ( size_t n = 1; n <= letters.size(); ++n )
+	{
+		SCOPED_TRACE( n );
+		// Names of length 1 to n in an inner table, then again at the root: the last one quoted and its first
+		// letter escaped, the root's last value a text of n bytes that ends the input.
+		std::string inner, outer;
+		for ( size_t k = 1; k <= n; ++k )
+		{
+			inner += letters.substr( 0, k ) + "=" + std::to_string( k ) + ",";
+			if ( k < n )
+				outer += letters.substr( 0, k ) + "=" + std::to_string( k ) + ",";
+		}
+		const std::string text = letters.substr( letters.size() - n );
+		const std::string body = "{inner={" + inner + "}," + outer + "\"\\x61" + letters.substr( 1, n - 1 ) + "\"=\"" + text + "\"}";
+		COV3Arena arena;
+		load( arena, body, n % 2 ? uint32_t( OV3_LOAD_SOURCE_LOCATIONS ) : 0u );
+		const Orvane3 *pInner = arena.Root()->GetMemberNode( 0 );
+		ASSERT_EQ( arena.Root()->GetMemberCount(), int( n + 1 ) );
+		ASSERT_EQ( pInner->GetMemberCount(), int( n ) );
+		for ( size_t k = 1; k <= n; ++k )
+		{
+			const std::string name = letters.substr( 0, k );
+			for ( const Orvane3 *p : { pInner, static_cast<const Orvane3 *>( arena.Root() ) } )
+			{
+				const int i = p == pInner ? int( k - 1 ) : int( k );
+				EXPECT_EQ( p->GetMemberNameText( i ), name );
+				EXPECT_EQ( p->GetMemberToken( i ), MakeStringToken( name.c_str() ) );
+			}
+			EXPECT_EQ( pInner->GetMemberNameText( int( k - 1 ) ), arena.Root()->GetMemberNameText( int( k ) ) ) << "one symbol";
+		}
+		EXPECT_EQ( arena.Root()->GetMemberNode( int( n ) )->GetString(), text );
+
+		// A name that differs from another in one byte only is another key, whether the two end the input or not.
+		const std::string name = letters.substr( 0, n );
+		for ( size_t j = 0; j < n; ++j )
+		{
+			std::string other = name;
+			other[ j ] = '_';
+			for ( const char *pRest : { "", ",z=\"0123456789abcdef\"" } )
+			{
+				COV3Arena pair;
+				load( pair, "{" + other + "=1," + name + "=2" + pRest + "}", 0 );
+				ASSERT_GE( pair.Root()->GetMemberCount(), 2 );
+				EXPECT_EQ( pair.Root()->GetMemberNameText( 0 ), other );
+				EXPECT_EQ( pair.Root()->GetMemberNameText( 1 ), name );
+				EXPECT_EQ( pair.Root()->GetMemberToken( 1 ), MakeStringToken( name.c_str() ) );
+				EXPECT_EQ( pair.Root()->GetMemberNode( 1 )->GetInt64(), 2 );
+			}
+		}
+	}
+
+	// More names than the reader remembers, each in two tables: every one keeps its own text and key.
+	std::string twice;
+	for ( int i = 0; i < 3000; ++i )
+		twice += "m" + std::to_string( i * 7919 ) + "=" + std::to_string( i ) + " ";
+	COV3Arena many;
+	load( many, "[{" + twice + "}{" + twice + "}]", 0 );
+	for ( int nTable = 0; nTable < 2; ++nTable )
+	{
+		const Orvane3 *p = many.Root()->GetArrayElement( nTable );
+		ASSERT_EQ( p->GetMemberCount(), 3000 );
+		for ( int i = 0; i < 3000; ++i )
+		{
+			const std::string name = "m" + std::to_string( i * 7919 );
+			ASSERT_EQ( p->GetMemberNameText( i ), name );
+			ASSERT_EQ( p->GetMemberToken( i ), MakeStringToken( name.c_str() ) );
+			ASSERT_EQ( p->GetMemberNode( i )->GetInt64(), i );
+		}
+	}
+
+	// Long runs of blanks and line breaks still give every value its line and column.
+	COV3Arena located;
+	load( located, "{\n\n\n                    a = 1,\r\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tb =\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n  2 }", OV3_LOAD_SOURCE_LOCATIONS );
+	int nLine = 0, nColumn = 0;
+	ASSERT_TRUE( located.Root()->GetMemberNode( 0 )->GetSourceLocation( &nLine, &nColumn, nullptr ) );
+	EXPECT_EQ( nLine, 5 );
+	EXPECT_EQ( nColumn, 25 );
+	ASSERT_TRUE( located.Root()->GetMemberNode( 1 )->GetSourceLocation( &nLine, &nColumn, nullptr ) );
+	EXPECT_EQ( nLine, 23 );
+	EXPECT_EQ( nColumn, 3 );
 }
 
 // A hand-written document: comments, optional commas, defaults without annotations; it reads as meant and its

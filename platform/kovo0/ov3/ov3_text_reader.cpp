@@ -2,7 +2,10 @@
 //
 // Rules to keep:
 //  - the input is untrusted: every byte is read through m_pCur < m_pEnd checks (Peek answers 0 at the end), a NUL
-//    byte anywhere is an error, and nothing is read past m_pEnd;
+//    byte anywhere is an error, and nothing is read past m_pEnd (a 16-byte load only while pEnd - p >= 16);
+//  - texts and names without escapes are used where they stand in the input, which is not NUL-terminated: they
+//    travel as pointer and length;
+//  - the member name cache answers only for the very same bytes and length (names of 1 to 16 bytes);
 //  - tables and arrays recurse with a depth that never passes OV3_TEXT_MAX_DEPTH, so the stack stays bounded;
 //  - the first error stops the read: every parse function returns false at once and its callers only pass it up;
 //  - limits that would end the process inside the document core (members per table, elements per array, interned
@@ -18,6 +21,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#if defined( __SSE2__ )
+#include <emmintrin.h>
+#endif
 
 #include "foundation/ov3_arena.h"
 #include "foundation/ov3_array.h"
@@ -90,35 +97,67 @@ struct CharClasses_t
 constexpr CharClasses_t s_CharClass;
 static_assert( s_CharClass[ '_' ].m_bBareName && !s_CharClass[ '-' ].m_bBareName && s_CharClass[ '"' ].m_bTextStop && !s_CharClass[ '\t' ].m_bTextStop );
 
-// Member names seen lately, by token: their interned text and symbol. Handing both to the table spares it the
-// symbol table's lookup (it checks the symbol's text pointer before it trusts the hint); a name is taken from here
-// only when its bytes are the same.
-struct NameHintCache_t
+// Member names seen lately, found by their bytes: token, interned text and symbol. A hit spares the token's hash
+// and the symbol table's lookup (the table still checks the symbol's text pointer before it trusts the hint). Only
+// names of up to 16 bytes are kept, inside the entry and zero padded, so a lookup is two word comparisons.
+struct NameCache_t
 {
-	static constexpr uint32_t SIZE = 256;
+	static constexpr uint32_t SIZE = 512;
+	static constexpr size_t LONGEST = 16;
 	struct Entry_t
 	{
+		uint64_t m_nBytes[ 2 ];
+		uint32_t m_nLength; // 0: the entry is empty
 		StringToken_t m_nToken;
-		int32_t m_nSymbol; // -1: the entry is empty
+		int32_t m_nSymbol;
 		const char *m_pText;
-		size_t m_nLength;
-	} m_Entries[ SIZE ];
-	NameHintCache_t()
+	};
+	// The name as two zero-padded words (nLength at most LONGEST); 16 bytes from p must be readable when bWide.
+	struct Key_t
 	{
-		for ( Entry_t &e : m_Entries )
-			e = { 0, -1, nullptr, 0 };
+		uint64_t m_nBytes[ 2 ];
+		uint32_t m_nLength;
+		uint32_t m_nSlot;
+	};
+	Entry_t m_Entries[ SIZE ];
+
+	NameCache_t() { memset( m_Entries, 0, sizeof( m_Entries ) ); }
+
+	static Key_t MakeKey( const char *p, size_t nLength, bool bWide )
+	{
+		Assert( nLength > 0 && nLength <= LONGEST );
+		Key_t key;
+		uint64_t w[ 2 ] = { 0, 0 };
+		if ( bWide )
+		{
+			memcpy( w, p, 16 );
+			const uint64_t nMask0 = nLength >= 8 ? ~0ull : ( 1ull << ( 8 * nLength ) ) - 1;
+			const uint64_t nMask1 = nLength >= 16 ? ~0ull : nLength <= 8 ? 0 : ( 1ull << ( 8 * ( nLength - 8 ) ) ) - 1;
+			w[ 0 ] &= nMask0;
+			w[ 1 ] &= nMask1;
+		}
+		else
+		{
+			memcpy( w, p, nLength );
+		}
+		key.m_nBytes[ 0 ] = w[ 0 ];
+		key.m_nBytes[ 1 ] = w[ 1 ];
+		key.m_nLength = uint32_t( nLength );
+		const uint64_t h = ( w[ 0 ] * 0x9e3779b97f4a7c15ull ) ^ ( w[ 1 ] * 0xc2b2ae3d27d4eb4full ) ^ nLength;
+		key.m_nSlot = uint32_t( ( h ^ ( h >> 29 ) ^ ( h >> 47 ) ) & ( SIZE - 1 ) );
+		return key;
 	}
-	const Entry_t *Find( StringToken_t nToken, const char *pText, size_t nLength ) const
+	const Entry_t *Find( const Key_t &key ) const
 	{
-		const Entry_t &e = m_Entries[ nToken % SIZE ];
-		if ( e.m_nSymbol < 0 || e.m_nToken != nToken || e.m_nLength != nLength || memcmp( e.m_pText, pText, nLength ) != 0 )
+		const Entry_t &e = m_Entries[ key.m_nSlot ];
+		if ( e.m_nLength != key.m_nLength || e.m_nBytes[ 0 ] != key.m_nBytes[ 0 ] || e.m_nBytes[ 1 ] != key.m_nBytes[ 1 ] )
 			return nullptr;
 		return &e;
 	}
-	void Remember( StringToken_t nToken, int32_t nSymbol, const char *pText, size_t nLength )
+	void Remember( const Key_t &key, StringToken_t nToken, int32_t nSymbol, const char *pText )
 	{
-		if ( pText )
-			m_Entries[ nToken % SIZE ] = { nToken, nSymbol, pText, nLength };
+		if ( pText && key.m_nLength > 0 )
+			m_Entries[ key.m_nSlot ] = { { key.m_nBytes[ 0 ], key.m_nBytes[ 1 ] }, key.m_nLength, nToken, nSymbol, pText };
 	}
 };
 
@@ -189,15 +228,23 @@ private:
 
 	// ---- lexing ----
 
-	// Most calls find no blank at all, or one run of blanks: the test of the first byte stays inline.
+	// Most calls find no blank at all, or a single blank (around '='): those tests stay inline.
 	bool SkipSpace()
 	{
-		if ( m_pCur < m_pEnd && !s_CharClass[ static_cast<unsigned char>( *m_pCur ) ].m_bSpaceOrSlash )
+		const char *p = m_pCur;
+		if ( p < m_pEnd && !s_CharClass[ static_cast<unsigned char>( *p ) ].m_bSpaceOrSlash )
 			return true;
+		if ( p + 1 < m_pEnd && *p == ' ' && !s_CharClass[ static_cast<unsigned char>( p[ 1 ] ) ].m_bSpaceOrSlash )
+		{
+			m_pCur = p + 1;
+			return true;
+		}
 		return SkipSpaceAndComments();
 	}
 	bool SkipSpaceAndComments();
 	size_t ScanWord();
+	// The end of the run of bare-name characters from p on.
+	const char *ScanBareName( const char *p ) const;
 
 	// ---- values ----
 
@@ -209,14 +256,17 @@ private:
 	bool ParseArray( Orvane3 *pNode, uint8_t nSubtype, int nDepth );
 	bool ParsePacked( Orvane3 *pNode, const PackedWord_t &kind, uint8_t nSubtype );
 	bool ParseQuoted( std::string &out );
+	// A quoted text: a text without escapes is handed out where it stands in the input, any other one is unescaped
+	// into out (errors as ParseQuoted).
+	bool ParseQuotedSpan( std::string &out, const char **ppText, size_t *pnLength );
 	bool ParseBlob( Orvane3 *pNode, uint8_t nSubtype );
 	bool ScanNumber( NumberLiteral_t *pNumber );
 	bool StoreNumber( Orvane3 *pNode, const NumberLiteral_t &number, const SubtypeWord_t *pWord, uint8_t nSubtype );
 	bool ToInt64( const NumberLiteral_t &number, const char *pWordName, int64_t *pnValue );
 	bool ToUInt64( const NumberLiteral_t &number, const char *pWordName, uint64_t *pnValue );
 	bool ToDouble( const NumberLiteral_t &number, bool bFloat, const char *pWordName, double *pflValue, uint32_t *pnFloatBits );
-	void StoreText( Orvane3 *pNode, const std::string &text, uint8_t nSubtype );
-	bool InternBudgetAllows( const std::string &text, bool *pbAlreadyInterned );
+	void StoreText( Orvane3 *pNode, const char *pText, size_t nLength, uint8_t nSubtype );
+	bool InternBudgetAllows( const char *pText, size_t nLength, bool *pbAlreadyInterned );
 
 	const char *m_pBegin;
 	const char *m_pCur;
@@ -229,7 +279,7 @@ private:
 	ReadError_t *m_pError;
 	std::string m_Text; // the text value being read
 	std::string m_Name; // the member name being read
-	NameHintCache_t m_NameHints;
+	NameCache_t m_NameCache;
 	CUtlSymbolTableLarge *m_pSymbols = nullptr; // of the arena being read into
 };
 
@@ -358,6 +408,29 @@ bool CTextReader::SkipSpaceAndComments()
 		}
 		return true;
 	}
+}
+
+const char *CTextReader::ScanBareName( const char *p ) const
+{
+	const char *const pEnd = m_pEnd;
+#if defined( __SSE2__ )
+	while ( pEnd - p >= 16 )
+	{
+		const __m128i v = _mm_loadu_si128( reinterpret_cast<const __m128i *>( p ) );
+		// Unsigned ranges as signed comparisons: c in [lo, lo + n) when c - lo - 128 < n - 128.
+		const __m128i lower = _mm_or_si128( v, _mm_set1_epi8( 0x20 ) );
+		const __m128i letter = _mm_cmplt_epi8( _mm_add_epi8( lower, _mm_set1_epi8( char( 0x80 - 'a' ) ) ), _mm_set1_epi8( char( 0x80 + 26 ) ) );
+		const __m128i digit = _mm_cmplt_epi8( _mm_add_epi8( v, _mm_set1_epi8( char( 0x80 - '0' ) ) ), _mm_set1_epi8( char( 0x80 + 10 ) ) );
+		const __m128i under = _mm_cmpeq_epi8( v, _mm_set1_epi8( '_' ) );
+		const uint32_t nOther = ~uint32_t( _mm_movemask_epi8( _mm_or_si128( _mm_or_si128( letter, digit ), under ) ) ) & 0xffffu;
+		if ( nOther )
+			return p + std::countr_zero( nOther );
+		p += 16;
+	}
+#endif
+	while ( p < pEnd && s_CharClass[ static_cast<unsigned char>( *p ) ].m_bBareName )
+		++p;
+	return p;
 }
 
 size_t CTextReader::ScanWord()
@@ -613,9 +686,11 @@ bool CTextReader::ParseLiteral( Orvane3 *pNode, uint8_t nSubtype, const SubtypeW
 	{
 		if ( pWord && nWanted != OV3_BASIC_STRING )
 			return wrongKind();
-		if ( !ParseQuoted( m_Text ) )
+		const char *pText;
+		size_t nLength;
+		if ( !ParseQuotedSpan( m_Text, &pText, &nLength ) )
 			return false;
-		StoreText( pNode, m_Text, nSubtype );
+		StoreText( pNode, pText, nLength, nSubtype );
 		return true;
 	}
 	if ( c == '-' || IsDigit( c ) )
@@ -699,29 +774,21 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 			return true;
 		}
 
-		// The name: a quoted one is unescaped into m_Name; a bare one is used where it stands.
+		// The name: a bare one, or a quoted one without escapes, is used where it stands in the input; any other
+		// quoted one is unescaped into m_Name.
 		const char *pName = m_pCur;
 		const char *pNameText;
 		size_t nNameLength;
-		bool bInNameBuffer;
 		if ( c == '"' )
 		{
-			if ( !ParseQuoted( m_Name ) )
+			if ( !ParseQuotedSpan( m_Name, &pNameText, &nNameLength ) )
 				return false;
-			pNameText = m_Name.data();
-			nNameLength = m_Name.size();
-			bInNameBuffer = true;
 		}
 		else if ( s_CharClass[ static_cast<unsigned char>( c ) ].m_bBareName )
 		{
-			const char *p = m_pCur + 1;
-			const char *pEnd = m_pEnd;
-			while ( p < pEnd && s_CharClass[ static_cast<unsigned char>( *p ) ].m_bBareName )
-				++p;
-			m_pCur = p;
+			m_pCur = ScanBareName( m_pCur + 1 );
 			pNameText = pName;
-			nNameLength = size_t( p - pName );
-			bInNameBuffer = false;
+			nNameLength = size_t( m_pCur - pName );
 		}
 		else
 		{
@@ -730,7 +797,17 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 		if ( nNameLength > MEMBER_NAME_MAX )
 			return Fail( pName, "member name longer than %zu bytes", MEMBER_NAME_MAX );
 
-		const StringToken_t nToken = MakeStringToken( pNameText, nNameLength );
+		// Short names seen lately come with their token, interned text and symbol.
+		const bool bInNameBuffer = pNameText == m_Name.data();
+		const bool bCacheable = nNameLength > 0 && nNameLength <= NameCache_t::LONGEST;
+		NameCache_t::Key_t key = {};
+		const NameCache_t::Entry_t *pSeen = nullptr;
+		if ( bCacheable )
+		{
+			key = NameCache_t::MakeKey( pNameText, nNameLength, !bInNameBuffer && m_pEnd - pNameText >= 16 );
+			pSeen = m_NameCache.Find( key );
+		}
+		const StringToken_t nToken = pSeen ? pSeen->m_nToken : MakeStringToken( pNameText, nNameLength );
 		if ( pTable->Count() > 0 )
 		{
 			uint32_t nHint = 0;
@@ -741,10 +818,8 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 				return Fail( pName, "a table holds at most %u members", COV3Table::MAX_MEMBERS );
 		}
 
-		// A name seen lately is handed to the table as its interned text and symbol; any other one is interned.
 		COV3MemberName name;
 		name.m_nToken = nToken;
-		const NameHintCache_t::Entry_t *pSeen = m_NameHints.Find( nToken, pNameText, nNameLength );
 		if ( pSeen )
 		{
 			name.m_nSymbolIndexHint = pSeen->m_nSymbol;
@@ -752,10 +827,11 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 		}
 		else
 		{
+			// The table takes the name as a C string.
 			if ( !bInNameBuffer )
 				m_Name.assign( pNameText, nNameLength );
 			bool bInterned = false;
-			if ( !InternBudgetAllows( m_Name, &bInterned ) )
+			if ( !InternBudgetAllows( m_Name.data(), m_Name.size(), &bInterned ) )
 				return Fail( pName, "the document's member names and texts need more than %u bytes", INTERN_BUDGET );
 			name.m_nSymbolIndexHint = -1;
 			name.m_pText = m_Name.c_str();
@@ -770,8 +846,8 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 			return false;
 
 		const int32_t i = pTable->InsertMember( pNode, name, false );
-		if ( !pSeen && ( pTable->NameFlags()[ i ] & COV3Table::NAME_INTERNED ) )
-			m_NameHints.Remember( nToken, int32_t( uint32_t( pTable->NameWords()[ i ] ) ), pTable->GetMemberName( pNode, i ), nNameLength );
+		if ( bCacheable && !pSeen && ( pTable->NameFlags()[ i ] & COV3Table::NAME_INTERNED ) )
+			m_NameCache.Remember( key, nToken, int32_t( uint32_t( pTable->NameWords()[ i ] ) ), pTable->GetMemberName( pNode, i ) );
 		if ( !ParseValue( pTable->Node( i ), nDepth + 1 ) )
 			return false;
 		if ( !SkipSpace() )
@@ -901,6 +977,44 @@ bool CTextReader::ParsePacked( Orvane3 *pNode, const PackedWord_t &kind, uint8_t
 	}
 	if ( !pNode->SetPackedArray( kind.m_nType, int32_t( nCount ), values, nSubtype ) )
 		return Fail( pKindStart, "the packed array cannot be stored" );
+	return true;
+}
+
+bool CTextReader::ParseQuotedSpan( std::string &out, const char **ppText, size_t *pnLength )
+{
+	const char *const pStart = m_pCur + 1;
+	const char *const pEnd = m_pEnd;
+	const char *p = pStart;
+#if defined( __SSE2__ )
+	while ( pEnd - p >= 16 )
+	{
+		const __m128i v = _mm_loadu_si128( reinterpret_cast<const __m128i *>( p ) );
+		// Stops: the quote, the backslash and the controls below 0x20 other than the tab.
+		const __m128i control = _mm_andnot_si128( _mm_cmpeq_epi8( v, _mm_set1_epi8( '\t' ) ), _mm_cmpeq_epi8( _mm_min_epu8( v, _mm_set1_epi8( 0x1f ) ), v ) );
+		const __m128i stop = _mm_or_si128( _mm_or_si128( _mm_cmpeq_epi8( v, _mm_set1_epi8( '"' ) ), _mm_cmpeq_epi8( v, _mm_set1_epi8( '\\' ) ) ), control );
+		const uint32_t nStops = uint32_t( _mm_movemask_epi8( stop ) );
+		if ( nStops )
+		{
+			p += std::countr_zero( nStops );
+			break;
+		}
+		p += 16;
+	}
+#endif
+	while ( p < pEnd && !s_CharClass[ static_cast<unsigned char>( *p ) ].m_bTextStop )
+		++p;
+	if ( p < pEnd && *p == '"' )
+	{
+		*ppText = pStart;
+		*pnLength = size_t( p - pStart );
+		m_pCur = p + 1;
+		return true;
+	}
+	// An escape, a byte a text cannot hold, or the end: the full reader unescapes or reports it.
+	if ( !ParseQuoted( out ) )
+		return false;
+	*ppText = out.data();
+	*pnLength = out.size();
 	return true;
 }
 
@@ -1297,26 +1411,26 @@ bool CTextReader::StoreNumber( Orvane3 *pNode, const NumberLiteral_t &number, co
 	return true;
 }
 
-bool CTextReader::InternBudgetAllows( const std::string &text, bool *pbAlreadyInterned )
+bool CTextReader::InternBudgetAllows( const char *pText, size_t nLength, bool *pbAlreadyInterned )
 {
 	*pbAlreadyInterned = false;
-	if ( !m_pSymbols || text.empty() )
+	if ( !m_pSymbols || nLength == 0 )
 		return true;
 	CUtlSymbolTableLarge &symbols = *m_pSymbols;
-	if ( uint64_t( symbols.GetTextBytes() ) + text.size() + 1 <= INTERN_BUDGET )
+	if ( uint64_t( symbols.GetTextBytes() ) + nLength + 1 <= INTERN_BUDGET )
 		return true;
 	// Over the budget only a text the table holds already may be interned.
-	*pbAlreadyInterned = symbols.Find( CUtlSymbolTableLarge::HashText( text.data(), text.size() ), text.data(), text.size() ) >= 0;
+	*pbAlreadyInterned = symbols.Find( CUtlSymbolTableLarge::HashText( pText, nLength ), pText, nLength ) >= 0;
 	return *pbAlreadyInterned;
 }
 
-void CTextReader::StoreText( Orvane3 *pNode, const std::string &text, uint8_t nSubtype )
+void CTextReader::StoreText( Orvane3 *pNode, const char *pText, size_t nLength, uint8_t nSubtype )
 {
 	bool bInterned = false;
-	if ( text.size() > 7 && text.size() <= INTERN_TEXT_MAX && InternBudgetAllows( text, &bInterned ) )
-		pNode->SetStringInterned( text.c_str(), nSubtype );
+	if ( nLength > 7 && nLength <= INTERN_TEXT_MAX && InternBudgetAllows( pText, nLength, &bInterned ) )
+		pNode->SetStringInterned( pText, nLength, nSubtype );
 	else
-		pNode->SetStringWithSubtype( text.c_str(), nSubtype );
+		pNode->SetStringWithSubtype( pText, nLength, nSubtype );
 }
 
 } // namespace
