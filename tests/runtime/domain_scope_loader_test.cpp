@@ -1,13 +1,15 @@
-// The domain scope loader: its binding and legacy-name maps, its entry in the system's registry after connect, and
-// the lookup of domains through the registry.
+// The domain scope loader: its binding and legacy-name maps, its entry in the system's registry after connect, the
+// lookup of domains through the registry, and the schema enums and choice providers it lists for editors.
 #include <string>
 
+#include "engine/schema_service.h"
 #include "foundation/interface_registry.h"
 #include "testkit.h"
 #include "zelto_system/runtime/domain_descriptor.h"
 #include "zelto_system/runtime/domain_scope_loader.h"
 #include "zelto_system/system/module_init.h"
 #include "zelto_system/system/zelto_system.h"
+#include "zelto_system/values/schema_registration.h"
 
 namespace
 {
@@ -281,6 +283,80 @@ TEST_F( DomainFixture, InstancesComeFromTheFactoryOfADescriptorOfTheLoadersScope
 	EXPECT_EQ( m_Server.CreateDomainInstance( "ServerEntity" ), MakeSentinelInstance() );
 	EXPECT_EQ( m_Module.CreateDomainInstance( "BaseDomain" ), nullptr );
 	EXPECT_EQ( m_Test.CreateDomainInstance( nullptr ), nullptr );
+}
+
+// ---- Schema enums and choice providers ----
+
+TEST( DomainScopeLoader, EnumValuesAreCheckedAndListedThroughTheModulesSchemaScope )
+{
+	ZeltoModuleStaticInit();
+	CZeltoDomainScopeLoader loader( ZELTO_DOMAIN_SCOPE_MODULE );
+	CZeltoValueFullType keysSource;
+	ASSERT_TRUE( keysSource.ParseFromText( "ZVAL_SCHEMA_ENUM:ZeltoVariableKeysSource_t" ) );
+	CZeltoValueFullType missing;
+	ASSERT_TRUE( missing.ParseFromText( "ZVAL_SCHEMA_ENUM:NoSuchEnum_t" ) );
+
+	// Without a schema service no enum exists.
+	CBufferStringN<128> error;
+	EXPECT_FALSE( loader.ValidateEnumValue( keysSource, "WRLD", error ) );
+	EXPECT_STREQ( error.Get(), "Could not find enumeration 'ZeltoVariableKeysSource_t'" );
+	CUtlLeanVector<CUtlString> names;
+	loader.ListEnumValueNames( keysSource, names );
+	EXPECT_EQ( names.Count(), 0 );
+
+	CSchemaService service;
+	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &service ), 1 );
+	struct Case
+	{
+		const CZeltoValueFullType *m_pType;
+		const char *m_pValue;
+		bool m_bValid;
+		const char *m_pError;
+	} cases[] = {
+		{ &keysSource, "WRLD", true, "" },
+		{ &keysSource, "", true, "" },
+		{ &keysSource, nullptr, true, "" },
+		{ &keysSource, "wrld", false, "Enumeration 'ZeltoVariableKeysSource_t' does not have a value 'wrld'" },
+		{ &keysSource, "WRLDX", false, "Enumeration 'ZeltoVariableKeysSource_t' does not have a value 'WRLDX'" },
+		{ &missing, "", false, "Could not find enumeration 'NoSuchEnum_t'" },
+	};
+	for ( const Case &c : cases )
+	{
+		SCOPED_TRACE( c.m_pValue ? c.m_pValue : "(null)" );
+		error.Set( "" );
+		EXPECT_EQ( loader.ValidateEnumValue( *c.m_pType, c.m_pValue, error ), c.m_bValid );
+		EXPECT_STREQ( error.Get(), c.m_pError );
+	}
+
+	names.AddToTail( CUtlString( "kept" ) );
+	loader.ListEnumValueNames( keysSource, names );
+	loader.ListEnumValueNames( missing, names );
+	std::string listed;
+	for ( const CUtlString &name : names )
+		listed += std::string( name.Get() ) + " ";
+	EXPECT_EQ( listed, "kept PRIVATE CPP WRLD MSHD XML COUNT " );
+}
+
+void ProvideNothing( CUtlVector<ZeltoChoice_t> & ) {}
+
+TEST( DomainScopeLoader, ChoiceProvidersAreListedNewestFirstAfterWhatTheListHeld )
+{
+	static ZeltoChoiceProviderRegistration_t s_First = { nullptr, "RegisterChoice_First", &ProvideNothing };
+	static ZeltoChoiceProviderRegistration_t s_Second = { nullptr, "RegisterChoice_Second", &ProvideNothing };
+	CZeltoDomainScopeLoader loader( ZELTO_DOMAIN_SCOPE_MODULE );
+	CUtlVector<const ZeltoChoiceProviderRegistration_t *> providers;
+	loader.ListChoiceProviders( providers );
+	const int nBefore = providers.Count();
+
+	ZeltoRegisterChoiceProvider( &s_First );
+	ZeltoRegisterChoiceProvider( &s_Second );
+	ZeltoRegisterChoiceProvider( &s_First ); // linked once
+	providers.AddToTail( nullptr );
+	loader.ListChoiceProviders( providers );
+	ASSERT_EQ( providers.Count(), 2 * nBefore + 3 );
+	EXPECT_EQ( providers[ nBefore ], nullptr );
+	EXPECT_EQ( providers[ nBefore + 1 ], &s_Second );
+	EXPECT_EQ( providers[ nBefore + 2 ], &s_First );
 }
 
 } // namespace

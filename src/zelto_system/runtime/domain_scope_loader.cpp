@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/schema_interface.h"
+#include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
 #include "zelto_system/runtime/domain_descriptor.h"
 #include "zelto_system/system/zelto_system_interface.h"
@@ -90,6 +92,52 @@ const char *CZeltoDomainScopeLoader::GetCurrentNameForLegacyName( const char *ps
 		return nullptr;
 	int i = m_LegacyNames.Find( pszName );
 	return i >= 0 ? m_LegacyNames.Element( i ).Get() : nullptr;
+}
+
+namespace
+{
+
+// The enum of the scope that a schema-enum type names, or null.
+const SchemaEnumInfo_t *FindNamedEnum( ISchemaTypeScope *pScope, const CZeltoValueFullType &type )
+{
+	return pScope ? pScope->FindEnumInfo( type.GetName().String() ) : nullptr;
+}
+
+} // namespace
+
+bool CZeltoDomainScopeLoader::ValidateEnumValue( const CZeltoValueFullType &type, const char *pszValueName, CBufferString &error ) const
+{
+	const SchemaEnumInfo_t *pEnum = FindNamedEnum( GetSchemaTypeScope(), type );
+	if ( !pEnum )
+	{
+		error.Format( "Could not find enumeration '%s'", type.GetName().String() );
+		return false;
+	}
+	if ( !pszValueName || !*pszValueName )
+		return true;
+	for ( uint16_t i = 0; pEnum->m_pEnumerators && i < pEnum->m_nEnumeratorCount; ++i )
+	{
+		const char *pszEnumerator = pEnum->m_pEnumerators[ i ].m_pszName;
+		if ( pszEnumerator && strcmp( pszEnumerator, pszValueName ) == 0 )
+			return true;
+	}
+	error.Format( "Enumeration '%s' does not have a value '%s'", type.GetName().String(), pszValueName );
+	return false;
+}
+
+void CZeltoDomainScopeLoader::ListChoiceProviders( CUtlVector<const ZeltoChoiceProviderRegistration_t *> &providers ) const
+{
+	for ( const ZeltoChoiceProviderRegistration_t *p = ZeltoGetChoiceProviderListHead(); p; p = p->m_pNext )
+		providers.AddToTail( p );
+}
+
+void CZeltoDomainScopeLoader::ListEnumValueNames( const CZeltoValueFullType &type, CUtlLeanVector<CUtlString> &names ) const
+{
+	const SchemaEnumInfo_t *pEnum = FindNamedEnum( GetSchemaTypeScope(), type );
+	if ( !pEnum || !pEnum->m_pEnumerators )
+		return;
+	for ( uint16_t i = 0; i < pEnum->m_nEnumeratorCount; ++i )
+		names.AddToTail( CUtlString( pEnum->m_pEnumerators[ i ].m_pszName ) );
 }
 
 void CZeltoDomainScopeLoader::BuildMaps()

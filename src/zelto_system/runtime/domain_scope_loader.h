@@ -1,6 +1,7 @@
 // CZeltoDomainScopeLoader: the service point of one domain scope (this module's own scope 0, server 1, client 2,
 // resource compiler 3, test 4) for what is looked up by name or by value type for that scope: its domains, the
-// loading of definitions made for them, the function bindings definitions call, and the type-query services.
+// loading of definitions made for them, the function bindings definitions call, the type-query services, and for
+// editors the schema enums and choice providers of the module.
 //
 // Loaders are linked on the module's loader list (newest first); the head of the list is the loader that the type
 // questions of the value layer are routed to and in which definitions look up their bindings. Each loader is also a
@@ -24,10 +25,12 @@
 #include "foundation/registration_hook.h"
 #include "foundation/utlhashtable.h"
 #include "kovo0/utlstring.h"
+#include "zelto_system/runtime/choice_provider.h"
 #include "zelto_system/runtime/function_binding.h"
 #include "zelto_system/values/type_queries.h"
 
 class CBaseZeltoGraphInstance;
+class CBufferString;
 class CZeltoGraphDef;
 class IResourceLoadRequest;
 class ISchemaTypeScope;
@@ -83,6 +86,10 @@ public:
 	// The current name of a legacy name of a signature record; null when the name is not a known legacy name.
 	// (Legacy names of bindings go to the binding map only.)
 	virtual const char *GetCurrentNameForLegacyName( const char *pszName ) const;
+	// Whether the schema enum named by the type's name (in this module's schema scope) has an enumerator of exactly
+	// that name; a null or empty name is valid for any enum there. A failure leaves "Could not find enumeration '%s'"
+	// or "Enumeration '%s' does not have a value '%s'" in error (which is left alone on success).
+	virtual bool ValidateEnumValue( const CZeltoValueFullType &type, const char *pszValueName, CBufferString &error ) const;
 
 	// Type questions, forwarded to the service entered for the type id of the first full type. Without a service
 	// (or for an id outside 0..30): false, false, false, the unset type, a copy of the given type, nothing.
@@ -92,6 +99,11 @@ public:
 	virtual CZeltoValueFullType GetParentType( const CZeltoValueFullType &type ) const;
 	virtual CZeltoValueFullType GetDynamicType( const CZeltoValueFullType &type, const void *pValue ) const;
 	virtual void EnumerateTypes( int32_t nValueType, CUtlLeanVector<CZeltoValueFullType> &types, CUtlVector<uint32_t> *pFingerprints ) const;
+	// Appends every node of the module's choice-provider list, from the head.
+	virtual void ListChoiceProviders( CUtlVector<const ZeltoChoiceProviderRegistration_t *> &providers ) const;
+	// Appends a copy of each enumerator name of the schema enum named by the type's name, in enumerator order;
+	// nothing when this module's schema scope has no such enum.
+	virtual void ListEnumValueNames( const CZeltoValueFullType &type, CUtlLeanVector<CUtlString> &names ) const;
 
 	virtual ~CZeltoDomainScopeLoader() = default;
 
