@@ -203,14 +203,40 @@ TEST( PostLoadSpecialise, UnaryAndVectorCodesByOperandType )
 		const ZeltoValueType_t T = ZeltoValueType_t( t );
 		const char *pszType = ZeltoValueTypeToString( T );
 		EXPECT_STREQ( CodeName( Specialise( Code::NEGATE, T, T, ZVAL_BOOL ) ), expected( negate, T ) ) << pszType;
-		// R0 and R2 are not looked at by the vector codes.
-		EXPECT_STREQ( CodeName( Specialise( Code::SCALE, ZVAL_STRING, T, ZVAL_BOOL ) ), expected( scale, T ) ) << pszType;
-		EXPECT_STREQ( CodeName( Specialise( Code::SCALE_INV, ZVAL_STRING, T, ZVAL_BOOL ) ), expected( scaleInv, T ) ) << pszType;
-		EXPECT_STREQ( CodeName( Specialise( Code::ELEMENT_ACCESS, ZVAL_BOOL, T, ZVAL_STRING ) ), expected( elementAccess, T ) ) << pszType;
+		EXPECT_STREQ( CodeName( Specialise( Code::SCALE, T, T, ZVAL_FLOAT ) ), expected( scale, T ) ) << pszType;
+		EXPECT_STREQ( CodeName( Specialise( Code::SCALE_INV, T, T, ZVAL_FLOAT ) ), expected( scaleInv, T ) ) << pszType;
+		const ZeltoValueType_t nComponent = T == ZVAL_COLOR_RGB ? ZVAL_INT : ZVAL_FLOAT;
+		EXPECT_STREQ( CodeName( Specialise( Code::ELEMENT_ACCESS, nComponent, T, ZVAL_INT ) ), expected( elementAccess, T ) ) << pszType;
 	}
 	// NEGATE needs R0 of R1's very type.
 	EXPECT_EQ( Specialise( Code::NEGATE, ZVAL_FLOAT, ZVAL_INT, ZVAL_VOID ), Code::NOP );
 	EXPECT_EQ( Specialise( Code::NEGATE, ZVAL_VEC3, ZVAL_VEC3_WORLDSPACE, ZVAL_VOID ), Code::NOP );
+
+	// The vector codes write R0 and read R2 unchecked at run time: a register of another type there gives NOP.
+	struct VectorCase
+	{
+		Code m_nCode;
+		ZeltoValueType_t m_nR0, m_nR1, m_nR2;
+	} vectorCases[] = {
+		{ Code::SCALE, ZVAL_STRING, ZVAL_VEC3, ZVAL_FLOAT },
+		{ Code::SCALE, ZVAL_FLOAT, ZVAL_VEC4, ZVAL_FLOAT },
+		{ Code::SCALE, ZVAL_VEC3_WORLDSPACE, ZVAL_VEC3, ZVAL_FLOAT },
+		{ Code::SCALE, ZVAL_VEC3, ZVAL_VEC3, ZVAL_BOOL },
+		{ Code::SCALE, ZVAL_VEC2, ZVAL_VEC2, ZVAL_INT },
+		{ Code::SCALE_INV, ZVAL_VEC2, ZVAL_VEC4, ZVAL_FLOAT },
+		{ Code::SCALE_INV, ZVAL_VEC4, ZVAL_VEC4, ZVAL_GAMETIME },
+		{ Code::ELEMENT_ACCESS, ZVAL_BOOL, ZVAL_VEC3, ZVAL_INT },
+		{ Code::ELEMENT_ACCESS, ZVAL_INT, ZVAL_VEC2, ZVAL_INT },
+		{ Code::ELEMENT_ACCESS, ZVAL_FLOAT, ZVAL_COLOR_RGB, ZVAL_INT },
+		{ Code::ELEMENT_ACCESS, ZVAL_FLOAT, ZVAL_VEC4, ZVAL_STRING },
+		{ Code::ELEMENT_ACCESS, ZVAL_FLOAT, ZVAL_VEC3_WORLDSPACE, ZVAL_BOOL },
+	};
+	for ( const VectorCase &c : vectorCases )
+	{
+		EXPECT_EQ( Specialise( c.m_nCode, c.m_nR0, c.m_nR1, c.m_nR2 ), Code::NOP )
+			<< CodeName( c.m_nCode ) << " R0 " << ZeltoValueTypeToString( c.m_nR0 ) << " R1 " << ZeltoValueTypeToString( c.m_nR1 ) << " R2 "
+			<< ZeltoValueTypeToString( c.m_nR2 );
+	}
 }
 
 // One check-only instruction against a small definition: a bool, an int, a float, an int array and a string register;

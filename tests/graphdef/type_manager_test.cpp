@@ -576,20 +576,34 @@ TEST_F( TypeManagerTest, AFailedReloadKeepsTheLiveDefinitionAndHandsItsRecordBac
 
 TEST_F( TypeManagerTest, AFailedReloadOfAResourceInTheCompileErrorStateFreesTheLiveDefinition )
 {
-	m_Root.Write( "graphs/a.vzelto", GraphResource() );
-	ResourceBinding_t *pBinding = m_Service.LoadResource( "graphs/a.vzelto" );
-	ASSERT_NE( pBinding, nullptr );
-	pBinding->m_nFlags = RESOURCE_BINDING_FLAG_COMPILE_ERROR;
-	m_Root.Write( "graphs/a.vzelto", MakeResource( { { RESOURCE_BLOCK_DATA, "junk" } } ) );
+	// A document that does not read (the reload never reaches an allocation) and a domain nobody knows (the
+	// allocation begins the reload): either way the live definition and its record are gone, and the next load of
+	// the name starts from a fresh record.
+	for ( const std::string &bad : { MakeResource( { { RESOURCE_BLOCK_DATA, "junk" } } ), GraphResource( "Nowhere" ) } )
 	{
-		testkit::LogCapture log;
-		EXPECT_EQ( m_Service.ReloadResource( "graphs/a.vzelto" ), RESOURCE_LOAD_FAILED );
+		m_Root.Write( "graphs/a.vzelto", GraphResource() );
+		ResourceBinding_t *pBinding = m_Service.LoadResource( "graphs/a.vzelto" );
+		ASSERT_NE( pBinding, nullptr );
+		pBinding->m_nFlags = RESOURCE_BINDING_FLAG_COMPILE_ERROR;
+		m_Root.Write( "graphs/a.vzelto", bad );
+		{
+			testkit::LogCapture log;
+			EXPECT_EQ( m_Service.ReloadResource( "graphs/a.vzelto" ), RESOURCE_LOAD_FAILED );
+		}
+		EXPECT_EQ( pBinding->m_pData, nullptr );
+		EXPECT_EQ( m_Service.GetLoadedResourceCount(), 0 );
+		EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 0 );
+
+		pBinding->m_nFlags = 0;
+		m_Root.Write( "graphs/a.vzelto", GraphResource() );
+		ResourceBinding_t *pAgain = m_Service.LoadResource( "graphs/a.vzelto" );
+		ASSERT_EQ( pAgain, pBinding );
+		ASSERT_NE( Def( pBinding )->m_pResourceRecord, nullptr );
+		EXPECT_EQ( Def( pBinding )->m_pResourceRecord->m_nState, uint32_t( ZELTO_RESOURCE_RECORD_IDLE ) );
+		EXPECT_TRUE( m_Service.UnloadResource( "graphs/a.vzelto" ) );
+		m_Service.ReleaseResource( pAgain );
+		m_Service.ReleaseResource( pBinding );
 	}
-	EXPECT_EQ( pBinding->m_pData, nullptr );
-	EXPECT_EQ( m_Service.GetLoadedResourceCount(), 0 );
-	// The definition still held its record (the reload never reached an allocation): both are gone.
-	EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 0 );
-	m_Service.ReleaseResource( pBinding );
 }
 
 TEST_F( TypeManagerTest, AFailedReloadFindsTheRecordByNameWhenTheLiveDefinitionHasLostIt )

@@ -300,6 +300,13 @@ Code PlaceConstant( CZeltoGraphDef &def, const CZelto_Constant &constant, ZGDIns
 	return Code::GET_CONST;
 }
 
+// The typed code for the types of R1 and R2, kept only when R0 has its result type; else NOP.
+Code TypedByOperands( CInstructionCheck &check )
+{
+	const ZeltoInstructionInfo_t *pTyped = ZeltoFindTypedInstruction( check.m_nGeneric, check.R1().m_nType, check.R2().m_nType );
+	return pTyped && check.R0().m_nType == pTyped->m_nResultType ? pTyped->m_nCode : Code::NOP;
+}
+
 // Arithmetic and comparisons: operands of one operator type take the typed code of that type (with R0 of its result
 // type) or become NOP; the four mixed pairs likewise; other operand types keep the generic code.
 Code CheckBinary( CInstructionCheck &check )
@@ -309,8 +316,7 @@ Code CheckBinary( CInstructionCheck &check )
 	const bool bSameType = left == right;
 	if ( bSameType ? !ZeltoIsInstructionOperatorType( left.m_nType ) : !ZeltoIsInstructionMixedPair( left.m_nType, right.m_nType ) )
 		return check.m_nGeneric;
-	const ZeltoInstructionInfo_t *pTyped = ZeltoFindTypedInstruction( check.m_nGeneric, left.m_nType, right.m_nType );
-	return pTyped && check.R0().m_nType == pTyped->m_nResultType ? pTyped->m_nCode : Code::NOP;
+	return TypedByOperands( check );
 }
 
 // Codes typed by the type of one register alone.
@@ -379,8 +385,10 @@ constexpr FamilyCheck_t kFamilyChecks[] = {
 	{ ZELTO_IFAMILY_NEGATE,
 		[]( CInstructionCheck &check ) { return check.R0() == check.R1() ? TypedByRegister( check, check.R0() ) : Code::NOP; } },
 	{ ZELTO_IFAMILY_BINARY, &CheckBinary },
-	{ ZELTO_IFAMILY_SCALE, []( CInstructionCheck &check ) { return TypedByRegister( check, check.R1() ); } },
-	{ ZELTO_IFAMILY_ELEMENT_ACCESS, []( CInstructionCheck &check ) { return TypedByRegister( check, check.R1() ); } },
+	// The vector codes write R0 and read R2 without looking at their types: both must be the ones the code works on,
+	// or a vector would be written over a smaller register, or a float read from a smaller one.
+	{ ZELTO_IFAMILY_SCALE, &TypedByOperands },
+	{ ZELTO_IFAMILY_ELEMENT_ACCESS, &TypedByOperands },
 };
 
 constexpr bool FamilyChecksAreInOrder()

@@ -61,8 +61,8 @@ enum ZeltoInstructionFamily_t : uint8_t
 	ZELTO_IFAMILY_BLACKBOARD,            // the blackboard reference exists
 	ZELTO_IFAMILY_NEGATE,                // R0 and R1 of equal types, typed by that type
 	ZELTO_IFAMILY_BINARY,                // typed by the types of R1 and R2, R0 of the result type
-	ZELTO_IFAMILY_SCALE,                 // typed by R1's type
-	ZELTO_IFAMILY_ELEMENT_ACCESS,        // typed by R1's type
+	ZELTO_IFAMILY_SCALE,                 // typed by R1's type, with R2 a float and R0 of R1's type
+	ZELTO_IFAMILY_ELEMENT_ACCESS,        // typed by R1's type, with R2 an int and R0 of the component's type
 };
 
 // Where a code lies in the enumeration.
@@ -282,17 +282,17 @@ struct ZeltoInstructionPrintForm_t
 	T( NE_COLOR_RGB,             NE,             ZVAL_COLOR_RGB,       ZVAL_VOID,            ZVAL_COLOR_RGB,       ZVAL_BOOL ) \
 	T( NE_ARRAY,                 NE,             ZVAL_ARRAY,           ZVAL_VOID,            ZVAL_ARRAY,           ZVAL_BOOL ) \
 	T( NE_GAMETIME,              NE,             ZVAL_GAMETIME,        ZVAL_VOID,            ZVAL_GAMETIME,        ZVAL_BOOL ) \
-	T( SCALE_VEC3,               SCALE,          ZVAL_VEC3,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( SCALE_VEC2,               SCALE,          ZVAL_VEC2,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( SCALE_VEC4,               SCALE,          ZVAL_VEC4,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( SCALE_INV_VEC3,           SCALE_INV,      ZVAL_VEC3,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( SCALE_INV_VEC2,           SCALE_INV,      ZVAL_VEC2,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( SCALE_INV_VEC4,           SCALE_INV,      ZVAL_VEC4,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( ELEMENT_ACCESS_VEC2,      ELEMENT_ACCESS, ZVAL_VEC2,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( ELEMENT_ACCESS_VEC3,      ELEMENT_ACCESS, ZVAL_VEC3,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( ELEMENT_ACCESS_VEC3WS,    ELEMENT_ACCESS, ZVAL_VEC3_WORLDSPACE, ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( ELEMENT_ACCESS_VEC4,      ELEMENT_ACCESS, ZVAL_VEC4,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
-	T( ELEMENT_ACCESS_COLOR_RGB, ELEMENT_ACCESS, ZVAL_COLOR_RGB,       ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID ) \
+	T( SCALE_VEC3,              SCALE,          ZVAL_VEC3,            ZVAL_VOID,            ZVAL_FLOAT,           ZVAL_VEC3 ) \
+	T( SCALE_VEC2,              SCALE,          ZVAL_VEC2,            ZVAL_VOID,            ZVAL_FLOAT,           ZVAL_VEC2 ) \
+	T( SCALE_VEC4,              SCALE,          ZVAL_VEC4,            ZVAL_VOID,            ZVAL_FLOAT,           ZVAL_VEC4 ) \
+	T( SCALE_INV_VEC3,          SCALE_INV,      ZVAL_VEC3,            ZVAL_VOID,            ZVAL_FLOAT,           ZVAL_VEC3 ) \
+	T( SCALE_INV_VEC2,          SCALE_INV,      ZVAL_VEC2,            ZVAL_VOID,            ZVAL_FLOAT,           ZVAL_VEC2 ) \
+	T( SCALE_INV_VEC4,          SCALE_INV,      ZVAL_VEC4,            ZVAL_VOID,            ZVAL_FLOAT,           ZVAL_VEC4 ) \
+	T( ELEMENT_ACCESS_VEC2,     ELEMENT_ACCESS, ZVAL_VEC2,            ZVAL_VOID,            ZVAL_INT,             ZVAL_FLOAT ) \
+	T( ELEMENT_ACCESS_VEC3,     ELEMENT_ACCESS, ZVAL_VEC3,            ZVAL_VOID,            ZVAL_INT,             ZVAL_FLOAT ) \
+	T( ELEMENT_ACCESS_VEC3WS,   ELEMENT_ACCESS, ZVAL_VEC3_WORLDSPACE, ZVAL_VOID,            ZVAL_INT,             ZVAL_FLOAT ) \
+	T( ELEMENT_ACCESS_VEC4,     ELEMENT_ACCESS, ZVAL_VEC4,            ZVAL_VOID,            ZVAL_INT,             ZVAL_FLOAT ) \
+	T( ELEMENT_ACCESS_COLOR_RGB, ELEMENT_ACCESS, ZVAL_COLOR_RGB,       ZVAL_VOID,            ZVAL_INT,             ZVAL_INT ) \
 	T( GET_CONST_INLINE_STORAGE, GET_CONST,      ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID,            ZVAL_VOID, \
 		Print( "GetInlineConst R%d <- C%d (%s)", R0, CONST, CONST_TEXT ) )
 // clang-format on
@@ -564,6 +564,8 @@ constexpr const ZeltoInstructionInfo_t *ZeltoFindTypedInstruction( ZeltoInstruct
 static_assert( ZeltoFindTypedInstruction( ZeltoInstructionCode_t::NEGATE, ZVAL_VEC3_WORLDSPACE, ZVAL_VOID )->m_nCode == ZeltoInstructionCode_t::NEGATE_VEC3 );
 static_assert( ZeltoFindTypedInstruction( ZeltoInstructionCode_t::SUB, ZVAL_GAMETIME, ZVAL_GAMETIME )->m_nResultType == ZVAL_FLOAT );
 static_assert( ZeltoFindTypedInstruction( ZeltoInstructionCode_t::DIV, ZVAL_INT, ZVAL_INT ) == nullptr );
+static_assert( ZeltoFindTypedInstruction( ZeltoInstructionCode_t::SCALE, ZVAL_VEC3, ZVAL_FLOAT )->m_nResultType == ZVAL_VEC3 );
+static_assert( ZeltoFindTypedInstruction( ZeltoInstructionCode_t::ELEMENT_ACCESS, ZVAL_COLOR_RGB, ZVAL_INT )->m_nResultType == ZVAL_INT );
 static_assert( ZeltoFindTypedInstruction( ZeltoInstructionCode_t::GET_CONST, ZVAL_VOID, ZVAL_VOID ) == nullptr );
 
 // The constant types a GET_CONST never holds inside the instruction, however small: values that own storage or a

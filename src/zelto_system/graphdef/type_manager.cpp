@@ -121,6 +121,17 @@ void CZeltoTypeManager::DeallocateResource( void *pObject, IResourceDeallocation
 			Deallocate( pBinding, pObject );
 		return;
 	}
+	// A failed reload in the compile-error state frees the live definition. A reload its allocation began would never
+	// end (no status change follows): it ends on the live definition now, whose record then goes with it as in any
+	// unload, instead of staying behind in the reloading state for the next load of the name to inherit.
+	CZeltoGraphDef *pLive = LiveDefinition( pBinding );
+	CZeltoSystem *pSystem = ZeltoGetSystemObject();
+	if ( bFailedReload && pSystem && pLive && pObject == pLive && !pLive->m_pResourceRecord )
+	{
+		const ZeltoResourceRecord_t *pRecord = pSystem->FindResourceRecord( name.m_nNameHash );
+		if ( pRecord && pRecord->m_nState == ZELTO_RESOURCE_RECORD_RELOADING )
+			pSystem->EndGraphReload( name, &pLive->m_pResourceRecord, nullptr );
+	}
 	Deallocate( pBinding, pObject );
 }
 

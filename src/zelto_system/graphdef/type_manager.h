@@ -36,7 +36,7 @@ public:
 	// The reloaded status (2) for a binding with a live definition: the system's reload ends on that definition.
 	void OnResourceStatusChanged( ResourceBinding_t *pBinding, int32_t nStatus ) override;
 	// A failed reload of a resource not in the compile-error state keeps the live definition (its reload stays
-	// begun); everything else is freed through Deallocate.
+	// begun); everything else is freed through Deallocate (a live definition whose reload had begun ends it first).
 	void DeallocateResource( void *pObject, IResourceDeallocationRequest *pRequest ) override;
 
 	// A new definition from the document's root (a CZeltoGraphDef), or null.
