@@ -3,13 +3,14 @@
 // Rules kept here:
 //  - the post-connect list is newest first and the head carries index count-1, the tail index 0; every change of the
 //    list (link, unlink, run) keeps that numbering, so indices are unique and order equal-priority callbacks;
-//  - a run empties the list before calling anyone, so a callback may link or drop others while it runs.
+//  - a run empties the list before calling anyone, so a callback may link or drop others while it runs; a callback
+//    destroyed meanwhile is struck from the run's array by its destructor and never called.
 #include "foundation/interface_registry.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "kovo0/dbg.h"
+#include "kovo0/sorttools.h"
 
 InterfaceFactoryNode_t *g_pInterfaceFactoryList = nullptr;
 
@@ -50,6 +51,19 @@ MODULE_EXPORT void *CreateInterface( const char *pName, int *pReturnCode )
 CPostConnectCallback *CPostConnectCallback::s_pHead = nullptr;
 int32_t CPostConnectCallback::s_nCount = 0;
 
+namespace
+{
+// The callbacks of each run in progress (a run may start another from inside a callback), innermost first, so a
+// destructor can strike its own entries.
+struct PostConnectRun_t
+{
+	CPostConnectCallback **m_ppCallbacks;
+	int32_t m_nCount;
+	PostConnectRun_t *m_pOuter;
+};
+PostConnectRun_t *s_pRunning = nullptr;
+} // namespace
+
 CPostConnectCallback::CPostConnectCallback( int32_t nPriority ) : m_pNext( nullptr ), m_nPriority( nPriority ), m_nRegistrationIndex( -1 )
 {
 	LinkAtHead();
@@ -64,6 +78,14 @@ void CPostConnectCallback::LinkAtHead()
 
 CPostConnectCallback::~CPostConnectCallback()
 {
+	for ( PostConnectRun_t *pRun = s_pRunning; pRun; pRun = pRun->m_pOuter )
+	{
+		for ( int32_t i = 0; i < pRun->m_nCount; ++i )
+		{
+			if ( pRun->m_ppCallbacks[ i ] == this )
+				pRun->m_ppCallbacks[ i ] = nullptr;
+		}
+	}
 	CPostConnectCallback **ppLink = &s_pHead;
 	while ( *ppLink && *ppLink != this )
 		ppLink = &( *ppLink )->m_pNext;
@@ -96,24 +118,37 @@ void RunPostConnectCallbacks()
 	// The usual handful of callbacks fits on the stack; a longer list goes to the heap.
 	constexpr int32_t kInlineCount = 64;
 	CPostConnectCallback *inlineCallbacks[ kInlineCount ];
-	CPostConnectCallback **ppCallbacks = nCount <= kInlineCount ? inlineCallbacks : new CPostConnectCallback *[ nCount ];
+	// Leaves the run's record and frees the array however the run ends (a test's fatal-error hook may unwind).
+	struct RunScope_t
+	{
+		PostConnectRun_t m_Run;
+		CPostConnectCallback **m_ppInline;
+		~RunScope_t()
+		{
+			if ( s_pRunning == &m_Run )
+				s_pRunning = m_Run.m_pOuter;
+			if ( m_Run.m_ppCallbacks != m_ppInline )
+				delete[] m_Run.m_ppCallbacks;
+		}
+	} scope{ { nCount <= kInlineCount ? inlineCallbacks : new CPostConnectCallback *[ nCount ], 0, s_pRunning }, inlineCallbacks };
+	CPostConnectCallback **ppCallbacks = scope.m_Run.m_ppCallbacks;
 
 	int32_t nCopied = 0;
 	for ( CPostConnectCallback *pCallback = CPostConnectCallback::s_pHead; pCallback && nCopied < nCount; pCallback = pCallback->m_pNext )
 		ppCallbacks[ nCopied++ ] = pCallback;
 	Assert( nCopied == nCount );
 
-	std::sort( ppCallbacks, ppCallbacks + nCopied,
-		[]( CPostConnectCallback *a, CPostConnectCallback *b ) { return ComparePostConnectCallbacks( nullptr, &a, &b ) < 0; } );
+	V_qsort_s( ppCallbacks, size_t( nCopied ), sizeof( CPostConnectCallback * ), &ComparePostConnectCallbacks, nullptr );
 
 	CPostConnectCallback::s_pHead = nullptr;
 	CPostConnectCallback::s_nCount = 0;
+	scope.m_Run.m_nCount = nCopied;
+	s_pRunning = &scope.m_Run;
 	for ( int32_t i = 0; i < nCopied; ++i )
 	{
-		if ( ppCallbacks[ i ]->OnPostConnect() == 1 )
-			ppCallbacks[ i ]->LinkAtHead();
+		CPostConnectCallback *pCallback = ppCallbacks[ i ];
+		// Struck entries belong to callbacks destroyed meanwhile, also during their own call.
+		if ( pCallback && pCallback->OnPostConnect() == 1 && ppCallbacks[ i ] )
+			pCallback->LinkAtHead();
 	}
-
-	if ( ppCallbacks != inlineCallbacks )
-		delete[] ppCallbacks;
 }

@@ -189,4 +189,32 @@ TEST( PostConnectCallbacks, LongListsAndCallbacksLinkedOrDestroyedMeanwhile )
 	s_pLinkedDuringRun.reset();
 }
 
+// A callback may go away while the list runs: one not run yet, or the one running. Neither is called or linked again.
+TEST( PostConnectCallbacks, CallbacksDestroyedDuringARunAreNotCalled )
+{
+	// Deletes itself inside its call and still asks to stay.
+	class CSelfDeleting final : public CPostConnectCallback
+	{
+	public:
+		CSelfDeleting() : CPostConnectCallback( 3 ) {}
+		int32_t OnPostConnect() override
+		{
+			g_RunOrder.push_back( "self" );
+			delete this;
+			return 1;
+		}
+	};
+	static std::unique_ptr<CTestCallback> s_pVictim;
+	CTestCallback killer( "killer", 0, 1 );
+	killer.m_pfnDuringRun = [] { s_pVictim.reset(); };
+	s_pVictim = std::make_unique<CTestCallback>( "victim", 5, 1 );
+	new CSelfDeleting(); // must not be linked again after its own destruction
+	CTestCallback last( "last", 9, 1 );
+
+	EXPECT_EQ( RunAndCollect(), ( std::vector<std::string>{ "killer", "self", "last" } ) );
+	EXPECT_EQ( ListedCallbacks(), ( std::vector<std::string>{ "last#1", "killer#0" } ) );
+	killer.m_pfnDuringRun = nullptr;
+	EXPECT_EQ( RunAndCollect(), ( std::vector<std::string>{ "killer", "last" } ) );
+}
+
 } // namespace
