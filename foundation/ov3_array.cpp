@@ -319,12 +319,14 @@ void Orvane3::SetGenericNumbers( int32_t nCount, const TValue *pValues, uint8_t 
 	{
 		Orvane3 *pElement = ppElements[ i ];
 		pElement->SetTypeAndSubtype( nElementType, nElementSubtype );
+		// No values given reads as zeros, as it does for the packed forms.
+		const TValue value = pValues ? pValues[ i ] : TValue( 0 );
 		if constexpr ( std::is_floating_point_v<TValue> )
-			pElement->m_nPayload = std::bit_cast<uint64_t>( double( pValues[ i ] ) );
+			pElement->m_nPayload = std::bit_cast<uint64_t>( double( value ) );
 		else if constexpr ( std::is_signed_v<TValue> )
-			pElement->m_nPayload = uint64_t( int64_t( pValues[ i ] ) );
+			pElement->m_nPayload = uint64_t( int64_t( value ) );
 		else
-			pElement->m_nPayload = uint64_t( pValues[ i ] );
+			pElement->m_nPayload = uint64_t( value );
 	}
 }
 

@@ -435,6 +435,7 @@ public:
 	Orvane3 *ArrayAddToTail();
 	// Number lists: packed up to the kind's limit (31 values; 8 bytes for SetUInt8Array), above it a generic array of
 	// int (20), double (24) or uint (17) elements. nArraySubtype is the array node's subtype (11, 28 colour, ...).
+	// Null values store zeros.
 	void SetInt32Array( int32_t nCount, const int32_t *pValues, uint8_t nArraySubtype = OV3_SUBTYPE_ARRAY );
 	void SetFloat32Array( int32_t nCount, const float *pValues, uint8_t nArraySubtype = OV3_SUBTYPE_ARRAY );
 	void SetUInt8Array( int32_t nCount, const uint8_t *pValues, uint8_t nArraySubtype = OV3_SUBTYPE_ARRAY );

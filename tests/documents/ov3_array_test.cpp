@@ -147,6 +147,47 @@ TEST_P( OV3ArrayBoth, NumberListsArePackedUpToTheLimit )
 	}
 }
 
+// Without values every setter stores zeros, packed or not, also over a node whose element nodes held other values.
+TEST_P( OV3ArrayBoth, NumberListsWithoutValuesAreZeros )
+{
+	ArrayFixture f( GetParam() );
+	Orvane3 *n = f.m_pNode;
+	const std::vector<int32_t> ints( 40, -7 );
+	const std::vector<float> floats( 40, 2.5f );
+	const std::vector<uint8_t> bytes( 40, 9 );
+	struct Case
+	{
+		int m_nCount;
+		int m_nKind; // 0 int32, 1 float, 2 bytes
+	} cases[] = { { 31, 0 }, { 40, 0 }, { 31, 1 }, { 40, 1 }, { 8, 2 }, { 40, 2 } };
+	for ( const Case &c : cases )
+	{
+		SCOPED_TRACE( testing::Message() << "kind " << c.m_nKind << ", " << c.m_nCount << " values" );
+		for ( bool bValues : { true, false } )
+		{
+			switch ( c.m_nKind )
+			{
+			case 0:
+				n->SetInt32Array( c.m_nCount, bValues ? ints.data() : nullptr );
+				break;
+			case 1:
+				n->SetFloat32Array( c.m_nCount, bValues ? floats.data() : nullptr );
+				break;
+			default:
+				n->SetUInt8Array( c.m_nCount, bValues ? bytes.data() : nullptr );
+			}
+		}
+		OV3ArrayElements_t elements = n->GetArrayElements();
+		ASSERT_EQ( elements.m_nCount, c.m_nCount );
+		for ( Orvane3 *e : elements )
+			EXPECT_EQ( e->GetDouble(), 0.0 );
+	}
+	if ( GetParam() )
+	{
+		EXPECT_TRUE( BookkeepingHolds( f.m_Arena ) );
+	}
+}
+
 TEST_P( OV3ArrayBoth, EveryPackedKindNormalisesToTheUnpackedElements )
 {
 	ArrayFixture f( GetParam() );
