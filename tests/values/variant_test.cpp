@@ -216,6 +216,20 @@ TEST( Variant, SetFromItsOwnContents )
 	outer.ConvertFrom( CZeltoValueFullType( ZVAL_VARIANT ), outer );
 	outer.ConvertFrom( CZeltoValueFullType( ZVAL_STRING ), *static_cast<CZeltoVariant *>( outer.GetDataPointer() ) );
 	EXPECT_EQ( outer.GetValueType(), ZVAL_STRING );
+
+	// A text it holds, inside a variant it holds and inside an element of an array it holds.
+	outer.SetType( CZeltoValueFullType( ZVAL_VARIANT ) );
+	static_cast<CZeltoVariant *>( outer.GetDataPointer() )->SetString( "text held by a nested variant" );
+	outer.SetString( TextOf( *static_cast<CZeltoVariant *>( outer.GetDataPointer() ) ) );
+	EXPECT_STREQ( TextOf( outer ), "text held by a nested variant" );
+
+	const CZeltoValueFullType texts = ArrayOf( ZVAL_STRING );
+	outer.SetType( texts );
+	pBlock = ZeltoTypedArray_MakeUnique( &ArrayValue( outer.GetDataPointer() ), texts );
+	ZeltoTypedArray_Resize( pBlock, texts, 1 );
+	static_cast<CUtlString *>( ZeltoTypedArray_GetElement( pBlock, texts, 0 ) )->Set( "text held by an array element" );
+	outer.SetString( static_cast<CUtlString *>( ZeltoTypedArray_GetElement( pBlock, texts, 0 ) )->Get() );
+	EXPECT_STREQ( TextOf( outer ), "text held by an array element" );
 }
 
 TEST( Variant, ConvertFromWithoutConverter )

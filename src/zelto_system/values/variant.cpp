@@ -170,7 +170,16 @@ void CZeltoVariant::SetFloat( float flValue )
 
 void CZeltoVariant::SetString( const char *pText )
 {
-	SetType( CZeltoValueFullType( ZVAL_STRING ) );
+	const CZeltoValueFullType stringType( ZVAL_STRING );
+	if ( m_Type == stringType )
+	{
+		static_cast<CUtlString *>( GetDataPointer() )->Set( pText );
+		return;
+	}
+	DetachedValue_t old; // the text may belong to the old value: it goes only after the copy
+	Detach( old );
+	m_Type.CopyFrom( stringType );
+	CreateValue();
 	static_cast<CUtlString *>( GetDataPointer() )->Set( pText );
 }
 
