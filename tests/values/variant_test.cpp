@@ -232,6 +232,60 @@ TEST( Variant, SetFromItsOwnContents )
 	EXPECT_STREQ( TextOf( outer ), "text held by an array element" );
 }
 
+// The variants nested in v through variant values, outermost first, then the innermost value: "V V INT 7".
+std::string DescribeNesting( const CZeltoVariant &v )
+{
+	std::string text;
+	const CZeltoVariant *p = &v;
+	for ( ; p->GetValueType() == ZVAL_VARIANT; p = static_cast<const CZeltoVariant *>( p->GetDataPointer() ) )
+		text += "V ";
+	if ( p->GetValueType() == ZVAL_INT )
+		return text + "INT " + std::to_string( IntOf( *p ) );
+	if ( p->GetValueType() == ZVAL_STRING )
+		return text + "STRING " + TextOf( *p );
+	return text + std::to_string( p->GetValueType() );
+}
+
+// A variant given a variant value that is itself, or that holds it, takes a copy of that value as it was before.
+TEST( Variant, TakesAVariantValueThatHoldsIt )
+{
+	const CZeltoValueFullType variantType( ZVAL_VARIANT );
+	struct Case
+	{
+		const char *m_pWhat;
+		int m_nDepth;          // variants around the target: 0 is the target itself
+		bool m_bThroughCopyTo; // ZeltoCopyTypedValueToVariant, else CopyFrom of the outermost variant
+		const char *m_pExpected;
+	};
+	const Case cases[] = {
+		{ "itself, as a variant value", 0, true, "V INT 7" },
+		{ "the variant around it", 1, false, "V INT 7" },
+		{ "the variant around it, as a variant value", 1, true, "V V INT 7" },
+		{ "two variants around it", 2, false, "V V INT 7" },
+	};
+	for ( const Case &c : cases )
+	{
+		SCOPED_TRACE( c.m_pWhat );
+		int64_t nLiveBefore = LiveBlocks();
+		{
+			CZeltoVariant outer;
+			CZeltoVariant *pTarget = &outer;
+			for ( int i = 0; i < c.m_nDepth; ++i )
+			{
+				pTarget->SetType( variantType );
+				pTarget = static_cast<CZeltoVariant *>( pTarget->GetDataPointer() );
+			}
+			pTarget->SetInt( 7 );
+			if ( c.m_bThroughCopyTo )
+				ZeltoCopyTypedValueToVariant( variantType, &outer, variantType, pTarget );
+			else
+				pTarget->CopyFrom( outer );
+			EXPECT_EQ( DescribeNesting( *pTarget ), c.m_pExpected );
+		}
+		EXPECT_EQ( LiveBlocks(), nLiveBefore );
+	}
+}
+
 TEST( Variant, ConvertFromWithoutConverter )
 {
 	ValueHooksOverride defaults( { &ZeltoDefaultFindValueConverter, &ZeltoDefaultTypedValuesEqual } );
