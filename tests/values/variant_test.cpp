@@ -216,6 +216,74 @@ TEST( Variant, SetFromItsOwnContents )
 	outer.ConvertFrom( CZeltoValueFullType( ZVAL_VARIANT ), outer );
 	outer.ConvertFrom( CZeltoValueFullType( ZVAL_STRING ), *static_cast<CZeltoVariant *>( outer.GetDataPointer() ) );
 	EXPECT_EQ( outer.GetValueType(), ZVAL_STRING );
+
+	// A text it holds, inside a variant it holds and inside an element of an array it holds.
+	outer.SetType( CZeltoValueFullType( ZVAL_VARIANT ) );
+	static_cast<CZeltoVariant *>( outer.GetDataPointer() )->SetString( "text held by a nested variant" );
+	outer.SetString( TextOf( *static_cast<CZeltoVariant *>( outer.GetDataPointer() ) ) );
+	EXPECT_STREQ( TextOf( outer ), "text held by a nested variant" );
+
+	const CZeltoValueFullType texts = ArrayOf( ZVAL_STRING );
+	outer.SetType( texts );
+	pBlock = ZeltoTypedArray_MakeUnique( &ArrayValue( outer.GetDataPointer() ), texts );
+	ZeltoTypedArray_Resize( pBlock, texts, 1 );
+	static_cast<CUtlString *>( ZeltoTypedArray_GetElement( pBlock, texts, 0 ) )->Set( "text held by an array element" );
+	outer.SetString( static_cast<CUtlString *>( ZeltoTypedArray_GetElement( pBlock, texts, 0 ) )->Get() );
+	EXPECT_STREQ( TextOf( outer ), "text held by an array element" );
+}
+
+// The variants nested in v through variant values, outermost first, then the innermost value: "V V INT 7".
+std::string DescribeNesting( const CZeltoVariant &v )
+{
+	std::string text;
+	const CZeltoVariant *p = &v;
+	for ( ; p->GetValueType() == ZVAL_VARIANT; p = static_cast<const CZeltoVariant *>( p->GetDataPointer() ) )
+		text += "V ";
+	if ( p->GetValueType() == ZVAL_INT )
+		return text + "INT " + std::to_string( IntOf( *p ) );
+	if ( p->GetValueType() == ZVAL_STRING )
+		return text + "STRING " + TextOf( *p );
+	return text + std::to_string( p->GetValueType() );
+}
+
+// A variant given a variant value that is itself, or that holds it, takes a copy of that value as it was before.
+TEST( Variant, TakesAVariantValueThatHoldsIt )
+{
+	const CZeltoValueFullType variantType( ZVAL_VARIANT );
+	struct Case
+	{
+		const char *m_pWhat;
+		int m_nDepth;          // variants around the target: 0 is the target itself
+		bool m_bThroughCopyTo; // ZeltoCopyTypedValueToVariant, else CopyFrom of the outermost variant
+		const char *m_pExpected;
+	};
+	const Case cases[] = {
+		{ "itself, as a variant value", 0, true, "V INT 7" },
+		{ "the variant around it", 1, false, "V INT 7" },
+		{ "the variant around it, as a variant value", 1, true, "V V INT 7" },
+		{ "two variants around it", 2, false, "V V INT 7" },
+	};
+	for ( const Case &c : cases )
+	{
+		SCOPED_TRACE( c.m_pWhat );
+		int64_t nLiveBefore = LiveBlocks();
+		{
+			CZeltoVariant outer;
+			CZeltoVariant *pTarget = &outer;
+			for ( int i = 0; i < c.m_nDepth; ++i )
+			{
+				pTarget->SetType( variantType );
+				pTarget = static_cast<CZeltoVariant *>( pTarget->GetDataPointer() );
+			}
+			pTarget->SetInt( 7 );
+			if ( c.m_bThroughCopyTo )
+				ZeltoCopyTypedValueToVariant( variantType, &outer, variantType, pTarget );
+			else
+				pTarget->CopyFrom( outer );
+			EXPECT_EQ( DescribeNesting( *pTarget ), c.m_pExpected );
+		}
+		EXPECT_EQ( LiveBlocks(), nLiveBefore );
+	}
 }
 
 TEST( Variant, ConvertFromWithoutConverter )

@@ -90,8 +90,34 @@ void CZeltoVariant::SetType( const CZeltoValueFullType &type )
 	CreateValue();
 }
 
+namespace
+{
+
+// True when the variant, or a variant nested in it through variant values, is pTarget.
+bool VariantHolds( const CZeltoVariant *pVariant, const CZeltoVariant *pTarget )
+{
+	for ( ; pVariant; pVariant = static_cast<const CZeltoVariant *>( pVariant->GetDataPointer() ) )
+	{
+		if ( pVariant == pTarget )
+			return true;
+		if ( pVariant->GetValueType() != ZVAL_VARIANT )
+			return false;
+	}
+	return false;
+}
+
+} // namespace
+
 void CZeltoVariant::AssignTypedValue( const CZeltoValueFullType &type, const void *pValue )
 {
+	if ( type.m_nType == ZVAL_VARIANT && VariantHolds( static_cast<const CZeltoVariant *>( pValue ), this ) )
+	{
+		// The source is this variant or holds it: it would change while being copied (and a copy of a variant into
+		// itself would read a variant out of the value word). This variant takes a copy of the source as it is now.
+		CZeltoVariant source( *static_cast<const CZeltoVariant *>( pValue ) );
+		AssignTypedValue( type, &source );
+		return;
+	}
 	if ( type == m_Type )
 	{
 		ZeltoCopyTypedValue( m_Type, pValue, GetDataPointer() );
@@ -170,7 +196,16 @@ void CZeltoVariant::SetFloat( float flValue )
 
 void CZeltoVariant::SetString( const char *pText )
 {
-	SetType( CZeltoValueFullType( ZVAL_STRING ) );
+	const CZeltoValueFullType stringType( ZVAL_STRING );
+	if ( m_Type == stringType )
+	{
+		static_cast<CUtlString *>( GetDataPointer() )->Set( pText );
+		return;
+	}
+	DetachedValue_t old; // the text may belong to the old value: it goes only after the copy
+	Detach( old );
+	m_Type.CopyFrom( stringType );
+	CreateValue();
 	static_cast<CUtlString *>( GetDataPointer() )->Set( pText );
 }
 

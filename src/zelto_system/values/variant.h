@@ -82,7 +82,7 @@ public:
 
 	void SetInt( int32_t nValue );
 	void SetFloat( float flValue );
-	// A null text gives the empty text.
+	// A null text gives the empty text; the text may be one the variant holds (inside a nested variant or an array).
 	void SetString( const char *pText );
 
 	// Document form (variant_document.cpp): an array of the type's text and, unless the type is ZVAL_VOID, the value
