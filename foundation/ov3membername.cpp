@@ -2,9 +2,9 @@
 
 void COV3MemberNameWithStorage::Set( const char *pText )
 {
-	m_Buffer.Clear();
-	if ( pText )
-		m_Buffer.Append( pText );
+	// The text may be our own (or a tail of it): the buffer's Set copies before it overwrites, where emptying the
+	// buffer first would lose it.
+	m_Buffer.Set( pText );
 	TextChanged();
 }
 

@@ -14,6 +14,7 @@
 //    never rely on it for output order.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -146,6 +147,14 @@ public:
 	// Inserts without looking for the key first (the caller knows it is absent).
 	int InsertUnchecked( uint32_t nHash, const K &key, const V &value = V(), bool bAllowGrowth = true )
 	{
+		// Key or value may belong to one of our own entries, which the insertion may move (relocation or rehash):
+		// take copies first.
+		if ( PointsIntoEntries( &key ) || ( HAS_VALUE && PointsIntoEntries( &value ) ) )
+		{
+			K keyCopy( key );
+			V valueCopy( value );
+			return InsertUnchecked( nHash, keyCopy, valueCopy, bAllowGrowth );
+		}
 		int i = InsertSlot( nHash, bAllowGrowth );
 		Entry_t &e = m_Entries.Base()[ i ];
 		::new ( static_cast<void *>( e.m_Key ) ) K( key );
@@ -215,6 +224,11 @@ private:
 		return std::launder( reinterpret_cast<V *>( e.m_Value ) );
 	}
 
+	bool PointsIntoEntries( const void *p ) const
+	{
+		const uintptr_t a = reinterpret_cast<uintptr_t>( p ), nBase = reinterpret_cast<uintptr_t>( m_Entries.Base() );
+		return nBase && a >= nBase && a < nBase + size_t( m_Entries.Count() ) * sizeof( Entry_t );
+	}
 	// The walk of a run past its home slot (the home slot did not match).
 	template <typename TPred> int FindInRun( uint32_t nHash, TPred &pred, int *pPrev ) const;
 	// Claims the slot for a new entry of this hash, writes its control word and counts it; key and value are the

@@ -335,8 +335,9 @@ template <typename T> void CUtlLeanVector<T>::SetCount( int n )
 	}
 	else
 	{
+		// Value-initialised: members of a record without an initializer start at zero, never as stale bytes.
 		for ( int i = m_nCount; i < n; ++i )
-			::new ( static_cast<void *>( m_pElements + i ) ) T;
+			::new ( static_cast<void *>( m_pElements + i ) ) T();
 	}
 	m_nCount = n;
 }

@@ -217,9 +217,11 @@ public:
 		if ( n > m_Memory.NumAllocated() )
 			UtlVector_FixedMemoryOverflow( m_Memory.NumAllocated(), n );
 	}
-	// Sets the count: destroys elements past n or default-constructs new ones.
+	// Sets the count: destroys elements past n or default-constructs new ones. A negative count counts as 0.
 	void SetCount( int n )
 	{
+		if ( n < 0 )
+			n = 0;
 		if ( n < m_Size )
 		{
 			RemoveMultiple( n, m_Size - n );

@@ -51,6 +51,32 @@ TEST( MemberNameWithStorage, SetTakesTheTextAndItsToken )
 	EXPECT_EQ( name.m_nSymbolIndexHint, 7 );
 }
 
+// Setting a name from its own text (or a tail of it), inline or on the heap, keeps the text.
+TEST( MemberNameWithStorage, SetFromItsOwnTextKeepsIt )
+{
+	const std::string longText = std::string( 60, 'L' ) + "_tail";
+	struct Case
+	{
+		std::string m_Text;
+		int m_nOffset; // where in its own text the name is set from
+	};
+	const Case cases[] = {
+		{ "m_nValue", 0 },
+		{ "m_nValue", 2 },
+		{ longText, 0 },
+		{ longText, 60 },
+	};
+	for ( const Case &c : cases )
+	{
+		COV3MemberNameWithStorage name( c.m_Text.c_str() );
+		name.Set( name.Get() + c.m_nOffset );
+		const std::string expected = c.m_Text.substr( size_t( c.m_nOffset ) );
+		EXPECT_EQ( name.Get(), expected );
+		EXPECT_EQ( name.m_nToken, MakeStringToken( expected.c_str() ) ) << expected;
+		EXPECT_TRUE( PointsIntoItself( name ) );
+	}
+}
+
 TEST( MemberNameWithStorage, SetIntGivesNumberedNames )
 {
 	COV3MemberNameWithStorage name( "previous" );

@@ -128,6 +128,37 @@ TEST( UtlHashTable, LaterEntryOfABucketTakesTheHomeSlot )
 	EXPECT_TRUE( RunInvariantHolds( table ) );
 }
 
+// A value taken from one of the table's own entries survives the insertion moving that entry: by relocation out of
+// the new key's home slot, or by the rehash that releases the old block.
+TEST( UtlHashTable, InsertingAValueOfItsOwnEntriesCopiesItFirst )
+{
+	typedef CUtlHashTable<uint32_t, std::string, CUtlHashIdentity> TextTable;
+	const std::string longValue( 100, 'v' ); // on the heap, so a moved-from or released source reads differently
+	struct Case
+	{
+		const char *m_pWhat;
+		uint32_t m_nFillers; // entries inserted before the aliasing insertion
+		uint32_t m_nNewKey;
+	};
+	const Case cases[] = {
+		{ "relocated out of the home slot", 0, 37 }, // 37 & 31 == 5, the home of the source entry
+		{ "moved by the rehash", 23, 5000 },         // the 25th entry grows 32 buckets to 64
+	};
+	for ( const Case &c : cases )
+	{
+		TextTable table;
+		table.Insert( 5, longValue );
+		for ( uint32_t k = 0; k < c.m_nFillers; ++k )
+			table.Insert( 100 + k, std::to_string( k ) );
+		const uint32_t nBuckets = table.BucketCount();
+		table.Insert( c.m_nNewKey, table.Element( table.Find( 5 ) ) );
+		EXPECT_EQ( table.BucketCount() != nBuckets, c.m_nFillers > 0 ) << c.m_pWhat;
+		EXPECT_EQ( table.Element( table.Find( c.m_nNewKey ) ), longValue ) << c.m_pWhat;
+		EXPECT_EQ( table.Element( table.Find( 5 ) ), longValue ) << c.m_pWhat;
+		EXPECT_TRUE( RunInvariantHolds( table ) ) << c.m_pWhat;
+	}
+}
+
 TEST( UtlHashTable, RemovalKeepsHomeSlotsAndRunMarks )
 {
 	IdentityTable table;

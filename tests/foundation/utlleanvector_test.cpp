@@ -201,6 +201,31 @@ TEST( UtlLeanVector, SetCountConstructsRecordsAndDestroysThePast )
 	EXPECT_EQ( raw.Capacity(), 16 );
 }
 
+// A record whose plain member has no initializer: new elements must not take the bytes an earlier element left.
+struct PartlyInitialised
+{
+	std::string m_Name;
+	int32_t m_nRegister;
+};
+
+TEST( UtlLeanVector, SetCountStartsRecordsWithoutStaleMembers )
+{
+	CUtlLeanVector<PartlyInitialised> v;
+	v.SetCount( 4 );
+	for ( PartlyInitialised &r : v )
+	{
+		r.m_Name = "stale";
+		r.m_nRegister = 77;
+	}
+	v.SetCount( 0 ); // same block: the next elements reuse these slots
+	v.SetCount( 4 );
+	for ( const PartlyInitialised &r : v )
+	{
+		EXPECT_EQ( r.m_Name, "" );
+		EXPECT_EQ( r.m_nRegister, 0 );
+	}
+}
+
 TEST( UtlLeanVector, MisalignedRawSlotsAreReportedAndTheOperationGoesOn )
 {
 	alignas( 8 ) unsigned char bytes[ 64 ];

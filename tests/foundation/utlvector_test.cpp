@@ -174,6 +174,17 @@ TEST( UtlVector, InsertAndRemoveKeepOrderAgainstReference )
 	EXPECT_EQ( v.Find( -1 ), -1 );
 }
 
+TEST( UtlVector, SetCountOfANegativeCountEmptiesTheVector )
+{
+	CUtlVector<int> v;
+	v.SetCount( 5 );
+	EXPECT_EQ( v.Count(), 5 );
+	v.SetCount( -3 ); // a count that came out of bad input: nothing is touched outside the elements
+	EXPECT_EQ( v.Count(), 0 );
+	v.SetCount( 2 );
+	EXPECT_EQ( v.Count(), 2 );
+}
+
 TEST( UtlVector, AppendingOwnElementWhileGrowingCopiesFirst )
 {
 	CUtlVector<int> v;
