@@ -149,18 +149,9 @@ public:
 	{
 		// Key or value may belong to one of our own entries, which the insertion may move (relocation or rehash):
 		// take copies first.
-		if ( PointsIntoEntries( &key ) || ( HAS_VALUE && PointsIntoEntries( &value ) ) )
-		{
-			K keyCopy( key );
-			V valueCopy( value );
-			return InsertUnchecked( nHash, keyCopy, valueCopy, bAllowGrowth );
-		}
-		int i = InsertSlot( nHash, bAllowGrowth );
-		Entry_t &e = m_Entries.Base()[ i ];
-		::new ( static_cast<void *>( e.m_Key ) ) K( key );
-		if constexpr ( HAS_VALUE )
-			::new ( static_cast<void *>( e.m_Value ) ) V( value );
-		return i;
+		if ( PointsIntoEntries( &key ) || ( HAS_VALUE && PointsIntoEntries( &value ) ) ) [[unlikely]]
+			return InsertCopies( nHash, key, value, bAllowGrowth );
+		return InsertOwnArguments( nHash, key, value, bAllowGrowth );
 	}
 
 	bool Remove( const K &key ) { return Remove( key, HashKey( key ) ); }
@@ -224,6 +215,23 @@ private:
 		return std::launder( reinterpret_cast<V *>( e.m_Value ) );
 	}
 
+	// InsertUnchecked with a key and value that do not lie in our entries.
+	int InsertOwnArguments( uint32_t nHash, const K &key, const V &value, bool bAllowGrowth )
+	{
+		int i = InsertSlot( nHash, bAllowGrowth );
+		Entry_t &e = m_Entries.Base()[ i ];
+		::new ( static_cast<void *>( e.m_Key ) ) K( key );
+		if constexpr ( HAS_VALUE )
+			::new ( static_cast<void *>( e.m_Value ) ) V( value );
+		return i;
+	}
+	// Out of line: the rare insertion of a key or value taken from our own entries.
+	[[gnu::noinline]] int InsertCopies( uint32_t nHash, const K &key, const V &value, bool bAllowGrowth )
+	{
+		const K keyCopy( key );
+		const V valueCopy( value );
+		return InsertOwnArguments( nHash, keyCopy, valueCopy, bAllowGrowth );
+	}
 	bool PointsIntoEntries( const void *p ) const
 	{
 		const uintptr_t a = reinterpret_cast<uintptr_t>( p ), nBase = reinterpret_cast<uintptr_t>( m_Entries.Base() );
