@@ -12,6 +12,8 @@
 #include <limits>
 #include <strings.h>
 
+#include "hex_digit.h"
+
 #include "kovo0/errorlistener.h"
 #include "kovo0/numbertostring.h"
 #include "kovo0/stringparse.h"
@@ -36,17 +38,6 @@ inline const char *SkipSpace( const char *p )
 	while ( IsSpace( *p ) )
 		++p;
 	return p;
-}
-
-inline int HexDigit( char c )
-{
-	if ( c >= '0' && c <= '9' )
-		return c - '0';
-	if ( c >= 'a' && c <= 'f' )
-		return c - 'a' + 10;
-	if ( c >= 'A' && c <= 'F' )
-		return c - 'A' + 10;
-	return -1;
 }
 
 // ---- integers -----------------------------------------------------------------------------------------------
@@ -77,16 +68,16 @@ template <bool SEPARATORS> [[gnu::always_inline]] inline bool ScanInteger( const
 	uint64_t n = 0;
 	bool bOverflow = false;
 	const char *pDigits;
-	if ( p[ 0 ] == '0' && ( p[ 1 ] == 'x' || p[ 1 ] == 'X' ) && HexDigit( p[ 2 ] ) >= 0 )
+	if ( p[ 0 ] == '0' && ( p[ 1 ] == 'x' || p[ 1 ] == 'X' ) && HexDigitValue( p[ 2 ] ) >= 0 )
 	{
 		p += 2;
 		pDigits = p;
 		for ( ;; ++p )
 		{
-			int d = HexDigit( *p );
+			int d = HexDigitValue( *p );
 			if ( d < 0 )
 			{
-				if ( SEPARATORS && *p == '\'' && HexDigit( p[ 1 ] ) >= 0 )
+				if ( SEPARATORS && *p == '\'' && HexDigitValue( p[ 1 ] ) >= 0 )
 					continue;
 				break;
 			}

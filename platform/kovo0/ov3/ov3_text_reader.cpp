@@ -31,6 +31,7 @@
 #include "foundation/ov3_node.h"
 #include "foundation/ov3_table.h"
 #include "ov3_text_syntax.h"
+#include "../hex_digit.h"
 
 namespace OV3Text
 {
@@ -57,17 +58,6 @@ struct NumberLiteral_t
 	int m_nNanDigits = 0;
 	uint64_t m_nMagnitude = 0;
 };
-
-int HexDigit( char c )
-{
-	if ( c >= '0' && c <= '9' )
-		return c - '0';
-	if ( c >= 'a' && c <= 'f' )
-		return c - 'a' + 10;
-	if ( c >= 'A' && c <= 'F' )
-		return c - 'A' + 10;
-	return -1;
-}
 
 inline bool IsDigit( char c ) { return c >= '0' && c <= '9'; }
 
@@ -195,6 +185,9 @@ bool FastFloat( const NumberLiteral_t &n, float *pfValue )
 	return true;
 }
 
+inline bool FastParse( const NumberLiteral_t &n, double *pflValue ) { return FastDouble( n, pflValue ); }
+inline bool FastParse( const NumberLiteral_t &n, float *pfValue ) { return FastFloat( n, pfValue ); }
+
 // A number as it stands in the text, for messages (long ones cut).
 std::string NumberText( const NumberLiteral_t &number )
 {
@@ -265,6 +258,8 @@ private:
 	bool ToInt64( const NumberLiteral_t &number, const char *pWordName, int64_t *pnValue );
 	bool ToUInt64( const NumberLiteral_t &number, const char *pWordName, uint64_t *pnValue );
 	bool ToDouble( const NumberLiteral_t &number, bool bFloat, const char *pWordName, double *pflValue, uint32_t *pnFloatBits );
+	// A float or double of a decimal literal: the exact fast path, else the full parser (out of range fails).
+	template <typename T> bool ParseFloating( const NumberLiteral_t &number, const char *pWordName, T *pValue );
 	void StoreText( Orvane3 *pNode, const char *pText, size_t nLength, uint8_t nSubtype );
 	bool InternBudgetAllows( const char *pText, size_t nLength, bool *pbAlreadyInterned );
 
@@ -642,7 +637,7 @@ bool CTextReader::ParseAnnotation( int *pnSubtype, int *pnFlags )
 		const char *pDigits = m_pCur;
 		for ( ;; )
 		{
-			const int v = bHex ? HexDigit( Peek() ) : IsDigit( Peek() ) ? *m_pCur - '0' : -1;
+			const int v = bHex ? HexDigitValue( Peek() ) : IsDigit( Peek() ) ? *m_pCur - '0' : -1;
 			if ( v < 0 )
 				break;
 			nValue = nValue * ( bHex ? 16 : 10 ) + v;
@@ -1065,8 +1060,8 @@ bool CTextReader::ParseQuoted( std::string &out )
 			break;
 		case 'x':
 		{
-			const int hi = p + 2 < m_pEnd ? HexDigit( p[ 2 ] ) : -1;
-			const int lo = p + 3 < m_pEnd ? HexDigit( p[ 3 ] ) : -1;
+			const int hi = p + 2 < m_pEnd ? HexDigitValue( p[ 2 ] ) : -1;
+			const int lo = p + 3 < m_pEnd ? HexDigitValue( p[ 3 ] ) : -1;
 			if ( hi < 0 || lo < 0 )
 			{
 				if ( p + 2 >= m_pEnd || ( hi >= 0 && p + 3 >= m_pEnd ) )
@@ -1097,7 +1092,7 @@ bool CTextReader::ParseBlob( Orvane3 *pNode, uint8_t nSubtype )
 		return Unexpected( "the blob's bytes as a text of hexadecimal digits" );
 	const char *pOpen = m_pCur++;
 	const char *pDigits = m_pCur;
-	while ( m_pCur < m_pEnd && HexDigit( *m_pCur ) >= 0 )
+	while ( m_pCur < m_pEnd && HexDigitValue( *m_pCur ) >= 0 )
 		++m_pCur;
 	if ( AtEnd() )
 		return Fail( m_pEnd, "the document ends inside the text that starts at %s", PositionText( pOpen ).c_str() );
@@ -1109,7 +1104,7 @@ bool CTextReader::ParseBlob( Orvane3 *pNode, uint8_t nSubtype )
 	++m_pCur;
 	m_Text.resize( nDigits / 2 );
 	for ( size_t i = 0; i < nDigits / 2; ++i )
-		m_Text[ i ] = char( HexDigit( pDigits[ 2 * i ] ) * 16 + HexDigit( pDigits[ 2 * i + 1 ] ) );
+		m_Text[ i ] = char( HexDigitValue( pDigits[ 2 * i ] ) * 16 + HexDigitValue( pDigits[ 2 * i + 1 ] ) );
 	pNode->SetBlob( m_Text.data(), m_Text.size(), nSubtype );
 	return true;
 }
@@ -1144,8 +1139,8 @@ bool CTextReader::ScanNumber( NumberLiteral_t *pNumber )
 					return Unexpected( "the NaN's bits as 0x and hexadecimal digits" );
 				m_pCur += 2;
 				const char *pDigits = m_pCur;
-				while ( HexDigit( Peek() ) >= 0 && m_pCur - pDigits < 17 )
-					n.m_nMagnitude = ( n.m_nMagnitude << 4 ) | uint64_t( HexDigit( *m_pCur++ ) );
+				while ( HexDigitValue( Peek() ) >= 0 && m_pCur - pDigits < 17 )
+					n.m_nMagnitude = ( n.m_nMagnitude << 4 ) | uint64_t( HexDigitValue( *m_pCur++ ) );
 				n.m_nNanDigits = int( m_pCur - pDigits );
 				if ( n.m_nNanDigits == 0 )
 					return Unexpected( "hexadecimal digits" );
@@ -1170,7 +1165,7 @@ bool CTextReader::ScanNumber( NumberLiteral_t *pNumber )
 		n.m_bHex = true;
 		const char *pDigits = m_pCur;
 		int v;
-		while ( ( v = HexDigit( Peek() ) ) >= 0 )
+		while ( ( v = HexDigitValue( Peek() ) ) >= 0 )
 		{
 			if ( n.m_nMagnitude >> 60 )
 				n.m_bOverflow = true;
@@ -1338,29 +1333,26 @@ bool CTextReader::ToDouble( const NumberLiteral_t &number, bool bFloat, const ch
 	if ( bFloat )
 	{
 		float f = 0.0f;
-		if ( FastFloat( number, &f ) )
-		{
-			*pflValue = double( f );
-			*pnFloatBits = std::bit_cast<uint32_t>( f );
-			return true;
-		}
-		const std::from_chars_result r = std::from_chars( number.m_pStart, number.m_pEnd, f );
-		if ( r.ec != std::errc() || r.ptr != number.m_pEnd )
-			return Fail( number.m_pStart, "%s is out of range for %s", NumberText( number ).c_str(), pWordName );
+		if ( !ParseFloating( number, pWordName, &f ) )
+			return false;
 		*pflValue = double( f );
 		*pnFloatBits = std::bit_cast<uint32_t>( f );
 		return true;
 	}
 	double d = 0.0;
-	if ( FastDouble( number, &d ) )
-	{
-		*pflValue = d;
+	if ( !ParseFloating( number, pWordName, &d ) )
+		return false;
+	*pflValue = d;
+	return true;
+}
+
+template <typename T> bool CTextReader::ParseFloating( const NumberLiteral_t &number, const char *pWordName, T *pValue )
+{
+	if ( FastParse( number, pValue ) )
 		return true;
-	}
-	const std::from_chars_result r = std::from_chars( number.m_pStart, number.m_pEnd, d );
+	const std::from_chars_result r = std::from_chars( number.m_pStart, number.m_pEnd, *pValue );
 	if ( r.ec != std::errc() || r.ptr != number.m_pEnd )
 		return Fail( number.m_pStart, "%s is out of range for %s", NumberText( number ).c_str(), pWordName );
-	*pflValue = d;
 	return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "../hex_digit.h"
+
 namespace OV3Text
 {
 
@@ -55,17 +57,6 @@ constexpr bool LengthsMatch()
 	return true;
 }
 static_assert( LengthsMatch() );
-
-int HexValue( char c )
-{
-	if ( c >= '0' && c <= '9' )
-		return c - '0';
-	if ( c >= 'a' && c <= 'f' )
-		return c - 'a' + 10;
-	if ( c >= 'A' && c <= 'F' )
-		return c - 'A' + 10;
-	return -1;
-}
 
 } // namespace
 
@@ -190,7 +181,7 @@ ptrdiff_t ParseGuid( const char *pText, size_t nAvailable, uint8_t guid[ 16 ] )
 		int nByte = 0;
 		for ( int k = 0; k < 2; ++k )
 		{
-			const int v = nPos < nAvailable ? HexValue( pText[ nPos ] ) : -1;
+			const int v = nPos < nAvailable ? HexDigitValue( pText[ nPos ] ) : -1;
 			if ( v < 0 )
 				return ptrdiff_t( nPos );
 			nByte = nByte * 16 + v;
