@@ -45,8 +45,7 @@ void CZelto_InvokeBinding::SaveToOV3( COV3TransferSaveContext &context ) const
 {
 	COV3RecordSaver save( context );
 	save.Record( kRegisterMap, m_RegisterMap, &ZeltoRegisterMap_t::SaveToOV3 );
-	if ( context.ShouldSaveObject( m_FuncName ) )
-		context.AddMemberString( kFuncName, m_FuncName.String() );
+	ZeltoAddMemberSymbol( context, kFuncName, m_FuncName );
 	save.Int32( kCellIndex, m_nCellIndex );
 	save.Int32( kSrcChunk, m_nSrcChunk );
 	save.Int32( kSrcInstruction, m_nSrcInstruction );
@@ -68,8 +67,7 @@ void CZelto_InvokeBinding::LoadFromOV3( COV3TransferLoadContext &context )
 void CZelto_CallInfo::SaveToOV3( COV3TransferSaveContext &context ) const
 {
 	COV3RecordSaver save( context );
-	if ( context.ShouldSaveObject( m_PortName ) )
-		context.AddMemberString( kPortName, m_PortName.String() );
+	ZeltoAddMemberSymbol( context, kPortName, m_PortName );
 	save.Int32( kEditorNodeID, m_nEditorNodeID );
 	save.Record( kRegisterMap, m_RegisterMap, &ZeltoRegisterMap_t::SaveToOV3 );
 	save.Int32( kCallMethodID, m_CallMethodID );
@@ -98,10 +96,7 @@ void CZelto_OutputConnection::SaveToOV3( COV3TransferSaveContext &context ) cons
 		const ZeltoSymbol_t &m_Symbol;
 	} members[] = { { kSourceOutput, m_SourceOutput }, { kTargetEntity, m_TargetEntity }, { kTargetInput, m_TargetInput }, { kParam, m_Param } };
 	for ( const auto &member : members )
-	{
-		if ( context.ShouldSaveObject( member.m_Symbol ) )
-			context.AddMemberString( member.m_Name, member.m_Symbol.String() );
-	}
+		ZeltoAddMemberSymbol( context, member.m_Name, member.m_Symbol );
 }
 
 void CZelto_OutputConnection::LoadFromOV3( COV3TransferLoadContext &context )
@@ -160,8 +155,7 @@ void CZeltoRuntimeMethodArg::LoadVectorFromOV3( COV3TransferLoadContext &context
 void CZelto_PublicOutput::SaveToOV3( COV3TransferSaveContext &context ) const
 {
 	COV3RecordSaver save( context );
-	if ( context.ShouldSaveObject( m_Name ) )
-		context.AddMemberString( kName, m_Name.String() );
+	ZeltoAddMemberSymbol( context, kName, m_Name );
 	save.String( kDescription, m_Description );
 	if ( !save.Allows( m_Args.IsEmpty() ) )
 		return;

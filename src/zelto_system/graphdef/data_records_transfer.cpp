@@ -41,8 +41,7 @@ constexpr COV3MemberName kNodeName = OV3_MEMBER_NAME( "m_NodeName" );
 void CZelto_Variable::SaveToOV3( COV3TransferSaveContext &context ) const
 {
 	COV3RecordSaver save( context );
-	if ( context.ShouldSaveObject( m_Name ) )
-		context.AddMemberString( kName, m_Name.String() );
+	ZeltoAddMemberSymbol( context, kName, m_Name );
 	save.String( kDescription, m_Description );
 	if ( save.Allows() )
 		ZeltoAddMemberFullType( context, kType, m_Type );
@@ -131,8 +130,7 @@ void CZelto_BlackboardReference::SaveToOV3( COV3TransferSaveContext &context ) c
 				pInterface->SaveResourceHandle( context, context.AddMember( kBlackboardResourceHandle ), ZeltoResourceTypeCode, m_hBlackboardResource );
 		}
 	}
-	if ( context.ShouldSaveObject( m_BlackboardResource ) )
-		context.AddMemberString( kBlackboardResource, m_BlackboardResource.String() );
+	ZeltoAddMemberSymbol( context, kBlackboardResource, m_BlackboardResource );
 	save.Int32( kNodeID, m_nNodeID );
 	save.String( kNodeName, m_NodeName.String() );
 }

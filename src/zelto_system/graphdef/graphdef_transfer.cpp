@@ -158,12 +158,6 @@ template <typename T> void SaveValueTable( COV3RecordSaver &save, const COV3Memb
 		OV3SaveNested( save.Context(), &table[ i ], pArray->GetArrayElement( i ), OV3PrepareEmptyTable, &T::SaveToOV3 );
 }
 
-void SaveSymbol( COV3RecordSaver &save, const COV3MemberName &name, const ZeltoSymbol_t &symbol )
-{
-	if ( save.Context().ShouldSaveObject( symbol ) )
-		save.Context().AddMemberString( name, symbol.String() );
-}
-
 } // namespace
 
 void CZeltoGraphDef::LoadFromOV3( COV3TransferLoadContext &context )
@@ -191,11 +185,11 @@ void CZeltoGraphDef::LoadFromOV3( COV3TransferLoadContext &context )
 void CZeltoGraphDef::SaveToOV3( COV3TransferSaveContext &context ) const
 {
 	COV3RecordSaver save( context );
-	SaveSymbol( save, kDomainIdentifier, m_DomainIdentifier );
+	ZeltoAddMemberSymbol( save.Context(), kDomainIdentifier, m_DomainIdentifier );
 	if ( save.Allows() )
 		ZeltoSaveFullTypeToOV3( context, &m_DomainSubType, context.AddMember( kDomainSubType ) );
-	SaveSymbol( save, kParentMapName, m_ParentMapName );
-	SaveSymbol( save, kParentXmlName, m_ParentXmlName );
+	ZeltoAddMemberSymbol( save.Context(), kParentMapName, m_ParentMapName );
+	ZeltoAddMemberSymbol( save.Context(), kParentXmlName, m_ParentXmlName );
 	SaveRecordTable( save, kChunks, m_Chunks );
 	if ( Orvane3 *pCells = AddArrayMember( save, kCells, m_Cells.Count(), sizeof( CZeltoCell_Base * ) ) )
 	{

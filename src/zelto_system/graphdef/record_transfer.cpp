@@ -12,6 +12,12 @@ void ZeltoAddMemberText( COV3TransferSaveContext &context, const COV3MemberName 
 	context.AddMember( name )->SetStringWithSubtype( pText ? pText : "", nSubtype );
 }
 
+void ZeltoAddMemberSymbol( COV3TransferSaveContext &context, const COV3MemberName &name, const ZeltoSymbol_t &symbol )
+{
+	if ( context.ShouldSaveObject( symbol ) )
+		context.AddMemberString( name, symbol.String() );
+}
+
 void ZeltoAddMemberDocument( COV3TransferSaveContext &context, const COV3MemberName &name, const Orvane3 &value )
 {
 	context.AddMember( name )->CopyFrom( &value );

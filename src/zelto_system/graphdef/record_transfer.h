@@ -36,6 +36,8 @@ typedef const COV3ClassDefaults &( *ZeltoRecordDefaultsGetter_t )();
 
 // A text of the given subtype (null writes the empty text).
 void ZeltoAddMemberText( COV3TransferSaveContext &context, const COV3MemberName &name, const char *pText, uint8_t nSubtype );
+// A symbol as its text, when the save filter (if any) lets it through and the symbol is set.
+void ZeltoAddMemberSymbol( COV3TransferSaveContext &context, const COV3MemberName &name, const ZeltoSymbol_t &symbol );
 // A deep copy of a document value.
 void ZeltoAddMemberDocument( COV3TransferSaveContext &context, const COV3MemberName &name, const Orvane3 &value );
 // A full type into pNode: null for a null type; otherwise its text form, written in a nested step (the node ends null
