@@ -3,6 +3,7 @@
 
 #include "kovo0/bufferstring.h"
 #include "zelto_system/cells/cell_class_glue.h"
+#include "zelto_system/values/schema_registration.h"
 
 CZeltoCell_Base::CZeltoCell_Base() : m_nEditorNodeID( -1 ), m_nInstanceStateOffset( ZELTO_STORAGE_OFFSET_NONE ) {}
 
@@ -22,18 +23,7 @@ bool CZeltoCell_Base::IsA( const char *pszClassName ) const
 	if ( !pBinding || !pBinding->m_pTypeScope || !pszClassName )
 		return false;
 	const SchemaType_t *pType = pBinding->m_pTypeScope->FindDeclaredClass( pszClassName );
-	const SchemaClassInfo_t *pWanted = pType ? pType->m_pClassInfo : nullptr;
-	if ( !pWanted )
-		return false;
-	for ( const SchemaClassInfo_t *pClass = pBinding; pClass; )
-	{
-		if ( pClass == pWanted )
-			return true;
-		if ( pClass->m_nBaseCount == 0 || !pClass->m_pBases )
-			return false;
-		pClass = pClass->m_pBases[ 0 ].m_pClass;
-	}
-	return false;
+	return ZeltoSchemaReachesAlongFirstBases( pBinding, pType ? pType->m_pClassInfo : nullptr );
 }
 
 // ---- Defaults of the virtual interface ----

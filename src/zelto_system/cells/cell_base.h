@@ -42,6 +42,21 @@ struct ZeltoCursorHandle_t;
 enum class ZeltoCursorCancelPriority_t : int32_t;
 enum class ZeltoCursorExecResult_t : int32_t;
 
+// The document and schema glue a class derived from CZeltoCell_Base declares: the overrides of the base's glue
+// operations and its own class-defaults getter. ZELTO_CELL_CLASS_IDENTITY and ZELTO_CELL_DOCUMENT_GLUE
+// (cell_class_glue.h) define them.
+#define ZELTO_CELL_CLASS_GLUE_DECLS()                                    \
+	const SchemaClassInfo_t *GetSchemaClassBinding() const override;     \
+	void SaveToOV3( COV3TransferSaveContext &context ) const override;   \
+	void LoadFromOV3( COV3TransferLoadContext &context ) override;       \
+	const char *GetClassName() const override;                           \
+	static const COV3ClassDefaults &GetOV3ClassDefaults()
+
+// The member writer and reader of a cell class with members of its own (base-class members first).
+#define ZELTO_CELL_MEMBER_GLUE_DECLS()               \
+	void SaveMembers( COV3RecordSaver &save ) const; \
+	void LoadMembers( COV3RecordLoader &load )
+
 // Size and alignment of a cell's per-instance state; either being 0 means the cell has none.
 struct ZeltoCellStateLayout_t
 {
@@ -114,33 +129,21 @@ public:
 class CZeltoCell_BaseFlow : public CZeltoCell_Base
 {
 public:
-	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
-	void SaveToOV3( COV3TransferSaveContext &context ) const override;
-	void LoadFromOV3( COV3TransferLoadContext &context ) override;
-	const char *GetClassName() const override;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
+	ZELTO_CELL_CLASS_GLUE_DECLS();
 };
 
 // Value cells: evaluated for a value.
 class CZeltoCell_BaseValue : public CZeltoCell_Base
 {
 public:
-	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
-	void SaveToOV3( COV3TransferSaveContext &context ) const override;
-	void LoadFromOV3( COV3TransferLoadContext &context ) override;
-	const char *GetClassName() const override;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
+	ZELTO_CELL_CLASS_GLUE_DECLS();
 };
 
 // Requirement cells: a cursor that checks one keeps the cell's state object until it releases it.
 class CZeltoCell_BaseRequirement : public CZeltoCell_Base
 {
 public:
-	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
-	void SaveToOV3( COV3TransferSaveContext &context ) const override;
-	void LoadFromOV3( COV3TransferLoadContext &context ) override;
-	const char *GetClassName() const override;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
+	ZELTO_CELL_CLASS_GLUE_DECLS();
 
 	// A new state object, or null (default).
 	virtual void *CreateRequirementState() const;
@@ -155,11 +158,7 @@ public:
 class CZeltoCell_BaseYieldingInflow : public CZeltoCell_BaseFlow
 {
 public:
-	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
-	void SaveToOV3( COV3TransferSaveContext &context ) const override;
-	void LoadFromOV3( COV3TransferLoadContext &context ) override;
-	const char *GetClassName() const override;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
+	ZELTO_CELL_CLASS_GLUE_DECLS();
 
 	// ---- Per-cursor operations, in slot order ----
 

@@ -24,13 +24,8 @@
 class CZeltoCell_Inflow_BaseEntrypoint : public CZeltoCell_BaseFlow
 {
 public:
-	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
-	void SaveToOV3( COV3TransferSaveContext &context ) const override;
-	void LoadFromOV3( COV3TransferLoadContext &context ) override;
-	const char *GetClassName() const override;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-	void SaveMembers( COV3RecordSaver &save ) const;
-	void LoadMembers( COV3RecordLoader &load );
+	ZELTO_CELL_CLASS_GLUE_DECLS();
+	ZELTO_CELL_MEMBER_GLUE_DECLS();
 
 	ZeltoRuntimeChunkIndex_t m_EntryChunk;    // the chunk a cursor entering here starts in (-1: none)
 	ZeltoRegisterMap_t m_RegisterMap;         // the entry's inputs mapped to registers of that chunk, and its outputs
@@ -40,13 +35,8 @@ public:
 class CZeltoCell_Inflow_Method : public CZeltoCell_Inflow_BaseEntrypoint
 {
 public:
-	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
-	void SaveToOV3( COV3TransferSaveContext &context ) const override;
-	void LoadFromOV3( COV3TransferLoadContext &context ) override;
-	const char *GetClassName() const override;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-	void SaveMembers( COV3RecordSaver &save ) const;
-	void LoadMembers( COV3RecordLoader &load );
+	ZELTO_CELL_CLASS_GLUE_DECLS();
+	ZELTO_CELL_MEMBER_GLUE_DECLS();
 	// "CZeltoCell_Inflow_Method '<name>' --> Chunk<n>: <register map>".
 	void Describe( const CZeltoGraphDef *pDefinition, CBufferString &text ) const override;
 	// One method entry (kind 0), public or not.
@@ -63,13 +53,8 @@ public:
 class CZeltoCell_Inflow_EventHandler : public CZeltoCell_Inflow_BaseEntrypoint
 {
 public:
-	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
-	void SaveToOV3( COV3TransferSaveContext &context ) const override;
-	void LoadFromOV3( COV3TransferLoadContext &context ) override;
-	const char *GetClassName() const override;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-	void SaveMembers( COV3RecordSaver &save ) const;
-	void LoadMembers( COV3RecordLoader &load );
+	ZELTO_CELL_CLASS_GLUE_DECLS();
+	ZELTO_CELL_MEMBER_GLUE_DECLS();
 	// "CZeltoCell_Inflow_EventHandler '<event>' --> Chunk<n>: <register map>".
 	void Describe( const CZeltoGraphDef *pDefinition, CBufferString &text ) const override;
 
@@ -80,13 +65,8 @@ public:
 class CZeltoCell_Inflow_GraphHook : public CZeltoCell_Inflow_BaseEntrypoint
 {
 public:
-	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
-	void SaveToOV3( COV3TransferSaveContext &context ) const override;
-	void LoadFromOV3( COV3TransferLoadContext &context ) override;
-	const char *GetClassName() const override;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-	void SaveMembers( COV3RecordSaver &save ) const;
-	void LoadMembers( COV3RecordLoader &load );
+	ZELTO_CELL_CLASS_GLUE_DECLS();
+	ZELTO_CELL_MEMBER_GLUE_DECLS();
 	// "CZeltoCell_Inflow_GraphHook '<hook>' --> Chunk<n>: <register map>".
 	void Describe( const CZeltoGraphDef *pDefinition, CBufferString &text ) const override;
 
@@ -97,13 +77,8 @@ public:
 class CZeltoCell_Inflow_EntOutputHandler : public CZeltoCell_Inflow_BaseEntrypoint
 {
 public:
-	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
-	void SaveToOV3( COV3TransferSaveContext &context ) const override;
-	void LoadFromOV3( COV3TransferLoadContext &context ) override;
-	const char *GetClassName() const override;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-	void SaveMembers( COV3RecordSaver &save ) const;
-	void LoadMembers( COV3RecordLoader &load );
+	ZELTO_CELL_CLASS_GLUE_DECLS();
+	ZELTO_CELL_MEMBER_GLUE_DECLS();
 	// "CZeltoCell_Inflow_EntOutputHandler '<entity>'.'<output>' --> Chunk<n>: <register map>".
 	void Describe( const CZeltoGraphDef *pDefinition, CBufferString &text ) const override;
 	// One entity-output-handler entry (kind 4) named "<entity>::<output> (Entity Output Handler)".
@@ -118,13 +93,8 @@ public:
 class CZeltoCell_Inflow_ObservableVariableListener : public CZeltoCell_Inflow_BaseEntrypoint
 {
 public:
-	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
-	void SaveToOV3( COV3TransferSaveContext &context ) const override;
-	void LoadFromOV3( COV3TransferLoadContext &context ) override;
-	const char *GetClassName() const override;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-	void SaveMembers( COV3RecordSaver &save ) const;
-	void LoadMembers( COV3RecordLoader &load );
+	ZELTO_CELL_CLASS_GLUE_DECLS();
+	ZELTO_CELL_MEMBER_GLUE_DECLS();
 	// "CZeltoCell_Inflow_ObservableVariableListener '<blackboard or self>'.'<variable> (<node id>)' --> Chunk<n>:
 	// <register map>", the names from the definition's blackboard reference.
 	void Describe( const CZeltoGraphDef *pDefinition, CBufferString &text ) const override;

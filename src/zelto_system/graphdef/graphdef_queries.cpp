@@ -23,20 +23,6 @@ const CZelto_Variable *VariableAt( const CUtlVector<CZelto_Variable> &vars, int3
 	return nVar >= 0 && nVar < vars.Count() ? &vars[ nVar ] : nullptr;
 }
 
-// True when the class is pWanted or reaches it along first bases (wherever the base sits in the object).
-bool ReachesAlongFirstBases( const SchemaClassInfo_t *pClass, const SchemaClassInfo_t *pWanted )
-{
-	while ( pClass )
-	{
-		if ( pClass == pWanted )
-			return true;
-		if ( pClass->m_nBaseCount == 0 || !pClass->m_pBases )
-			return false;
-		pClass = pClass->m_pBases[ 0 ].m_pClass;
-	}
-	return false;
-}
-
 // Appends one interface parameter per argument record.
 void AppendParams( CUtlLeanVector<ZeltoGraphInterfaceParam_t> &params, const CUtlLeanVector<CZeltoRuntimeMethodArg> &args )
 {
@@ -220,7 +206,7 @@ void CZeltoGraphDef::GetCellsOfClass( const char *pszClassName, CUtlVector<const
 		return;
 	for ( const CZeltoCell_Base *pCell : m_Cells )
 	{
-		if ( pCell && ReachesAlongFirstBases( pCell->GetSchemaClassBinding(), pWanted ) )
+		if ( pCell && ZeltoSchemaReachesAlongFirstBases( pCell->GetSchemaClassBinding(), pWanted ) )
 			cells.AddToTail( pCell );
 	}
 }

@@ -157,19 +157,32 @@ ISchemaTypeScope *ZeltoGetSchemaTypeScope()
 	return g_pSchemaService->FindTypeScopeForModule( ZELTO_SCHEMA_MODULE_NAME, 0 );
 }
 
-bool ZeltoSchemaIsDerivedFrom( const SchemaClassInfo_t *a, const SchemaClassInfo_t *b )
+namespace
 {
-	if ( !b )
+
+// The walk both first-base queries share; bOnlyAtOffsetZero stops at a first base placed elsewhere in the object.
+bool ReachesAlongFirstBases( const SchemaClassInfo_t *pClass, const SchemaClassInfo_t *pWanted, bool bOnlyAtOffsetZero )
+{
+	if ( !pWanted )
 		return false;
-	for ( const SchemaClassInfo_t *c = a; c; )
+	while ( pClass )
 	{
-		if ( c == b )
+		if ( pClass == pWanted )
 			return true;
-		if ( c->m_nBaseCount == 0 || !c->m_pBases || c->m_pBases[ 0 ].m_nOffset != 0 )
+		if ( pClass->m_nBaseCount == 0 || !pClass->m_pBases || ( bOnlyAtOffsetZero && pClass->m_pBases[ 0 ].m_nOffset != 0 ) )
 			return false;
-		c = c->m_pBases[ 0 ].m_pClass;
+		pClass = pClass->m_pBases[ 0 ].m_pClass;
 	}
 	return false;
+}
+
+} // namespace
+
+bool ZeltoSchemaIsDerivedFrom( const SchemaClassInfo_t *a, const SchemaClassInfo_t *b ) { return ReachesAlongFirstBases( a, b, true ); }
+
+bool ZeltoSchemaReachesAlongFirstBases( const SchemaClassInfo_t *pClass, const SchemaClassInfo_t *pWanted )
+{
+	return ReachesAlongFirstBases( pClass, pWanted, false );
 }
 
 void *ZeltoSchemaAllocateFromBinding( const SchemaClassInfo_t *pClass )

@@ -111,6 +111,10 @@ ISchemaTypeScope *ZeltoGetSchemaTypeScope();
 // True when a is b or reaches b through first bases at offset 0 (a null a or b: false).
 bool ZeltoSchemaIsDerivedFrom( const SchemaClassInfo_t *a, const SchemaClassInfo_t *b );
 
+// True when pClass is pWanted or reaches it through first bases wherever they sit in the object (a null pClass or
+// pWanted: false).
+bool ZeltoSchemaReachesAlongFirstBases( const SchemaClassInfo_t *pClass, const SchemaClassInfo_t *pWanted );
+
 // A new object of the class through its callback. Ends the process when the flags forbid allocation ("Class does
 // not allow allocation from its schema binding"), when the alignment is beyond what operator new gives ("Not safe
 // to 'new' this class due to alignment requirements"), or when there is no callback or it creates nothing
