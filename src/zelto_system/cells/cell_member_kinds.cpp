@@ -7,9 +7,7 @@
 
 void ZeltoCellSaveSymbol( COV3RecordSaver &save, const COV3MemberName &name, const ZeltoSymbol_t &symbol )
 {
-	COV3TransferSaveContext &ctx = save.Context();
-	if ( ctx.ShouldSaveObject( symbol ) )
-		ctx.AddMemberString( name, symbol.String() );
+	ZeltoAddMemberSymbol( save.Context(), name, symbol );
 }
 
 void ZeltoCellLoadSymbol( COV3RecordLoader &load, const COV3MemberName &name, ZeltoSymbol_t &symbol ) { load.Member( name, symbol, &ZeltoConvertSymbol ); }
