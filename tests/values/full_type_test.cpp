@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "testkit.h"
+#include "value_samples.h"
 #include "zelto_system/values/full_type.h"
+
+using values_test::TypeText;
 
 namespace
 {
@@ -21,13 +24,6 @@ int ChainLength( const CZeltoValueFullType &type )
 	for ( const CZeltoValueFullType *p = &type; p; p = p->m_pElementType )
 		++n;
 	return n;
-}
-
-std::string TextOf( const CZeltoValueFullType &type )
-{
-	CBufferString text;
-	type.FormatText( text );
-	return text.Get();
 }
 
 TEST( ValueTypes, NamedKindsAndFriendlyNames )
@@ -186,7 +182,7 @@ TEST( FullType, CopyFreesSurplusElements )
 	// And the other way: the target grows.
 	shallow = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_FLOAT" );
 	deep.CopyFrom( shallow );
-	EXPECT_EQ( TextOf( deep ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_FLOAT" );
+	EXPECT_EQ( TypeText( deep ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_FLOAT" );
 
 	// Non-array types never allocate.
 	spy.Clear();
@@ -200,14 +196,14 @@ TEST( FullType, CopyOntoItsOwnChain )
 {
 	CZeltoValueFullType outer = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_EHANDLE:x" );
 	outer = *outer.m_pElementType;
-	EXPECT_EQ( TextOf( outer ), "ZVAL_ARRAY:ZVAL_EHANDLE:x" );
+	EXPECT_EQ( TypeText( outer ), "ZVAL_ARRAY:ZVAL_EHANDLE:x" );
 
 	outer = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
 	*outer.m_pElementType = outer;
-	EXPECT_EQ( TextOf( outer ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
+	EXPECT_EQ( TypeText( outer ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
 
 	outer = static_cast<CZeltoValueFullType &&>( *outer.m_pElementType );
-	EXPECT_EQ( TextOf( outer ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
+	EXPECT_EQ( TypeText( outer ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
 	*outer.m_pElementType = static_cast<CZeltoValueFullType &&>( outer );
 	EXPECT_EQ( ChainLength( outer ), 4 );
 
@@ -221,11 +217,11 @@ TEST( FullType, MoveLeavesTheSourceUnset )
 {
 	CZeltoValueFullType source = Parsed( "ZVAL_ARRAY:ZVAL_TEST_HANDLE:t" );
 	CZeltoValueFullType target( static_cast<CZeltoValueFullType &&>( source ) );
-	EXPECT_EQ( TextOf( target ), "ZVAL_ARRAY:ZVAL_TEST_HANDLE:t" );
+	EXPECT_EQ( TypeText( target ), "ZVAL_ARRAY:ZVAL_TEST_HANDLE:t" );
 	EXPECT_EQ( source.m_nType, ZVAL_VOID );
 	EXPECT_EQ( source.m_pElementType, nullptr );
 	source = static_cast<CZeltoValueFullType &&>( target );
-	EXPECT_EQ( TextOf( source ), "ZVAL_ARRAY:ZVAL_TEST_HANDLE:t" );
+	EXPECT_EQ( TypeText( source ), "ZVAL_ARRAY:ZVAL_TEST_HANDLE:t" );
 	EXPECT_EQ( target.m_pElementType, nullptr );
 }
 
@@ -237,7 +233,7 @@ TEST( FullType, FixUpSubTypeRestoresTheElementInvariant )
 	type.FixUpSubType();
 	ASSERT_NE( type.m_pElementType, nullptr );
 	EXPECT_EQ( type.m_pElementType->m_nType, ZVAL_VOID );
-	EXPECT_EQ( TextOf( type ), "ZVAL_ARRAY:ZVAL_VOID" );
+	EXPECT_EQ( TypeText( type ), "ZVAL_ARRAY:ZVAL_VOID" );
 	type.m_pElementType->SetType( ZVAL_ARRAY );
 	EXPECT_EQ( ChainLength( type ), 3 );
 	type.SetType( ZVAL_FLOAT );
