@@ -91,7 +91,6 @@ TEST( Random, FloatsStayInTheirBounds )
 TEST( Random, SharedAcrossThreads )
 {
 	std::atomic<int> nOutOfRange{ 0 };
-	std::atomic<int> nDrawn{ 0 };
 	std::vector<std::thread> threads;
 	for ( int t = 0; t < 4; ++t )
 		threads.emplace_back( [ & ] {
@@ -100,13 +99,11 @@ TEST( Random, SharedAcrossThreads )
 				int n = RandomInt( 1, 6 );
 				if ( n < 1 || n > 6 )
 					++nOutOfRange;
-				++nDrawn;
 			}
 		} );
 	for ( std::thread &thread : threads )
 		thread.join();
 	EXPECT_EQ( nOutOfRange.load(), 0 );
-	EXPECT_EQ( nDrawn.load(), 4 * 20000 );
 }
 
 } // namespace

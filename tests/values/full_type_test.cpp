@@ -166,18 +166,15 @@ bool OperatorsReachTheAllocator( testkit::AllocatorSpy &spy )
 TEST( FullType, CopyFreesSurplusElements )
 {
 	testkit::AllocatorSpy spy;
-	bool bCounted = OperatorsReachTheAllocator( spy );
+	ASSERT_TRUE( OperatorsReachTheAllocator( spy ) ) << "the global operators do not reach the allocator";
 	CZeltoValueFullType deep = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
 	CZeltoValueFullType shallow = Parsed( "ZVAL_ARRAY:ZVAL_EHANDLE:x" );
 	spy.Clear();
 	deep = shallow;
 	EXPECT_TRUE( deep == shallow );
 	EXPECT_EQ( ChainLength( deep ), 2 );
-	if ( bCounted )
-	{
-		EXPECT_EQ( spy.Count( testkit::AllocatorCall::ALLOC ), 0 ); // the target's own elements are reused
-		EXPECT_EQ( spy.Count( testkit::AllocatorCall::FREE ), 2 );
-	}
+	EXPECT_EQ( spy.Count( testkit::AllocatorCall::ALLOC ), 0 ); // the target's own elements are reused
+	EXPECT_EQ( spy.Count( testkit::AllocatorCall::FREE ), 2 );
 
 	// And the other way: the target grows.
 	shallow = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_FLOAT" );
