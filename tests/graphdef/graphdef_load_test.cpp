@@ -8,6 +8,7 @@
 #include "engine/schema_service.h"
 #include "foundation/ov3_member_protocol.h"
 #include "graphdef_documents.h"
+#include "graphdef_in_code.h"
 #include "testkit.h"
 #include "zelto_system/cells/entry_cells.h"
 #include "zelto_system/cells/unknown_cell.h"
@@ -93,14 +94,9 @@ public:
 };
 
 // The module started, its schema data installed, and a loader to load with.
-class GraphDefLoad : public ::testing::Test
+class GraphDefLoad : public DefinitionTest
 {
 protected:
-	void SetUp() override
-	{
-		ZeltoModuleStaticInit();
-		ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Service ), 1 );
-	}
 	void TearDown() override { Release(); }
 
 	// Loads the document for the resource "graphs/Adder.vzelto" with the test request (or none).
@@ -126,7 +122,6 @@ protected:
 		return lines;
 	}
 
-	CSchemaService m_Service;
 	CZeltoDomainScopeLoader m_Loader{ ZELTO_DOMAIN_SCOPE_TEST };
 	CTestLoadRequest m_Request;
 	ResourceNameRecord_t m_ResourceName{ "graphs/Adder.vzelto" };

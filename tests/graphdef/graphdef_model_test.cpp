@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/schema_service.h"
+#include "graphdef_in_code.h"
 #include "kovo0/memalloc.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -186,15 +187,9 @@ TEST( GraphDefModel, ClassCallbacksAnswerTheOperationsTheyDoNotSupportWithZero )
 
 // ---- Registration ----
 
-class GraphDefSchemaTest : public ::testing::Test
+class GraphDefSchemaTest : public graphdef_testing::DefinitionTest
 {
 protected:
-	void SetUp() override
-	{
-		ZeltoModuleStaticInit();
-		ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Service ), 1 );
-	}
-
 	const SchemaType_t *FieldType( const SchemaClassInfo_t &description, const char *pszField )
 	{
 		const SchemaClassInfo_t *pBinding = description.m_pBinding;
@@ -206,8 +201,6 @@ protected:
 		ADD_FAILURE() << description.m_pszName << "::" << pszField;
 		return nullptr;
 	}
-
-	CSchemaService m_Service;
 };
 
 TEST_F( GraphDefSchemaTest, RecordsAreInstalledWithTheirFieldTypes )

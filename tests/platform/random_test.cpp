@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -89,18 +90,20 @@ TEST( Random, FloatsStayInTheirBounds )
 
 TEST( Random, SharedAcrossThreads )
 {
+	std::atomic<int> nOutOfRange{ 0 };
 	std::vector<std::thread> threads;
 	for ( int t = 0; t < 4; ++t )
-		threads.emplace_back( [] {
+		threads.emplace_back( [ & ] {
 			for ( int i = 0; i < 20000; ++i )
 			{
 				int n = RandomInt( 1, 6 );
 				if ( n < 1 || n > 6 )
-					abort();
+					++nOutOfRange;
 			}
 		} );
 	for ( std::thread &thread : threads )
 		thread.join();
+	EXPECT_EQ( nOutOfRange.load(), 0 );
 }
 
 } // namespace

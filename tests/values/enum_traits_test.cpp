@@ -5,6 +5,7 @@
 
 #include "foundation/simd_startup.h"
 #include "testkit.h"
+#include "value_samples.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/system/module_init.h"
 #include "zelto_system/values/runtime_lib_static_init.h"
@@ -18,6 +19,8 @@ enum class TestShape_t : int32_t
 };
 ZELTO_SCHEMA_ENUM_DESCRIPTION( TestShape_t );
 
+using values_test::TypeText;
+
 namespace
 {
 const SchemaEnumeratorInfo_t kShapes[] = { { "Circle", 0, 0, nullptr }, { "Square", 1, 0, nullptr } };
@@ -27,13 +30,6 @@ SchemaEnumInfo_t g_SchemaEnum_TestShape_t = { nullptr, "TestShape_t", 4, 4, 0, 2
 
 namespace
 {
-
-std::string TextOf( const CZeltoValueFullType &type )
-{
-	CBufferString text;
-	type.FormatText( text );
-	return text.Get();
-}
 
 int CountNodesNamed( const char *pName )
 {
@@ -119,9 +115,9 @@ TEST( EnumTraits, TheNodeBuildsTheNamedSchemaEnumTypeAndItsFingerprint )
 	CZeltoValueFullType type = pNode->BuildType();
 	EXPECT_EQ( type.GetType(), ZVAL_SCHEMA_ENUM );
 	EXPECT_EQ( type.GetElementType(), nullptr );
-	EXPECT_EQ( TextOf( type ), "ZVAL_SCHEMA_ENUM:TestShape_t" );
+	EXPECT_EQ( TypeText( type ), "ZVAL_SCHEMA_ENUM:TestShape_t" );
 	EXPECT_EQ( pNode->ComputeFingerprint(), ZeltoComputeEnumFingerprint( g_SchemaEnum_TestShape_t ) );
-	EXPECT_EQ( TextOf( ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::BuildType() ), "ZVAL_SCHEMA_ENUM:ZeltoCursorCancelPriority_t" );
+	EXPECT_EQ( TypeText( ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::BuildType() ), "ZVAL_SCHEMA_ENUM:ZeltoCursorCancelPriority_t" );
 }
 
 TEST( EnumTraits, AnyUnitInitialiserSetsTheInvalidWorldVector )
@@ -144,7 +140,7 @@ TEST( TypeRegistration, NodesLinkNewestFirstAndCallTheirCallbacks )
 		EXPECT_EQ( CZeltoTypeRegistration::GetListHead(), &second );
 		EXPECT_EQ( second.GetNext(), &first );
 		EXPECT_EQ( first.GetNext(), pBefore );
-		EXPECT_EQ( TextOf( first.BuildType() ), "ZVAL_RESOURCE:model" );
+		EXPECT_EQ( TypeText( first.BuildType() ), "ZVAL_RESOURCE:model" );
 		EXPECT_EQ( first.ComputeFingerprint(), 42u );
 	}
 	// Nodes that go away leave the list as it was.

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "testkit.h"
+#include "value_samples.h"
 #include "zelto_system/values/full_type.h"
+
+using values_test::TypeText;
 
 namespace
 {
@@ -21,13 +24,6 @@ int ChainLength( const CZeltoValueFullType &type )
 	for ( const CZeltoValueFullType *p = &type; p; p = p->m_pElementType )
 		++n;
 	return n;
-}
-
-std::string TextOf( const CZeltoValueFullType &type )
-{
-	CBufferString text;
-	type.FormatText( text );
-	return text.Get();
 }
 
 TEST( ValueTypes, NamedKindsAndFriendlyNames )
@@ -170,23 +166,20 @@ bool OperatorsReachTheAllocator( testkit::AllocatorSpy &spy )
 TEST( FullType, CopyFreesSurplusElements )
 {
 	testkit::AllocatorSpy spy;
-	bool bCounted = OperatorsReachTheAllocator( spy );
+	ASSERT_TRUE( OperatorsReachTheAllocator( spy ) ) << "the global operators do not reach the allocator";
 	CZeltoValueFullType deep = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
 	CZeltoValueFullType shallow = Parsed( "ZVAL_ARRAY:ZVAL_EHANDLE:x" );
 	spy.Clear();
 	deep = shallow;
 	EXPECT_TRUE( deep == shallow );
 	EXPECT_EQ( ChainLength( deep ), 2 );
-	if ( bCounted )
-	{
-		EXPECT_EQ( spy.Count( testkit::AllocatorCall::ALLOC ), 0 ); // the target's own elements are reused
-		EXPECT_EQ( spy.Count( testkit::AllocatorCall::FREE ), 2 );
-	}
+	EXPECT_EQ( spy.Count( testkit::AllocatorCall::ALLOC ), 0 ); // the target's own elements are reused
+	EXPECT_EQ( spy.Count( testkit::AllocatorCall::FREE ), 2 );
 
 	// And the other way: the target grows.
 	shallow = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_FLOAT" );
 	deep.CopyFrom( shallow );
-	EXPECT_EQ( TextOf( deep ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_FLOAT" );
+	EXPECT_EQ( TypeText( deep ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_FLOAT" );
 
 	// Non-array types never allocate.
 	spy.Clear();
@@ -200,14 +193,14 @@ TEST( FullType, CopyOntoItsOwnChain )
 {
 	CZeltoValueFullType outer = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_EHANDLE:x" );
 	outer = *outer.m_pElementType;
-	EXPECT_EQ( TextOf( outer ), "ZVAL_ARRAY:ZVAL_EHANDLE:x" );
+	EXPECT_EQ( TypeText( outer ), "ZVAL_ARRAY:ZVAL_EHANDLE:x" );
 
 	outer = Parsed( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
 	*outer.m_pElementType = outer;
-	EXPECT_EQ( TextOf( outer ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
+	EXPECT_EQ( TypeText( outer ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
 
 	outer = static_cast<CZeltoValueFullType &&>( *outer.m_pElementType );
-	EXPECT_EQ( TextOf( outer ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
+	EXPECT_EQ( TypeText( outer ), "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT" );
 	*outer.m_pElementType = static_cast<CZeltoValueFullType &&>( outer );
 	EXPECT_EQ( ChainLength( outer ), 4 );
 
@@ -221,11 +214,11 @@ TEST( FullType, MoveLeavesTheSourceUnset )
 {
 	CZeltoValueFullType source = Parsed( "ZVAL_ARRAY:ZVAL_TEST_HANDLE:t" );
 	CZeltoValueFullType target( static_cast<CZeltoValueFullType &&>( source ) );
-	EXPECT_EQ( TextOf( target ), "ZVAL_ARRAY:ZVAL_TEST_HANDLE:t" );
+	EXPECT_EQ( TypeText( target ), "ZVAL_ARRAY:ZVAL_TEST_HANDLE:t" );
 	EXPECT_EQ( source.m_nType, ZVAL_VOID );
 	EXPECT_EQ( source.m_pElementType, nullptr );
 	source = static_cast<CZeltoValueFullType &&>( target );
-	EXPECT_EQ( TextOf( source ), "ZVAL_ARRAY:ZVAL_TEST_HANDLE:t" );
+	EXPECT_EQ( TypeText( source ), "ZVAL_ARRAY:ZVAL_TEST_HANDLE:t" );
 	EXPECT_EQ( target.m_pElementType, nullptr );
 }
 
@@ -237,7 +230,7 @@ TEST( FullType, FixUpSubTypeRestoresTheElementInvariant )
 	type.FixUpSubType();
 	ASSERT_NE( type.m_pElementType, nullptr );
 	EXPECT_EQ( type.m_pElementType->m_nType, ZVAL_VOID );
-	EXPECT_EQ( TextOf( type ), "ZVAL_ARRAY:ZVAL_VOID" );
+	EXPECT_EQ( TypeText( type ), "ZVAL_ARRAY:ZVAL_VOID" );
 	type.m_pElementType->SetType( ZVAL_ARRAY );
 	EXPECT_EQ( ChainLength( type ), 3 );
 	type.SetType( ZVAL_FLOAT );

@@ -1,17 +1,13 @@
 #include <string>
 
 #include "testkit.h"
+#include "value_samples.h"
 #include "zelto_system/values/full_type.h"
+
+using values_test::TypeText;
 
 namespace
 {
-
-std::string TextOf( const CZeltoValueFullType &type )
-{
-	CBufferString text;
-	type.FormatText( text );
-	return text.Get();
-}
 
 int ChainLength( const CZeltoValueFullType &type )
 {
@@ -85,7 +81,7 @@ TEST( FullTypeText, ParseTable )
 		ASSERT_TRUE( type.ParseFromText( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_EHANDLE:old" ) );
 		EXPECT_EQ( type.ParseFromText( c.m_pText ), c.m_bOk );
 		EXPECT_EQ( type.m_nType, c.m_nType );
-		EXPECT_EQ( TextOf( type ), c.m_pPrinted );
+		EXPECT_EQ( TypeText( type ), c.m_pPrinted );
 		EXPECT_EQ( type.m_pElementType != nullptr, type.m_nType == ZVAL_ARRAY );
 		if ( !c.m_bOk )
 		{
@@ -116,7 +112,7 @@ TEST( FullTypeText, EveryEnumeratorRoundTrips )
 			text += ":Some_Name";
 		ASSERT_TRUE( type.ParseFromText( text.c_str() ) );
 		EXPECT_EQ( type.m_nType, info.m_nValue );
-		EXPECT_EQ( TextOf( type ), text );
+		EXPECT_EQ( TypeText( type ), text );
 		EXPECT_EQ( type.HasName(), info.m_bNamed );
 	}
 }
@@ -127,7 +123,7 @@ TEST( FullTypeText, NamesAreCaseSensitive )
 	ASSERT_TRUE( lower.ParseFromText( "ZVAL_SCHEMA_ENUM:myenum_t" ) );
 	ASSERT_TRUE( upper.ParseFromText( "ZVAL_SCHEMA_ENUM:MyEnum_t" ) );
 	EXPECT_FALSE( lower == upper );
-	EXPECT_EQ( TextOf( upper ), "ZVAL_SCHEMA_ENUM:MyEnum_t" );
+	EXPECT_EQ( TypeText( upper ), "ZVAL_SCHEMA_ENUM:MyEnum_t" );
 }
 
 TEST( FullTypeText, ArrayNestingIsLimited )
@@ -136,7 +132,7 @@ TEST( FullTypeText, ArrayNestingIsLimited )
 	std::string deepest = Repeat( "ZVAL_ARRAY:", ZELTO_MAX_FULL_TYPE_ARRAY_DEPTH ) + "ZVAL_INT";
 	ASSERT_TRUE( type.ParseFromText( deepest.c_str() ) );
 	EXPECT_EQ( ChainLength( type ), ZELTO_MAX_FULL_TYPE_ARRAY_DEPTH + 1 );
-	EXPECT_EQ( TextOf( type ), deepest );
+	EXPECT_EQ( TypeText( type ), deepest );
 
 	std::string tooDeep = Repeat( "ZVAL_ARRAY:", ZELTO_MAX_FULL_TYPE_ARRAY_DEPTH + 1 ) + "ZVAL_INT";
 	EXPECT_FALSE( type.ParseFromText( tooDeep.c_str() ) );
@@ -163,13 +159,13 @@ TEST( FullTypeText, ToTextAppendsAndFormatTextReplaces )
 	// Ids without enumerator print nothing; the kinds above ZVAL_TYPESAFE_INT64 never print a name.
 	CZeltoValueFullType odd;
 	odd.m_nType = ZeltoValueType_t( 77 );
-	EXPECT_EQ( TextOf( odd ), "" );
+	EXPECT_EQ( TypeText( odd ), "" );
 	odd.m_nType = ZeltoValueType_t( -2 );
-	EXPECT_EQ( TextOf( odd ), "" );
+	EXPECT_EQ( TypeText( odd ), "" );
 	CZeltoValueFullType particle( ZVAL_PARTICLE_EHANDLE, "CParticleThing" );
-	EXPECT_EQ( TextOf( particle ), "ZVAL_PARTICLE_EHANDLE" );
+	EXPECT_EQ( TypeText( particle ), "ZVAL_PARTICLE_EHANDLE" );
 	CZeltoValueFullType count( ZVAL_COUNT, "x" );
-	EXPECT_EQ( TextOf( count ), "ZVAL_COUNT" );
+	EXPECT_EQ( TypeText( count ), "ZVAL_COUNT" );
 }
 
 } // namespace

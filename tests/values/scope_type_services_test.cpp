@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "testkit.h"
+#include "value_samples.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/runtime/domain_scope_loader.h"
 #include "zelto_system/system/module_init.h"
@@ -16,6 +17,8 @@ enum class TestColour_t : int32_t
 };
 ZELTO_SCHEMA_ENUM_DESCRIPTION( TestColour_t );
 
+using values_test::TypeText;
+
 namespace
 {
 const SchemaEnumeratorInfo_t kColours[] = { { "Red", 0, 0, nullptr } };
@@ -26,18 +29,11 @@ SchemaEnumInfo_t g_SchemaEnum_TestColour_t = { nullptr, "TestColour_t", 4, 4, 0,
 namespace
 {
 
-std::string TextOf( const CZeltoValueFullType &type )
-{
-	CBufferString text;
-	type.FormatText( text );
-	return text.Get();
-}
-
 std::vector<std::string> Texts( const CUtlLeanVector<CZeltoValueFullType> &types )
 {
 	std::vector<std::string> texts;
 	for ( int i = 0; i < types.Count(); ++i )
-		texts.push_back( TextOf( types[ i ] ) );
+		texts.push_back( TypeText( types[ i ] ) );
 	return texts;
 }
 

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "testkit.h"
+#include "value_samples.h"
 #include "zelto_system/runtime/domain_scope_loader.h"
 #include "zelto_system/system/module_init.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/type_service_routing.h"
+
+using values_test::TypeText;
 
 namespace
 {
@@ -66,13 +69,6 @@ public:
 	mutable const void *m_pLastValue = nullptr;
 };
 
-std::string TextOf( const CZeltoValueFullType &type )
-{
-	CBufferString text;
-	type.FormatText( text );
-	return text.Get();
-}
-
 // A full type with a type id no enumerator has; its own text form is empty.
 CZeltoValueFullType OutOfRangeType( int32_t nType )
 {
@@ -85,10 +81,10 @@ void ExpectDefaultAnswers( const CZeltoValueFullType &type )
 {
 	uint32_t nValue = 5;
 	CZeltoValueFullType other( type.GetType(), "other" );
-	EXPECT_FALSE( ZeltoTypeServices_IsTypeAssignable( type, other ) ) << TextOf( type );
-	EXPECT_FALSE( ZeltoTypeServices_IsValueOfType( type, &nValue, other ) ) << TextOf( type );
-	EXPECT_FALSE( ZeltoIsHandleValueValid( type, &nValue ) ) << TextOf( type );
-	EXPECT_TRUE( ZeltoTypeServices_GetDynamicType( type, &nValue ) == type ) << TextOf( type );
+	EXPECT_FALSE( ZeltoTypeServices_IsTypeAssignable( type, other ) ) << TypeText( type );
+	EXPECT_FALSE( ZeltoTypeServices_IsValueOfType( type, &nValue, other ) ) << TypeText( type );
+	EXPECT_FALSE( ZeltoIsHandleValueValid( type, &nValue ) ) << TypeText( type );
+	EXPECT_TRUE( ZeltoTypeServices_GetDynamicType( type, &nValue ) == type ) << TypeText( type );
 }
 
 TEST( TypeServiceRouting, WithoutLoaderEveryQuestionGetsItsDefault )
@@ -152,7 +148,7 @@ TEST_F( LoaderFixture, QuestionsGoToTheServiceOfTheFirstTypesId )
 	EXPECT_TRUE( ZeltoTypeServices_IsValueOfType( a, &nHandle, b ) );
 	EXPECT_EQ( m_TestHandles.m_pLastValue, &nHandle );
 	EXPECT_TRUE( ZeltoIsHandleValueValid( a, &nHandle ) );
-	EXPECT_EQ( TextOf( ZeltoTypeServices_GetDynamicType( a, &nHandle ) ), "ZVAL_TEST_HANDLE:fake_derived_b" );
+	EXPECT_EQ( TypeText( ZeltoTypeServices_GetDynamicType( a, &nHandle ) ), "ZVAL_TEST_HANDLE:fake_derived_b" );
 	EXPECT_EQ( m_TestHandles.m_Calls, ( std::vector<std::string>{ "IsTypeAssignable", "IsValueOfType", "IsValueValid", "GetDynamicType" } ) );
 
 	// The other service's answers are its own.
@@ -163,11 +159,11 @@ TEST_F( LoaderFixture, QuestionsGoToTheServiceOfTheFirstTypesId )
 	// The full-type operations reach the service too.
 	EXPECT_TRUE( b.IsAssignableTo( a ) );
 	EXPECT_TRUE( ZeltoIsValueOfFullType( a, &nHandle, b ) );
-	EXPECT_EQ( TextOf( a.GetRuntimeType( &nHandle ) ), "ZVAL_TEST_HANDLE:fake_derived_b" );
+	EXPECT_EQ( TypeText( a.GetRuntimeType( &nHandle ) ), "ZVAL_TEST_HANDLE:fake_derived_b" );
 
 	// The loader's own parent-type and enumeration questions.
-	EXPECT_EQ( TextOf( m_Loader.GetParentType( a ) ), "ZVAL_TEST_HANDLE:parent" );
-	EXPECT_EQ( TextOf( m_Loader.GetParentType( CZeltoValueFullType( ZVAL_INT ) ) ), "ZVAL_VOID" );
+	EXPECT_EQ( TypeText( m_Loader.GetParentType( a ) ), "ZVAL_TEST_HANDLE:parent" );
+	EXPECT_EQ( TypeText( m_Loader.GetParentType( CZeltoValueFullType( ZVAL_INT ) ) ), "ZVAL_VOID" );
 	CUtlLeanVector<CZeltoValueFullType> types;
 	CUtlVector<uint32_t> fingerprints;
 	m_Loader.EnumerateTypes( ZVAL_TEST_HANDLE, types, &fingerprints );
@@ -175,7 +171,7 @@ TEST_F( LoaderFixture, QuestionsGoToTheServiceOfTheFirstTypesId )
 	m_Loader.EnumerateTypes( ZVAL_COUNT, types, &fingerprints );
 	m_Loader.EnumerateTypes( -1, types, nullptr );
 	ASSERT_EQ( types.Count(), 1 );
-	EXPECT_EQ( TextOf( types[ 0 ] ), "ZVAL_TEST_HANDLE:fake_derived_b" );
+	EXPECT_EQ( TypeText( types[ 0 ] ), "ZVAL_TEST_HANDLE:fake_derived_b" );
 	EXPECT_EQ( fingerprints.Count(), 1 );
 }
 

@@ -12,13 +12,6 @@ using namespace values_test;
 namespace
 {
 
-std::string TypeText( const CZeltoValueFullType &type )
-{
-	CBufferString text;
-	type.FormatText( text );
-	return text.Get();
-}
-
 template <size_t N> std::function<void( void * )> Floats( const float ( &values )[ N ] )
 {
 	std::vector<float> copy( values, values + N );

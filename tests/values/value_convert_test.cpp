@@ -15,13 +15,6 @@ using namespace values_test;
 namespace
 {
 
-std::string TypeText( const CZeltoValueFullType &type )
-{
-	CBufferString text;
-	type.FormatText( text );
-	return text.Get();
-}
-
 CZeltoValueFullType IdType( int32_t nType )
 {
 	CZeltoValueFullType type;

@@ -66,6 +66,14 @@ inline void FillInts( void *p, const CZeltoValueFullType &intArrayType, std::ini
 		*static_cast<int32_t *>( ZeltoTypedArray_GetElement( pBlock, intArrayType, i++ ) ) = n;
 }
 
+// The text form of a full type.
+inline std::string TypeText( const CZeltoValueFullType &type )
+{
+	CBufferString text;
+	type.FormatText( text );
+	return text.Get();
+}
+
 inline std::string IntsOf( ZeltoTypedArrayHeader_t *pBlock )
 {
 	std::string text;

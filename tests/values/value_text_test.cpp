@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document_harness.h"
 #include "engine/schema_service.h"
 #include "foundation/ov3_node.h"
 #include "typed_holder.h"
@@ -17,13 +18,6 @@ using namespace values_test;
 
 namespace
 {
-
-std::string TypeText( const CZeltoValueFullType &type )
-{
-	CBufferString text;
-	type.FormatText( text );
-	return text.Get();
-}
 
 // The text of a value through the converter table.
 std::string TextOf( TypedValue &value )
@@ -246,16 +240,6 @@ TEST( ValueText, SchemaEnumThroughTheModulesTypeScope )
 }
 
 // ---- Float lists ----
-
-struct FreeNode
-{
-	Orvane3 m_Node;
-	FreeNode() { m_Node.InitNull(); }
-	~FreeNode() { m_Node.ReleaseValue(); }
-	FreeNode( const FreeNode & ) = delete;
-	FreeNode &operator=( const FreeNode & ) = delete;
-	Orvane3 *operator->() { return &m_Node; }
-};
 
 std::vector<float> ReadFloats( Orvane3 *pNode, int nCount )
 {
