@@ -5,6 +5,7 @@
 
 #include "generic_exprLexer.h"
 #include "generic_exprParser.h"
+#include "mathlib/extended/generic_expr_parser_actions.h"
 #include "mathlib/extended/generic_expr_part.h"
 
 namespace
@@ -173,4 +174,9 @@ void GenericExprDisplayRecognitionError( pANTLR3_BASE_RECOGNIZER pRecognizer, pA
 		break;
 	}
 	pState->AppendLine( line.Get() );
+
+	// Each recovery of the parser costs time in proportion to the nesting, so a long text of errors could keep it
+	// busy for minutes: after enough errors it stops.
+	if ( pRecognizer->type == ANTLR3_TYPE_PARSER && pRecognizer->state->errorCount >= ANTLR3_UINT32( GENERIC_EXPR_MAX_SYNTAX_ERRORS ) )
+		GenericExprSkipRest( static_cast<pANTLR3_PARSER>( pRecognizer->super ) );
 }

@@ -41,23 +41,19 @@ void CopyText( pANTLR3_COMMON_TOKEN pToken, CBufferString &out )
 	out.Set( text.m_pText, text.m_nLength );
 }
 
-// The nesting limit is hit: one line, counted as a parser error; the recognizer is put in its error state (so that
-// the failures of the enclosing rules add nothing) and the input is skipped to its end.
+// The nesting limit is hit: one line, counted as a parser error (unless an error is being recovered from already),
+// and the parse ends.
 void AbandonTooDeep( pANTLR3_PARSER pParser )
 {
-	GenericExprParseState_t &state = StateOf( pParser );
 	pANTLR3_RECOGNIZER_SHARED_STATE pShared = pParser->rec->state;
 	if ( !pShared->errorRecovery )
 	{
 		CFormatBufferString line;
 		line.Format( "Expression nested more than %d levels deep", GENERIC_EXPR_MAX_NESTING );
-		state.AppendLine( line.Get() );
+		StateOf( pParser ).AppendLine( line.Get() );
 		pShared->errorCount++;
-		pShared->errorRecovery = ANTLR3_TRUE;
 	}
-	pANTLR3_INT_STREAM pStream = pParser->tstream->istream;
-	while ( pStream->_LA( pStream, 1 ) != ANTLR3_TOKEN_EOF )
-		pStream->consume( pStream );
+	GenericExprSkipRest( pParser );
 }
 
 // Depth of a tree (a lone node is 1), counted without recursion; stops counting past nLimit.
@@ -171,6 +167,14 @@ CGenericExprPart *GenericExprMakeString( pANTLR3_PARSER pParser, pANTLR3_COMMON_
 	CopyText( pToken, literal );
 	UnquoteStringLiteral( literal.Get(), pNode->m_Text );
 	return pNode;
+}
+
+void GenericExprSkipRest( pANTLR3_PARSER pParser )
+{
+	pParser->rec->state->errorRecovery = ANTLR3_TRUE;
+	pANTLR3_INT_STREAM pStream = pParser->tstream->istream;
+	while ( pStream->_LA( pStream, 1 ) != ANTLR3_TOKEN_EOF )
+		pStream->consume( pStream );
 }
 
 void GenericExprEnterNesting( pANTLR3_PARSER pParser )

@@ -35,3 +35,7 @@ void GenericExprLeaveNesting( pANTLR3_PARSER pParser );
 // The start rule's result: stored in the root slot unless the parser is still recovering from an error. A tree
 // deeper than GENERIC_EXPR_MAX_NESTING is an error line instead.
 void GenericExprStoreRoot( pANTLR3_PARSER pParser, CGenericExprPart *pRoot );
+
+// Ends a parse early: the rest of the input is skipped and the parser stays in its error state, so the enclosing
+// rules fail without further lines and the start rule stores nothing.
+void GenericExprSkipRest( pANTLR3_PARSER pParser );

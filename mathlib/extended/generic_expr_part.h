@@ -57,6 +57,8 @@ enum GenericExprBinaryOp_t : uint32_t
 
 // Deepest tree (and deepest nesting of parentheses and argument lists) the parser builds.
 constexpr int GENERIC_EXPR_MAX_NESTING = 256;
+// Syntax errors the parser reports before it gives up on a text.
+constexpr int GENERIC_EXPR_MAX_SYNTAX_ERRORS = 100;
 
 class CGenericExprPart
 {

@@ -167,6 +167,19 @@ TEST( GenericExpr, NestingIsLimited )
 	EXPECT_EQ( Compile( "1 2 + " + Nested( 1000, "(", "x", ")" ) ), "error:Unexpected token '2' \nParser encountered 1 error(s)" );
 }
 
+TEST( GenericExpr, StopsAfterOneHundredSyntaxErrors )
+{
+	// Every "+ +" is an error of its own; deep inside parentheses each recovery walks all the open levels.
+	std::string text = Nested( 200, "(", "", "" );
+	for ( int i = 0; i < 5000; ++i )
+		text += " + +";
+	std::string expected = "error:";
+	for ( int i = 0; i < 100; ++i )
+		expected += "Unexpected token '+' \n";
+	EXPECT_EQ( Compile( text ), expected + "Parser encountered 100 error(s)" );
+	EXPECT_EQ( Compile( "+ +" ), "error:Unexpected token '+' \nUnexpected token '+' \nUnexpected token '<EOF>' \nParser encountered 3 error(s)" );
+}
+
 TEST( GenericExpr, FailedParsesFreeEveryNode )
 {
 	// Nodes built before an error, inside and outside the stored tree, and trees beyond the nesting limit.
