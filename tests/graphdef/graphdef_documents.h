@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/ov3.h"
-#include "foundation/ov3_transfer.h"
+#include "foundation/documents/ov3.h"
+#include "foundation/documents/ov3_transfer.h"
 #include "testkit.h"
 
 namespace graphdef_testing

@@ -23,7 +23,7 @@
 #include "zelto_system/graphdef/data_records.h"
 #include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/graphdef/graphdef_types.h"
-#include "zelto_system/runtime/domain_scope_loader.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/zelto_symbol.h"
 

@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "engine/schema_interface.h"
-#include "foundation/ov3.h"
-#include "foundation/ov3_member_protocol.h"
-#include "foundation/ov3_transfer.h"
+#include "foundation/documents/ov3.h"
+#include "foundation/documents/ov3_member_protocol.h"
+#include "foundation/documents/ov3_transfer.h"
 #include "foundation/utlleanvector.h"
 #include "kovo0/globalsymbol.h"
 #include "kovo0/utlscratchmemory.h"

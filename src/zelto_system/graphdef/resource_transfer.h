@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "foundation/ov3_node.h"
-#include "zelto_system/graphdef/strong_handle.h"
+#include "foundation/documents/ov3_node.h"
+#include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/values/value_transfer_interfaces.h"
 
 class COV3TransferLoadContext;
