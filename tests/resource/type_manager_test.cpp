@@ -690,6 +690,43 @@ TEST_F( TypeManagerTest, AGraphResourceLoadsIntoADefinitionThroughTheModulesLoad
 	m_Service.ReleaseResource( pBinding );
 }
 
+// The module's own definition loader reports a definition that fails to load to its request itself; the request the
+// type manager was handed still hears of the failure exactly once, through the service and directly.
+TEST_F( TypeManagerTest, ADefinitionThatFailsToLoadInTheModulesLoaderIsReportedOnce )
+{
+	CSchemaService schema;
+	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &schema ), 1 );
+	{
+		testkit::LogCapture quiet;
+		m_pSystem->EnableMinimalDefinitionLoading();
+	}
+	// A register record whose m_nReg is not its position fails the definition's load.
+	const std::string bytes = GraphResource( "GameDomain",
+		", m_DomainSubType = \"ZVAL_VOID\""
+		", m_Chunks = [ { m_Instructions = [],"
+		" m_Registers = [ { m_nReg = 1, m_Type = \"ZVAL_INT\", m_OriginName = \"a\" } ],"
+		" m_InstructionDebugInfos = [] } ]" );
+	m_Root.Write( "graphs/broken.vzelto", bytes );
+
+	{
+		testkit::LogCapture log;
+		EXPECT_EQ( m_Service.LoadResource( "graphs/broken.vzelto" ), nullptr );
+		EXPECT_TRUE( log.Contains( "Failed to load graphs/broken.vzelto" ) ) << log.AllText();
+		EXPECT_EQ( CountEvents( ResourceServiceEvent_t::LOAD_FAILED ), 1 );
+		EXPECT_EQ( CountEvents( ResourceServiceEvent_t::LOAD_SUCCEEDED ), 0 );
+	}
+	{
+		testkit::LogCapture log;
+		ResourceBinding_t *pBinding = m_Handles.FindOrCreateBinding( "graphs/broken_direct.vzelto" );
+		CTestLoadRequest *pRequest = nullptr;
+		EXPECT_EQ( LoadDirect( pBinding, bytes, false, &pRequest ), nullptr );
+		ASSERT_NE( pRequest, nullptr );
+		EXPECT_TRUE( log.Contains( "Failed to load graphs/broken_direct.vzelto" ) ) << log.AllText();
+		EXPECT_EQ( pRequest->m_nFailures, 1 );
+		EXPECT_EQ( pRequest->m_nSuccesses, 0 );
+	}
+}
+
 // ---- Source locations: a document type that wants them ----
 
 constexpr uint64_t kLocatedTypeCode = MakeResourceTypeCode( "vlocated" );
