@@ -470,7 +470,7 @@ public:
 
 	// ---- Text form (ov3_text.cpp) and equality (ov3_equal.cpp) ----
 
-	// The one-line text of the value (flags OV3_TOTEXT_*, foundation/ov3_text.h). Returns the output's characters,
+	// The one-line text of the value (flags OV3_TOTEXT_*, foundation/documents/ov3_text.h). Returns the output's characters,
 	// or null when the value has no plain text form and neither OV3_TOTEXT_NO_PLACEHOLDER nor
 	// OV3_TOTEXT_PLACEHOLDER_IS_TEXT is set (the placeholder is in the output all the same).
 	const char *ToText( CBufferString &out, uint32_t nFlags ) const;

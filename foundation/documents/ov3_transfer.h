@@ -37,7 +37,7 @@ class COV3SaveFilter;
 class CUtlScratchMemoryPool;
 struct COV3ClassDefaults;
 
-// True when pFilter is null or does not veto the next member (foundation/ov3_member_protocol.h).
+// True when pFilter is null or does not veto the next member (foundation/documents/ov3_member_protocol.h).
 bool OV3MemberFilterAllowsSave( COV3SaveFilter *pFilter );
 
 constexpr int OV3_TRANSFER_MAX_DEPTH = 64;
@@ -158,7 +158,7 @@ public:
 	COV3SaveFilter *GetSaveFilter() const { return m_pSaveFilter; }
 	void SetSaveFilter( COV3SaveFilter *pFilter ) { m_pSaveFilter = pFilter; }
 
-	// ---- Member protocol (foundation/ov3_member_protocol.h) ----
+	// ---- Member protocol (foundation/documents/ov3_member_protocol.h) ----
 
 	// Before a name member: true without a save filter; with one, when it allows the member and the object's
 	// second 64-bit word (the case-insensitive symbol of a name) is set. It asks the filter as COV3RecordSaver::Allows
@@ -231,7 +231,7 @@ public:
 	// Absent members keep the destination's value instead of taking the class defaults (also with an owner object).
 	bool KeepsAbsentMembers() const { return m_bNoDefaults != 0 || HasOwnerObject(); }
 
-	// ---- Member protocol (foundation/ov3_member_protocol.h) ----
+	// ---- Member protocol (foundation/documents/ov3_member_protocol.h) ----
 
 	// The member of the current table, or null: silently for a null current node; a current node of another type
 	// reports "Class data is a '%s', not a table\n" with its basic type name. nHint: the position hint.

@@ -102,7 +102,7 @@ bool CZeltoDomainScopeLoader::DomainExists( const char *pszDomainName ) const
 	return ZeltoFindDomainDescriptor( pszDomainName, m_nScopeIndex ) != nullptr;
 }
 
-// LoadGraphDef: zelto_system/graphdef/graphdef_load.cpp.
+// LoadGraphDef: zelto_system/resource/graphdef_load.cpp.
 
 CBaseZeltoGraphInstance *CZeltoDomainScopeLoader::CreateDomainInstance( const char *pszDomainName )
 {

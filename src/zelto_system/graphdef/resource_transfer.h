@@ -18,5 +18,5 @@ class COV3TransferLoadContext;
 class COV3TransferSaveContext;
 
 // The member reader of a graph-definition resource handle (the blackboard reference's resource), in the shape the
-// record loaders take: forwards to ZeltoLoadGraphResourceHandle (zelto_system/system/transfer_interfaces.h).
+// record loaders take: forwards to ZeltoLoadGraphResourceHandle (zelto_system/values/transfer_interfaces.h).
 void ZeltoLoadGraphResourceHandleMember( COV3TransferLoadContext &context, const Orvane3 &node, CStrongHandle &handle );
