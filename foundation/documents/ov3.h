@@ -3,6 +3,6 @@
 
 #include "foundation/documents/ov3_arena.h"
 #include "foundation/documents/ov3_array.h"
-#include "foundation/documents/ov3membername.h"
 #include "foundation/documents/ov3_node.h"
 #include "foundation/documents/ov3_table.h"
+#include "foundation/documents/ov3membername.h"

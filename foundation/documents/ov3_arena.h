@@ -24,8 +24,8 @@
 #include "foundation/documents/ov3_node.h"
 #include "foundation/utlmap.h"
 #include "foundation/utlsymboltablelarge.h"
-#include "kovo0/dbg.h"
 #include "kovo0/bufferstring.h"
+#include "kovo0/dbg.h"
 #include "kovo0/utlbuffer.h"
 
 // Header shared by node, array-storage and table-storage clusters; the slots follow it directly.

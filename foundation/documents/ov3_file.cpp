@@ -6,13 +6,13 @@
 
 #include "foundation/documents/ov3_arena.h"
 #include "foundation/documents/ov3_node.h"
-#include "kovo0/bufferstring.h"
-#include "kovo0/dbg.h"
-#include "kovo0/utlbuffer.h"
 #include "foundation/documents/ov3_text_output.h"
 #include "foundation/documents/ov3_text_reader.h"
 #include "foundation/documents/ov3_text_syntax.h"
 #include "foundation/documents/ov3_text_writer.h"
+#include "kovo0/bufferstring.h"
+#include "kovo0/dbg.h"
+#include "kovo0/utlbuffer.h"
 
 namespace
 {

@@ -22,10 +22,10 @@
 #include "foundation/documents/ov3_array.h"
 #include "foundation/documents/ov3_node.h"
 #include "foundation/documents/ov3_table.h"
-#include "kovo0/dbg.h"
-#include "kovo0/ov3_file.h"
 #include "foundation/documents/ov3_text_output.h"
 #include "foundation/documents/ov3_text_syntax.h"
+#include "kovo0/dbg.h"
+#include "kovo0/ov3_file.h"
 
 namespace OV3Text
 {

@@ -3,9 +3,9 @@
 // yield no cell.
 #include "cells_testing.h"
 #include "testkit.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/unknown_cell.h"
-#include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/system/zelto_system.h"
 
 using namespace celltest;

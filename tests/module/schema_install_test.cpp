@@ -6,9 +6,9 @@
 #include "engine/schema_service.h"
 #include "testkit.h"
 #include "zelto_system/module/module_init.h"
+#include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/schema_registration.h"
-#include "zelto_system/module/schema_scopes.h"
 
 namespace
 {

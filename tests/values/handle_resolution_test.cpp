@@ -3,8 +3,8 @@
 
 #include "testkit.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
-#include "zelto_system/values/weak_handle_table.h"
 #include "zelto_system/values/handle_resolution.h"
+#include "zelto_system/values/weak_handle_table.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "foundation/documents/ov3_text.h"
 #include "kovo0/bufferstring.h"
 #include "zelto_system/graphdef/cell_base.h"
-#include "zelto_system/graphdef/unknown_cell.h"
 #include "zelto_system/graphdef/graphdef_cells.h"
+#include "zelto_system/graphdef/unknown_cell.h"
 #include "zelto_system/values/schema_registration.h"
 
 #if __has_include( "kovo0/ov3_file.h" )

@@ -4,9 +4,9 @@
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/graphdef/entry_cells.h"
-#include "zelto_system/graphdef/unknown_cell.h"
 #include "zelto_system/graphdef/lean_vector_accessor.h"
 #include "zelto_system/graphdef/record_transfer.h"
+#include "zelto_system/graphdef/unknown_cell.h"
 
 namespace
 {

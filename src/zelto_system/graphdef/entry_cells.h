@@ -14,8 +14,8 @@
 
 #include "foundation/utlleanvector.h"
 #include "kovo0/utlstring.h"
-#include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/call_records.h"
+#include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/zelto_symbol.h"

@@ -1,8 +1,8 @@
 // The stand-in cell of a missing cell class: it keeps its table and writes it back unchanged.
 #include "zelto_system/graphdef/unknown_cell.h"
 
-#include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 
 namespace

@@ -5,11 +5,11 @@
 #include "foundation/simd_startup.h"
 #include "kovo0/memalloc.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
-#include "zelto_system/system/zelto_system.h"
 #include "zelto_system/module/resource_manifests.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
-#include "zelto_system/values/schema_registration.h"
 #include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/system/zelto_system.h"
+#include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/scope_type_services.h"
 
 void ZeltoModuleStaticInit()

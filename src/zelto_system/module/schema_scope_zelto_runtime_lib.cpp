@@ -4,19 +4,19 @@
 // A class or enum is described where its type is built (its description object g_SchemaClass_<name> or
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
-#include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/cells/dynamic_outflows.h"
-#include "zelto_system/graphdef/entry_cells.h"
-#include "zelto_system/graphdef/unknown_cell.h"
 #include "zelto_system/graphdef/call_records.h"
+#include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/chunk.h"
 #include "zelto_system/graphdef/data_records.h"
+#include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/instruction.h"
 #include "zelto_system/graphdef/register_map.h"
-#include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/graphdef/unknown_cell.h"
 #include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/values/value_type_schema.h"
 
 namespace

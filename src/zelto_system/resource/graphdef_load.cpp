@@ -9,14 +9,14 @@
 #include "engine/resource_service_interface.h"
 #include "foundation/documents/ov3_transfer.h"
 #include "kovo0/bufferstring.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/record_classes.h"
 #include "zelto_system/handles/resource_name.h"
-#include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/resource/resource_load_interface.h"
-#include "zelto_system/diagnostics/zelto_log_channel.h"
-#include "zelto_system/values/transfer_interfaces.h"
 #include "zelto_system/values/schema_glue.h"
+#include "zelto_system/values/transfer_interfaces.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include "zelto_system/resource/type_manager.h"
 
 #include "foundation/documents/ov3_node.h"
-#include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/resource/resource_record.h"
 #include "zelto_system/resource/resource_record_owner.h"
 #include "zelto_system/values/schema_glue.h"

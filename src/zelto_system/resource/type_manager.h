@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "kovo0/ov3_file.h"
-#include "zelto_system/resource/ov3_resource_type_manager.h"
 #include "zelto_system/handles/resource_name.h"
+#include "zelto_system/resource/ov3_resource_type_manager.h"
 
 class CZeltoGraphDef;
 
