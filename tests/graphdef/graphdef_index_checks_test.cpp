@@ -172,3 +172,15 @@ TEST_F( GraphDefIndexChecks, IndicesThatNameNothingFailTheLoadAtTheirPath )
 	for ( const Case &c : cases )
 		EXPECT_EQ( LoadErrors( Definition( { c.m_Member } ) ), c.m_Lines ) << c.m_pszName;
 }
+
+// A definition with 20,000 bad register records fails with the first hundred errors and a count of the rest, not
+// with one line each.
+TEST_F( GraphDefIndexChecks, AFloodOfErrorsIsCappedAtAHundredLinesAndACount )
+{
+	std::vector<Doc> registers( 20000, Register( 5 ) );
+	const std::vector<std::string> lines = LoadErrors( Definition( { { "m_Chunks", Array( { Chunk( { Instruction( "RETURN_VOID" ) }, std::move( registers ) ) } ) },
+		{ "m_Cells", Array( {} ) }, { "m_InvokeBindings", Array( {} ) }, { "m_CallInfos", Array( {} ) } } ) );
+	ASSERT_EQ( lines.size(), size_t( OV3_TRANSFER_MAX_ERROR_LINES ) + 1 );
+	EXPECT_EQ( lines[ 0 ], "m_Chunks[0].m_Registers[0]: Register record 0 names register 5; each record must name its own position" );
+	EXPECT_EQ( lines.back(), "(19900 more errors not shown)" );
+}
