@@ -410,33 +410,10 @@ void BM_LoadPass( benchmark::State &state )
 BENCHMARK( BM_LoadPass )->Unit( benchmark::kMillisecond );
 
 // The whole road: resource bytes to a laid-out definition through the type manager (block table, document decode,
-// domain loader, load and post-load). Giving the definition back is not timed.
-void BM_LoadResource( benchmark::State &state )
+// domain loader, load and post-load), once per iteration. Giving the definition back is not timed.
+void LoadEachIteration( benchmark::State &state, const std::string &resource )
 {
 	BenchWorld_t &world = World();
-	for ( auto _ : state )
-	{
-		CZeltoGraphDef *pDef = world.Load();
-		state.PauseTiming();
-		if ( !IsFullyLoaded( pDef ) )
-		{
-			state.SkipWithError( "the generated resource did not load" );
-			break;
-		}
-		world.Unload( pDef );
-		state.ResumeTiming();
-	}
-	state.SetBytesProcessed( int64_t( state.iterations() ) * int64_t( world.m_Resource.size() ) );
-	state.counters[ "instructions" ] = kChunks * kInstructionsPerChunk;
-}
-BENCHMARK( BM_LoadResource )->Unit( benchmark::kMillisecond );
-
-// The whole road for the graph whose 10,000 debug records carry 8-byte sequence point names: random ones (arg 0)
-// and ones that all share one interned-text hash (arg 1). Their ratio is the price of the collisions.
-void BM_LoadResource_SequencePointNames( benchmark::State &state )
-{
-	BenchWorld_t &world = World();
-	const std::string &resource = state.range( 0 ) ? world.m_CollidingNamesResource : world.m_RandomNamesResource;
 	for ( auto _ : state )
 	{
 		CZeltoGraphDef *pDef = world.Load( resource );
@@ -449,8 +426,20 @@ void BM_LoadResource_SequencePointNames( benchmark::State &state )
 		world.Unload( pDef );
 		state.ResumeTiming();
 	}
-	state.SetLabel( state.range( 0 ) ? "colliding" : "random" );
 	state.SetBytesProcessed( int64_t( state.iterations() ) * int64_t( resource.size() ) );
+	state.counters[ "instructions" ] = kChunks * kInstructionsPerChunk;
+}
+
+void BM_LoadResource( benchmark::State &state ) { LoadEachIteration( state, World().m_Resource ); }
+BENCHMARK( BM_LoadResource )->Unit( benchmark::kMillisecond );
+
+// The whole road for the graph whose 10,000 debug records carry 8-byte sequence point names: random ones (arg 0)
+// and ones that all share one interned-text hash (arg 1). Their ratio is the price of the collisions.
+void BM_LoadResource_SequencePointNames( benchmark::State &state )
+{
+	BenchWorld_t &world = World();
+	LoadEachIteration( state, state.range( 0 ) ? world.m_CollidingNamesResource : world.m_RandomNamesResource );
+	state.SetLabel( state.range( 0 ) ? "colliding" : "random" );
 }
 BENCHMARK( BM_LoadResource_SequencePointNames )->Arg( 0 )->Arg( 1 )->Unit( benchmark::kMillisecond );
 

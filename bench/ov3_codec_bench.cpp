@@ -202,9 +202,9 @@ Corpus_t &Corpus()
 	return *s_pCorpus;
 }
 
-void BM_Decode_OV3Text( benchmark::State &state )
+// Each iteration decodes the whole text into a fresh arena.
+void DecodeEachIteration( benchmark::State &state, const std::string &text )
 {
-	const std::string &text = Corpus().m_Text;
 	CUtlBuffer buffer( text.data(), int( text.size() ), CUtlBuffer::READ_ONLY );
 	for ( auto _ : state )
 	{
@@ -216,6 +216,8 @@ void BM_Decode_OV3Text( benchmark::State &state )
 	}
 	state.SetBytesProcessed( int64_t( state.iterations() ) * int64_t( text.size() ) );
 }
+
+void BM_Decode_OV3Text( benchmark::State &state ) { DecodeEachIteration( state, Corpus().m_Text ); }
 BENCHMARK( BM_Decode_OV3Text )->Unit( benchmark::kMillisecond );
 
 // Documents crafted to collide in the hashes a document stores, each next to a random one of the same shape and size:
@@ -259,20 +261,10 @@ std::string CraftedShape( int64_t nArg )
 
 void BM_Decode_CraftedShapes( benchmark::State &state )
 {
-	const std::string text = CraftedShape( state.range( 0 ) );
-	CUtlBuffer buffer( text.data(), int( text.size() ), CUtlBuffer::READ_ONLY );
-	for ( auto _ : state )
-	{
-		COV3Arena arena;
-		CBufferString error;
-		if ( !LoadOV3( &arena, &error, buffer, &OV3_FORMAT_GENERIC, "bench", 0 ) )
-			state.SkipWithError( error.Get() );
-		benchmark::DoNotOptimize( arena.Root() );
-	}
+	DecodeEachIteration( state, CraftedShape( state.range( 0 ) ) );
 	static const char *const kLabels[] = { "texts random", "texts of one hash", "names random", "names of one hash", "large table random",
 		"large table, tokens sharing low bits" };
 	state.SetLabel( kLabels[ state.range( 0 ) ] );
-	state.SetBytesProcessed( int64_t( state.iterations() ) * int64_t( text.size() ) );
 }
 BENCHMARK( BM_Decode_CraftedShapes )->DenseRange( 0, 5 )->Unit( benchmark::kMillisecond );
 
