@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_node.h"
 #include "generic_exprLexer.h"
 #include "generic_exprParser.h"
 #include "kovo0/bufferstring.h"

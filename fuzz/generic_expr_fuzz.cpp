@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_node.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
 #include "mathlib/extended/generic_expr.h"

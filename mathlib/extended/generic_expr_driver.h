@@ -27,7 +27,6 @@ struct generic_exprParser_Ctx_struct;
 struct GenericExprParseState_t : CErrorTextCollector
 {
 	GenericExprParseState_t( CGenericExprPart **ppRoot, CBufferString &errorText ) : CErrorTextCollector( errorText, ppRoot ) {}
-	~GenericExprParseState_t() { m_Nodes.Purge(); }
 	GenericExprParseState_t( const GenericExprParseState_t & ) = delete;
 	GenericExprParseState_t &operator=( const GenericExprParseState_t & ) = delete;
 

@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/ov3_node.h"
-#include "foundation/ov3_text.h"
+#include "foundation/documents/ov3_node.h"
+#include "foundation/documents/ov3_text.h"
 #include "foundation/stringtoken.h"
 #include "kovo0/errorlistener.h"
 #include "kovo0/numbertostring.h"

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_testing.h"
 #include "generic_expr_testing.h"
 #include "mathlib/extended/generic_expr_eval.h"
 #include "testkit.h"
 
-using exprtest::TempNode;
+using ov3test::FreeNode;
 
 namespace
 {
@@ -103,7 +103,7 @@ public:
 			slots.push_back( it == m_Values.end() ? nullptr : it->second.get() );
 		}
 		const GenericExprEvalContext_t context = { slots.data(), int32_t( slots.size() ), bUnknownAsNames };
-		TempNode out;
+		FreeNode out;
 		testkit::LogCapture log;
 		const int32_t nResult = EvaluateGenericExpr( context, expr.GetRoot(), &out.m_Node, err );
 		Outcome outcome;
@@ -274,7 +274,7 @@ TEST_F( GenericExprEval, SlotsOutsideTheValueCountHaveNoValue )
 	CGenericExpr expr;
 	ASSERT_TRUE( expr.Parse( "a + b", nullptr ) );
 	Orvane3 *pOnly = m_Values[ "health" ].get();
-	TempNode out;
+	FreeNode out;
 	CBufferString err;
 	const GenericExprEvalContext_t shortContext = { &pOnly, 1, false };
 	EXPECT_EQ( EvaluateGenericExpr( shortContext, expr.GetRoot(), &out.m_Node, err ), 1 );
@@ -293,7 +293,7 @@ TEST_F( GenericExprEval, SlotsOutsideTheValueCountHaveNoValue )
 TEST_F( GenericExprEval, BrokenTreesFailWithoutAMessage )
 {
 	CBufferString err( "before" );
-	TempNode out;
+	FreeNode out;
 	const GenericExprEvalContext_t context = { nullptr, 0, false };
 	CGenericExpr_Binary badBinary( 14, new CGenericExpr_IntLiteral( 1 ), new CGenericExpr_IntLiteral( 2 ) );
 	EXPECT_EQ( EvaluateGenericExpr( context, &badBinary, &out.m_Node, err ), 1 );
@@ -326,7 +326,7 @@ TEST_F( GenericExprEval, VariableValuesAreCopied )
 	const GenericExprEvalContext_t context = { &pTable, 1, false };
 	CBufferString err;
 	{
-		TempNode out;
+		FreeNode out;
 		ASSERT_EQ( EvaluateGenericExpr( context, expr.GetRoot(), &out.m_Node, err ), 0 );
 		out.m_Node.InsertMember( COV3MemberName::FromText( "added" ) )->SetBool( true );
 		EXPECT_EQ( out.m_Node.GetMemberCount(), 3 );

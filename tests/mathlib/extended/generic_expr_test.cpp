@@ -1,8 +1,8 @@
 // Compiling expressions: the driver's error texts, name numbering, the "$" rule, the nesting limit, clean failure.
 #include <gtest/gtest.h>
 
+#include "foundation/documents/ov3_testing.h"
 #include "generic_expr_testing.h"
-#include "kovo0/memalloc.h"
 
 using exprtest::Compile;
 
@@ -187,17 +187,14 @@ TEST( GenericExpr, FailedParsesFreeEveryNode )
 		"$a + f(b)", Nested( 300, "(", "a+b", ")" ), Chain( 5000, "*" ), Nested( 400, "f('abcdefghij', ", "1", ")" ), "a & b", "'x' 1e" };
 	for ( const std::string &text : texts )
 	{
-		MemAllocStats_t before;
-		MemAlloc_GetStats( &before );
+		const int64_t nBefore = ov3test::LiveBlocks();
 		{
 			CGenericExpr expr;
 			CBufferString err;
 			EXPECT_FALSE( expr.Parse( text.c_str(), &err ) ) << text;
 			EXPECT_EQ( expr.GetRoot(), nullptr );
 		}
-		MemAllocStats_t after;
-		MemAlloc_GetStats( &after );
-		EXPECT_EQ( after.m_nLiveBlocks, before.m_nLiveBlocks ) << text;
+		EXPECT_EQ( ov3test::LiveBlocks(), nBefore ) << text;
 	}
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ov3_node.h"
 #include "kovo0/bufferstring.h"
 #include "mathlib/extended/generic_expr.h"
 
@@ -35,16 +34,5 @@ std::string PrintTree( const CGenericExprPart *pNode );
 
 // Parse of a text: the printed tree on success, else "error:" and the error text.
 std::string Compile( const std::string &text );
-
-// A free-standing document node that releases its value when it goes.
-struct TempNode
-{
-	TempNode() { m_Node.InitNull(); }
-	~TempNode() { m_Node.ReleaseValue(); }
-	TempNode( const TempNode & ) = delete;
-	TempNode &operator=( const TempNode & ) = delete;
-	Orvane3 *operator->() { return &m_Node; }
-	Orvane3 m_Node;
-};
 
 } // namespace exprtest
