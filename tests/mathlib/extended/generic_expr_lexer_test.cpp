@@ -1,8 +1,9 @@
 // The expression lexer: token choice, token numbering and names, hidden channel, lexical errors.
 #include <gtest/gtest.h>
 
-#include "generic_expr_testing.h"
+#include "generic_exprLexer.h"
 #include "generic_exprParser.h"
+#include "generic_expr_testing.h"
 
 using exprtest::Lex;
 using exprtest::Token;
@@ -106,6 +107,17 @@ TEST( GenericExprLexer, ReportsLexicalErrors )
 	};
 	for ( const ErrorCase &c : cases )
 		EXPECT_EQ( Lex( c.m_pText ).m_Errors, c.m_pErrors ) << c.m_pText;
+}
+
+TEST( GenericExprLexer, AnswersItsGrammarFile )
+{
+	char text[] = "x";
+	pANTLR3_INPUT_STREAM pInput = antlr3StringStreamNew( reinterpret_cast<pANTLR3_UINT8>( text ), ANTLR3_ENC_8BIT, 1,
+		reinterpret_cast<pANTLR3_UINT8>( const_cast<char *>( "expr" ) ) );
+	pgeneric_exprLexer pLexer = generic_exprLexerNew( pInput );
+	EXPECT_STREQ( pLexer->getGrammarFileName(), "mathlib/extended/generic_expr.g" );
+	pLexer->free( pLexer );
+	pInput->close( pInput );
 }
 
 TEST( GenericExprLexer, TokenNamesFollowTheFixedNumbering )
