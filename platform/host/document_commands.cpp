@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ov3_arena.h"
+#include "foundation/documents/ov3_arena.h"
 #include "host_files.h"
 #include "host_messages.h"
 #include "kovo0/bufferstring.h"

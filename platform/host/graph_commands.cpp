@@ -14,7 +14,7 @@
 #include "module_session.h"
 #include "resource_file_name.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/system/zelto_system_interface.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
 
 namespace fs = std::filesystem;
 
