@@ -120,14 +120,6 @@ COV3ResourceBlockHelper *COV3ResourceBlockHelper::LoadFromBlock( const ResourceB
 
 // ---- The manager ----
 
-namespace
-{
-// The binding whose data block this thread's last LoadDataBlock refused, after warning of why. A load of it that
-// then finds no processed data fails without a second warning for the same fault; a service that reads the block
-// on another thread (or not at all) gets the warning.
-thread_local const ResourceBinding_t *t_pRefusedDataBlock = nullptr;
-} // namespace
-
 bool COV3ResourceTypeManagerBase::Init( void *pRegistration )
 {
 	m_pRegistration = pRegistration;
@@ -138,7 +130,6 @@ IAsyncProcessedDataResult *COV3ResourceTypeManagerBase::LoadDataBlock( ResourceB
 {
 	// A table or block outside the resource is no block at all.
 	ResourceBlock_t block;
-	t_pRefusedDataBlock = pBinding;
 	if ( !pHeader || ResourceFile_FindBlock( pHeader, nSize, RESOURCE_BLOCK_DATA, &block ) != RESOURCE_FILE_OK )
 	{
 		Warning( "No DATA block for resource\n" );
@@ -150,9 +141,6 @@ IAsyncProcessedDataResult *COV3ResourceTypeManagerBase::LoadDataBlock( ResourceB
 		delete pHelper;
 		return nullptr;
 	}
-	// Every refusal above has warned already.
-	if ( pHelper )
-		t_pRefusedDataBlock = nullptr;
 	return pHelper;
 }
 
@@ -162,15 +150,12 @@ void COV3ResourceTypeManagerBase::LoadResource( ResourceBinding_t *pBinding, uin
 		return;
 	CResourceNameBuffer name;
 	CStrongHandle::GetBindingResourceName( pBinding, name );
-	const bool bBlockRefusalReported = pBinding && t_pRefusedDataBlock == pBinding;
-	t_pRefusedDataBlock = nullptr;
 
 	// A resource too short for its header has no version to check and no document.
 	ResourceFileHeader_t header;
 	if ( !pHeader || !ResourceFile_ReadHeader( pHeader, nSize, &header ) )
 	{
-		if ( !bBlockRefusalReported )
-			Warning( "Couldn't load OV3 for resource: %s", name.Get() );
+		Warning( "Couldn't load OV3 for resource: %s", name.Get() );
 		pRequest->OnLoadFailed();
 		return;
 	}
@@ -183,8 +168,7 @@ void COV3ResourceTypeManagerBase::LoadResource( ResourceBinding_t *pBinding, uin
 	IAsyncProcessedDataResult *pProcessed = pRequest->GetProcessedData();
 	if ( !pProcessed )
 	{
-		if ( !bBlockRefusalReported )
-			Warning( "Couldn't load OV3 for resource: %s", name.Get() );
+		Warning( "Couldn't load OV3 for resource: %s", name.Get() );
 		pRequest->OnLoadFailed();
 		return;
 	}

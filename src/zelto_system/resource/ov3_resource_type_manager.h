@@ -7,8 +7,6 @@
 //    positions and sizes are checked against the resource's length (kovo0/resourcefile.h);
 //  - a load ends with exactly one notice to the service's request, sent here: the subclass and whatever it calls
 //    are handed a request whose notices are swallowed, so a failure reported on the way is not reported twice;
-//  - a fault is warned of once: a load whose data block LoadDataBlock refused (and warned of) on the same thread
-//    fails without the warning that the document is missing;
 //  - the document arena is the service's once LoadDataBlock hands it over, and it goes when the load has ended:
 //    nothing built by Allocate may point into it.
 #pragma once
