@@ -100,9 +100,11 @@ TEST_F( HostDump, ABadResourceShowsTheModulesWarningAndFails )
 		  "Failed to load bad_register.vzelto: m_Chunks[0].m_Registers[0]: Register record 0 names register 1; each record must name its own position\n",
 		  "the type manager failed to load \"bad_register.vzelto\"" },
 		{ "version1.vzelto", "Unsupported version 1 for resource 'version1.vzelto' (Expected 0)\n", "the type manager failed to load \"version1.vzelto\"" },
-		{ "broken.vzelto", "Bad OV3 data for resource 'broken.vzelto': broken.vzelto:2:6: the document ends inside the array that opens at line 2, column 1\n",
+		{ "broken.vzelto",
+		  "Bad OV3 data for resource 'broken.vzelto': broken.vzelto:2:6: the document ends inside the array that opens at line 2, column 1\n"
+		  "Couldn't load OV3 for resource: broken.vzelto\n",
 		  "the type manager failed to load \"broken.vzelto\"" },
-		{ "short.vzelto", "No DATA block for resource\n", "the type manager failed to load \"short.vzelto\"" },
+		{ "short.vzelto", "No DATA block for resource\nCouldn't load OV3 for resource: short.vzelto\n", "the type manager failed to load \"short.vzelto\"" },
 		{ "missing.vzelto", "", "no such file: " + Path( "missing.vzelto" ) },
 		{ "Upper.vzelto", "", "cannot be loaded by its name, as it has capitals; a resource file name is all lower case and has an extension, e.g. graph.vzelto" },
 		{ "graph", "", "cannot be loaded by its name, as it has no extension; a resource file name is all lower case and has an extension, e.g. graph.vzelto" },
