@@ -5,12 +5,12 @@
 
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
+#include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/runtime/zelto_log_channel.h"
 
 IZeltoExecLog *ZeltoGetCurrentExecLog()
 {
-	// No cursor runs anywhere until the run loop exists; it will answer the thread's innermost running cursor.
-	return nullptr;
+	return ZeltoRuntimeServices()->GetCurrentExecutionContext();
 }
 
 namespace
