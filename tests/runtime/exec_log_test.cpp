@@ -49,6 +49,7 @@ TEST( ExecLog, EachRecordOnlyWhenTheChannelTakesItsSeverity )
 	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_FATAL );
 	ZeltoReportExecError( "dropped too" );
 	EXPECT_TRUE( log.Records().empty() );
+	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_WARNING ); // as registered, for the tests after this one
 }
 
 } // namespace
