@@ -18,6 +18,7 @@
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/runtime_services.h"
+#include "zelto_system/runtime/zelto_log_channel.h"
 
 namespace runtime_testing
 {
