@@ -11,11 +11,6 @@
 namespace
 {
 
-const CZelto_Chunk *ChunkOf( const CZeltoGraphDef *pDef, int32_t c )
-{
-	return pDef && c >= 0 && c < pDef->m_Chunks.Count() ? pDef->m_Chunks[ c ] : nullptr;
-}
-
 bool HasEntries( const Orvane3 &table )
 {
 	return table.GetBasicType() == OV3_BASIC_TABLE && table.GetMemberCount() > 0;
@@ -44,7 +39,7 @@ void CZeltoExecCursor::CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex )
 		}
 	}
 	NoteControlMoved();
-	m_ActiveFrame.SetPosition( c, i, ChunkOf( pDef, c ) );
+	m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
 	ClearFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
 }
 

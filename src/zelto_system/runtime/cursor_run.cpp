@@ -20,11 +20,6 @@
 namespace
 {
 
-const CZelto_Chunk *ChunkOf( const CZeltoGraphDef *pDef, int32_t c )
-{
-	return pDef && c >= 0 && c < pDef->m_Chunks.Count() ? pDef->m_Chunks[ c ] : nullptr;
-}
-
 bool HasText( const CUtlString &text )
 {
 	return text.Get()[ 0 ] != '\0';
@@ -55,7 +50,7 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 
 	SetFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
 	const CZeltoGraphDef *pDef = GetGraphDef();
-	m_ActiveFrame.SetPosition( c, i, ChunkOf( pDef, c ) );
+	m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
 	if ( pArgs && pArgs->m_pRegisterMap && pArgs->m_pArguments )
 		CopyRunArgumentsToRegisters( *pArgs );
 

@@ -110,6 +110,12 @@ const CZeltoGraphDef *CZeltoExecCursor::GetGraphDef() const
 	return m_pGraphInstance ? m_pGraphInstance->GetGraphDef() : nullptr;
 }
 
+const CZelto_Chunk *CZeltoExecCursor::GetDefinitionChunk( int32_t c ) const
+{
+	const CZeltoGraphDef *pDef = GetGraphDef();
+	return pDef && c >= 0 && c < pDef->m_Chunks.Count() ? pDef->m_Chunks[ c ] : nullptr;
+}
+
 int32_t CZeltoExecCursor::GetCurrentInstructionFlowNodeID() const
 {
 	const CZelto_Chunk *pChunk = m_ActiveFrame.GetChunk();

@@ -172,6 +172,8 @@ public:
 	const CZeltoRegisterFile &GetCallerFrame( int i ) const { return *m_CallerFrames[ i ]; }
 	// The definition of the cursor's instance (null without one).
 	const CZeltoGraphDef *GetGraphDef() const;
+	// Chunk c of that definition, null when there is no such chunk.
+	const CZelto_Chunk *GetDefinitionChunk( int32_t c ) const;
 	// The flow node of the current instruction's debug record, -1 when it has none.
 	int32_t GetCurrentInstructionFlowNodeID() const;
 
