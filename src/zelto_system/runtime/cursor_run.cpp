@@ -118,9 +118,13 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 			IZeltoGraphInstanceDebugger *pDebugger = m_pGraphInstance->GetDebugger();
 			if ( !pDebugger )
 			{
-				m_nPendingErrorNodeID = -1;
-				m_nPendingDataBreakpointNodeID = -1;
-				m_PendingErrorMessage.Set( nullptr );
+				// Nobody to offer them to. (Tested first: the common case costs no store.)
+				if ( m_nPendingErrorNodeID != -1 || m_nPendingDataBreakpointNodeID != -1 || !m_PendingErrorMessage.IsEmpty() )
+				{
+					m_nPendingErrorNodeID = -1;
+					m_nPendingDataBreakpointNodeID = -1;
+					m_PendingErrorMessage.Set( nullptr );
+				}
 			}
 			else if ( m_nPendingDataBreakpointNodeID != -1 )
 			{
