@@ -5,15 +5,22 @@
 //
 // The document is written as the tool chain writes it: every member of every record, in member order. Every invoke
 // binding names a bound function, so resolution and the argument tables run as they do for a real graph.
+//
+// Two more resources of the same shape give every instruction's debug record a sequence point name of 8 bytes: in
+// one the names are random, in the other they all share one interned-text hash (as a hostile resource may make
+// them). The crafted one must load within a small multiple of the random one.
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
 #include "foundation/ov3.h"
+#include "hash_collisions.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
 #include "kovo0/ov3_file.h"
@@ -135,8 +142,35 @@ Instruction_t InstructionAt( int c, int i )
 	return in;
 }
 
-std::string GraphDocument()
+// What the debug records' sequence point names are.
+enum class SequencePoints_t
 {
+	EMPTY,
+	RANDOM,
+	COLLIDING,
+};
+
+std::vector<std::string> SequencePointNames( SequencePoints_t nKind )
+{
+	const size_t n = size_t( kChunks ) * kInstructionsPerChunk;
+	if ( nKind == SequencePoints_t::COLLIDING )
+		return testkit::TextsOfOneHash( n );
+	std::vector<std::string> names( n );
+	std::mt19937 random( 5 );
+	for ( std::string &name : names )
+	{
+		if ( nKind == SequencePoints_t::EMPTY )
+			continue;
+		name.resize( 8 );
+		for ( char &c : name )
+			c = "abcdefghijklmnopqrstuvwxyz0123456789_"[ random() % 37 ];
+	}
+	return names;
+}
+
+std::string GraphDocument( SequencePoints_t nSequencePoints = SequencePoints_t::EMPTY )
+{
+	const std::vector<std::string> sequencePoints = SequencePointNames( nSequencePoints );
 	std::string text = "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}\n{\n";
 	text += "\tm_DomainIdentifier = \"BenchDomain\"\n\tm_DomainSubType = \"ZVAL_VOID\"\n\tm_ParentMapName = \"\"\n\tm_ParentXmlName = \"\"\n";
 	text += "\tm_Chunks = [\n";
@@ -160,7 +194,8 @@ std::string GraphDocument()
 		}
 		text += "\t\t\t]\n\t\t\tm_InstructionDebugInfos = [\n";
 		for ( int i = 0; i < kInstructionsPerChunk; ++i )
-			Append( text, "\t\t\t\t{ m_nFlowNodeID = i32 %d, m_nValueNodeID = i32 %d, m_SequencePointName = \"\" }\n", 1000 + c * 100 + i / 10, 5000 + i );
+			Append( text, "\t\t\t\t{ m_nFlowNodeID = i32 %d, m_nValueNodeID = i32 %d, m_SequencePointName = \"%s\" }\n", 1000 + c * 100 + i / 10, 5000 + i,
+				sequencePoints[ size_t( c * kInstructionsPerChunk + i ) ].c_str() );
 		text += "\t\t\t]\n\t\t}\n";
 	}
 	text += "\t]\n\tm_Cells = [\n";
@@ -257,19 +292,27 @@ struct BenchWorld_t
 		m_pSystem->GetDomainScopeRegistry()[ ZELTO_DOMAIN_SCOPE_TEST ] = &m_Loader;
 
 		m_Document = GraphDocument();
-		const ResourceBlock_t block = { RESOURCE_BLOCK_DATA, m_Document.data(), uint32_t( m_Document.size() ) };
+		m_Resource = Resource( m_Document );
+		m_RandomNamesResource = Resource( GraphDocument( SequencePoints_t::RANDOM ) );
+		m_CollidingNamesResource = Resource( GraphDocument( SequencePoints_t::COLLIDING ) );
+	}
+
+	static std::string Resource( const std::string &document )
+	{
+		const ResourceBlock_t block = { RESOURCE_BLOCK_DATA, document.data(), uint32_t( document.size() ) };
 		CUtlBuffer out;
 		ResourceFile_Write( &out, 0, &block, 1 );
-		m_Resource.assign( static_cast<const char *>( out.Base() ), size_t( out.TellPut() ) );
+		return std::string( static_cast<const char *>( out.Base() ), size_t( out.TellPut() ) );
 	}
 
 	// Bytes to a definition through the type manager; null when it did not load.
-	CZeltoGraphDef *Load()
+	CZeltoGraphDef *Load() { return Load( m_Resource ); }
+	CZeltoGraphDef *Load( const std::string &resource )
 	{
 		CZeltoTypeManager &manager = m_pSystem->GetTypeManager();
-		std::unique_ptr<IAsyncProcessedDataResult> pProcessed( manager.LoadDataBlock( &m_Binding, m_Resource.data(), m_Resource.size() ) );
+		std::unique_ptr<IAsyncProcessedDataResult> pProcessed( manager.LoadDataBlock( &m_Binding, resource.data(), resource.size() ) );
 		CBenchLoadRequest request( pProcessed.get() );
-		manager.LoadResource( &m_Binding, 0, m_Resource.data(), m_Resource.size(), &request );
+		manager.LoadResource( &m_Binding, 0, resource.data(), resource.size(), &request );
 		return static_cast<CZeltoGraphDef *>( request.m_pObject );
 	}
 	void Unload( CZeltoGraphDef *pDef )
@@ -287,6 +330,8 @@ struct BenchWorld_t
 	ResourceBinding_t m_Binding{ nullptr, &m_Name, 0, { 1 } };
 	std::string m_Document;
 	std::string m_Resource;
+	std::string m_RandomNamesResource;    // the same graph, its debug records named at random
+	std::string m_CollidingNamesResource; // and named by texts of one hash (the same size)
 };
 
 BenchWorld_t &World()
@@ -365,13 +410,13 @@ void BM_LoadPass( benchmark::State &state )
 BENCHMARK( BM_LoadPass )->Unit( benchmark::kMillisecond );
 
 // The whole road: resource bytes to a laid-out definition through the type manager (block table, document decode,
-// domain loader, load and post-load). Giving the definition back is not timed.
-void BM_LoadResource( benchmark::State &state )
+// domain loader, load and post-load), once per iteration. Giving the definition back is not timed.
+void LoadEachIteration( benchmark::State &state, const std::string &resource )
 {
 	BenchWorld_t &world = World();
 	for ( auto _ : state )
 	{
-		CZeltoGraphDef *pDef = world.Load();
+		CZeltoGraphDef *pDef = world.Load( resource );
 		state.PauseTiming();
 		if ( !IsFullyLoaded( pDef ) )
 		{
@@ -381,10 +426,22 @@ void BM_LoadResource( benchmark::State &state )
 		world.Unload( pDef );
 		state.ResumeTiming();
 	}
-	state.SetBytesProcessed( int64_t( state.iterations() ) * int64_t( world.m_Resource.size() ) );
+	state.SetBytesProcessed( int64_t( state.iterations() ) * int64_t( resource.size() ) );
 	state.counters[ "instructions" ] = kChunks * kInstructionsPerChunk;
 }
+
+void BM_LoadResource( benchmark::State &state ) { LoadEachIteration( state, World().m_Resource ); }
 BENCHMARK( BM_LoadResource )->Unit( benchmark::kMillisecond );
+
+// The whole road for the graph whose 10,000 debug records carry 8-byte sequence point names: random ones (arg 0)
+// and ones that all share one interned-text hash (arg 1). Their ratio is the price of the collisions.
+void BM_LoadResource_SequencePointNames( benchmark::State &state )
+{
+	BenchWorld_t &world = World();
+	LoadEachIteration( state, state.range( 0 ) ? world.m_CollidingNamesResource : world.m_RandomNamesResource );
+	state.SetLabel( state.range( 0 ) ? "colliding" : "random" );
+}
+BENCHMARK( BM_LoadResource_SequencePointNames )->Arg( 0 )->Arg( 1 )->Unit( benchmark::kMillisecond );
 
 } // namespace
 

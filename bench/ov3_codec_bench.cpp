@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
@@ -14,6 +15,7 @@
 #include <rapidjson/writer.h>
 
 #include "foundation/ov3.h"
+#include "hash_collisions.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/ov3_file.h"
 #include "kovo0/utlbuffer.h"
@@ -200,9 +202,9 @@ Corpus_t &Corpus()
 	return *s_pCorpus;
 }
 
-void BM_Decode_OV3Text( benchmark::State &state )
+// Each iteration decodes the whole text into a fresh arena.
+void DecodeEachIteration( benchmark::State &state, const std::string &text )
 {
-	const std::string &text = Corpus().m_Text;
 	CUtlBuffer buffer( text.data(), int( text.size() ), CUtlBuffer::READ_ONLY );
 	for ( auto _ : state )
 	{
@@ -214,7 +216,57 @@ void BM_Decode_OV3Text( benchmark::State &state )
 	}
 	state.SetBytesProcessed( int64_t( state.iterations() ) * int64_t( text.size() ) );
 }
+
+void BM_Decode_OV3Text( benchmark::State &state ) { DecodeEachIteration( state, Corpus().m_Text ); }
 BENCHMARK( BM_Decode_OV3Text )->Unit( benchmark::kMillisecond );
+
+// Documents crafted to collide in the hashes a document stores, each next to a random one of the same shape and size:
+// 80,000 texts of 8 bytes, 80,000 one-member tables whose member names are such texts, and one table of 32,768
+// members whose tokens share their low 16 bits. Arg: shape * 2 + crafted.
+std::string CraftedShape( int64_t nArg )
+{
+	const bool bCrafted = nArg & 1;
+	const int nShape = int( nArg / 2 );
+	const size_t n = nShape == 2 ? 32768 : 80000;
+	std::vector<std::string> texts;
+	if ( bCrafted )
+	{
+		texts = nShape == 2 ? testkit::NamesSharingTokenBits( n, 16 ) : testkit::TextsOfOneHash( n );
+	}
+	else
+	{
+		std::mt19937 random( 3 );
+		while ( texts.size() < n )
+		{
+			std::string text( 8, ' ' );
+			for ( char &c : text )
+				c = "abcdefghijklmnopqrstuvwxyz0123456789_"[ random() % 37 ];
+			texts.push_back( text );
+		}
+	}
+	std::string body = "%ov3-text 1 generic {7412167c-06e9-4698-aff2-e63eb59037e7}\n";
+	body += nShape == 2 ? "{\n" : "[\n";
+	for ( size_t i = 0; i < n; ++i )
+	{
+		if ( nShape == 0 )
+			body += "\"" + texts[ i ] + "\"\n";
+		else if ( nShape == 1 )
+			body += "{ \"" + texts[ i ] + "\" = 1 }\n";
+		else
+			body += "\"" + texts[ i ] + "\" = " + std::to_string( i % 10 ) + "\n";
+	}
+	body += nShape == 2 ? "}\n" : "]\n";
+	return body;
+}
+
+void BM_Decode_CraftedShapes( benchmark::State &state )
+{
+	DecodeEachIteration( state, CraftedShape( state.range( 0 ) ) );
+	static const char *const kLabels[] = { "texts random", "texts of one hash", "names random", "names of one hash", "large table random",
+		"large table, tokens sharing low bits" };
+	state.SetLabel( kLabels[ state.range( 0 ) ] );
+}
+BENCHMARK( BM_Decode_CraftedShapes )->DenseRange( 0, 5 )->Unit( benchmark::kMillisecond );
 
 template <unsigned kFlags> void BM_Decode_RapidJSON( benchmark::State &state )
 {

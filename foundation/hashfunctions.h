@@ -4,7 +4,11 @@
 //  - MurmurHash2 here is the 32-bit form (m = 0x5bd1e995, r = 24) reading blocks little-endian; stored symbol
 //    hashes and name tokens depend on it bit for bit;
 //  - the integer hashes only decide bucket placement (nothing persistent depends on them), but keep them stable so
-//    storage orders are the same in every build.
+//    storage orders are the same in every build;
+//  - the index hashes (HashIndexMix, HashIndexKeyedText) are keyed per process, so that input made to collide in the
+//    stored hashes and tokens (which anyone can compute) does not collide in the buckets. The key comes from the
+//    kernel's per-process random bytes: every copy of this code in one process (the module, the host, the core
+//    library) uses the same key, so an index built by one copy is found by another. Never store what they give.
 #pragma once
 
 #include <cstddef>
@@ -78,3 +82,13 @@ constexpr uint32_t HashStringFNV1a( const char *pText )
 }
 
 static_assert( HashStringFNV1a( "" ) == 0xba96a1cdu );
+
+// The bucket hash of a key that is a hash already (an interned text's hash, a name token): a keyed mix, so the
+// buckets of crafted keys cannot be chosen from the outside.
+uint32_t HashIndexMix( uint32_t nHash );
+// A keyed hash of the bytes of a text (SipHash-2-4 under the process key), for the rare keys whose ordinary hashes
+// collide in full.
+uint32_t HashIndexKeyedText( const void *pData, size_t nLength );
+
+// The unkeyed core of the keyed text hash, exposed for its known-answer test.
+uint64_t SipHash24( const uint8_t key[ 16 ], const void *pData, size_t nLength );

@@ -144,7 +144,7 @@ int32_t COV3Table::FindTokenIndex( StringToken_t nToken, uint32_t &nHint )
 			return FindLinear( nToken, nHint );
 		BuildHashIndex();
 	}
-	const int nSlot = pIndex->m_Table.Find( nToken, nToken );
+	const int nSlot = pIndex->m_Table.Find( nToken );
 	return nSlot >= 0 ? pIndex->m_Table.Element( nSlot ) : -1;
 }
 
@@ -205,7 +205,7 @@ int32_t COV3Table::InsertMember( Orvane3 *pOwner, const COV3MemberName &name, bo
 	reinterpret_cast<Orvane3 **>( pStorage + NodeColumnOffset( nCapacity ) )[ i ] = COV3Arena::AllocNode( pOwner, OV3_TYPE_NULL, OV3_SUBTYPE_NULL );
 
 	if ( m_pHashIndex && !m_pHashIndex->m_bStale )
-		m_pHashIndex->m_Table.Insert( name.m_nToken, name.m_nToken, i );
+		m_pHashIndex->m_Table.Insert( name.m_nToken, i );
 	return i;
 }
 
@@ -263,7 +263,7 @@ void COV3Table::BuildHashIndex()
 	}
 	const StringToken_t *pTokens = Tokens();
 	for ( uint32_t i = 0; i < m_nCount; ++i )
-		m_pHashIndex->m_Table.Insert( pTokens[ i ], pTokens[ i ], int32_t( i ) );
+		m_pHashIndex->m_Table.Insert( pTokens[ i ], int32_t( i ) );
 	m_pHashIndex->m_bStale = 0;
 	m_pHashIndex->m_nStaleLookups = 0;
 }

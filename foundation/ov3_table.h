@@ -23,14 +23,22 @@
 #include "foundation/utlhashtable.h"
 #include "kovo0/dbg.h"
 
+// Tokens bucket by their keyed mix, never by their own low bits: a document can hold many names whose tokens share
+// those.
+struct COV3TokenBucketHash
+{
+	uint32_t operator()( uint32_t nToken ) const { return HashIndexMix( nToken ); }
+};
+
 // The hash index of a large table: the first member index of every token.
 struct COV3TableHashIndex
 {
+	typedef CUtlHashTable<uint32_t, int32_t, COV3TokenBucketHash> Table_t;
 	uint8_t m_bStale;         // set: lookups search linearly until the fifth one rebuilds the index
 	uint8_t m_nStaleLookups;  // lookups made while stale
-	CUtlHashTable<uint32_t, int32_t, CUtlHashIdentity> m_Table;
+	Table_t m_Table;
 };
-static_assert( offsetof( COV3TableHashIndex, m_Table ) == 8 && sizeof( CUtlHashTable<uint32_t, int32_t, CUtlHashIdentity>::Entry_t ) == 12 );
+static_assert( offsetof( COV3TableHashIndex, m_Table ) == 8 && sizeof( COV3TableHashIndex::Table_t::Entry_t ) == 12 );
 
 class COV3Table
 {

@@ -36,17 +36,30 @@ int PopNodeOff( CUtlLeanVector<Orvane3 *> &stack, Orvane3 *&pCurrent )
 
 // ---- Base ----
 
-COV3TransferContextBase::COV3TransferContextBase() : m_bOk( 1 ), m_pSourceName( "" ), m_pOwnerObject( nullptr ) {}
+COV3TransferContextBase::COV3TransferContextBase()
+	: m_bOk( 1 ), m_pSourceName( "" ), m_pOwnerObject( nullptr ), m_nErrorLines( 0 ), m_nErrorsNotShown( 0 ), m_nShownErrorTextLength( 0 )
+{
+}
 
 void COV3TransferContextBase::OnError( const OV3ErrorInfo_t &info )
 {
 	if ( info.m_nSeverity == V_PARSE_LEVEL_ERROR )
 		m_bOk = 0;
+	if ( m_nErrorLines >= OV3_TRANSFER_MAX_ERROR_LINES )
+	{
+		// Past the cap only the count grows: the last line is rewritten to say how many more there were.
+		++m_nErrorsNotShown;
+		m_ErrorText.Truncate( int( m_nShownErrorTextLength ) );
+		m_ErrorText.AppendFormat( "\n(%u more errors not shown)", m_nErrorsNotShown );
+		return;
+	}
+	++m_nErrorLines;
 	if ( !m_ErrorText.IsEmpty() )
 		m_ErrorText.AppendChar( '\n' );
 	FormatErrorLocation( info, m_ErrorText, ": " );
 	m_ErrorText.Append( info.m_Message.Get() );
 	m_ErrorText.TrimTrailing( "\t\r\n " );
+	m_nShownErrorTextLength = uint32_t( m_ErrorText.Length() );
 }
 
 const char *COV3TransferContextBase::GetSourceName( const OV3ErrorInfo_t & )

@@ -11,7 +11,8 @@
 //  - named transfer interfaces through which the host converts values only it understands, found by the name's
 //    token (required ones report "Missing required transfer interface: %s" when absent);
 //  - the collected error text, one line per error ("file(line,column)|path: message", parts omitted when absent),
-//    and the ok flag: an error of severity 2 clears it for good; other severities only add their line.
+//    and the ok flag: an error of severity 2 clears it for good; other severities only add their line. Past
+//    OV3_TRANSFER_MAX_ERROR_LINES lines, errors are counted in one closing line instead.
 // Errors never stop a transfer: the caller checks IsOk() once at the end and reports GetErrorText().
 //
 // Rules to keep:
@@ -41,6 +42,9 @@ struct COV3ClassDefaults;
 bool OV3MemberFilterAllowsSave( COV3SaveFilter *pFilter );
 
 constexpr int OV3_TRANSFER_MAX_DEPTH = 64;
+// A context keeps the text of this many errors; for any further ones one last line gives their count (a bad
+// document can hold errors by the hundred thousand).
+constexpr uint32_t OV3_TRANSFER_MAX_ERROR_LINES = 100;
 // Path entries tell texts from indices and tokens by the upper 32 bits, which no user-space pointer has set.
 static_assert( sizeof( void * ) == 8 );
 
@@ -121,6 +125,10 @@ public:
 	CUtlVectorFixedGrowable<uint32_t, 16> m_InterfaceKeys;
 	CUtlVectorFixedGrowable<void *, 16> m_InterfacePointers;
 	void *m_pOwnerObject;
+	// The error cap: lines written, errors past the cap, and the length of the text before the closing count line.
+	uint32_t m_nErrorLines;
+	uint32_t m_nErrorsNotShown;
+	uint32_t m_nShownErrorTextLength;
 
 protected:
 	COV3TransferContextBase();

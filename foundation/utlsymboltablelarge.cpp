@@ -17,19 +17,61 @@ CUtlSymbolTableLarge::CUtlSymbolTableLarge( uint32_t nInitialCapacity )
 		m_Locations.EnsureCapacity( int( nInitialCapacity & UTL_LEAN_CAPACITY_MASK ), UTL_LEAN_GROW_EXACT );
 }
 
+bool CUtlSymbolTableLarge::IsSymbolText( int32_t nIndex, uint32_t nHash, const char *pText, size_t nLength ) const
+{
+	if ( nIndex < 0 || nIndex >= m_Locations.Count() )
+		return false;
+	const char *pStored = String( nIndex );
+	if ( !pStored )
+		return false;
+	uint32_t nStoredHash;
+	memcpy( &nStoredHash, pStored - 4, 4 );
+	return nStoredHash == nHash && strncmp( pStored, pText, nLength ) == 0 && pStored[ nLength ] == '\0';
+}
+
+CUtlSymbolTableLarge::Lookup_t CUtlSymbolTableLarge::Look( uint32_t nHash, const char *pText, size_t nLength ) const
+{
+	Lookup_t lookup;
+	lookup.m_nBucketHash = HashIndexMix( nHash );
+	uint32_t nSameHash = 0;
+	int nSlot = m_HashIndex.FindWith( lookup.m_nBucketHash, [ & ]( int32_t nIndex ) {
+		if ( nIndex == CROWDED_MARK )
+		{
+			lookup.m_bCrowded = true;
+			return false;
+		}
+		if ( IsSymbolText( nIndex, nHash, pText, nLength ) )
+			return true;
+		// Another text of the very same hash (the marker's bucket hash may also stand for other hashes, harmlessly).
+		if ( nIndex >= 0 && nIndex < m_Locations.Count() )
+		{
+			const char *pStored = String( nIndex );
+			uint32_t nStoredHash;
+			if ( pStored && ( memcpy( &nStoredHash, pStored - 4, 4 ), nStoredHash == nHash ) )
+				++nSameHash;
+		}
+		return false;
+	} );
+	if ( nSlot >= 0 )
+	{
+		lookup.m_nIndex = m_HashIndex.Key( nSlot );
+		return lookup;
+	}
+	lookup.m_nSameHash = nSameHash;
+	if ( lookup.m_bCrowded )
+	{
+		// Texts of a crowded hash that came after the marker are filed by a keyed hash of their bytes.
+		lookup.m_nBucketHash = HashIndexMix( HashIndexKeyedText( pText, nLength ) );
+		nSlot = m_HashIndex.FindWith( lookup.m_nBucketHash, [ & ]( int32_t nIndex ) { return IsSymbolText( nIndex, nHash, pText, nLength ); } );
+		if ( nSlot >= 0 )
+			lookup.m_nIndex = m_HashIndex.Key( nSlot );
+	}
+	return lookup;
+}
+
 int32_t CUtlSymbolTableLarge::Find( uint32_t nHash, const char *pText, size_t nLength ) const
 {
-	int nSlot = m_HashIndex.FindWith( nHash, [ & ]( int32_t nIndex ) {
-		if ( nIndex < 0 || nIndex >= m_Locations.Count() )
-			return false;
-		const char *pStored = String( nIndex );
-		if ( !pStored )
-			return false;
-		uint32_t nStoredHash;
-		memcpy( &nStoredHash, pStored - 4, 4 );
-		return nStoredHash == nHash && strncmp( pStored, pText, nLength ) == 0 && pStored[ nLength ] == '\0';
-	} );
-	return nSlot >= 0 ? m_HashIndex.Key( nSlot ) : -1;
+	return Look( nHash, pText, nLength ).m_nIndex;
 }
 
 int32_t CUtlSymbolTableLarge::Find( const char *pText ) const
@@ -91,12 +133,12 @@ const char *CUtlSymbolTableLarge::AddString( const char *pText, size_t nLength, 
 		return s_EmptyText;
 	Assert( memchr( pText, 0, nLength ) == nullptr );
 	uint32_t nHash = HashText( pText, nLength );
-	int32_t nFound = Find( nHash, pText, nLength );
-	if ( nFound >= 0 )
+	const Lookup_t lookup = Look( nHash, pText, nLength );
+	if ( lookup.m_nIndex >= 0 )
 	{
 		if ( pIndex )
-			*pIndex = nFound;
-		return String( nFound );
+			*pIndex = lookup.m_nIndex;
+		return String( lookup.m_nIndex );
 	}
 
 	if ( uint32_t( m_Locations.Count() ) >= m_nElementLimit )
@@ -149,7 +191,10 @@ const char *CUtlSymbolTableLarge::AddString( const char *pText, size_t nLength, 
 
 	const int32_t nIndex = m_Locations.Count();
 	m_Locations.AddToTail( ( ( uint32_t( nPage ) << m_nPageShift ) | nOffset ) + 4 );
-	m_HashIndex.InsertUnchecked( nHash, nIndex );
+	m_HashIndex.InsertUnchecked( lookup.m_nBucketHash, nIndex );
+	// Too many texts share this hash: mark it, so that the ones still to come are filed by their bytes instead.
+	if ( !lookup.m_bCrowded && lookup.m_nSameHash + 1 >= CROWDED_AT )
+		m_HashIndex.InsertUnchecked( lookup.m_nBucketHash, CROWDED_MARK );
 	if ( pIndex )
 		*pIndex = nIndex;
 	return pSlot + 4;

@@ -6,7 +6,11 @@
 //  - a location word is (page << 21 | offset of the hash word) + 4, so it points at the text; at most 2048 pages;
 //  - indices are handed out densely from 0 in the order texts are added; the empty text has no index;
 //  - the text hash is MurmurHash2 of the bytes as they are, seed 0x31415926 ^ length (a name token without the
-//    lower-casing).
+//    lower-casing); it is what a symbol stores, but the index does not bucket by it directly: anyone can make texts
+//    that share it. The index files a symbol under the keyed mix of that hash (HashIndexMix), so crafted partial
+//    collisions spread; once CROWDED_AT texts share one full hash, a marker entry (symbol index CROWDED_MARK) goes
+//    under that bucket and later texts of the hash are filed under the keyed hash of their bytes instead. A lookup
+//    so compares at most CROWDED_AT texts of one hash, plus those of its keyed bucket.
 #pragma once
 
 #include <cstddef>
@@ -80,6 +84,21 @@ private:
 	// Hashes are computed by the table and texts compared through FindWith; the key is the symbol index.
 	typedef CUtlHashTable<int32_t, CUtlHashNoValue, CUtlHashIdentity> HashIndex_t;
 
+	// Texts of one hash filed under the hash's own bucket before the crowded marker goes in.
+	static constexpr uint32_t CROWDED_AT = 8;
+	static constexpr int32_t CROWDED_MARK = -2;
+
+	// What a lookup found: the symbol (or -1), the bucket hash a new symbol of the text is filed under, whether the
+	// text's hash is crowded, and how many other texts of the hash were compared on the way.
+	struct Lookup_t
+	{
+		int32_t m_nIndex = -1;
+		uint32_t m_nBucketHash = 0;
+		bool m_bCrowded = false;
+		uint32_t m_nSameHash = 0;
+	};
+	Lookup_t Look( uint32_t nHash, const char *pText, size_t nLength ) const;
+	bool IsSymbolText( int32_t nIndex, uint32_t nHash, const char *pText, size_t nLength ) const;
 	int AddPage( uint32_t nNeed );
 
 	HashIndex_t m_HashIndex;

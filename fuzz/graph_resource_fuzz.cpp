@@ -4,7 +4,9 @@
 // packed into a resource of one "DATA" block, so that most of the effort can go into the document.
 //
 // What must hold for every input: the load ends with exactly one notice, a success delivers a definition and a
-// failure none, and nothing crashes, hangs, leaks or reads out of bounds (the sanitizers watch the rest).
+// failure none, every index the loaded definition holds is in range (its instructions' operands, its records'
+// chunks, instructions, cells and register maps), and nothing crashes, hangs, leaks or reads out of bounds (the
+// sanitizers watch the rest).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,9 @@
 #include "kovo0/resourcefile.h"
 #include "kovo0/strtools.h"
 #include "kovo0/utlbuffer.h"
+#include "zelto_system/cells/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/graphdef/instruction_table.h"
 #include "zelto_system/graphdef/resource_name.h"
 #include "zelto_system/graphdef/type_manager.h"
 #include "zelto_system/runtime/domain_scope_loader.h"
@@ -115,6 +119,125 @@ FuzzWorld_t *g_pWorld = nullptr;
 
 bool StartsLikeDocument( const uint8_t *pData, size_t nSize ) { return nSize > 0 && pData[ 0 ] == '%'; }
 
+// ---- Every index of a loaded definition in range ----
+
+bool InRange( int64_t i, int64_t nCount ) { return i >= 0 && i < nCount; }
+
+const CZelto_Chunk *ChunkAt( const CZeltoGraphDef &def, int64_t nChunk ) { return InRange( nChunk, def.m_Chunks.Count() ) ? def.m_Chunks[ int( nChunk ) ] : nullptr; }
+
+// Every register a map names (null and negative entries supply nothing) is one of the chunk's.
+bool MapFits( const ZeltoRegisterMap_t &map, const CZelto_Chunk *pChunk )
+{
+	for ( const Orvane3 *pParams : { &map.m_Inparams, &map.m_Outparams } )
+	{
+		for ( int i = 0; i < pParams->GetMemberCount(); ++i )
+		{
+			const Orvane3 *pRegister = pParams->GetMemberNode( i );
+			if ( pRegister->IsNull() || pRegister->GetInt() < 0 )
+				continue;
+			if ( !pChunk || pRegister->GetInt() >= pChunk->m_Registers.Count() )
+				return false;
+		}
+	}
+	return true;
+}
+
+bool InstructionInRange( const CZeltoGraphDef &def, const CZelto_Chunk &chunk, const ZGDInstruction_t &ins )
+{
+	const ZeltoInstructionInfo_t *pInfo = ins.GetInfo();
+	if ( !pInfo || ins.m_nCode == ZeltoInstructionCode_t::NOP )
+		return true;
+	const int nRegisters = chunk.m_Registers.Count();
+	if ( pInfo->Uses( ZELTO_OPERAND_R0_OUT | ZELTO_OPERAND_R0_IN ) && !InRange( ins.m_nReg0, nRegisters ) )
+		return false;
+	if ( pInfo->Uses( ZELTO_OPERAND_R1 ) && !InRange( ins.m_nReg1, nRegisters ) )
+		return false;
+	if ( pInfo->Uses( ZELTO_OPERAND_R2 ) && !InRange( ins.m_nReg2, nRegisters ) )
+		return false;
+	if ( pInfo->Uses( ZELTO_OPERAND_VAR ) && !InRange( ins.m_nVar, def.m_Vars.Count() ) )
+		return false;
+	if ( pInfo->Uses( ZELTO_OPERAND_CONST ) && !InRange( ins.m_nConstIdx, def.m_Constants.Count() ) )
+		return false;
+	if ( pInfo->Uses( ZELTO_OPERAND_DOMAIN_VALUE ) && !InRange( ins.m_nDomainValueIdx, def.m_DomainValues.Count() ) )
+		return false;
+	if ( pInfo->Uses( ZELTO_OPERAND_BLACKBOARD_REFERENCE ) && !InRange( ins.m_nBlackboardReferenceIdx, def.m_BlackboardReferences.Count() ) )
+		return false;
+	const CZelto_Chunk *pTarget = &chunk;
+	if ( pInfo->Uses( ZELTO_OPERAND_CHUNK ) && !( pTarget = ChunkAt( def, ins.m_nChunk ) ) )
+		return false;
+	if ( pInfo->Uses( ZELTO_OPERAND_DEST_INSTRUCTION ) && !InRange( ins.m_nDestInstruction, pTarget->m_Instructions.Count() ) )
+		return false;
+	if ( pInfo->Uses( ZELTO_OPERAND_CALL_INFO ) )
+	{
+		if ( !InRange( ins.m_nCallInfoIndex, def.m_CallInfos.Count() ) || !def.m_CallInfos[ ins.m_nCallInfoIndex ]
+			|| !MapFits( def.m_CallInfos[ ins.m_nCallInfoIndex ]->m_RegisterMap, &chunk ) )
+			return false;
+	}
+	if ( pInfo->Uses( ZELTO_OPERAND_INVOKE ) )
+	{
+		if ( !ins.m_pfnInvoke || !InRange( ins.m_nInvokeBindingIndex, def.m_InvokeBindings.Count() ) || !def.m_InvokeBindings[ ins.m_nInvokeBindingIndex ]
+			|| !MapFits( def.m_InvokeBindings[ ins.m_nInvokeBindingIndex ]->m_RegisterMap, &chunk ) )
+			return false;
+	}
+	return true;
+}
+
+// A position (chunk, instruction) of the definition; bNoneAllowed: (-1, -1) too.
+bool PositionInRange( const CZeltoGraphDef &def, int32_t nChunk, int32_t nInstruction, bool bNoneAllowed )
+{
+	if ( bNoneAllowed && nChunk == -1 && nInstruction == -1 )
+		return true;
+	const CZelto_Chunk *pChunk = ChunkAt( def, nChunk );
+	return pChunk && InRange( nInstruction, pChunk->m_Instructions.Count() );
+}
+
+void CheckIndices( const CZeltoGraphDef &def )
+{
+	for ( const CZelto_Chunk *pChunk : def.m_Chunks )
+	{
+		if ( !pChunk )
+			continue;
+		for ( int r = 0; r < pChunk->m_Registers.Count(); ++r )
+		{
+			const CZelto_RegisterInfo &reg = pChunk->m_Registers[ r ];
+			if ( reg.m_nReg != r || !InRange( reg.m_nWrittenByInstruction + 1, pChunk->m_Instructions.Count() + 1 )
+				|| !InRange( reg.m_nLastReadByInstruction + 1, pChunk->m_Instructions.Count() + 1 ) )
+				Die( "a register record holds an index out of range" );
+		}
+		for ( const ZGDInstruction_t &instruction : pChunk->m_Instructions )
+		{
+			if ( !InstructionInRange( def, *pChunk, instruction ) )
+				Die( "a kept instruction has an operand out of range" );
+		}
+	}
+	for ( const CZeltoCell_Base *pCell : def.m_Cells )
+	{
+		if ( !pCell || !pCell->IsA( "CZeltoCell_Inflow_BaseEntrypoint" ) )
+			continue;
+		const auto *pEntry = static_cast<const CZeltoCell_Inflow_BaseEntrypoint *>( pCell );
+		const CZelto_Chunk *pChunk = ChunkAt( def, pEntry->m_EntryChunk );
+		if ( ( !pChunk && pEntry->m_EntryChunk != -1 ) || !MapFits( pEntry->m_RegisterMap, pChunk ) )
+			Die( "an entry cell holds an index out of range" );
+	}
+	for ( const CZelto_InvokeBinding *pBinding : def.m_InvokeBindings )
+	{
+		if ( !pBinding )
+			continue;
+		const int32_t nCell = pBinding->m_nCellIndex;
+		if ( ( nCell != -1 && !( InRange( nCell, def.m_Cells.Count() ) && def.m_Cells[ nCell ] ) )
+			|| !PositionInRange( def, pBinding->m_nSrcChunk, pBinding->m_nSrcInstruction, true )
+			|| ( pBinding->m_nSrcChunk != -1 && !MapFits( pBinding->m_RegisterMap, ChunkAt( def, pBinding->m_nSrcChunk ) ) ) )
+			Die( "an invoke binding holds an index out of range" );
+	}
+	for ( const CZelto_CallInfo *pCallInfo : def.m_CallInfos )
+	{
+		if ( pCallInfo
+			&& ( !PositionInRange( def, pCallInfo->m_nSrcChunk, pCallInfo->m_nSrcInstruction, false )
+				|| !MapFits( pCallInfo->m_RegisterMap, ChunkAt( def, pCallInfo->m_nSrcChunk ) ) ) )
+			Die( "a call info holds an index out of range" );
+	}
+}
+
 } // namespace
 
 // The module started as a host starts it, far enough for the type manager: its schema data installed, its system
@@ -170,6 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t *pData, size_t nSize )
 	{
 		const CZeltoGraphDef *pDef = static_cast<const CZeltoGraphDef *>( request.m_pObject );
 		binding.m_pData = request.m_pObject;
+		CheckIndices( *pDef );
 		pDef->DebugPrint();
 		ZeltoGraphInterfaceEntryList_t entries;
 		pDef->CollectInterfaceEntries( entries );

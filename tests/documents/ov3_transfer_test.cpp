@@ -42,6 +42,29 @@ TEST( OV3Transfer, ErrorLinesJoinWithOneLineBreakAndLoseTrailingBlanks )
 	EXPECT_STREQ( direct.GetErrorString(), "a\nb" );
 }
 
+TEST( OV3Transfer, ErrorsPastTheCapAreCountedInOneClosingLine )
+{
+	COV3TransferLoadContext load;
+	for ( uint32_t i = 0; i < OV3_TRANSFER_MAX_ERROR_LINES; ++i )
+		load.ReportError( "error %u", i );
+	std::string expected;
+	for ( uint32_t i = 0; i < OV3_TRANSFER_MAX_ERROR_LINES; ++i )
+		expected += ( i ? "\n" : "" ) + std::string( "error " ) + std::to_string( i );
+	EXPECT_EQ( load.GetErrorString(), expected ) << "up to the cap every error has its line";
+	load.ReportError( "error %u", OV3_TRANSFER_MAX_ERROR_LINES );
+	EXPECT_EQ( load.GetErrorString(), expected + "\n(1 more errors not shown)" );
+	for ( int i = 0; i < 200000; ++i )
+		Report( load, "a warning past the cap", V_PARSE_LEVEL_WARNING );
+	EXPECT_EQ( load.GetErrorString(), expected + "\n(200001 more errors not shown)" );
+	EXPECT_FALSE( load.IsOk() );
+
+	COV3TransferLoadContext warned;
+	for ( uint32_t i = 0; i <= OV3_TRANSFER_MAX_ERROR_LINES; ++i )
+		Report( warned, "a warning", V_PARSE_LEVEL_WARNING );
+	Report( warned, "an error past the cap", V_PARSE_LEVEL_ERROR );
+	EXPECT_FALSE( warned.IsOk() ) << "an error past the cap still fails the transfer";
+}
+
 TEST( OV3Transfer, OnlySeverityTwoClearsTheOkFlag )
 {
 	COV3TransferLoadContext load;

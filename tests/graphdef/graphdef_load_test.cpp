@@ -422,7 +422,7 @@ TEST_F( GraphDefLoad, RepeatedLoadsLeaveNothingBehind )
 	ASSERT_EQ( loads.m_Members[ 3 ].first, "m_Vars" );
 	loads.m_Members.emplace_back( "m_OutputConnections", Array( { Table( { { "m_SourceOutput", Text( "OnDone" ) } } ) } ) );
 	loads.m_Members.emplace_back( "m_InvokeBindings", Array( { Table( { { "m_FuncName", Text( "CTestLib::Nothing" ) } } ) } ) );
-	loads.m_Members.emplace_back( "m_CallInfos", Array( { Table( {} ) } ) );
+	loads.m_Members.emplace_back( "m_CallInfos", Array( { Table( { { "m_nSrcChunk", Int( 0 ) }, { "m_nSrcInstruction", Int( 0 ) } } ) } ) );
 	const Doc fails = Definition( { { "m_Chunks", Array( { Chunk( { Instruction( "NOP" ) }, { Register( 1, "ZVAL_STRING" ) } ) } ) },
 		{ "m_Constants", Array( { Table( { { "m_Type", Text( "ZVAL_STRING" ) }, { "m_Value", Text( "kept until the end" ) } } ) } ) } } );
 	// The failure line goes out only while the channel takes errors.

@@ -82,7 +82,14 @@ public:
 		return i;
 	}
 	int AddBlackboardReference() { return m_Def.m_BlackboardReferences.AddMultipleToTail( 1 ); }
-	int AddCallInfo() { return m_Def.m_CallInfos.AddToTail( new CZelto_CallInfo ); }
+	// A call info made for instruction nSrcInstruction of chunk nSrcChunk (a call info always has a calling instruction).
+	int AddCallInfo( int32_t nSrcChunk = 0, int32_t nSrcInstruction = 0 )
+	{
+		CZelto_CallInfo *pCallInfo = new CZelto_CallInfo;
+		pCallInfo->m_nSrcChunk = nSrcChunk;
+		pCallInfo->m_nSrcInstruction = nSrcInstruction;
+		return m_Def.m_CallInfos.AddToTail( pCallInfo );
+	}
 	int AddInvokeBinding( const char *pszFuncName )
 	{
 		CZelto_InvokeBinding *pBinding = new CZelto_InvokeBinding;

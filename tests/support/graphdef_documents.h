@@ -15,7 +15,7 @@
 namespace graphdef_testing
 {
 
-// A document value to build: Null(), Bool( b ), Int( n ), Text( "x" ), Array( { ... } ), Table( { { "name", v }, ... } ).
+// A document value to build: Null(), Bool( b ), Int( n ), Text( "x" ), Blob( "bytes" ), Array( { ... } ), Table( { { "name", v }, ... } ).
 struct Doc
 {
 	enum Kind_t
@@ -26,6 +26,7 @@ struct Doc
 		UINT,
 		DOUBLE,
 		TEXT,
+		BLOB,
 		ARRAY,
 		TABLE
 	} m_nKind = NUL;
@@ -76,6 +77,13 @@ inline Doc Text( const std::string &text, uint8_t nSubtype = OV3_SUBTYPE_STRING 
 	d.m_nSubtype = nSubtype;
 	return d;
 }
+inline Doc Blob( const std::string &bytes )
+{
+	Doc d;
+	d.m_nKind = Doc::BLOB;
+	d.m_Text = bytes;
+	return d;
+}
 inline Doc Array( std::vector<Doc> elements )
 {
 	Doc d;
@@ -112,6 +120,9 @@ inline void Write( const Doc &doc, Orvane3 *pNode )
 		break;
 	case Doc::TEXT:
 		pNode->SetStringWithSubtype( doc.m_Text.c_str(), doc.m_nSubtype );
+		break;
+	case Doc::BLOB:
+		pNode->SetBlob( doc.m_Text.data(), doc.m_Text.size() );
 		break;
 	case Doc::ARRAY:
 		pNode->SetArrayCount( int32_t( doc.m_Elements.size() ) );

@@ -8,12 +8,14 @@
 //    keeps (its generic code, a typed code, or NOP) and never reads operands its family does not use.
 #include "zelto_system/graphdef/graphdef_postload.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/ov3_transfer.h"
 #include "kovo0/dbg.h"
 #include "zelto_system/cells/cell_base.h"
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/graphdef/graphdef_index_checks.h"
 #include "zelto_system/runtime/domain_scope_loader.h"
 #include "zelto_system/runtime/invoke_binding_args.h"
 #include "zelto_system/runtime/zelto_log_channel.h"
@@ -123,6 +125,69 @@ void LayoutInstanceStorage( CZeltoGraphDef &def, COV3TransferLoadContext &contex
 	def.m_nInstanceStorageAlignment = layout.m_nAlignment;
 }
 
+// The number of floats a constant of the type is read from (0: the type is not a float list); a transform may also
+// leave out its scale.
+int FloatListLength( ZeltoValueType_t nType, bool *pbScaleOptional )
+{
+	*pbScaleOptional = nType == ZVAL_TRANSFORM;
+	switch ( nType )
+	{
+	case ZVAL_VEC2: return 2;
+	case ZVAL_VEC3:
+	case ZVAL_QANGLE:
+	case ZVAL_VEC3_WORLDSPACE: return 3;
+	case ZVAL_VEC4: return 4;
+	case ZVAL_TRANSFORM:
+	case ZVAL_TRANSFORM_WORLDSPACE: return 8;
+	default: return 0;
+	}
+}
+
+// A text of exactly nCount numbers separated by blanks (the text form of a float list).
+bool IsTextOfNumbers( const char *pText, int nCount )
+{
+	int n = 0;
+	for ( const char *p = pText;; )
+	{
+		while ( *p == ' ' )
+			++p;
+		if ( !*p )
+			break;
+		char *pEnd = nullptr;
+		strtod( p, &pEnd );
+		if ( pEnd == p || ( *pEnd && *pEnd != ' ' ) )
+			return false;
+		p = pEnd;
+		++n;
+	}
+	return n == nCount;
+}
+
+// A float-list constant's value must hold its floats: null (the defaults), an array of nCount numbers (or one
+// fewer where the scale may be left out), or their text form. A blob, a table, or an array of texts would read as
+// zeros without a word.
+bool IsFloatListOfShape( Orvane3 &node, int nCount, bool bScaleOptional )
+{
+	if ( node.IsNull() )
+		return true;
+	if ( node.IsString() )
+		return IsTextOfNumbers( node.GetString(), nCount ) || ( bScaleOptional && IsTextOfNumbers( node.GetString(), nCount - 1 ) );
+	if ( !node.IsArray() )
+		return false;
+	const int n = node.GetArrayCount();
+	if ( n != nCount && !( bScaleOptional && n == nCount - 1 ) )
+		return false;
+	if ( !node.IsGenericArray() )
+		return true; // packed arrays hold numbers
+	for ( int i = 0; i < n; ++i )
+	{
+		const uint8_t nBasic = node.GetArrayElement( i )->GetBasicType();
+		if ( nBasic != OV3_BASIC_INT && nBasic != OV3_BASIC_UINT && nBasic != OV3_BASIC_DOUBLE )
+			return false;
+	}
+	return true;
+}
+
 // Places every constant, sizes the storage once, then reads each placed constant's value into it.
 void LayoutConstantStorage( CZeltoGraphDef &def, COV3TransferLoadContext &context )
 {
@@ -151,6 +216,11 @@ void LayoutConstantStorage( CZeltoGraphDef &def, COV3TransferLoadContext &contex
 		context.PushMemberName( kConstants );
 		context.PushArrayIndex( i );
 		context.PushMemberName( kValue );
+		bool bScaleOptional = false;
+		const int nFloats = FloatListLength( constant.m_Type.m_nType, &bScaleOptional );
+		if ( nFloats > 0 && !IsFloatListOfShape( constant.m_Value, nFloats, bScaleOptional ) )
+			context.ReportError( "A constant of type %s needs %d numbers; the value is a %s", ZeltoValueTypeToString( constant.m_Type.m_nType ), nFloats,
+				Orvane3::GetBasicTypeName( constant.m_Value.GetBasicType() ) );
 		context.PushNode( &constant.m_Value );
 		ZeltoLoadTypedValueFromOV3( constant.m_Type, pValue, context );
 		context.PopNode();
@@ -440,6 +510,9 @@ void CZeltoGraphDef::PostLoad( COV3TransferLoadContext &context )
 		if ( m_Chunks[ c ] )
 			LayoutRegisterFrame( *m_Chunks[ c ], c, context );
 	}
+
+	// Before the instruction pass, which may turn the instructions that use records into NOP.
+	ZeltoCheckDefinitionIndices( *this, context );
 
 	ZeltoInvokeResolutionCache_t cache;
 	cache.m_Entries.SetCount( m_InvokeBindings.Count() );
