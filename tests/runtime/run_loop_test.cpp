@@ -42,7 +42,7 @@ TEST_F( RunLoop, ARunGetsWhatTheChunkReturnsAndCompletesTheCursor )
 	ASSERT_EQ( result.GetValueType(), ZVAL_INT );
 	EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), 5 );
 	EXPECT_FALSE( pCursor->HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) );
-	EXPECT_EQ( ZeltoThreadContext_GetDepth(), 0u );
+	EXPECT_EQ( ZeltoGetExecutionContextDepth(), 0u );
 	EXPECT_EQ( ZeltoGetCurrentExecLog(), nullptr );
 }
 
@@ -117,7 +117,7 @@ TEST_F( RunLoop, SixtyFourNestedRunsRunAndTheNextIsRefusedForGood )
 	for ( const CursorPtr &pCursor : cursors )
 		EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
 	EXPECT_EQ( debugger.CallsStartingWith( "run end" ).size(), 64u ) << "every run that started ended";
-	EXPECT_EQ( ZeltoThreadContext_GetDepth(), 0u );
+	EXPECT_EQ( ZeltoGetExecutionContextDepth(), 0u );
 
 	// From now on every run of the instance completes at once, before its first instruction.
 	debugger.m_Calls.clear();

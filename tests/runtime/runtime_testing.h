@@ -42,20 +42,14 @@ public:
 	void *m_pHostInterface3 = nullptr;
 };
 
-// The system's side of the runtime: the standard context stack, the instances the test registers, the breakpoints
-// it sets, and a record of history calls and dropped cursors. Installed while it lives.
+// The system's side of the runtime: the instances the test registers, the breakpoints it sets, and a record of
+// history calls, dropped cursors and result events. Installed while it lives.
 class TestServices final : public IZeltoRuntimeServices
 {
 public:
 	TestServices() { m_pPrevious = ZeltoInstallRuntimeServices( this ); }
 	~TestServices() { ZeltoInstallRuntimeServices( m_pPrevious ); }
 
-	IZeltoExecLog *GetCurrentExecutionContext() override { return ZeltoThreadContext_GetCurrent(); }
-	uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) override
-	{
-		return ZeltoThreadContext_Push( pContext, ppPrevious );
-	}
-	void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) override { ZeltoThreadContext_Pop( pContext, pPrevious ); }
 	CBaseZeltoGraphInstance *GetGraphInstanceByID( uint32_t nID ) override
 	{
 		auto it = m_Instances.find( nID );

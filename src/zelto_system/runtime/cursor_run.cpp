@@ -38,9 +38,8 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 		BuildHostInterfaceSet( *m_pHostInterfaces, *m_pGraphInstance );
 	}
 
-	IZeltoRuntimeServices *pServices = ZeltoRuntimeServices();
 	IZeltoExecLog *pPrevious = nullptr;
-	const uint32_t nPush = pServices->PushExecutionContext( this, &pPrevious );
+	const uint32_t nPush = ZeltoPushExecutionContext( this, &pPrevious );
 	if ( nPush != ZELTO_EXECUTION_CONTEXT_PUSHED )
 	{
 		m_pGraphInstance->ReportRunawayCursorCreation( this, nPush );
@@ -49,6 +48,7 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 	}
 
 	SetFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
+	IZeltoRuntimeServices *pServices = ZeltoRuntimeServices();
 	const CZeltoGraphDef *pDef = GetGraphDef();
 	m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
 	if ( pArgs && pArgs->m_pRegisterMap && pArgs->m_pArguments )
@@ -163,7 +163,7 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 	if ( IZeltoGraphInstanceDebugger *pDebugger = m_pGraphInstance->GetDebugger() )
 		pDebugger->OnRunEnd( this );
 	ClearFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
-	pServices->PopExecutionContext( this, pPrevious );
+	ZeltoPopExecutionContext( this, pPrevious );
 }
 
 void CZeltoExecCursor::HandleBreakAnswer( int32_t nAnswer )

@@ -1,7 +1,7 @@
-// What the execution runtime asks of the system it runs in: the thread's execution-context stack, the instance
-// registry, the execution history and the breakpoints. The system sits above the runtime, so it installs its
-// implementation here at start-up; until it does (and whenever it uninstalls), the runtime's own standard services
-// answer: the standard per-thread context stack, no instances, no history, no breakpoints.
+// What the execution runtime asks of the system it runs in: the instance registry, the execution history, the
+// breakpoints and the system's event queue and wake list. The system sits above the runtime, so it installs its
+// implementation here at start-up; until it does (and whenever it uninstalls), the standard services answer: no
+// instances, no history, no breakpoints, nothing queued. (The thread's execution contexts are exec_log.h's.)
 #pragma once
 
 #include <cstdint>
@@ -10,27 +10,13 @@
 
 class CBaseZeltoGraphInstance;
 class CZeltoExecCursor;
-class IZeltoExecLog;
 struct ResourceBinding_t;
 struct ZeltoBreakpoint_t;
 struct ZeltoCursorHandle_t;
 
-// The deepest nesting of runs on one thread: the push that would make the depth exceed it is refused.
-constexpr uint32_t ZELTO_MAX_EXECUTION_CONTEXT_DEPTH = 64;
-// What a push answers.
-constexpr uint32_t ZELTO_EXECUTION_CONTEXT_PUSHED = 0;
-constexpr uint32_t ZELTO_EXECUTION_CONTEXT_REFUSED = 1;
-
 class IZeltoRuntimeServices
 {
 public:
-	// The innermost running cursor's log on this thread, or null.
-	virtual IZeltoExecLog *GetCurrentExecutionContext() = 0;
-	// Makes the context current, its predecessor written to *ppPrevious; answers ZELTO_EXECUTION_CONTEXT_REFUSED (and
-	// changes nothing) when that would nest deeper than the limit.
-	virtual uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) = 0;
-	// Undoes a push: the previous context becomes current again.
-	virtual void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) = 0;
 	// The registered instance of that id, or null (0 is no instance).
 	virtual CBaseZeltoGraphInstance *GetGraphInstanceByID( uint32_t nInstanceID ) = 0;
 	// One instruction of a cursor for its instance's execution history (kept only while a debugger is attached).
@@ -50,10 +36,3 @@ protected:
 IZeltoRuntimeServices *ZeltoRuntimeServices();
 // Installs the system's services (null goes back to the standard ones); answers the ones installed before.
 IZeltoRuntimeServices *ZeltoInstallRuntimeServices( IZeltoRuntimeServices *pServices );
-
-// The standard per-thread context stack: a depth (0 at thread start) and the current context (null at start). The
-// standard services use it, and a system that keeps no stack of its own forwards to it.
-IZeltoExecLog *ZeltoThreadContext_GetCurrent();
-uint32_t ZeltoThreadContext_Push( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious );
-void ZeltoThreadContext_Pop( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious );
-uint32_t ZeltoThreadContext_GetDepth();
