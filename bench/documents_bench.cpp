@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "foundation/ov3.h"
+#include "foundation/documents/ov3.h"
 
 namespace
 {

@@ -19,7 +19,7 @@
 
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
-#include "foundation/ov3.h"
+#include "foundation/documents/ov3.h"
 #include "hash_collisions.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
@@ -27,14 +27,14 @@
 #include "kovo0/resourcefile.h"
 #include "kovo0/strtools.h"
 #include "kovo0/utlbuffer.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
+#include "zelto_system/bindings/function_binding.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/graphdef/type_manager.h"
-#include "zelto_system/runtime/domain_scope_loader.h"
-#include "zelto_system/runtime/function_binding.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/module/module_init.h"
+#include "zelto_system/resource/type_manager.h"
 #include "zelto_system/system/engine_interfaces.h"
-#include "zelto_system/system/module_init.h"
 #include "zelto_system/system/zelto_system.h"
-#include "zelto_system/system/zelto_system_interface.h"
 #include "zelto_system/values/schema_registration.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "foundation/ov3.h"
+#include "foundation/documents/ov3.h"
 #include "hash_collisions.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/ov3_file.h"

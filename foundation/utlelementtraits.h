@@ -1,6 +1,7 @@
 // What the containers need to know about an element type: whether it may move bytewise, and the raw-slot checks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/ov3.h"
+#include "foundation/documents/ov3.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
 #include "kovo0/ov3_file.h"

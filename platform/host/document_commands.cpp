@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ov3_arena.h"
+#include "foundation/documents/ov3_arena.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/ov3_file.h"
 #include "kovo0/resourcefile.h"

@@ -11,7 +11,7 @@
 #include "module_loader.h"
 #include "module_session.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/system/zelto_system_interface.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
 
 namespace fs = std::filesystem;
 

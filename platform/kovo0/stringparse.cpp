@@ -12,7 +12,7 @@
 #include <limits>
 #include <strings.h>
 
-#include "hex_digit.h"
+#include "foundation/hex_digit.h"
 
 #include "kovo0/errorlistener.h"
 #include "kovo0/numbertostring.h"

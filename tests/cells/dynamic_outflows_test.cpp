@@ -1,5 +1,5 @@
 // The dynamic outflow list: its class defaults, its document round trip and its element accessor.
-#include "cells_testing.h"
+#include "graphdef/cells_testing.h"
 #include "testkit.h"
 #include "zelto_system/cells/dynamic_outflows.h"
 

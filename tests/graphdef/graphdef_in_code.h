@@ -11,9 +11,9 @@
 #include "engine/schema_service.h"
 #include "graphdef_documents.h"
 #include "testkit.h"
-#include "zelto_system/cells/entry_cells.h"
+#include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/system/module_init.h"
+#include "zelto_system/module/module_init.h"
 #include "zelto_system/values/schema_registration.h"
 
 namespace graphdef_testing

@@ -8,7 +8,7 @@
 #include "graphdef_in_code.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/system/transfer_interfaces.h"
+#include "zelto_system/values/transfer_interfaces.h"
 
 using namespace graphdef_testing;
 

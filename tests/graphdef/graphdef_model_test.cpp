@@ -8,7 +8,7 @@
 #include "kovo0/memalloc.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/system/module_init.h"
+#include "zelto_system/module/module_init.h"
 #include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/typed_value.h"

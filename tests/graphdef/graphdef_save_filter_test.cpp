@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/resource_handle_service.h"
-#include "foundation/ov3_member_protocol.h"
+#include "foundation/documents/ov3_member_protocol.h"
 #include "graphdef_documents.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/call_records.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_node.h"
 #include "kovo0/errorlistener.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/instruction_code_transfer.h"

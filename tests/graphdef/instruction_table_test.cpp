@@ -7,7 +7,7 @@
 #include "engine/schema_service.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/instruction_table.h"
-#include "zelto_system/system/module_init.h"
+#include "zelto_system/module/module_init.h"
 #include "zelto_system/values/schema_registration.h"
 
 namespace

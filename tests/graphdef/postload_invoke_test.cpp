@@ -5,7 +5,7 @@
 
 #include "postload_testing.h"
 #include "testkit.h"
-#include "zelto_system/runtime/domain_scope_loader.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/system/zelto_system.h"
 
 using namespace postload_testing;

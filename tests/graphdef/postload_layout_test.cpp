@@ -4,7 +4,7 @@
 
 #include "postload_testing.h"
 #include "testkit.h"
-#include "zelto_system/cells/cell_base.h"
+#include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/values/typed_value.h"
 
 using namespace postload_testing;

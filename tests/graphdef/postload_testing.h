@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/ov3_transfer.h"
+#include "foundation/documents/ov3_transfer.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_postload.h"
-#include "zelto_system/system/transfer_interfaces.h"
+#include "zelto_system/values/transfer_interfaces.h"
 
 namespace postload_testing
 {

@@ -2,7 +2,7 @@
 // instance; and the yield-token counter that tells yields apart.
 #include <climits>
 
-#include "runtime_testing.h"
+#include "runtime/runtime_testing.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The run loop and the instance's debugger: stepping answers, breakpoints and logpoints on the nodes an instruction
 // enters, error breaks and data breakpoints after an instruction, and the end of each run.
-#include "runtime_testing.h"
+#include "runtime/runtime_testing.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The cursor object: ids, the host-interface set, the lifecycle trace, destruction while yielded, completion,
 // returns from calls, and the observable scope.
-#include "runtime_testing.h"
+#include "runtime/runtime_testing.h"
 
 namespace
 {

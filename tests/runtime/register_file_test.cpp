@@ -2,7 +2,7 @@
 // index checks, frame copies, and the layout of the register bytes.
 #include <cstring>
 
-#include "runtime_testing.h"
+#include "runtime/runtime_testing.h"
 #include "zelto_system/runtime/register_file.h"
 
 namespace

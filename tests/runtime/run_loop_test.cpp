@@ -1,6 +1,6 @@
 // The run loop on loaded graphs: what a run returns, the instruction budget, the nesting limit, the disabled
 // instance, and positions outside a chunk's code.
-#include "runtime_testing.h"
+#include "runtime/runtime_testing.h"
 
 namespace
 {

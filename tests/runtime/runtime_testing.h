@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graph_builder.h"
+#include "support/graph_builder.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/cursor_control_storage.h"
@@ -18,7 +18,7 @@
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/runtime_services.h"
-#include "zelto_system/runtime/zelto_log_channel.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
 
 namespace runtime_testing
 {

@@ -8,9 +8,9 @@
 #include "kovo0/utlbuffer.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/system/engine_interfaces.h"
-#include "zelto_system/system/module_init.h"
+#include "zelto_system/module/module_init.h"
 #include "zelto_system/system/zelto_system.h"
-#include "zelto_system/system/zelto_system_interface.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/values/schema_registration.h"
 
 namespace graphkit

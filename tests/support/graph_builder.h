@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "graphdef_documents.h"
+#include "graphdef/graphdef_documents.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/instruction_table.h"
 

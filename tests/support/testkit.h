@@ -13,6 +13,14 @@
 namespace testkit
 {
 
+// Blocks the engine allocator holds right now.
+inline int64_t LiveBlocks()
+{
+	MemAllocStats_t stats;
+	MemAlloc_GetStats( &stats );
+	return stats.m_nLiveBlocks;
+}
+
 struct CapturedRecord
 {
 	std::string m_Channel;

@@ -9,16 +9,16 @@
 #include "engine/console_service.h"
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
+#include "foundation/convar_registration.h"
 #include "testkit.h"
-#include "zelto_system/runtime/zelto_log_channel.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/handles/strong_handle.h"
+#include "zelto_system/module/module_init.h"
 #include "zelto_system/system/app_system.h"
 #include "zelto_system/system/engine_interfaces.h"
-#include "zelto_system/system/module_init.h"
-#include "zelto_system/system/weak_handle_table.h"
 #include "zelto_system/system/zelto_system.h"
-#include "foundation/convar_registration.h"
-#include "zelto_system/graphdef/strong_handle.h"
 #include "zelto_system/values/schema_registration.h"
+#include "zelto_system/values/weak_handle_table.h"
 
 namespace
 {

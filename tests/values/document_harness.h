@@ -8,11 +8,11 @@
 
 #include "engine/resource_handle_service.h"
 #include "engine/resource_service_interface.h"
-#include "foundation/ov3_node.h"
-#include "foundation/ov3_transfer.h"
-#include "zelto_system/graphdef/strong_handle.h"
+#include "foundation/documents/ov3_node.h"
+#include "foundation/documents/ov3_transfer.h"
+#include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/system/engine_interfaces.h"
-#include "zelto_system/system/transfer_interfaces.h"
+#include "zelto_system/values/transfer_interfaces.h"
 #include "zelto_system/values/value_document.h"
 
 namespace values_test

@@ -6,9 +6,9 @@
 #include "foundation/simd_startup.h"
 #include "testkit.h"
 #include "value_samples.h"
+#include "zelto_system/module/module_init.h"
+#include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
-#include "zelto_system/system/module_init.h"
-#include "zelto_system/values/runtime_lib_static_init.h"
 #include "zelto_system/values/schema_enum_traits.h"
 
 // An enum of a test unit, described the way the module's own enums are.

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "testkit.h"
-#include "zelto_system/runtime/domain_scope_loader.h"
-#include "zelto_system/system/weak_handle_table.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/values/handle_resolution.h"
+#include "zelto_system/values/weak_handle_table.h"
 
 namespace
 {

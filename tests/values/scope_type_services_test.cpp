@@ -5,9 +5,9 @@
 
 #include "testkit.h"
 #include "value_samples.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
+#include "zelto_system/module/module_init.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
-#include "zelto_system/runtime/domain_scope_loader.h"
-#include "zelto_system/system/module_init.h"
 #include "zelto_system/values/scope_type_services.h"
 #include "zelto_system/values/type_service_routing.h"
 

@@ -6,7 +6,7 @@
 #include "document_harness.h"
 #include "foundation/stringtoken.h"
 #include "testkit.h"
-#include "zelto_system/graphdef/resource_name.h"
+#include "zelto_system/handles/resource_name.h"
 
 using namespace values_test;
 

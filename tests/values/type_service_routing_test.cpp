@@ -5,8 +5,8 @@
 
 #include "testkit.h"
 #include "value_samples.h"
-#include "zelto_system/runtime/domain_scope_loader.h"
-#include "zelto_system/system/module_init.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
+#include "zelto_system/module/module_init.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/type_service_routing.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "value_samples.h"
-#include "zelto_system/runtime/zelto_log_channel.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
 
 using namespace values_test;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "value_samples.h"
-#include "zelto_system/runtime/domain_scope_loader.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/values/type_queries.h"
 
 namespace values_test

@@ -6,7 +6,7 @@
 #include "engine/schema_service.h"
 #include "kovo0/bufferstring.h"
 #include "typed_holder.h"
-#include "zelto_system/system/module_init.h"
+#include "zelto_system/module/module_init.h"
 #include "zelto_system/values/schema_registration.h"
 
 using namespace values_test;

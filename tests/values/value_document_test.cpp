@@ -7,7 +7,7 @@
 
 #include "document_harness.h"
 #include "typed_holder.h"
-#include "zelto_system/graphdef/resource_name.h"
+#include "zelto_system/handles/resource_name.h"
 #include "zelto_system/values/value_compare.h"
 #include "zelto_system/values/value_text.h"
 

@@ -6,9 +6,9 @@
 
 #include "document_harness.h"
 #include "engine/schema_service.h"
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_node.h"
 #include "typed_holder.h"
-#include "zelto_system/system/module_init.h"
+#include "zelto_system/module/module_init.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/value_compare.h"
 #include "zelto_system/values/value_convert.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "document_harness.h"
-#include "foundation/ov3_member_protocol.h"
+#include "foundation/documents/ov3_member_protocol.h"
 #include "typed_holder.h"
 #include "zelto_system/values/value_compare.h"
 

@@ -1,7 +1,7 @@
 // Dynamic outflow lists to and from documents, and their schema descriptions.
 #include "zelto_system/cells/dynamic_outflows.h"
 
-#include "foundation/ov3_member_protocol.h"
+#include "foundation/documents/ov3_member_protocol.h"
 #include "zelto_system/graphdef/record_transfer.h"
 #include "zelto_system/values/schema_vector_glue.h"
 

@@ -16,14 +16,14 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "foundation/ov3membername.h"
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_node.h"
+#include "foundation/documents/ov3membername.h"
 #include "foundation/utlelementtraits.h"
 #include "foundation/utlleanvector.h"
 #include "kovo0/utlstring.h"
+#include "zelto_system/bindings/invoke_binding_args.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/register_map.h"
-#include "zelto_system/runtime/invoke_binding_args.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/variant.h"
 #include "zelto_system/values/zelto_symbol.h"

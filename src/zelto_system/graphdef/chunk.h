@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/ov3membername.h"
+#include "foundation/documents/ov3membername.h"
 #include "foundation/utlleanvector.h"
 #include "foundation/utlvector.h"
 #include "kovo0/globalsymbol.h"

@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_node.h"
 #include "foundation/utlelementtraits.h"
 #include "kovo0/globalsymbol.h"
 #include "kovo0/utlstring.h"
 #include "zelto_system/graphdef/graphdef_types.h"
-#include "zelto_system/graphdef/strong_handle.h"
+#include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/zelto_symbol.h"
 

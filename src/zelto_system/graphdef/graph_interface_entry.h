@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "foundation/ov3_node.h"
-#include "foundation/ov3membername.h"
+#include "foundation/documents/ov3_node.h"
+#include "foundation/documents/ov3membername.h"
 #include "foundation/utlleanvector.h"
 #include "kovo0/utlstring.h"
 #include "zelto_system/values/full_type.h"

@@ -18,12 +18,12 @@
 #include "engine/resource_binding.h"
 #include "engine/schema_interface.h"
 #include "foundation/utlvector.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/call_records.h"
 #include "zelto_system/graphdef/chunk.h"
 #include "zelto_system/graphdef/data_records.h"
 #include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/graphdef/graphdef_types.h"
-#include "zelto_system/runtime/domain_scope_loader.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/zelto_symbol.h"
 

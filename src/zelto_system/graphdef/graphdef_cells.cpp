@@ -2,7 +2,7 @@
 #include "zelto_system/graphdef/graphdef_cells.h"
 
 #include "engine/schema_interface.h"
-#include "zelto_system/cells/cell_base.h"
+#include "zelto_system/graphdef/cell_base.h"
 
 void ZeltoDeleteCell( CZeltoCell_Base *pCell )
 {

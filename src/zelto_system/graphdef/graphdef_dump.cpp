@@ -8,11 +8,11 @@
 //    equal;
 //  - nothing is read out of range: a missing record prints a placeholder ("NULL ..." for pointer tables, the empty
 //    text for value tables), a missing debug record prints -1 for its node ids.
-#include "foundation/ov3_text.h"
+#include "foundation/documents/ov3_text.h"
 #include "foundation/utlhashtable.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
-#include "zelto_system/cells/entry_cells.h"
+#include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/values/schema_registration.h"
 

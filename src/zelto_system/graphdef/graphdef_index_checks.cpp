@@ -11,8 +11,8 @@
 //  - the checks only read: what they report is fatal to the load, so nothing is repaired here.
 #include "zelto_system/graphdef/graphdef_index_checks.h"
 
-#include "foundation/ov3_transfer.h"
-#include "zelto_system/cells/entry_cells.h"
+#include "foundation/documents/ov3_transfer.h"
+#include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
 
 namespace

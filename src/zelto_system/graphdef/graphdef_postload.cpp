@@ -11,15 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/ov3_transfer.h"
+#include "foundation/documents/ov3_transfer.h"
 #include "kovo0/dbg.h"
-#include "zelto_system/cells/cell_base.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
+#include "zelto_system/bindings/invoke_binding_args.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_index_checks.h"
-#include "zelto_system/runtime/domain_scope_loader.h"
-#include "zelto_system/runtime/invoke_binding_args.h"
-#include "zelto_system/runtime/zelto_log_channel.h"
-#include "zelto_system/system/zelto_system_interface.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/values/typed_value.h"
 #include "zelto_system/values/value_document.h"
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "foundation/utlvector.h"
-#include "zelto_system/runtime/function_binding.h"
+#include "zelto_system/bindings/function_binding.h"
 
 // The largest size a storage layout (instance storage, constant storage, a register frame) may reach.
 constexpr uint64_t ZELTO_STORAGE_LAYOUT_LIMIT = 0xFFFE;

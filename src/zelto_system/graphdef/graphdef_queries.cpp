@@ -5,7 +5,7 @@
 //    entry of a pointer table (cells, chunks, output connections) is skipped, and output vectors are appended to;
 //  - names are compared through their case-insensitive symbols, never by text.
 #include "foundation/utlhashtable.h"
-#include "zelto_system/cells/entry_cells.h"
+#include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/values/schema_registration.h"
 

@@ -16,11 +16,11 @@
 //    32767 records: a longer array fails the load.
 #include <cstring>
 
-#include "foundation/ov3_member_protocol.h"
-#include "foundation/ov3_transfer.h"
+#include "foundation/documents/ov3_member_protocol.h"
+#include "foundation/documents/ov3_transfer.h"
 #include "kovo0/utlscratchmemory.h"
-#include "zelto_system/cells/cell_base.h"
-#include "zelto_system/cells/cell_resolution.h"
+#include "zelto_system/graphdef/cell_base.h"
+#include "zelto_system/graphdef/cell_resolution.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_cells.h"
 #include "zelto_system/graphdef/record_classes.h"

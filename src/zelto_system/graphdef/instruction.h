@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "zelto_system/bindings/function_binding.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/instruction_table.h"
-#include "zelto_system/runtime/function_binding.h"
 
 class COV3TransferSaveContext;
 struct COV3ClassDefaults;

@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_node.h"
 #include "kovo0/errorlistener.h"
 #include "kovo0/numbertostring.h"
 #include "kovo0/stringparse.h"

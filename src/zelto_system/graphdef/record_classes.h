@@ -12,7 +12,7 @@
 #include <atomic>
 
 #include "engine/schema_interface.h"
-#include "foundation/ov3_transfer.h"
+#include "foundation/documents/ov3_transfer.h"
 #include "zelto_system/values/schema_registration.h"
 
 // The class of T declared under pszName in the module's type scope, when objects of T may be made from it; else null.

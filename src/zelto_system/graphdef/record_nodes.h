@@ -8,7 +8,7 @@
 //    ZeltoMoveRecordNode, which leaves the source null, so exactly one record owns each value.
 #pragma once
 
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_node.h"
 
 inline void ZeltoInitRecordNode( Orvane3 &node ) { node.InitNull(); }
 inline void ZeltoReleaseRecordNode( Orvane3 &node ) { node.ReleaseValue(); }

@@ -1,4 +1,4 @@
-// The member kinds of graph-definition records that the member protocol (foundation/ov3_member_protocol.h) does not
+// The member kinds of graph-definition records that the member protocol (foundation/documents/ov3_member_protocol.h) does not
 // have: full types, symbols, document values, enumerations and 16-bit integers, plus the sizing of record vectors
 // being loaded. Records write and read every other member through the protocol's savers and loaders.
 //
@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "engine/schema_interface.h"
-#include "foundation/ov3.h"
-#include "foundation/ov3_member_protocol.h"
-#include "foundation/ov3_transfer.h"
+#include "foundation/documents/ov3.h"
+#include "foundation/documents/ov3_member_protocol.h"
+#include "foundation/documents/ov3_transfer.h"
 #include "foundation/utlleanvector.h"
 #include "kovo0/globalsymbol.h"
 #include "kovo0/utlscratchmemory.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_node.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/values/zelto_symbol.h"
 

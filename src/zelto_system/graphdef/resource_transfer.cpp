@@ -1,7 +1,7 @@
 #include "zelto_system/graphdef/resource_transfer.h"
 
-#include "foundation/ov3_transfer.h"
-#include "zelto_system/system/transfer_interfaces.h"
+#include "foundation/documents/ov3_transfer.h"
+#include "zelto_system/values/transfer_interfaces.h"
 
 void ZeltoLoadGraphResourceHandleMember( COV3TransferLoadContext &context, const Orvane3 &node, CStrongHandle &handle )
 {

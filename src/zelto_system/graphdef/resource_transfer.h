@@ -10,13 +10,13 @@
 
 #include <cstdint>
 
-#include "foundation/ov3_node.h"
-#include "zelto_system/graphdef/strong_handle.h"
+#include "foundation/documents/ov3_node.h"
+#include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/values/value_transfer_interfaces.h"
 
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
 
 // The member reader of a graph-definition resource handle (the blackboard reference's resource), in the shape the
-// record loaders take: forwards to ZeltoLoadGraphResourceHandle (zelto_system/system/transfer_interfaces.h).
+// record loaders take: forwards to ZeltoLoadGraphResourceHandle (zelto_system/values/transfer_interfaces.h).
 void ZeltoLoadGraphResourceHandleMember( COV3TransferLoadContext &context, const Orvane3 &node, CStrongHandle &handle );

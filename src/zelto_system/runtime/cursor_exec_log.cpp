@@ -4,11 +4,11 @@
 #include <cstdarg>
 
 #include "kovo0/bufferstring.h"
-#include "zelto_system/graphdef/resource_name.h"
+#include "zelto_system/handles/resource_name.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
-#include "zelto_system/runtime/zelto_log_channel.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
 
 namespace
 {

@@ -20,3 +20,7 @@ struct ZeltoCursorTag_t
 static_assert( offsetof( ZeltoCursorTag_t, m_Value ) == 16 );
 static_assert( offsetof( ZeltoCursorTag_t, m_nStackDepthWhenAdded ) == 48 );
 static_assert( offsetof( ZeltoCursorTag_t, m_bRemoveWhenOutOfScope ) == 53 );
+
+// Moves the cursor tag records [pFirst, pEnd) to the raw storage at pDestination, each record's variant re-seated
+// by a typed copy, then destroys the sources. The ranges may overlap.
+void ZeltoRelocateTypedValues( ZeltoCursorTag_t *pFirst, ZeltoCursorTag_t *pEnd, ZeltoCursorTag_t *pDestination );

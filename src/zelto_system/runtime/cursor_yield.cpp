@@ -8,12 +8,12 @@
 //    started the run does.
 #include <atomic>
 
-#include "zelto_system/cells/cell_base.h"
+#include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/runtime_services.h"
-#include "zelto_system/runtime/zelto_log_channel.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/runtime_services.h"
-#include "zelto_system/runtime/zelto_log_channel.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
 
 void *IZeltoHost_Unknown::QueryHostInterface( int q )
 {

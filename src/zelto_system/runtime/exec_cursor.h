@@ -18,7 +18,7 @@
 #include "foundation/utlvector.h"
 #include "kovo0/dbg.h"
 #include "kovo0/utlstring.h"
-#include "zelto_system/runtime/exec_log.h"
+#include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/runtime/host_interfaces.h"
 #include "zelto_system/runtime/register_file.h"
 #include "zelto_system/values/zelto_symbol.h"

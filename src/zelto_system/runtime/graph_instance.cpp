@@ -5,7 +5,7 @@
 
 #include "kovo0/platform.h"
 #include "zelto_system/runtime/exec_cursor.h"
-#include "zelto_system/runtime/exec_log.h"
+#include "zelto_system/diagnostics/exec_log.h"
 
 CBaseZeltoGraphInstance::CBaseZeltoGraphInstance() = default;
 

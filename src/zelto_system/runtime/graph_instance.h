@@ -15,7 +15,7 @@
 
 #include "foundation/utlvector.h"
 #include "kovo0/bufferstring.h"
-#include "zelto_system/graphdef/strong_handle.h"
+#include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/runtime/host_interfaces.h"
 #include "zelto_system/values/zelto_symbol.h"
 

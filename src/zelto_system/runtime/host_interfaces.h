@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "zelto_system/runtime/function_binding.h"
+#include "zelto_system/bindings/function_binding.h"
 #include "zelto_system/values/variant.h"
 
 class CBaseZeltoGraphInstance;

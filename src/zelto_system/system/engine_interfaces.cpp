@@ -2,11 +2,9 @@
 #include "zelto_system/system/engine_interfaces.h"
 
 #include "foundation/convar_registration.h"
-#include "zelto_system/graphdef/strong_handle.h"
-#include "zelto_system/system/zelto_system_interface.h"
+#include "zelto_system/handles/strong_handle.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/values/schema_registration.h"
-
-IResourceService *g_pResourceService = nullptr;
 
 namespace
 {

@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/resource_service_interface.h"
-
-// The resource service; bound by the system's Connect, null before (and after Disconnect).
-extern IResourceService *g_pResourceService;
+#include "zelto_system/handles/strong_handle.h" // g_pResourceService
 
 struct ZeltoEngineInterface_t
 {

@@ -3,11 +3,9 @@
 
 #include "engine/schema_interface.h"
 #include "foundation/interface_registry.h"
-#include "zelto_system/runtime/zelto_log_channel.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/system/engine_interfaces.h"
-#include "zelto_system/system/weak_handle_table.h"
-
-IZeltoSystem *g_pZeltoSystem = nullptr;
+#include "zelto_system/values/weak_handle_table.h"
 
 namespace
 {
@@ -26,6 +24,10 @@ CZeltoSystem::~CZeltoSystem()
 	m_pWeakHandleTable = nullptr;
 	if ( s_pSystem == this )
 		s_pSystem = nullptr;
+	if ( ZeltoGetInstalledSystem() == this )
+		ZeltoInstallSystem( nullptr );
+	if ( ZeltoGetResourceRecordOwner() == this )
+		ZeltoInstallResourceRecordOwner( nullptr );
 	if ( g_pZeltoSystem == this )
 		g_pZeltoSystem = nullptr;
 }
@@ -107,6 +109,8 @@ void ZeltoSystemStaticInit()
 	// Built here, in the module initialiser's order, and destroyed at module exit.
 	static CZeltoSystem s_System;
 	s_pSystem = &s_System;
+	ZeltoInstallSystem( &s_System );
+	ZeltoInstallResourceRecordOwner( &s_System );
 
 	static InterfaceFactoryNode_t s_FactoryNode = { &ZeltoSystemFactory, ZELTO_SYSTEM_INTERFACE_VERSION, nullptr };
 	InterfaceFactory_Register( &s_FactoryNode );

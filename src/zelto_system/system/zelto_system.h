@@ -13,16 +13,17 @@
 #include <cstdint>
 
 #include "foundation/utlhashtable.h"
-#include "zelto_system/graphdef/resource_name.h"
-#include "zelto_system/graphdef/type_manager.h"
-#include "zelto_system/runtime/domain_scope_loader.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
+#include "zelto_system/handles/resource_name.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/resource/resource_record.h"
+#include "zelto_system/resource/resource_record_owner.h"
+#include "zelto_system/resource/type_manager.h"
 #include "zelto_system/system/app_system.h"
-#include "zelto_system/system/resource_record.h"
-#include "zelto_system/system/zelto_system_interface.h"
 
 class IZeltoReloadListener;
 
-class CZeltoSystem final : public CKovo3AppSystem<IZeltoSystem>
+class CZeltoSystem final : public CKovo3AppSystem<IZeltoSystem>, public IZeltoResourceRecordOwner
 {
 public:
 	CZeltoSystem();
@@ -40,33 +41,33 @@ public:
 	const AppSystemInfo_t *GetDependencies() override;
 	int32_t GetKovoLevel() override { return 3; }
 
-	// IZeltoSystem.
+	// IZeltoSystem (the first two serve IZeltoResourceRecordOwner as well).
 	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_ppDomainScopeRegistry; }
 	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable; }
 	void EnableMinimalDefinitionLoading() override;
 	bool IsMinimalDefinitionLoadingEnabled() override { return m_bMinimalDefinitionLoading != 0; }
 
-	// ---- Per-resource records ----
+	// ---- Per-resource records (IZeltoResourceRecordOwner) ----
 
 	// The record of the name's resource id: the one the map holds, else a new record (state idle, the name's text,
 	// id and type, and for a non-empty name of the graph type the resource service's binding of that name) entered in
 	// the map.
-	ZeltoResourceRecord_t *CreateResourceRecord( const CResourceNameBuffer &name );
+	ZeltoResourceRecord_t *CreateResourceRecord( const CResourceNameBuffer &name ) override;
 	// The record the map holds for a resource id, or null.
-	ZeltoResourceRecord_t *FindResourceRecord( uint64_t nResourceId ) const;
+	ZeltoResourceRecord_t *FindResourceRecord( uint64_t nResourceId ) const override;
 	// Takes a record out of the map (when the map holds it under its id), destroys and frees it.
-	void DestroyResourceRecord( ZeltoResourceRecord_t *pRecord );
+	void DestroyResourceRecord( ZeltoResourceRecord_t *pRecord ) override;
 	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> &GetResourceRecordMap() { return m_ResourceRecords; }
 
 	// The start of a reload of the named resource. ppLiveRecord is the live definition's record slot (null without a
 	// live definition): a record in it is taken (the slot is cleared), else the record of the name's id is found or
 	// created. Unless that record is already reloading, each of its instances gets a snapshot document and the record
 	// enters the reloading state.
-	void BeginGraphReload( const CResourceNameBuffer &name, ZeltoResourceRecord_t **ppLiveRecord );
+	void BeginGraphReload( const CResourceNameBuffer &name, ZeltoResourceRecord_t **ppLiveRecord ) override;
 	// The end of a reload: the record of the name's id (found or created) goes into the new definition's record slot
 	// (ppNewRecord, may be null); its instances are handed their snapshots, its user object is told, the snapshots
 	// are freed and the record is idle again.
-	void EndGraphReload( const CResourceNameBuffer &name, ZeltoResourceRecord_t **ppNewRecord, IZeltoReloadListener *pListener );
+	void EndGraphReload( const CResourceNameBuffer &name, ZeltoResourceRecord_t **ppNewRecord, IZeltoReloadListener *pListener ) override;
 
 	CZeltoTypeManager &GetTypeManager() { return m_TypeManager; }
 	bool IsTypeManagerRegistered() const { return m_bTypeManagerRegistered != 0; }

@@ -1,6 +1,6 @@
 #include "zelto_system/values/handle_resolution.h"
 
-#include "zelto_system/system/weak_handle_table.h"
+#include "zelto_system/values/weak_handle_table.h"
 
 void *ZeltoResolveHandleObjectInTable( const CZeltoWeakHandleTable *pTable, uint32_t nHandle, const CZeltoValueFullType &desired )
 {

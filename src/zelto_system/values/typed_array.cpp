@@ -7,7 +7,7 @@
 #include "kovo0/dbg.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/utlstring.h"
-#include "zelto_system/runtime/exec_log.h"
+#include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/typed_value.h"
 #include "zelto_system/values/value_hooks.h"

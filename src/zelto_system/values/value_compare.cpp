@@ -9,7 +9,7 @@
 #include "kovo0/dbg.h"
 #include "kovo0/strtools.h"
 #include "kovo0/utlstring.h"
-#include "zelto_system/graphdef/resource_name.h"
+#include "zelto_system/handles/resource_name.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/typed_array.h"
 #include "zelto_system/values/typed_value.h"

@@ -5,8 +5,8 @@
 
 #include "kovo0/bufferstring.h"
 #include "kovo0/utlstring.h"
-#include "zelto_system/graphdef/resource_name.h"
-#include "zelto_system/graphdef/strong_handle.h"
+#include "zelto_system/handles/resource_name.h"
+#include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/typed_array.h"
 #include "zelto_system/values/typed_value.h"

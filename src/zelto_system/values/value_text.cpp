@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/schema_interface.h"
-#include "foundation/ov3_node.h"
+#include "foundation/documents/ov3_node.h"
 #include "foundation/text_tokenizer.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"

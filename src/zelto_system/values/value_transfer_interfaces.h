@@ -1,10 +1,10 @@
 // The transfer interfaces through which the host converts the values whose meaning depends on the running process
 // (world-space positions, game times, entity handles, resources) while typed values are saved and loaded.
 //
-// Whoever creates a transfer context registers the implementations on it under the names of foundation/ov3_transfer.h
+// Whoever creates a transfer context registers the implementations on it under the names of foundation/documents/ov3_transfer.h
 // (OV3_TRANSFER_INTERFACE_*), each as a pointer to the interface class below (a class implementing several registers
 // one pointer per interface, cast to that interface). The module's no-operation implementations are in
-// zelto_system/system/transfer_interfaces.h.
+// zelto_system/values/transfer_interfaces.h.
 //
 // Rules to keep:
 //  - the operations are in slot order; none of the interfaces owns or is owned by a context, and none is deleted

@@ -18,7 +18,6 @@
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/typed_value.h"
 
-struct ZeltoCursorTag_t;
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
 class Orvane3;
@@ -131,6 +130,3 @@ void ZeltoCopyTypedValueToVariant( const CZeltoValueFullType &sourceType, const 
 // failed context leaves it null.
 void ZeltoSaveVariantNested( COV3TransferSaveContext &ctx, const CZeltoVariant *pVariant, Orvane3 *pNode );
 
-// Moves the cursor tag records [pFirst, pEnd) to the raw storage at pDestination, each record's variant re-seated
-// by a typed copy, then destroys the sources. The ranges may overlap.
-void ZeltoRelocateTypedValues( ZeltoCursorTag_t *pFirst, ZeltoCursorTag_t *pEnd, ZeltoCursorTag_t *pDestination );

@@ -1,7 +1,7 @@
 // The document form of a variant: [ type text, value ].
-#include "foundation/ov3_member_protocol.h"
-#include "foundation/ov3_node.h"
-#include "foundation/ov3_transfer.h"
+#include "foundation/documents/ov3_member_protocol.h"
+#include "foundation/documents/ov3_node.h"
+#include "foundation/documents/ov3_transfer.h"
 #include "kovo0/bufferstring.h"
 #include "zelto_system/values/value_document.h"
 #include "zelto_system/values/variant.h"

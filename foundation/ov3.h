@@ -1,8 +1,0 @@
-// Documents: nodes (ov3_node.h), arenas and clusters (ov3_arena.h), tables (ov3_table.h) and arrays (ov3_array.h).
-#pragma once
-
-#include "foundation/ov3_arena.h"
-#include "foundation/ov3_array.h"
-#include "foundation/ov3membername.h"
-#include "foundation/ov3_node.h"
-#include "foundation/ov3_table.h"

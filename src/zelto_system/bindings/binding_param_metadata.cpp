@@ -1,0 +1,13 @@
+// Editor-metadata writers of binding parameter descriptors.
+#include "zelto_system/bindings/binding_param_metadata.h"
+
+#include "foundation/documents/ov3_node.h"
+
+static_assert( MakeStringTokenLiteral( "polymorphic_arg" ) == 0x57a0ac4cu );
+
+void ZeltoBindingParamMetadata_None( Orvane3 *pTable ) {}
+
+void ZeltoBindingParamMetadata_PolymorphicArg( Orvane3 *pTable )
+{
+	pTable->InsertMember( OV3_MEMBER_NAME( "polymorphic_arg" ) )->SetBool( true );
+}

@@ -1,0 +1,62 @@
+// The run-time part of an invoke binding: what one call site of a function binding needs at every call, prepared
+// once when its definition is finalised (ZeltoBuildInvokeBindingArgs).
+//
+// Rules to keep:
+//  - both tables are free-standing nodes the record owns: null until built, then tables keyed by parameter name
+//    (names compare by StringToken_t);
+//  - every parameter the call site's register map does not supply has an entry in the default table, so a call
+//    never meets an argument without a value;
+//  - only the last argument that reads a register may move its value out of it (at most one movable bit per
+//    register), so no argument finds its register emptied by an earlier one;
+//  - masks have one bit per parameter index below 64; a parameter beyond that has no bit (it is never movable and
+//    never taken as a variant argument).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/documents/ov3_node.h"
+#include "zelto_system/bindings/function_binding.h"
+
+struct ZeltoInvokeBindingArgs_t
+{
+	ZeltoInvokeBindingArgs_t();
+	~ZeltoInvokeBindingArgs_t();
+	ZeltoInvokeBindingArgs_t( const ZeltoInvokeBindingArgs_t & ) = delete;
+	ZeltoInvokeBindingArgs_t &operator=( const ZeltoInvokeBindingArgs_t & ) = delete;
+
+	// Back to the unbuilt state: masks 0, no lists, both tables null.
+	void Reset();
+
+	uint64_t m_nVariantArgMask;      // bit i: parameter i is a ZVAL_VARIANT
+	uint64_t m_nMovableArgMask;      // bit i: argument i may take its value out of its register
+	uint32_t m_nRequiredHostMask;    // bit q: host-interface query q must be answered (upper half of the flags)
+	Orvane3 m_ArgIndices;            // parameter name -> its index (int, subtype 20)
+	Orvane3 m_ArgDefaults;           // parameter name -> default value as a variant document, for parameters not supplied
+	ZeltoBindingParamList_t m_Args;    // the binding's arguments
+	ZeltoBindingParamList_t m_Results; // the binding's results
+	uint8_t m_bDynamicSignature;     // copied from the binding
+};
+
+static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_nMovableArgMask ) == 8 && offsetof( ZeltoInvokeBindingArgs_t, m_nRequiredHostMask ) == 16 );
+static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_ArgIndices ) == 24 && offsetof( ZeltoInvokeBindingArgs_t, m_ArgDefaults ) == 40 );
+static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_Args ) == 56 && offsetof( ZeltoInvokeBindingArgs_t, m_Results ) == 72 );
+static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_bDynamicSignature ) == 88 && sizeof( ZeltoInvokeBindingArgs_t ) == 96 );
+
+// Prepares args for calls of binding from one call site. inparams and movableInparams are the call site's register
+// map tables "m_Inparams" (argument name -> register) and "m_InparamsWhichCanBeMoved" (the arguments whose register
+// may be moved); either may be null. An argument counts as supplied when inparams maps its name to a register 0 or
+// above. Whatever args held before is replaced.
+//
+// For each argument i in order: its name enters the index table with i; a ZVAL_VARIANT sets bit i of the variant
+// mask; an argument not supplied enters the default table with its declared default, else the default value of its
+// type. Afterwards the last argument that reads each register gets its movable bit when the call site lists that
+// argument as movable; earlier readers of the register never do, whatever the list says.
+void ZeltoBuildInvokeBindingArgs( ZeltoInvokeBindingArgs_t &args, const Orvane3 &inparams, const Orvane3 &movableInparams,
+	const ZeltoFunctionBinding_t &binding );
+
+// Writes a value as a variant document (CZeltoVariant::SaveToOV3): an array whose element 0 is the text of the
+// value's type and, unless the type is ZVAL_VOID, element 1 the value's typed form. The node's previous value is
+// released. The save goes through a context of its own with the no-operation transfer interfaces, so host-specific
+// values are written unchanged; its errors (none such a context can meet but the depth limit) are dropped.
+void ZeltoWriteVariantDocument( Orvane3 &node, const CZeltoVariant &value );

@@ -1,0 +1,42 @@
+// Start-up of the module. Units register themselves from here, in one explicit order, never through the
+// unspecified order of static constructors across files.
+#include "zelto_system/module/module_init.h"
+
+#include "foundation/simd_startup.h"
+#include "kovo0/memalloc.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/module/resource_manifests.h"
+#include "zelto_system/module/runtime_lib_static_init.h"
+#include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/system/zelto_system.h"
+#include "zelto_system/values/schema_registration.h"
+#include "zelto_system/values/scope_type_services.h"
+
+void ZeltoModuleStaticInit()
+{
+	static bool s_bDone = false;
+	if ( s_bDone )
+		return;
+	s_bDone = true;
+
+	EarlyInit_Kovo0();
+	ZeltoSchemaInstall_StaticInit();
+	ZeltoResourceManifests_StaticInit();
+	ZeltoRuntimeLib_StaticInit();
+	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
+	ZeltoLogChannel_StaticInit();
+	ZeltoRegisterScopeTypeServices();
+	SimdMath_StaticInit();
+	SimdConstants_StaticInit();
+	ZeltoSchemaScope_zelto_system_StaticInit();
+	ZeltoSystemStaticInit();
+}
+
+namespace
+{
+// Loading the module runs the initialiser.
+struct CZeltoModuleStaticInit
+{
+	CZeltoModuleStaticInit() { ZeltoModuleStaticInit(); }
+} s_ZeltoModuleStaticInit;
+} // namespace
