@@ -87,6 +87,25 @@ TEST_F( RunLoop, AnEndlessLoopStopsAtTheBudgetAndTheInstanceStaysUsable )
 	EXPECT_EQ( m_Services.m_History, std::vector<std::string>{ "RETURN_VOID@2" } );
 }
 
+// The budget counts instructions that ran on: a cursor that yields during its 10,000th instruction is not reported,
+// one that yields during its 10,001st never gets there.
+TEST_F( RunLoop, ACursorThatYieldsOnItsLastBudgetedInstructionIsNotReported )
+{
+	TestInstance &instance = Instantiate( EndlessLoop() );
+	RecordingDebugger debugger;
+	instance.m_pDebugger = &debugger;
+	int nInstructions = 0;
+	debugger.m_OnInstruction = [ &nInstructions ]( CZeltoExecCursor *pCursor, const CZelto_InstructionDebug & ) {
+		if ( ++nInstructions == ZELTO_RUN_INSTRUCTION_BUDGET )
+			pCursor->Yield( nullptr );
+	};
+	testkit::LogCapture log;
+	CursorPtr pCursor( RunNew( instance ) );
+	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_YIELDED );
+	EXPECT_EQ( nInstructions, ZELTO_RUN_INSTRUCTION_BUDGET );
+	EXPECT_EQ( log.ChannelText( "Zelto" ), "" );
+}
+
 TEST_F( RunLoop, SixtyFourNestedRunsRunAndTheNextIsRefusedForGood )
 {
 	TestInstance &instance = Instantiate( ReturnFive() );
