@@ -91,17 +91,19 @@ public:
 		const char *pszReference = pRoot->GetMemberString( COV3MemberName::FromText( "m_Reference" ), nullptr );
 		if ( pszReference && pLoadRequest )
 			m_pResolved = pLoadRequest->ResolveResourceReference( pszReference );
-		if ( m_bRefuse )
+		if ( m_bRefuse || m_bReportFailureAndBuild )
 		{
 			Warning( "test loader refused the definition\n" );
 			if ( pLoadRequest )
 				pLoadRequest->OnLoadFailed();
-			return nullptr;
+			if ( m_bRefuse )
+				return nullptr;
 		}
 		return new CZeltoGraphDef;
 	}
 
 	bool m_bRefuse = false;
+	bool m_bReportFailureAndBuild = false; // reports a failure, and builds a definition all the same
 	int m_nLoads = 0;
 	ResourceBinding_t *m_pLastResource = nullptr;
 	std::string m_LastDomain;
@@ -390,6 +392,20 @@ TEST_F( TypeManagerTest, ALoaderThatFailsIsReportedOnce )
 	// The loader's own failure notice is the load's one notice: the service hears of the failure once.
 	EXPECT_EQ( CountEvents( ResourceServiceEvent_t::LOAD_FAILED ), 1 );
 	EXPECT_FALSE( log.Contains( "notices" ) ) << log.AllText();
+}
+
+// A failure reported on the way fails the load even when a definition comes back: the service is told of the
+// failure alone, and the definition it will never own is freed with its record.
+TEST_F( TypeManagerTest, AFailureReportedOnTheWayFailsTheLoadAndFreesWhatWasBuilt )
+{
+	m_Root.Write( "graphs/a.vzelto", GraphResource() );
+	m_Loader.m_bReportFailureAndBuild = true;
+	testkit::LogCapture log;
+	EXPECT_EQ( m_Service.LoadResource( "graphs/a.vzelto" ), nullptr );
+	EXPECT_EQ( m_Loader.m_nLoads, 1 );
+	EXPECT_EQ( CountEvents( ResourceServiceEvent_t::LOAD_FAILED ), 1 );
+	EXPECT_EQ( CountEvents( ResourceServiceEvent_t::LOAD_SUCCEEDED ), 0 );
+	EXPECT_EQ( m_pSystem->FindResourceRecord( NameHash( "graphs/a.vzelto" ) ), nullptr );
 }
 
 TEST_F( TypeManagerTest, ANewerVersionReadsNoDocument )
