@@ -19,6 +19,7 @@
 //  - the maps are built once, on the connecting thread, and only read afterwards: no lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/resource_binding.h"
@@ -138,7 +139,7 @@ private:
 	// Keys are the records' own static texts.
 	CUtlHashTable<const char *, const ZeltoFunctionBinding_t *> m_BindingNames;
 	CUtlHashTable<const char *, CUtlString> m_LegacyNames; // legacy name -> a copy of the current name
-	IZeltoTypeQueriesForScope *m_pTypeServices[ ZELTO_TYPE_SERVICE_TABLE_SIZE ] = {};
+	std::array<IZeltoTypeQueriesForScope *, ZELTO_TYPE_SERVICE_TABLE_SIZE> m_pTypeServices = {};
 };
 
 // What builds a definition for CZeltoDomainScopeLoader::LoadGraphDef, with the loader's arguments: definitions are

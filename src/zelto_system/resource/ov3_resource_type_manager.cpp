@@ -109,11 +109,8 @@ const char *CheckLocationDocument( Orvane3 *pRoot, COV3LocationApplier *pApplier
 
 // ---- The block result ----
 
-COV3ResourceBlockHelper::~COV3ResourceBlockHelper()
-{
-	m_pArena->Purge();
-	delete m_pArena;
-}
+// The arena purges itself as it goes.
+COV3ResourceBlockHelper::~COV3ResourceBlockHelper() = default;
 
 COV3ResourceBlockHelper *COV3ResourceBlockHelper::LoadFromBlock( const ResourceBinding_t *pBinding, const void *pData, size_t nSize, const OV3FormatDescriptor_t &format )
 {
@@ -127,15 +124,15 @@ COV3ResourceBlockHelper *COV3ResourceBlockHelper::LoadFromBlock( const ResourceB
 		return nullptr;
 	}
 	CUtlBuffer buffer( pData, int( nSize ), CUtlBuffer::READ_ONLY );
-	COV3ResourceBlockHelper *pHelper = new COV3ResourceBlockHelper;
+	std::unique_ptr<COV3ResourceBlockHelper> pHelper = std::make_unique<COV3ResourceBlockHelper>();
 	CBufferStringN<256> error;
-	if ( !LoadOV3( pHelper->m_pArena, &error, buffer, &format, name.Get(), 0 ) )
+	if ( !LoadOV3( pHelper->GetArena(), &error, buffer, &format, name.Get(), 0 ) )
 	{
 		Warning( "Bad OV3 data for resource '%s': %s\n", name.Get(), error.Get() );
-		delete pHelper;
 		return nullptr;
 	}
-	return pHelper;
+	// The service's from here on.
+	return pHelper.release();
 }
 
 // ---- The manager ----
@@ -155,13 +152,10 @@ IAsyncProcessedDataResult *COV3ResourceTypeManagerBase::LoadDataBlock( ResourceB
 		Warning( "No DATA block for resource\n" );
 		return nullptr;
 	}
-	COV3ResourceBlockHelper *pHelper = COV3ResourceBlockHelper::LoadFromBlock( pBinding, block.m_pData, block.m_nSize, m_Format );
+	std::unique_ptr<COV3ResourceBlockHelper> pHelper( COV3ResourceBlockHelper::LoadFromBlock( pBinding, block.m_pData, block.m_nSize, m_Format ) );
 	if ( pHelper && WantsSourceLocations() && !ApplySourceLocations( pBinding, pHeader, nSize, *pHelper->GetArena() ) )
-	{
-		delete pHelper;
 		return nullptr;
-	}
-	return pHelper;
+	return pHelper.release();
 }
 
 void COV3ResourceTypeManagerBase::LoadResource( ResourceBinding_t *pBinding, uint64_t nPassThrough, const void *pHeader, size_t nSize, IResourceLoadRequest *pRequest )

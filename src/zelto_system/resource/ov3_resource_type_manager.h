@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/resource_service_interface.h"
 #include "foundation/documents/ov3_arena.h"
@@ -25,7 +26,7 @@ class Orvane3;
 class COV3ResourceBlockHelper final : public IAsyncProcessedDataResult
 {
 public:
-	COV3ResourceBlockHelper() : m_pArena( new COV3Arena ) {}
+	COV3ResourceBlockHelper() : m_pArena( std::make_unique<COV3Arena>() ) {}
 	// Purges and frees the arena.
 	~COV3ResourceBlockHelper() override;
 	COV3ResourceBlockHelper( const COV3ResourceBlockHelper & ) = delete;
@@ -35,10 +36,10 @@ public:
 	// for resource '%s': %s\n") when they do not read. The binding's name, normalised, names the resource.
 	static COV3ResourceBlockHelper *LoadFromBlock( const ResourceBinding_t *pBinding, const void *pData, size_t nSize, const OV3FormatDescriptor_t &format );
 
-	COV3Arena *GetArena() const { return m_pArena; }
+	COV3Arena *GetArena() const { return m_pArena.get(); }
 
 private:
-	COV3Arena *m_pArena;
+	std::unique_ptr<COV3Arena> m_pArena;
 };
 
 class COV3ResourceTypeManagerBase : public IResourceTypeManager
