@@ -80,6 +80,16 @@ struct CZelto_OutflowConnection
 
 static_assert( sizeof( CZelto_OutflowConnection ) == 72 );
 
+// Where a cursor that waited at a yielding cell goes on: an outflow connection by another name, with exactly its
+// fields. One that leads nowhere makes the resumed cursor leave its active frame.
+struct CZelto_ResumePoint : CZelto_OutflowConnection
+{
+	CZelto_ResumePoint() = default;
+	explicit CZelto_ResumePoint( const CZelto_OutflowConnection &connection ) : CZelto_OutflowConnection( connection ) {}
+};
+
+static_assert( sizeof( CZelto_ResumePoint ) == sizeof( CZelto_OutflowConnection ) );
+
 // A member holding a nested connection (a null connection: a null member), and a member read into one: the
 // document's member, else the owner's class defaults' member, else the null node (the connection then leads
 // nowhere); nothing is read when the context keeps absent members.

@@ -9,6 +9,7 @@
 #include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/resource/graphdef_load.h"
+#include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/scope_type_services.h"
@@ -24,6 +25,7 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
 	ZeltoRuntimeLib_StaticInit();
+	ZeltoCursorYield_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
 	ZeltoLogChannel_StaticInit();
 	ZeltoRegisterScopeTypeServices();

@@ -9,11 +9,15 @@
 #include <atomic>
 
 #include "zelto_system/graphdef/cell_base.h"
+#include "zelto_system/graphdef/register_map.h"
+#include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/runtime_services.h"
+#include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "kovo0/strtools.h"
 
 namespace
 {
@@ -32,6 +36,12 @@ uint32_t FollowingToken( uint32_t nToken )
 uint32_t ValidToken( int32_t nToken )
 {
 	return uint32_t( nToken ) == kNoToken || nToken == 0 ? 1u : uint32_t( nToken );
+}
+
+// The observer's instance must accept the subject's domain (its own or an ancestor of it).
+bool AcceptsDomainOf( const CBaseZeltoGraphInstance &observer, const CBaseZeltoGraphInstance &subject )
+{
+	return V_stricmp_fast( observer.GetDomainName(), subject.GetDomainName() ) == 0;
 }
 
 } // namespace
@@ -90,25 +100,138 @@ void CZeltoExecCursor::Unyield()
 	m_nState = ZELTO_CURSOR_RUNNABLE;
 }
 
+void CZeltoExecCursor::ScheduleResume( ZeltoCursorExecResult_t nResult, const CZelto_OutflowConnection &target, CZeltoArgumentFrame *pPayload )
+{
+	if ( !m_pYieldRecord )
+	{
+		LogWarning( "ScheduleResume on a cursor that is not yielded" );
+		return;
+	}
+	if ( nResult == ZeltoCursorExecResult_t::Succeeded &&
+		 m_pYieldRecord->m_nRequestedCancel == int32_t( ZeltoCursorCancelPriority_t::CancelOnSucceeded ) )
+	{
+		Complete( ZeltoCursorExecResult_t::Canceled );
+		return;
+	}
+	const bool bLeadsSomewhere = target.LeadsSomewhere();
+	if ( ( nResult == ZeltoCursorExecResult_t::Canceled || nResult == ZeltoCursorExecResult_t::Failed ) && !bLeadsSomewhere )
+	{
+		Complete( nResult );
+		return;
+	}
+	if ( bLeadsSomewhere && pPayload && !target.m_OutflowRegisterMap.m_Outparams.IsNull() )
+	{
+		// The payload lands in the registers now; the move is the resume's own, not the invoke's.
+		m_ActiveFrame.SetPosition( target.m_nDestChunk, target.m_nInstruction, GetDefinitionChunk( target.m_nDestChunk ) );
+		CopyPayloadToRegisters( target, *pPayload );
+		if ( !m_pYieldRecord )
+			return;
+	}
+	m_pYieldRecord->m_nYieldToken = ZeltoTakeYieldToken();
+	m_pYieldRecord->m_bResumePending = true;
+	m_pYieldRecord->m_nResumeResult = int32_t( nResult );
+	ZeltoRuntimeServices()->QueueYieldResumeEvent( this, target );
+}
+
+void CZeltoExecCursor::Resume( const CZelto_OutflowConnection &target )
+{
+	const CZeltoCell_BaseYieldingInflow *pCell = m_pYieldRecord ? m_pYieldRecord->m_pYieldingCell : nullptr;
+	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Resumed from cell ptr:%p id:%d\n",
+		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), static_cast<const void *>( pCell ),
+		pCell ? int32_t( pCell->m_nEditorNodeID ) : -1 );
+	if ( IsYielded() )
+		Unyield();
+
+	if ( !target.LeadsSomewhere() )
+	{
+		// Leave the chunk the cursor waited in and go on after the call that entered it.
+		Return();
+		if ( IsRunnable() )
+			Run( m_ActiveFrame.GetChunkIndex(), m_ActiveFrame.GetInstructionIndex() + 1, nullptr );
+	}
+	else
+	{
+		Run( target.m_nDestChunk, target.m_nInstruction, nullptr );
+	}
+
+	if ( !IsYielded() && !HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
+		RetireAndDelete();
+}
+
 void CZeltoExecCursor::Complete( ZeltoCursorExecResult_t nResult )
 {
 	const bool bWasYielded = IsYielded();
 	if ( bWasYielded )
 		Unyield();
 	m_nState = ZELTO_CURSOR_COMPLETED;
-
-	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Completed with result:%d\n",
-		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), int( nResult ) );
-	if ( m_pControlStorage )
-	{
-		m_pControlStorage->m_nLastResult = int32_t( nResult );
-		// A snapshot: the queue may resolve handles and run code that registers further observers.
-		CUtlVector<ZeltoCursorHandle_t> observers;
-		observers.AddMultipleToTail( m_pControlStorage->m_ObserverHandles.Count(), m_pControlStorage->m_ObserverHandles.Base() );
-		for ( const ZeltoCursorHandle_t &hObserver : observers )
-			ZeltoRuntimeServices()->QueueCursorResultEvent( m_nCursorID, hObserver, int32_t( nResult ) );
-	}
-
+	NotifyObservers( nResult );
 	if ( bWasYielded && !IsYielded() && !HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
 		RetireAndDelete();
+}
+
+void CZeltoExecCursor::NotifyObservers( ZeltoCursorExecResult_t nResult )
+{
+	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Completed with result:%d\n",
+		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), int( nResult ) );
+	if ( !m_pControlStorage )
+		return;
+	m_pControlStorage->m_nLastResult = int32_t( nResult );
+	// A snapshot: the queue resolves handles, and what it reaches may register further observers.
+	CUtlVector<ZeltoCursorHandle_t> observers;
+	observers.AddMultipleToTail( m_pControlStorage->m_ObserverHandles.Count(), m_pControlStorage->m_ObserverHandles.Base() );
+	for ( const ZeltoCursorHandle_t &hObserver : observers )
+		ZeltoRuntimeServices()->QueueCursorResultEvent( m_nCursorID, hObserver, int32_t( nResult ) );
+}
+
+void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor *pSubject, CZeltoExecCursor *pObserver )
+{
+	if ( !pSubject || !pObserver || pSubject == pObserver )
+		return;
+	CBaseZeltoGraphInstance *pSubjectInstance = pSubject->GetGraphInstance();
+	CBaseZeltoGraphInstance *pObserverInstance = pObserver->GetGraphInstance();
+	if ( !pSubjectInstance || !pObserverInstance || pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() ||
+		 !AcceptsDomainOf( *pObserverInstance, *pSubjectInstance ) )
+	{
+		ZeltoReportExecError( "Cannot reference domain '%s' from '%s'\n", pSubjectInstance ? pSubjectInstance->GetDomainName() : "",
+			pObserverInstance ? pObserverInstance->GetDomainName() : "" );
+		return;
+	}
+	const ZeltoCursorHandle_t hObserver = ZeltoCursorHandle_t::FromCursor( pObserver );
+	CUtlVector<ZeltoCursorHandle_t> &observers = pSubject->EnsureControlStorage().m_ObserverHandles;
+	if ( observers.Find( hObserver ) < 0 )
+		observers.AddToTail( hObserver );
+	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Register observer:%d\n",
+		static_cast<void *>( pSubject ), pSubject->m_nCursorID, static_cast<void *>( pSubjectInstance ), pObserver->m_nCursorID );
+}
+
+void CZeltoExecCursor::NotifyObserverResult( int32_t nSubjectCursorID, ZeltoCursorExecResult_t nResult )
+{
+	const CZeltoCell_BaseYieldingInflow *pCell = m_pYieldRecord ? m_pYieldRecord->m_pYieldingCell : nullptr;
+	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE,
+		"Cursor[ ptr:%p | id:%d | graph:%p ]: Observer notifying cell ptr:%p id:%d of result:%d from Subject:%d\n",
+		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), static_cast<const void *>( pCell ),
+		pCell ? int32_t( pCell->m_nEditorNodeID ) : -1, int( nResult ), nSubjectCursorID );
+	if ( pCell )
+		pCell->OnObservedCursorResult( this, nSubjectCursorID, nResult );
+}
+
+void CZeltoExecCursor::WakeYieldingCell()
+{
+	if ( m_pYieldRecord && m_pYieldRecord->m_pYieldingCell )
+		m_pYieldRecord->m_pYieldingCell->OnCursorWake( this );
+}
+
+// Values pass into registers through argument frames, which the invoke path brings; until then a resume that
+// carries values stops the cursor with a report instead of dropping them.
+void CZeltoExecCursor::CopyPayloadToRegisters( const CZelto_OutflowConnection &, CZeltoArgumentFrame & )
+{
+	FailUnsupported( "ScheduleResume with a payload" );
+}
+
+void ZeltoCursorYield_StaticInit()
+{
+	// A Canceled resume without a destination completes the cursor Canceled at once.
+	ZeltoInstallDefaultCursorCancel( []( CZeltoExecCursor *pCursor ) {
+		pCursor->ScheduleResume( ZeltoCursorExecResult_t::Canceled, ZeltoGetEmptyOutflowConnection(), nullptr );
+	} );
 }

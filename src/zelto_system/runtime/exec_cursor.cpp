@@ -152,10 +152,6 @@ ZeltoCursorHandle_t CZeltoExecCursor::LaunchChildFromOutflow( const CZelto_Outfl
 	return ZELTO_NULL_CURSOR_HANDLE;
 }
 
-void CZeltoExecCursor::ScheduleResume( ZeltoCursorExecResult_t, const CZelto_OutflowConnection &, CZeltoArgumentFrame * )
-{
-	FailUnsupported( "ScheduleResume" );
-}
 
 bool CZeltoExecCursor::SaveYieldedCursor( COV3TransferSaveContext & ) const
 {
@@ -201,17 +197,5 @@ void *CZeltoExecCursor::StoreRequirementObject( const CZeltoCell_BaseRequirement
 	return nullptr;
 }
 
-void CZeltoExecCursor::NotifyObserverResult( int32_t, ZeltoCursorExecResult_t )
-{
-	FailUnsupported( "NotifyObserverResult" );
-}
 
-void CZeltoExecCursor::Resume( const CZelto_OutflowConnection & )
-{
-	FailUnsupported( "Resume" );
-}
 
-void CZeltoExecCursor::WakeYieldingCell()
-{
-	FailUnsupported( "WakeYieldingCell" );
-}

@@ -71,6 +71,8 @@ int32_t ZeltoTakeYieldToken();
 // Sets the next token (documents restore it; a value of -1 or 0 starts again at 1).
 void ZeltoSetNextYieldToken( int32_t nToken );
 int32_t ZeltoPeekNextYieldToken();
+// The yield unit's initialiser: installs the cancel that yielding cells have by default.
+void ZeltoCursorYield_StaticInit();
 
 // Optional inputs and output of a run.
 struct ZeltoCursorRunArgs_t
@@ -138,6 +140,11 @@ public:
 	void RetireAndDelete();
 	// Leaves the yield: the system and the instance forget the cursor, the yielding cell frees its state.
 	void Unyield();
+	// Tells every observer (by a cursor-result event in its own frame update) the result; the list stays as it is.
+	void NotifyObservers( ZeltoCursorExecResult_t nResult );
+	// Makes the yielded observer wait for the subject's results: both instances in one domain scope, the observer's
+	// accepting the subject's domain (else reported, and nothing is registered); an observer is listed once.
+	static void RegisterObserver( CZeltoExecCursor *pSubject, CZeltoExecCursor *pObserver );
 	// Clears or opens the cursor's observable scope before a condition is evaluated.
 	void BeginObservableScope();
 	// The open scope of this cursor, else of the cursor its parent link names, and so on up; null when none.
@@ -202,6 +209,8 @@ private:
 	// A synchronous call's arguments into the callee's registers, and its results back into the caller's.
 	void CopyCallArgumentsToCallee( const CZelto_CallInfo &callInfo );
 	void CopyCallResultsToCaller( const CZelto_CallInfo &callInfo );
+	// A scheduled resume's payload into the registers its target's register map names.
+	void CopyPayloadToRegisters( const CZelto_OutflowConnection &target, CZeltoArgumentFrame &payload );
 	// A logpoint or breakpoint on the node the instruction enters: true when the run loop should break.
 	bool ConsultBreakpoint( int32_t nFlowNodeID );
 

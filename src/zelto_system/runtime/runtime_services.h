@@ -10,6 +10,7 @@
 
 class CBaseZeltoGraphInstance;
 class CZeltoExecCursor;
+struct CZelto_OutflowConnection;
 struct ResourceBinding_t;
 struct ZeltoBreakpoint_t;
 struct ZeltoCursorHandle_t;
@@ -27,6 +28,9 @@ public:
 	virtual void OnCursorDestroyed( CZeltoExecCursor *pCursor ) = 0;
 	// Tells the observer of a handle, in its own frame update, that the subject cursor ended (or changed) with a result.
 	virtual void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) = 0;
+	// Resumes a yielded cursor at the target (a copy of it) in a frame update of its clock scope, under the handle
+	// of the yield token its resume just took.
+	virtual void QueueYieldResumeEvent( CZeltoExecCursor *pCursor, const CZelto_OutflowConnection &target ) {}
 
 protected:
 	~IZeltoRuntimeServices() = default;
