@@ -320,12 +320,13 @@ void CZeltoAutoWakeList::TakeDueEntries( const ZeltoClockScopeID_t &clockScope, 
 			pInstance->GetTime( flNow, instanceScope );
 		while ( !group.m_Heap.IsEmpty() )
 		{
+			// Entries in a heap are of cursors still in the yield they name (a cursor's entries leave with its yield,
+			// or retire when its resume takes a new token); the wake resolves each handle once more before use.
 			const int32_t nSlot = group.m_Heap[ 0 ];
 			const ZeltoWakeEntry_t entry = m_Slots[ nSlot ].m_Entry;
-			const bool bResolves = pInstance && entry.m_hCursor.GetCursor() != nullptr;
-			if ( bResolves && !( flNow >= entry.m_flWakeTime ) )
+			if ( pInstance && !( flNow >= entry.m_flWakeTime ) )
 				break;
-			if ( bResolves )
+			if ( pInstance )
 				taken.AddToTail( Due_t{ entry.m_flWakeTime, m_Slots[ nSlot ].m_nSequence, entry } );
 			RemoveSlot( nSlot );
 		}
