@@ -220,31 +220,15 @@ void CZeltoAutoWakeList::RemoveFirst( const ZeltoCursorHandle_t &hCursor )
 
 void CZeltoAutoWakeList::RemoveAll( const ZeltoCursorHandle_t &hCursor )
 {
-	const int iChain = m_ByCursor.Find( CursorKey( hCursor ) );
-	if ( iChain < 0 )
-		return;
-	int32_t nPrevious = -1;
-	int32_t n = m_ByCursor.Element( iChain ).m_nFirst;
-	while ( n >= 0 )
-	{
-		const int32_t nNext = m_Slots[ n ].m_nNextOfCursor;
-		if ( m_Slots[ n ].m_Entry.m_hCursor == hCursor )
-		{
-			const bool bLast = nNext < 0 && nPrevious < 0;
-			HeapRemove( n );
-			Unlink( iChain, n, nPrevious );
-			if ( bLast )
-				return; // the chain is gone with its last entry
-		}
-		else
-		{
-			nPrevious = n;
-		}
-		n = nNext;
-	}
+	RemoveOfCursor( hCursor, true );
 }
 
 void CZeltoAutoWakeList::RetireOtherTokens( const ZeltoCursorHandle_t &hCursor )
+{
+	RemoveOfCursor( hCursor, false );
+}
+
+void CZeltoAutoWakeList::RemoveOfCursor( const ZeltoCursorHandle_t &hCursor, bool bSameToken )
 {
 	const int iChain = m_ByCursor.Find( CursorKey( hCursor ) );
 	if ( iChain < 0 )
@@ -254,15 +238,16 @@ void CZeltoAutoWakeList::RetireOtherTokens( const ZeltoCursorHandle_t &hCursor )
 	while ( n >= 0 )
 	{
 		const int32_t nNext = m_Slots[ n ].m_nNextOfCursor;
-		if ( m_Slots[ n ].m_Entry.m_hCursor.m_nYieldToken != hCursor.m_nYieldToken )
+		if ( ( m_Slots[ n ].m_Entry.m_hCursor.m_nYieldToken == hCursor.m_nYieldToken ) == bSameToken )
 		{
 			const bool bLast = nNext < 0 && nPrevious < 0;
 			const int iScope = m_Groups[ m_Slots[ n ].m_nGroup ]->m_nScope;
 			HeapRemove( n );
-			++m_Scopes[ iScope ]->m_nStale;
+			if ( !bSameToken )
+				++m_Scopes[ iScope ]->m_nStale; // retired: still counted until the scope's next wake step
 			Unlink( iChain, n, nPrevious );
 			if ( bLast )
-				return;
+				return; // the chain went with its last entry
 		}
 		else
 		{

@@ -107,6 +107,9 @@ private:
 	// Takes the slot out of its cursor's chain (nPrevious: the chain entry before it, -1 at the head) and frees it.
 	void Unlink( int iChain, int32_t nSlot, int32_t nPrevious );
 	int32_t AllocateSlot();
+	// Removes the entries of the handle's cursor with the handle's token (bSameToken) or with any other token (they
+	// are retired: counted until the scope's next wake step).
+	void RemoveOfCursor( const ZeltoCursorHandle_t &hCursor, bool bSameToken );
 	// Removes a live entry from its heap and its chain.
 	void RemoveSlot( int32_t nSlot );
 

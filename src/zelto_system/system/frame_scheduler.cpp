@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 
@@ -107,13 +108,20 @@ void CZeltoFrameScheduler::OnCursorDestroyed( CZeltoExecCursor *pCursor )
 int32_t CZeltoFrameScheduler::RunFrame( const ZeltoClockScopeID_t &clockScope )
 {
 	int32_t nTotal = 0;
-	for ( int32_t nPass = 0; nPass < ZELTO_FRAME_MAX_PASSES; ++nPass )
+	for ( int32_t nPass = 1;; ++nPass )
 	{
 		const ZeltoClockScopeID_t scope = clockScope; // a copy: a pass may end whatever the caller's scope lives in
 		const int32_t nWork = RunFramePass( scope );
 		nTotal += nWork;
 		if ( nWork <= 0 )
 			break;
+		if ( nPass == ZELTO_FRAME_MAX_PASSES )
+		{
+			// Work that keeps making work for its own scope is cut off here; what is left waits for the next frame.
+			LoggingSystem_Log( ZeltoLogChannel(), LS_WARNING, "RunFrame( %s ): work remains after %d passes; it waits for the next frame\n",
+				scope.String(), ZELTO_FRAME_MAX_PASSES );
+			break;
+		}
 	}
 	return nTotal;
 }
