@@ -13,11 +13,12 @@ using namespace frame_testing;
 
 using Frame = FrameTest;
 
-std::vector<std::string> Wakes( std::initializer_list<CZeltoExecCursor *> cursors )
+// The log lines of wakes of the cursors of these ids (ids, not cursors: a resumed cursor is gone).
+std::vector<std::string> Wakes( std::initializer_list<int> ids )
 {
 	std::vector<std::string> lines;
-	for ( CZeltoExecCursor *pCursor : cursors )
-		lines.push_back( "wake " + std::to_string( pCursor->GetCursorID() ) );
+	for ( int nID : ids )
+		lines.push_back( "wake " + std::to_string( nID ) );
 	return lines;
 }
 
@@ -26,9 +27,13 @@ std::vector<std::string> Wakes( std::initializer_list<CZeltoExecCursor *> cursor
 TEST_F( Frame, WaitsWakeInTheFrameTheirTimeComesInDueOrderAndResumeInTheNextPass )
 {
 	CZeltoExecCursor *pThree = WaitFor( 3.0f );
+	const int nThree = pThree->GetCursorID();
 	CZeltoExecCursor *pOne = WaitFor( 1.0f );
+	const int nOne = pOne->GetCursorID();
 	CZeltoExecCursor *pTwo = WaitFor( 2.0f );
+	const int nTwo = pTwo->GetCursorID();
 	CZeltoExecCursor *pTwoAndAHalf = WaitFor( 2.5f );
+	const int nTwoAndAHalf = pTwoAndAHalf->GetCursorID();
 	EXPECT_EQ( Scheduler().CountAutoWakeCursorsInClockScope( Scope() ), 4u );
 
 	m_pInstance->m_flTime = 0.5f;
@@ -37,7 +42,7 @@ TEST_F( Frame, WaitsWakeInTheFrameTheirTimeComesInDueOrderAndResumeInTheNextPass
 
 	m_pInstance->m_flTime = 1.0f; // exactly the wake time of the first
 	EXPECT_EQ( RunPass(), 1 );
-	EXPECT_EQ( TakeLog(), Wakes( { pOne } ) );
+	EXPECT_EQ( TakeLog(), Wakes( { nOne } ) );
 	const ZeltoCursorHandle_t hOne = ZeltoCursorHandle_t::FromCursor( pOne );
 	ASSERT_TRUE( pOne->GetYieldRecord()->m_bResumePending ) << "woken, its resume waits for the event";
 	EXPECT_EQ( RunPass(), 1 ) << "the resume event";
@@ -47,11 +52,11 @@ TEST_F( Frame, WaitsWakeInTheFrameTheirTimeComesInDueOrderAndResumeInTheNextPass
 
 	m_pInstance->m_flTime = 2.75f;
 	EXPECT_EQ( RunFrame(), 4 ) << "two wakes in one pass, two resumes in the next";
-	EXPECT_EQ( TakeLog(), Wakes( { pTwo, pTwoAndAHalf } ) ) << "woken in wake-time order, not in the order they waited";
+	EXPECT_EQ( TakeLog(), Wakes( { nTwo, nTwoAndAHalf } ) ) << "woken in wake-time order, not in the order they waited";
 
 	m_pInstance->m_flTime = 100.0f;
 	EXPECT_EQ( RunFrame(), 2 );
-	EXPECT_EQ( TakeLog(), Wakes( { pThree } ) );
+	EXPECT_EQ( TakeLog(), Wakes( { nThree } ) );
 	EXPECT_EQ( m_pInstance->m_YieldedCursors.Count(), 0 );
 	EXPECT_EQ( Scheduler().CountAutoWakeCursorsInClockScope( Scope() ), 0u );
 }
@@ -64,11 +69,12 @@ TEST_F( Frame, AZeroWaitIsWokenByTheNextWakeStep )
 	{
 		m_pInstance->m_flTime = 10.0f;
 		CZeltoExecCursor *pCursor = WaitFor( flDelay );
+		const int nCursor = pCursor->GetCursorID();
 		float flWake = -1.0f;
 		ASSERT_TRUE( Scheduler().GetCursorAutoWakeTime( pCursor, flWake ) );
 		EXPECT_EQ( flWake, 10.0f ) << flDelay;
 		EXPECT_EQ( RunFrame(), 2 ) << flDelay;
-		EXPECT_EQ( TakeLog(), Wakes( { pCursor } ) );
+		EXPECT_EQ( TakeLog(), Wakes( { nCursor } ) );
 	}
 
 	// A wait begun by an event of a pass is woken by that same pass's wake step; its resume runs in the next.
@@ -81,7 +87,7 @@ TEST_F( Frame, AZeroWaitIsWokenByTheNextWakeStep )
 	};
 	Scheduler().AppendEvent( pEvent );
 	EXPECT_EQ( RunPass(), 2 ) << "the event and the wake";
-	EXPECT_EQ( TakeLog(), Wakes( { pLate } ) );
+	EXPECT_EQ( TakeLog(), Wakes( { pLate->GetCursorID() } ) );
 	EXPECT_EQ( RunPass(), 1 ) << "the resume";
 	EXPECT_EQ( RunPass(), 0 );
 }
@@ -93,13 +99,15 @@ TEST_F( Frame, OnlyTheCursorsOwnClockScopeWakesIt )
 	pOther->m_ClockScope = ZeltoSymbol_t( "OtherClock" );
 	pOther->m_flTime = 5.0f;
 	CZeltoExecCursor *pHere = WaitFor( 0.0f );
+	const int nHere = pHere->GetCursorID();
 	CZeltoExecCursor *pThere = WaitFor( 0.0f, pOther );
+	const int nThere = pThere->GetCursorID();
 	EXPECT_EQ( Scheduler().CountAutoWakeCursorsInClockScope( ZeltoSymbol_t( "otherclock" ) ), 1u );
 
 	EXPECT_EQ( Scheduler().RunFrame( ZeltoSymbol_t( "OTHERCLOCK" ) ), 2 );
-	EXPECT_EQ( TakeLog(), Wakes( { pThere } ) );
+	EXPECT_EQ( TakeLog(), Wakes( { nThere } ) );
 	EXPECT_EQ( RunFrame(), 2 );
-	EXPECT_EQ( TakeLog(), Wakes( { pHere } ) );
+	EXPECT_EQ( TakeLog(), Wakes( { nHere } ) );
 }
 
 // Each instance is asked for its own clock: in one scope, one instance's cursors can be due while another's are not.
@@ -109,14 +117,16 @@ TEST_F( Frame, EachInstanceIsComparedWithItsOwnClock )
 	m_pInstance->m_flTime = 4.0f;
 	pBehind->m_flTime = 0.0f;
 	CZeltoExecCursor *pLater = WaitFor( 2.0f );             // due at 6 on a clock at 4
+	const int nLater = pLater->GetCursorID();
 	CZeltoExecCursor *pBehindCursor = WaitFor( 3.0f, pBehind ); // due at 3 on a clock at 0
+	const int nBehindCursor = pBehindCursor->GetCursorID();
 	m_pInstance->m_flTime = 6.0f;
 	pBehind->m_flTime = 2.0f;
 	EXPECT_EQ( RunFrame(), 2 );
-	EXPECT_EQ( TakeLog(), Wakes( { pLater } ) );
+	EXPECT_EQ( TakeLog(), Wakes( { nLater } ) );
 	pBehind->m_flTime = 3.0f;
 	EXPECT_EQ( RunFrame(), 2 );
-	EXPECT_EQ( TakeLog(), Wakes( { pBehindCursor } ) );
+	EXPECT_EQ( TakeLog(), Wakes( { nBehindCursor } ) );
 }
 
 // A graph that makes zero-delay work for its own scope in every pass is cut off after 49 passes with a warning;
