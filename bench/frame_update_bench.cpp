@@ -1,6 +1,10 @@
 // The frame update with many cursors waiting on one clock scope, 1% of them due in each frame: each woken cursor
 // waits again for 100 frames, so every frame wakes the same number. Two shapes: all cursors in one instance, and
 // instances of 100 cursors each. Counters: the time per frame, and per woken cursor.
+//
+// BM_LinearWakeList is the reference: the same frames over an unsorted list in insertion order that each wake step
+// walks whole, resolving every entry's handle and asking its instance's clock (the list's plain form).
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,6 +22,65 @@ namespace
 {
 
 CZeltoFrameScheduler *g_pScheduler = nullptr;
+
+// The plain list: every wake step walks all entries from the last to the first.
+class LinearWakeList
+{
+public:
+	void Add( CZeltoExecCursor *pCursor, float flDelay )
+	{
+		float flNow = 0.0f;
+		ZeltoWakeEntry_t entry;
+		pCursor->GetGraphInstance()->GetTime( flNow, entry.m_ClockScopeID );
+		entry.m_hCursor = ZeltoCursorHandle_t::FromCursor( pCursor );
+		entry.m_flWakeTime = flNow + ( flDelay > 0.0f ? flDelay : 0.0f );
+		m_Entries.AddToTail( entry );
+	}
+	int32_t RunFrame( const ZeltoClockScopeID_t &scope )
+	{
+		int32_t nTotal = 0;
+		for ( int nPass = 0; nPass < ZELTO_FRAME_MAX_PASSES; ++nPass )
+		{
+			ZeltoDueWakeEntries_t due;
+			for ( int i = m_Entries.Count() - 1; i >= 0; --i )
+			{
+				const ZeltoWakeEntry_t &entry = m_Entries[ i ];
+				if ( !ZeltoIsSameClockScope( entry.m_ClockScopeID, scope ) )
+					continue;
+				CZeltoExecCursor *pCursor = entry.m_hCursor.GetCursor();
+				if ( !pCursor )
+				{
+					m_Entries.Remove( i );
+					continue;
+				}
+				float flNow = 0.0f;
+				ZeltoSymbol_t instanceScope;
+				pCursor->GetGraphInstance()->GetTime( flNow, instanceScope );
+				if ( flNow >= entry.m_flWakeTime )
+				{
+					due.AddToTail( entry );
+					m_Entries.Remove( i );
+				}
+			}
+			std::sort( due.begin(), due.end(), []( const ZeltoWakeEntry_t &a, const ZeltoWakeEntry_t &b ) { return a.m_flWakeTime < b.m_flWakeTime; } );
+			int32_t nWork = 0;
+			for ( const ZeltoWakeEntry_t &entry : due )
+			{
+				if ( CZeltoExecCursor *pCursor = entry.m_hCursor.GetCursor() )
+				{
+					pCursor->WakeYieldingCell();
+					++nWork;
+				}
+			}
+			nTotal += nWork;
+			if ( nWork <= 0 )
+				break;
+		}
+		return nTotal;
+	}
+	CUtlVectorFixedGrowable<ZeltoWakeEntry_t, 128> m_Entries;
+};
+LinearWakeList *g_pLinear = nullptr;
 
 class ClockInstance final : public CBaseZeltoGraphInstance
 {
@@ -58,10 +121,16 @@ public:
 class RewaitCell final : public CZeltoCell_BaseYieldingInflow
 {
 public:
-	void OnCursorWake( CZeltoExecCursor *pCursor ) const override { g_pScheduler->AddCursorToAutoWakeList( pCursor, 100.0f ); }
+	void OnCursorWake( CZeltoExecCursor *pCursor ) const override
+	{
+		if ( g_pLinear )
+			g_pLinear->Add( pCursor, 100.0f );
+		else
+			g_pScheduler->AddCursorToAutoWakeList( pCursor, 100.0f );
+	}
 };
 
-void BM_RunFrame( benchmark::State &state )
+void RunFrames( benchmark::State &state, bool bLinear )
 {
 	ZeltoModuleStaticInit();
 	const int nCursors = int( state.range( 0 ) );
@@ -71,6 +140,8 @@ void BM_RunFrame( benchmark::State &state )
 	Services services;
 	IZeltoRuntimeServices *pPrevious = ZeltoInstallRuntimeServices( &services );
 	RewaitCell cell;
+	LinearWakeList linear;
+	g_pLinear = bLinear ? &linear : nullptr;
 
 	for ( int i = 0; i < nCursors / nPerInstance; ++i )
 		services.m_Instances.push_back( std::make_unique<ClockInstance>( uint32_t( i + 1 ) ) );
@@ -80,7 +151,10 @@ void BM_RunFrame( benchmark::State &state )
 		ClockInstance &instance = *services.m_Instances[ size_t( i / nPerInstance ) ];
 		CZeltoExecCursor *pCursor = instance.CreateCursor( nullptr );
 		pCursor->Yield( &cell );
-		scheduler.AddCursorToAutoWakeList( pCursor, float( i % 100 ) + 0.5f );
+		if ( bLinear )
+			linear.Add( pCursor, float( i % 100 ) + 0.5f );
+		else
+			scheduler.AddCursorToAutoWakeList( pCursor, float( i % 100 ) + 0.5f );
 	}
 
 	const ZeltoSymbol_t scope( "BenchClock" );
@@ -91,7 +165,7 @@ void BM_RunFrame( benchmark::State &state )
 		flNow += 1.0f;
 		for ( auto &pInstance : services.m_Instances )
 			pInstance->m_flTime = flNow;
-		nWoken += scheduler.RunFrame( scope );
+		nWoken += bLinear ? linear.RunFrame( scope ) : scheduler.RunFrame( scope );
 	}
 	state.counters[ "woken_per_frame" ] = benchmark::Counter( double( nWoken ), benchmark::Counter::kAvgIterations );
 	// Seconds per woken cursor (the inverse of the rate of woken cursors).
@@ -106,11 +180,24 @@ void BM_RunFrame( benchmark::State &state )
 	scheduler.RemoveEverything();
 	ZeltoInstallRuntimeServices( pPrevious );
 	g_pScheduler = nullptr;
+	g_pLinear = nullptr;
+}
+
+void BM_RunFrame( benchmark::State &state )
+{
+	RunFrames( state, false );
+}
+
+void BM_LinearWakeList( benchmark::State &state )
+{
+	RunFrames( state, true );
 }
 
 } // namespace
 
 // range(0): cursors waiting; range(1): 0 = one instance, 1 = instances of 100 cursors.
 BENCHMARK( BM_RunFrame )->ArgsProduct( { { 1000, 10000, 100000 }, { 0, 1 } } )->Unit( benchmark::kMicrosecond );
+// In one instance the plain list costs the square of the count per frame: 100,000 takes minutes, so it is left out.
+BENCHMARK( BM_LinearWakeList )->Args( { 1000, 0 } )->Args( { 10000, 0 } )->ArgsProduct( { { 1000, 10000, 100000 }, { 1 } } )->Unit( benchmark::kMicrosecond );
 
 BENCHMARK_MAIN();
