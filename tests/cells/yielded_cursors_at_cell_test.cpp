@@ -33,7 +33,7 @@ protected:
 	{
 		m_Watcher.m_pLog = &m_Log;
 		CZeltoExecCursor *pCursor = Wait( cell );
-		CZeltoExecCursor::RegisterObserver( pCursor, Wait( m_Watcher ) );
+		CZeltoExecCursor::RegisterObserver( *pCursor, *Wait( m_Watcher ) );
 		return pCursor;
 	}
 	TestWaitCell m_Watcher;

@@ -227,11 +227,11 @@ TEST_F( Frame, ObserversOfAChildHearItsResultInTheirFrameUpdate )
 	CZeltoExecCursor *pChild = Wait( m_Cell, nullptr, nullptr, pParent );
 	EXPECT_EQ( pChild->GetParentCursorID(), pParent->GetCursorID() );
 
-	CZeltoExecCursor::RegisterObserver( pChild, pParent );
-	CZeltoExecCursor::RegisterObserver( pChild, pSecond );
-	CZeltoExecCursor::RegisterObserver( pChild, pParent ); // listed once
-	CZeltoExecCursor::RegisterObserver( pChild, pStale );
-	CZeltoExecCursor::RegisterObserver( pChild, pChild ); // nothing
+	CZeltoExecCursor::RegisterObserver( *pChild, *pParent );
+	CZeltoExecCursor::RegisterObserver( *pChild, *pSecond );
+	CZeltoExecCursor::RegisterObserver( *pChild, *pParent ); // listed once
+	CZeltoExecCursor::RegisterObserver( *pChild, *pStale );
+	CZeltoExecCursor::RegisterObserver( *pChild, *pChild ); // nothing
 	ASSERT_EQ( pChild->GetControlStorage()->m_ObserverHandles.Count(), 3 );
 	// The stale observer's resume is scheduled: its token changed, so its registration no longer names it.
 	pStale->ScheduleResume( ZeltoCursorExecResult_t::Succeeded, parentCell.m_Resume, nullptr );

@@ -183,12 +183,12 @@ void CZeltoExecCursor::NotifyObservers( ZeltoCursorExecResult_t nResult )
 		ZeltoRuntimeServices()->QueueCursorResultEvent( m_nCursorID, hObserver, int32_t( nResult ) );
 }
 
-void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor *pSubject, CZeltoExecCursor *pObserver )
+void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCursor &observer )
 {
-	if ( !pSubject || !pObserver || pSubject == pObserver )
+	if ( &subject == &observer )
 		return;
-	CBaseZeltoGraphInstance *pSubjectInstance = pSubject->GetGraphInstance();
-	CBaseZeltoGraphInstance *pObserverInstance = pObserver->GetGraphInstance();
+	CBaseZeltoGraphInstance *pSubjectInstance = subject.m_pGraphInstance;
+	CBaseZeltoGraphInstance *pObserverInstance = observer.m_pGraphInstance;
 	if ( !pSubjectInstance || !pObserverInstance || pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() ||
 		 !AcceptsDomainOf( *pObserverInstance, *pSubjectInstance ) )
 	{
@@ -196,12 +196,12 @@ void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor *pSubject, CZeltoExecC
 			pObserverInstance ? pObserverInstance->GetDomainName() : "" );
 		return;
 	}
-	const ZeltoCursorHandle_t hObserver = ZeltoCursorHandle_t::FromCursor( pObserver );
-	CUtlVector<ZeltoCursorHandle_t> &observers = pSubject->EnsureControlStorage().m_ObserverHandles;
+	CUtlVector<ZeltoCursorHandle_t> &observers = subject.EnsureControlStorage().m_ObserverHandles;
+	const ZeltoCursorHandle_t hObserver = ZeltoCursorHandle_t::FromCursor( &observer );
 	if ( observers.Find( hObserver ) < 0 )
 		observers.AddToTail( hObserver );
 	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Register observer:%d\n",
-		static_cast<void *>( pSubject ), pSubject->m_nCursorID, static_cast<void *>( pSubjectInstance ), pObserver->m_nCursorID );
+		static_cast<void *>( &subject ), subject.m_nCursorID, static_cast<void *>( pSubjectInstance ), observer.m_nCursorID );
 }
 
 void CZeltoExecCursor::NotifyObserverResult( int32_t nSubjectCursorID, ZeltoCursorExecResult_t nResult )

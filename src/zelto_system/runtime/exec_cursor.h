@@ -144,7 +144,7 @@ public:
 	void NotifyObservers( ZeltoCursorExecResult_t nResult );
 	// Makes the yielded observer wait for the subject's results: both instances in one domain scope, the observer's
 	// accepting the subject's domain (else reported, and nothing is registered); an observer is listed once.
-	static void RegisterObserver( CZeltoExecCursor *pSubject, CZeltoExecCursor *pObserver );
+	static void RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCursor &observer );
 	// Clears or opens the cursor's observable scope before a condition is evaluated.
 	void BeginObservableScope();
 	// The open scope of this cursor, else of the cursor its parent link names, and so on up; null when none.
