@@ -158,6 +158,40 @@ intptr_t ZeltoSchemaClassCallback( uint32_t nOperation, void *pArgument )
 	}
 }
 
+// The description of a reflected class found from its C++ type, and of a reflected enum: declared beside the type
+// (replacing the extern declaration of its description object), so the glue of other classes can name it in field
+// types, bases and record lookups.
+template <typename T> struct ZeltoSchemaClassOf;
+template <typename E> struct ZeltoSchemaEnumOf;
+
+#define ZELTO_DECLARE_SCHEMA_CLASS_AS( Class, Id )                   \
+	extern SchemaClassInfo_t g_SchemaClass_##Id;                     \
+	template <> struct ZeltoSchemaClassOf<Class>                     \
+	{                                                                \
+		static constexpr SchemaClassInfo_t &kInfo = g_SchemaClass_##Id; \
+	}
+#define ZELTO_DECLARE_SCHEMA_CLASS( Class ) ZELTO_DECLARE_SCHEMA_CLASS_AS( Class, Class )
+#define ZELTO_DECLARE_SCHEMA_ENUM( Enum )                          \
+	extern SchemaEnumInfo_t g_SchemaEnum_##Enum;                   \
+	template <> struct ZeltoSchemaEnumOf<Enum>                     \
+	{                                                              \
+		static constexpr SchemaEnumInfo_t &kInfo = g_SchemaEnum_##Enum; \
+	}
+
+// Inside a reflected record: its document glue and class callback, defined by ZELTO_DEFINE_REFLECTED_RECORD
+// (reflected_class.h): the members into the context's current table and back, the class-defaults pair (the empty
+// pair for a record without one).
+#define ZELTO_RECORD_GLUE_DECLS()                                                                  \
+	void SaveToOV3( class COV3TransferSaveContext &context ) const;                                \
+	void LoadFromOV3( class COV3TransferLoadContext &context );                                    \
+	static const struct COV3ClassDefaults &GetOV3ClassDefaults();                                  \
+	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
+
+template <typename T>
+concept ZeltoSchemaReflected = requires { ZeltoSchemaClassOf<T>::kInfo; };
+template <typename E>
+concept ZeltoSchemaReflectedEnum = requires { ZeltoSchemaEnumOf<E>::kInfo; };
+
 // Offset of a member, for field records (reflected classes need not be standard-layout; none has a virtual base).
 #define ZELTO_SCHEMA_OFFSETOF( Class, Member )                                                                         \
 	( [] {                                                                                                             \
