@@ -1,6 +1,11 @@
 # Project-wide compile settings: warnings, sanitizers, debug assertions.
 add_library(zelto_options INTERFACE)
 target_compile_options(zelto_options INTERFACE -Wall -Wextra -Wvla -Wno-unused-parameter)
+# GCC 12's string library trips -Wrestrict on every `"text" + std::string(...)` once the optimiser inlines it
+# (the copy it warns of cannot overlap); later compilers no longer do.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(zelto_options INTERFACE -Wno-restrict)
+endif()
 if(ZELTO_WERROR)
   target_compile_options(zelto_options INTERFACE -Werror)
 endif()

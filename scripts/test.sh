@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the project twice and runs the whole test suite on both builds:
-#   build/werror: every warning is an error;
-#   build/asan:   AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first report;
+#   build/werror: optimised (Release, as users build it) and every warning is an error, so that warnings the
+#                 optimiser alone finds fail here too;
+#   build/asan:   a debug build (assertions on) with AddressSanitizer and UndefinedBehaviorSanitizer, stopping at
+#                 the first report;
 # then builds the fuzz targets with clang and replays their corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,8 +18,8 @@ configure_and_test() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
 }
 
-echo "== warnings-as-errors build"
-configure_and_test build/werror -DCMAKE_BUILD_TYPE=Debug -DZELTO_WERROR=ON
+echo "== warnings-as-errors build (optimised)"
+configure_and_test build/werror -DCMAKE_BUILD_TYPE=Release -DZELTO_WERROR=ON
 
 echo "== sanitizer build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}

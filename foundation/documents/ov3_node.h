@@ -511,10 +511,11 @@ private:
 		m_nPayload = 0;
 	}
 	// Start of the cluster of a pooled node: slot 0 lies cluster index x 16 bytes below it, the cluster header
-	// right before slot 0.
+	// right before slot 0. The address is computed as a number: it lies outside this node's object, and pointer
+	// arithmetic on the node would make the optimiser warn of it wherever a free-standing node is inlined.
 	char *ClusterStart() const
 	{
-		return const_cast<char *>( reinterpret_cast<const char *>( this ) ) - size_t( GetClusterIndex() ) * sizeof( Orvane3 ) - CLUSTER_HEADER_BYTES;
+		return reinterpret_cast<char *>( reinterpret_cast<uintptr_t>( this ) - size_t( GetClusterIndex() ) * sizeof( Orvane3 ) - CLUSTER_HEADER_BYTES );
 	}
 	void SetTypeWithCapacityGeneral( uint8_t nType, uint8_t nSubtype, int32_t nCapacity );
 	template <typename T> T *PayloadPointer() const { return reinterpret_cast<T *>( m_nPayload ); }

@@ -119,7 +119,11 @@ template <size_t nCount> std::string FormatFloats( const ConVarValue_t &value )
 	memcpy( components, &value, sizeof( components ) );
 	std::string text;
 	for ( size_t i = 0; i < nCount; ++i )
-		text += ( i ? " " : "" ) + FormatFloat( components[ i ] );
+	{
+		if ( i )
+			text += ' ';
+		text += FormatFloat( components[ i ] );
+	}
 	return text;
 }
 

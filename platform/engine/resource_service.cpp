@@ -49,9 +49,10 @@ const char *FindExtension( const std::string &name )
 bool ReadFileBytes( const std::string &path, std::vector<uint8_t> *pBytes, std::string *pError )
 {
 	std::error_code ec;
-	if ( !fs::is_regular_file( path, ec ) )
+	const fs::file_status status = fs::status( path, ec );
+	if ( !fs::is_regular_file( status ) )
 	{
-		*pError = "no such file: " + path;
+		*pError = ( !fs::exists( status ) ? "no such file: " : fs::is_directory( status ) ? "a directory, not a file: " : "not a regular file: " ) + path;
 		return false;
 	}
 	uintmax_t nSize = fs::file_size( path, ec );
@@ -306,8 +307,10 @@ bool CResourceService::GetResourceFilePath( const char *pszName, std::string *pP
 	fs::path path = fs::weakly_canonical( fs::path( m_Root ) / name, ec );
 	if ( ec )
 		return false;
+	// Under the root: the root's text, a separator (the root's own last character when the root is "/"), and more.
 	std::string text = path.string();
-	if ( text.size() <= m_Root.size() || text.compare( 0, m_Root.size(), m_Root ) != 0 || text[ m_Root.size() ] != '/' )
+	const size_t nPrefix = m_Root.back() == '/' ? m_Root.size() : m_Root.size() + 1;
+	if ( text.size() <= nPrefix || text.compare( 0, m_Root.size(), m_Root ) != 0 || text[ nPrefix - 1 ] != '/' )
 		return false;
 	*pPath = text;
 	return true;

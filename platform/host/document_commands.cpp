@@ -1,71 +1,24 @@
 // The host's document tools: "pack" and "cat".
 #include "document_commands.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/documents/ov3_arena.h"
+#include "host_files.h"
+#include "host_messages.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/ov3_file.h"
 #include "kovo0/resourcefile.h"
 #include "kovo0/utlbuffer.h"
+#include "resource_file_name.h"
 
 namespace
 {
 
 constexpr uint16_t kGraphResourceVersion = 0;
-// Files beyond this are refused before they are read: a buffer holds less than 2 GiB.
-constexpr long kMaxFileBytes = 0x7ffffffeL;
-
-bool ReadWholeFile( const std::string &path, std::vector<char> *pBytes )
-{
-	FILE *pFile = fopen( path.c_str(), "rb" );
-	if ( !pFile )
-	{
-		fprintf( stderr, "zelto: cannot open %s: %s\n", path.c_str(), strerror( errno ) );
-		return false;
-	}
-	bool bOk = fseek( pFile, 0, SEEK_END ) == 0;
-	const long nSize = bOk ? ftell( pFile ) : -1;
-	bOk = bOk && nSize >= 0 && fseek( pFile, 0, SEEK_SET ) == 0;
-	if ( bOk && nSize > kMaxFileBytes )
-	{
-		fprintf( stderr, "zelto: %s: the file is larger than 2 GiB\n", path.c_str() );
-		fclose( pFile );
-		return false;
-	}
-	if ( bOk )
-	{
-		pBytes->resize( size_t( nSize ) );
-		bOk = nSize == 0 || fread( pBytes->data(), 1, size_t( nSize ), pFile ) == size_t( nSize );
-	}
-	if ( !bOk )
-		fprintf( stderr, "zelto: cannot read %s: %s\n", path.c_str(), strerror( errno ? errno : EIO ) );
-	fclose( pFile );
-	return bOk;
-}
-
-bool WriteWholeFile( const std::string &path, const void *pBytes, size_t nSize )
-{
-	FILE *pFile = fopen( path.c_str(), "wb" );
-	if ( !pFile )
-	{
-		fprintf( stderr, "zelto: cannot create %s: %s\n", path.c_str(), strerror( errno ) );
-		return false;
-	}
-	const bool bWritten = fwrite( pBytes, 1, nSize, pFile ) == nSize;
-	const bool bClosed = fclose( pFile ) == 0;
-	if ( !bWritten || !bClosed )
-	{
-		fprintf( stderr, "zelto: cannot write %s: %s\n", path.c_str(), strerror( errno ? errno : EIO ) );
-		remove( path.c_str() );
-		return false;
-	}
-	return true;
-}
 
 bool StartsWithDocumentHeader( const char *pData, size_t nSize )
 {
@@ -80,7 +33,7 @@ bool LoadDocumentText( COV3Arena &arena, const char *pData, size_t nSize, const 
 	CBufferString error;
 	if ( !ReadOV3TextHeader( pData, nSize, pHeader, &error ) )
 	{
-		fprintf( stderr, "zelto: %s:%s\n", label.c_str(), error.Get() );
+		HostError( "%s:%s", label.c_str(), error.Get() );
 		return false;
 	}
 	OV3FormatDescriptor_t format;
@@ -89,7 +42,7 @@ bool LoadDocumentText( COV3Arena &arena, const char *pData, size_t nSize, const 
 	CUtlBuffer buffer( pData, int( nSize ), CUtlBuffer::READ_ONLY );
 	if ( !LoadOV3( &arena, &error, buffer, &format, label.c_str(), 0 ) )
 	{
-		fprintf( stderr, "zelto: %s\n", error.Get() );
+		HostError( "%s", error.Get() );
 		return false;
 	}
 	return true;
@@ -104,7 +57,7 @@ bool SaveDocumentText( COV3Arena &arena, const OV3TextHeader_t &header, const st
 	CBufferString error;
 	if ( !SaveOV3Text( arena.Root(), format, pOut, &error ) )
 	{
-		fprintf( stderr, "zelto: %s: cannot write the document: %s\n", label.c_str(), error.Get() );
+		HostError( "%s: cannot write the document: %s", label.c_str(), error.Get() );
 		return false;
 	}
 	return true;
@@ -114,42 +67,76 @@ bool SaveDocumentText( COV3Arena &arena, const OV3TextHeader_t &header, const st
 
 int RunPackCommand( const std::string &documentPath, const std::string &resourcePath )
 {
+	// Checked before anything is read: the resource replaces whatever its path names.
+	if ( IsSameFile( documentPath, resourcePath ) )
+	{
+		HostError( "%s and %s are the same file; pack does not write over its input", documentPath.c_str(), resourcePath.c_str() );
+		return HOST_EXIT_FAILURE;
+	}
 	std::vector<char> bytes;
-	if ( !ReadWholeFile( documentPath, &bytes ) )
-		return 1;
+	CInputFile input;
+	if ( !input.Open( documentPath ) || !input.ReadAll( &bytes ) )
+		return HOST_EXIT_FAILURE;
 	COV3Arena arena;
 	OV3TextHeader_t header;
 	if ( !LoadDocumentText( arena, bytes.data(), bytes.size(), documentPath, &header ) )
-		return 1;
+		return HOST_EXIT_FAILURE;
 	CUtlBuffer text;
 	if ( !SaveDocumentText( arena, header, documentPath, &text ) )
-		return 1;
+		return HOST_EXIT_FAILURE;
 	const ResourceBlock_t block = { RESOURCE_BLOCK_DATA, text.Base(), uint32_t( text.TellPut() ) };
 	CUtlBuffer resource;
 	if ( !ResourceFile_Write( &resource, kGraphResourceVersion, &block, 1 ) )
 	{
-		fprintf( stderr, "zelto: %s: the resource would be larger than 2 GiB\n", resourcePath.c_str() );
-		return 1;
+		HostError( "%s: the resource would be larger than 2 GiB", resourcePath.c_str() );
+		return HOST_EXIT_FAILURE;
 	}
-	return WriteWholeFile( resourcePath, resource.Base(), size_t( resource.TellPut() ) ) ? 0 : 1;
+	if ( !ReplaceFile( resourcePath, resource.Base(), size_t( resource.TellPut() ) ) )
+		return HOST_EXIT_FAILURE;
+	// The resource is written all the same: other tools may load it under another name.
+	const size_t nSlash = resourcePath.rfind( '/' );
+	const std::string problem = GraphResourceFileNameProblem( nSlash == std::string::npos ? resourcePath : resourcePath.substr( nSlash + 1 ) );
+	if ( !problem.empty() )
+		HostWarning( "%s: zelto dump will not load this file, as %s; %s", resourcePath.c_str(), problem.c_str(), kResourceFileNameRule );
+	return HOST_EXIT_OK;
 }
 
 int RunCatCommand( const std::string &path )
 {
+	// The header is checked before the whole file is read: a large file of another kind is refused unread.
+	CInputFile input;
 	std::vector<char> bytes;
-	if ( !ReadWholeFile( path, &bytes ) )
-		return 1;
+	if ( !input.Open( path ) || !input.ReadHead( sizeof( ResourceFileHeader_t ), &bytes ) )
+		return HOST_EXIT_FAILURE;
+	const bool bDocument = StartsWithDocumentHeader( bytes.data(), bytes.size() );
+	if ( !bDocument )
+	{
+		ResourceFileHeader_t resourceHeader;
+		ResourceFileStatus_t nStatus = RESOURCE_FILE_OK;
+		if ( !ResourceFile_ReadHeader( bytes.data(), bytes.size(), &resourceHeader ) )
+			nStatus = RESOURCE_FILE_TOO_SHORT;
+		else if ( resourceHeader.m_nHeaderVersion != RESOURCE_FILE_HEADER_VERSION || resourceHeader.m_nBlockTableOffset == 0 ||
+				  int32_t( resourceHeader.m_nBlockCount ) <= 0 )
+			nStatus = RESOURCE_FILE_NO_BLOCK_TABLE;
+		if ( nStatus != RESOURCE_FILE_OK )
+		{
+			HostError( "%s: neither a document nor a resource file with a DATA block (%s)", path.c_str(), ResourceFile_StatusText( nStatus ) );
+			return HOST_EXIT_FAILURE;
+		}
+	}
+	if ( !input.ReadAll( &bytes ) )
+		return HOST_EXIT_FAILURE;
 	const char *pText = bytes.data();
 	size_t nText = bytes.size();
 	std::string label = path;
-	if ( !StartsWithDocumentHeader( pText, nText ) )
+	if ( !bDocument )
 	{
 		ResourceBlock_t block;
 		const ResourceFileStatus_t nStatus = ResourceFile_FindBlock( bytes.data(), bytes.size(), RESOURCE_BLOCK_DATA, &block );
 		if ( nStatus != RESOURCE_FILE_OK )
 		{
-			fprintf( stderr, "zelto: %s: neither a document nor a resource file with a DATA block (%s)\n", path.c_str(), ResourceFile_StatusText( nStatus ) );
-			return 1;
+			HostError( "%s: neither a document nor a resource file with a DATA block (%s)", path.c_str(), ResourceFile_StatusText( nStatus ) );
+			return HOST_EXIT_FAILURE;
 		}
 		pText = static_cast<const char *>( block.m_pData );
 		nText = block.m_nSize;
@@ -158,14 +145,14 @@ int RunCatCommand( const std::string &path )
 	COV3Arena arena;
 	OV3TextHeader_t header;
 	if ( !LoadDocumentText( arena, pText ? pText : "", nText, label, &header ) )
-		return 1;
+		return HOST_EXIT_FAILURE;
 	CUtlBuffer out;
 	if ( !SaveDocumentText( arena, header, label, &out ) )
-		return 1;
+		return HOST_EXIT_FAILURE;
 	if ( fwrite( out.Base(), 1, size_t( out.TellPut() ), stdout ) != size_t( out.TellPut() ) || fflush( stdout ) != 0 )
 	{
-		fprintf( stderr, "zelto: cannot write to the standard output\n" );
-		return 1;
+		HostError( "cannot write to the standard output" );
+		return HOST_EXIT_FAILURE;
 	}
-	return 0;
+	return HOST_EXIT_OK;
 }

@@ -7,9 +7,12 @@
 #include <system_error>
 
 #include "engine/resource_service.h"
+#include "host_files.h"
+#include "host_messages.h"
 #include "kovo0/dbg.h"
 #include "module_loader.h"
 #include "module_session.h"
+#include "resource_file_name.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 
@@ -46,40 +49,90 @@ private:
 	bool m_bLineOpen = false;
 };
 
+// Holds a log channel's warnings back while it lives: the channel's minimum severity is raised to errors and put back
+// as it was.
+class CChannelWarningsOff final
+{
+public:
+	explicit CChannelWarningsOff( const char *pChannel ) : m_nChannel( LoggingSystem_FindChannel( pChannel ) )
+	{
+		if ( m_nChannel == LOGGING_CHANNEL_INVALID )
+			return;
+		m_nPrevious = LS_FATAL;
+		for ( int nSeverity = LS_DETAILED; nSeverity <= LS_FATAL; ++nSeverity )
+		{
+			if ( LoggingSystem_IsChannelEnabled( m_nChannel, LoggingSeverity_t( nSeverity ) ) )
+			{
+				m_nPrevious = LoggingSeverity_t( nSeverity );
+				break;
+			}
+		}
+		if ( m_nPrevious < LS_ERROR )
+			LoggingSystem_SetChannelMinimumSeverity( m_nChannel, LS_ERROR );
+	}
+	~CChannelWarningsOff()
+	{
+		if ( m_nChannel != LOGGING_CHANNEL_INVALID && m_nPrevious < LS_ERROR )
+			LoggingSystem_SetChannelMinimumSeverity( m_nChannel, m_nPrevious );
+	}
+	CChannelWarningsOff( const CChannelWarningsOff & ) = delete;
+	CChannelWarningsOff &operator=( const CChannelWarningsOff & ) = delete;
+
+private:
+	LoggingChannelID_t m_nChannel;
+	LoggingSeverity_t m_nPrevious = LS_FATAL;
+};
+
+// The file a resource path names. As the operating system reads it, when its folder exists; otherwise as resource
+// names are read, with "." and ".." taken away segment by segment ("sub/../graph.vzelto" is "graph.vzelto" even
+// without a folder "sub").
+fs::path ResolveResourcePath( const std::string &resourcePath, std::error_code &ec )
+{
+	fs::path file = fs::absolute( fs::path( resourcePath ), ec );
+	if ( ec )
+		return file;
+	std::error_code existsError;
+	if ( !fs::is_directory( file.parent_path(), existsError ) )
+		file = file.lexically_normal();
+	return file;
+}
+
 } // namespace
 
 int RunDumpCommand( const std::string &modulePath, const std::string &resourcePath )
 {
 	// The resource is named relative to its own folder, which becomes the resource root.
 	std::error_code ec;
-	const fs::path file = fs::absolute( fs::path( resourcePath ), ec );
+	const fs::path file = ResolveResourcePath( resourcePath, ec );
 	const std::string fileName = file.filename().string();
 	if ( ec || fileName.empty() )
 	{
-		fprintf( stderr, "zelto: %s: not a resource file name\n", resourcePath.c_str() );
-		return 1;
+		HostError( "%s: not a resource file name", resourcePath.c_str() );
+		return HOST_EXIT_FAILURE;
 	}
-	std::string name;
-	if ( !CResourceService::NormaliseResourceName( fileName.c_str(), &name ) || name != fileName )
+	const std::string problem = ResourceFileNameProblem( fileName );
+	if ( !problem.empty() )
 	{
-		// Names are used lower case only; a file whose name is not its own normalised form would not be found.
-		fprintf( stderr, "zelto: %s: a resource file name is lower case with an extension (e.g. graph.vzelto)\n", resourcePath.c_str() );
-		return 1;
+		HostError( "%s: cannot be loaded by its name, as %s; %s", resourcePath.c_str(), problem.c_str(), kResourceFileNameRule );
+		return HOST_EXIT_FAILURE;
 	}
+	// A missing file is the resource service's to report; anything but a file is refused before it is opened.
+	if ( !CheckRegularOrMissing( file.string(), resourcePath ) )
+		return HOST_EXIT_FAILURE;
 
 	CHostServices services;
 	if ( !services.m_Resources.SetResourceRoot( file.parent_path().string().c_str() ) )
 	{
-		fprintf( stderr, "zelto: %s: the resource's folder does not exist\n", resourcePath.c_str() );
-		return 1;
+		HostError( "%s: the resource's folder does not exist", resourcePath.c_str() );
+		return HOST_EXIT_FAILURE;
 	}
 	CModuleLoader loader;
 	if ( !loader.Load( modulePath ) )
 	{
-		fprintf( stderr, "zelto: cannot load module: %s\n", loader.GetError().c_str() );
-		return 1;
+		HostError( "cannot load module: %s", loader.GetError().c_str() );
+		return HOST_EXIT_FAILURE;
 	}
-	int nExitCode = 1;
+	int nExitCode = HOST_EXIT_FAILURE;
 	{
 		CWarningLineWatch warnings;
 		CModuleSession session( loader, services );
@@ -87,23 +140,27 @@ int RunDumpCommand( const std::string &modulePath, const std::string &resourcePa
 		if ( !session.Start( &error ) )
 		{
 			warnings.EndLine();
-			fprintf( stderr, "zelto: cannot start module: %s\n", error.c_str() );
-			return 1;
+			HostError( "cannot start module: %s", error.c_str() );
+			return HOST_EXIT_FAILURE;
 		}
-		static_cast<IZeltoSystem *>( session.GetSystem() )->EnableMinimalDefinitionLoading();
+		{
+			// The module says that minimal loading may leave definitions incomplete; for a dump that is the point.
+			CChannelWarningsOff quiet( "Zelto" );
+			static_cast<IZeltoSystem *>( session.GetSystem() )->EnableMinimalDefinitionLoading();
+		}
 
-		ResourceBinding_t *pBinding = services.m_Resources.LoadResource( name.c_str(), &error );
+		ResourceBinding_t *pBinding = services.m_Resources.LoadResource( fileName.c_str(), &error );
 		if ( pBinding && pBinding->m_pData )
 		{
 			// The graph type manager's objects are definitions.
 			static_cast<const IZeltoGraphDef *>( pBinding->m_pData )->DebugPrint();
 			fflush( stdout );
-			nExitCode = 0;
+			nExitCode = HOST_EXIT_OK;
 		}
 		else
 		{
 			warnings.EndLine();
-			fprintf( stderr, "zelto: %s: %s\n", resourcePath.c_str(), error.empty() ? "the resource did not load" : error.c_str() );
+			HostError( "%s: %s", resourcePath.c_str(), error.empty() ? "the resource did not load" : error.c_str() );
 		}
 		services.m_Resources.ReleaseResource( pBinding );
 		// Stopping unloads the definition through the module while the module is still there.

@@ -4,8 +4,10 @@
 #include <string>
 
 // zelto dump RESOURCE: starts the module as an engine does, with the resource service rooted at the resource's
-// folder and minimal definition loading on (a definition of any domain loads before its domain exists), loads the
-// resource through the service and the module's type manager and prints the definition's debug dump on stdout.
-// 0 on success; when the resource does not load, the module's warnings (on stderr, as they come) and a last line
-// naming the resource, and 1.
+// folder and minimal definition loading on (a definition of any domain loads before its domain exists; the module's
+// notice that it is on is held back), loads the resource through the service and the module's type manager and
+// prints the definition's debug dump on stdout. 0 on success; when the resource does not load, the module's warning
+// (on stderr, as it comes) and a last line naming the resource, and 1. A name the service would not find under the
+// root (capitals, no extension) is refused with what a loadable name is, and so is a path naming a directory or
+// another file that is not a regular one.
 int RunDumpCommand( const std::string &modulePath, const std::string &resourcePath );

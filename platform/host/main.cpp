@@ -2,12 +2,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "document_commands.h"
 #include "graph_commands.h"
 #include "engine/console_service.h"
+#include "host_messages.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/platform.h"
 #include "module_loader.h"
@@ -18,6 +21,11 @@ namespace
 
 constexpr const char *kVersion = "0.1.0";
 
+constexpr const char *kExitStatusHelp = "Exit status:\n"
+										"  0  the command did what it was asked\n"
+										"  1  it ran and failed (a file that does not load, a module that does not start, ...)\n"
+										"  2  the command line is wrong (an unknown subcommand or option, a missing argument)";
+
 // The interfaces a host asks the module for.
 constexpr const char *kKnownInterfaces[] = { "IZeltoSystem_001" };
 
@@ -26,8 +34,8 @@ int RunModule( const std::string &modulePath )
 	CModuleLoader loader;
 	if ( !loader.Load( modulePath ) )
 	{
-		fprintf( stderr, "zelto: cannot load module: %s\n", loader.GetError().c_str() );
-		return 1;
+		HostError( "cannot load module: %s", loader.GetError().c_str() );
+		return HOST_EXIT_FAILURE;
 	}
 	printf( "module: %s\n", loader.GetPath().c_str() );
 	printf( "CreateInterface: found\n" );
@@ -37,7 +45,7 @@ int RunModule( const std::string &modulePath )
 		void *pInterface = loader.GetFactory()( pName, &nReturnCode );
 		printf( "interface %s: %s (return code %d)\n", pName, pInterface ? "available" : "not available", nReturnCode );
 	}
-	return 0;
+	return HOST_EXIT_OK;
 }
 
 // Loads the module, starts it as an engine does (its Init registers its console commands and variables with the
@@ -50,39 +58,58 @@ int RunConsoleCommand( const std::string &modulePath, const std::string &command
 	CModuleLoader loader;
 	if ( !loader.Load( modulePath ) )
 	{
-		fprintf( stderr, "zelto: cannot load module: %s\n", loader.GetError().c_str() );
-		return 1;
+		HostError( "cannot load module: %s", loader.GetError().c_str() );
+		return HOST_EXIT_FAILURE;
 	}
 	CModuleSession session( loader, services );
 	std::string error;
 	if ( !session.Start( &error ) )
 	{
-		fprintf( stderr, "zelto: cannot start module: %s\n", error.c_str() );
-		return 1;
+		HostError( "cannot start module: %s", error.c_str() );
+		return HOST_EXIT_FAILURE;
 	}
 
-	int nExitCode = 0;
+	int nExitCode = HOST_EXIT_OK;
 	switch ( console.ExecuteCommandLine( commandLine.c_str() ) )
 	{
 	case CONSOLE_EXEC_OK:
 		break;
 	case CONSOLE_EXEC_EMPTY_LINE:
-		fprintf( stderr, "zelto: empty console command line\n" );
-		nExitCode = 1;
+		HostError( "empty console command line" );
+		nExitCode = HOST_EXIT_FAILURE;
 		break;
 	case CONSOLE_EXEC_UNKNOWN_COMMAND:
-		fprintf( stderr, "zelto: unknown console command \"%s\" (the module registered no such command or variable)\n",
+		HostError( "unknown console command \"%s\" (the module registered no such command or variable)",
 			CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
-		nExitCode = 1;
+		nExitCode = HOST_EXIT_FAILURE;
 		break;
 	case CONSOLE_EXEC_BAD_VALUE:
-		fprintf( stderr, "zelto: console variable \"%s\" does not take that value\n", CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
-		nExitCode = 1;
+		HostError( "console variable \"%s\" does not take that value", CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
+		nExitCode = HOST_EXIT_FAILURE;
 		break;
 	}
 	session.Stop();
 	loader.Unload();
 	return nExitCode;
+}
+
+// The first word that is not an option names the subcommand (the program's own options take no values); null
+// when it is one of the subcommands or there is none.
+const char *FindUnknownSubcommand( int argc, char **argv, const std::vector<CLI::App *> &subcommands )
+{
+	for ( int i = 1; i < argc; ++i )
+	{
+		const std::string_view arg = argv[ i ];
+		if ( arg.starts_with( '-' ) )
+			continue;
+		for ( const CLI::App *pSubcommand : subcommands )
+		{
+			if ( pSubcommand->get_name() == arg )
+				return nullptr;
+		}
+		return argv[ i ];
+	}
+	return nullptr;
 }
 
 } // namespace
@@ -117,13 +144,31 @@ int main( int argc, char **argv )
 	pDump->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
 	pDump->add_option( "resource", dumpPath, "The graph resource file (NAME.vzelto)" )->required();
 
+	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump };
+	app.footer( kExitStatusHelp );
+	std::string names;
+	for ( CLI::App *pSubcommand : subcommands )
+	{
+		pSubcommand->footer( kExitStatusHelp );
+		names += ( names.empty() ? "" : ", " ) + pSubcommand->get_name();
+	}
+	if ( const char *pUnknown = FindUnknownSubcommand( argc, argv, subcommands ) )
+	{
+		HostError( "unknown subcommand \"%s\" (the subcommands are %s; zelto --help says more)", pUnknown, names.c_str() );
+		return HOST_EXIT_USAGE;
+	}
 	try
 	{
 		app.parse( argc, argv );
 	}
 	catch ( const CLI::ParseError &e )
 	{
-		return app.exit( e );
+		// Help and version end the program as successes; everything else is a fault of the command line.
+		if ( e.get_exit_code() == 0 )
+			return app.exit( e );
+		HostError( "%s", e.what() );
+		fprintf( stderr, "Run with --help for more information.\n" );
+		return HOST_EXIT_USAGE;
 	}
 
 	if ( pModule->parsed() )
@@ -136,5 +181,5 @@ int main( int argc, char **argv )
 		return RunCatCommand( catPath );
 	if ( pDump->parsed() )
 		return RunDumpCommand( modulePath, dumpPath );
-	return 0;
+	return HOST_EXIT_OK;
 }

@@ -10,8 +10,10 @@ CModuleLoader::~CModuleLoader() { Unload(); }
 bool CModuleLoader::Load( const std::string &path )
 {
 	Unload();
-	m_Path = path;
-	m_pHandle = dlopen( path.c_str(), RTLD_NOW | RTLD_LOCAL );
+	// A name without a folder is a file in the current folder, as a user means it; the dynamic loader would look
+	// for it in the system's library folders instead.
+	m_Path = path.find( '/' ) == std::string::npos ? "./" + path : path;
+	m_pHandle = dlopen( m_Path.c_str(), RTLD_NOW | RTLD_LOCAL );
 	if ( !m_pHandle )
 	{
 		const char *pError = dlerror();
@@ -21,7 +23,7 @@ bool CModuleLoader::Load( const std::string &path )
 	m_pFactory = reinterpret_cast<CreateInterfaceFn>( dlsym( m_pHandle, "CreateInterface" ) );
 	if ( !m_pFactory )
 	{
-		m_Error = "module " + path + " exports no CreateInterface";
+		m_Error = "module " + m_Path + " exports no CreateInterface";
 		Unload();
 		return false;
 	}

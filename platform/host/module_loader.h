@@ -13,7 +13,8 @@ public:
 	CModuleLoader( const CModuleLoader & ) = delete;
 	CModuleLoader &operator=( const CModuleLoader & ) = delete;
 
-	// False with a message in GetError() when the library does not open or exports no CreateInterface.
+	// False with a message in GetError() when the library does not open or exports no CreateInterface. A path
+	// without a "/" names a file in the current folder.
 	bool Load( const std::string &path );
 	void Unload();
 

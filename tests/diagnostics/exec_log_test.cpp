@@ -49,6 +49,39 @@ TEST( ExecLog, EachRecordOnlyWhenTheChannelTakesItsSeverity )
 	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_FATAL );
 	ZeltoReportExecError( "dropped too" );
 	EXPECT_TRUE( log.Records().empty() );
+	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_WARNING ); // as registered, for the tests after this one
+}
+
+// A log that only stands for a running cursor on the context stack.
+class CSilentLog : public IZeltoExecLog
+{
+public:
+	void LogWarning( const char *, ... ) override {}
+	void LogError( const char *, ... ) override {}
+};
+
+TEST( ExecutionContexts, SixtyFourNestCurrentIsTheInnermostAndAPopRestoresThePrevious )
+{
+	CSilentLog logs[ 65 ];
+	IZeltoExecLog *previous[ 65 ] = {};
+	for ( int i = 0; i < 64; ++i )
+		ASSERT_EQ( ZeltoPushExecutionContext( &logs[ i ], &previous[ i ] ), ZELTO_EXECUTION_CONTEXT_PUSHED ) << i;
+	EXPECT_EQ( previous[ 0 ], nullptr );
+	EXPECT_EQ( previous[ 63 ], &logs[ 62 ] );
+	EXPECT_EQ( ZeltoGetCurrentExecLog(), &logs[ 63 ] );
+
+	previous[ 64 ] = &logs[ 0 ];
+	EXPECT_EQ( ZeltoPushExecutionContext( &logs[ 64 ], &previous[ 64 ] ), ZELTO_EXECUTION_CONTEXT_REFUSED );
+	EXPECT_EQ( ZeltoGetExecutionContextDepth(), 64u ) << "a refused push changes nothing";
+	EXPECT_EQ( ZeltoGetCurrentExecLog(), &logs[ 63 ] );
+	EXPECT_EQ( previous[ 64 ], &logs[ 0 ] );
+
+	for ( int i = 63; i >= 0; --i )
+	{
+		ZeltoPopExecutionContext( &logs[ i ], previous[ i ] );
+		EXPECT_EQ( ZeltoGetCurrentExecLog(), previous[ i ] ) << i;
+	}
+	EXPECT_EQ( ZeltoGetExecutionContextDepth(), 0u );
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "value_samples.h"
@@ -59,6 +60,48 @@ TEST( TypedArray, GrowthTable )
 }
 
 // Callers reject negative counts; one that slips through empties the array instead of reaching past it.
+// An array built one element at a time, as appends build it: each new element holds its type's default, the ones
+// before it keep what was written into them, and the storage moves only when the capacity doubles (4, 8, ... 1024:
+// eight moves for a thousand elements).
+TEST( TypedArray, BuiltOneElementAtATimeTheStorageMovesOnlyAsTheCapacityDoubles )
+{
+	constexpr int kCount = 1000;
+	for ( ZeltoValueType_t nType : { ZVAL_BOOL, ZVAL_INT, ZVAL_TYPESAFE_INT64, ZVAL_VEC3, ZVAL_EHANDLE, ZVAL_STRING } )
+	{
+		SCOPED_TRACE( int( nType ) );
+		const CZeltoValueFullType type = ArrayOf( nType );
+		const size_t nSize = size_t( ZeltoGetValueTypeSizeAndAlignment( nType ).m_nSize );
+		Slot defaults;
+		ZeltoInitDefaultValue( nType, defaults.Get() );
+		const bool bPlain = ZeltoGetValueStorageInfo( nType ).m_nKind == ZVAL_STORAGE_PLAIN;
+
+		ArrayValueHolder array( type );
+		ZeltoTypedArrayHeader_t *pBlock = ZeltoTypedArray_MakeUnique( &array.Block(), type );
+		int nMoves = 0;
+		void *pStorage = nullptr;
+		for ( int i = 0; i < kCount; ++i )
+		{
+			ZeltoTypedArray_Resize( pBlock, type, i + 1 );
+			ASSERT_EQ( pBlock->m_nCount, i + 1 );
+			nMoves += pStorage && pBlock->m_pElements != pStorage ? 1 : 0;
+			pStorage = pBlock->m_pElements;
+			char *pElement = static_cast<char *>( ZeltoTypedArray_GetElement( pBlock, type, i ) );
+			ASSERT_EQ( memcmp( pElement, defaults.Get(), nSize ), 0 ) << "element " << i;
+			if ( bPlain )
+				memset( pElement, 0x5a, nSize );
+		}
+		EXPECT_EQ( nMoves, 8 );
+		EXPECT_EQ( pBlock->m_nCapacity, 1024 );
+		for ( int i = 0; bPlain && i < kCount; ++i )
+		{
+			const char *pElement = static_cast<const char *>( ZeltoTypedArray_GetElement( pBlock, type, i ) );
+			for ( size_t b = 0; b < nSize; ++b )
+				ASSERT_EQ( pElement[ b ], 0x5a ) << "element " << i;
+		}
+		ZeltoDestroyTypedValue( CZeltoValueFullType( nType ), defaults.Get() );
+	}
+}
+
 TEST( TypedArray, NegativeCountEmptiesTheArray )
 {
 	const CZeltoValueFullType type = ArrayOf( ZVAL_STRING );

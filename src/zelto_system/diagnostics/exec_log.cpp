@@ -7,10 +7,52 @@
 #include "kovo0/dbg.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 
+namespace
+{
+
+struct ZeltoThreadExecutionContext_t
+{
+	uint32_t m_nDepth = 0;
+	IZeltoExecLog *m_pCurrent = nullptr;
+};
+
+thread_local ZeltoThreadExecutionContext_t t_ExecutionContext;
+
+} // namespace
+
+uint32_t ZeltoPushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious )
+{
+	ZeltoThreadExecutionContext_t &context = t_ExecutionContext;
+	if ( context.m_nDepth >= ZELTO_MAX_EXECUTION_CONTEXT_DEPTH )
+		return ZELTO_EXECUTION_CONTEXT_REFUSED;
+	++context.m_nDepth;
+	*ppPrevious = context.m_pCurrent;
+	context.m_pCurrent = pContext;
+	return ZELTO_EXECUTION_CONTEXT_PUSHED;
+}
+
+void ZeltoPopExecutionContext( IZeltoExecLog *, IZeltoExecLog *pPrevious )
+{
+	ZeltoThreadExecutionContext_t &context = t_ExecutionContext;
+	Assert( context.m_nDepth > 0 );
+	if ( context.m_nDepth > 0 )
+		--context.m_nDepth;
+	context.m_pCurrent = pPrevious;
+}
+
+IZeltoExecLog *ZeltoGetCurrentExecutionContext()
+{
+	return t_ExecutionContext.m_pCurrent;
+}
+
+uint32_t ZeltoGetExecutionContextDepth()
+{
+	return t_ExecutionContext.m_nDepth;
+}
+
 IZeltoExecLog *ZeltoGetCurrentExecLog()
 {
-	// No cursor runs anywhere until the run loop exists; it will answer the thread's innermost running cursor.
-	return nullptr;
+	return ZeltoGetCurrentExecutionContext();
 }
 
 namespace

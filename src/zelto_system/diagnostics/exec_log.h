@@ -8,6 +8,8 @@
 //    severity 3, each only when the channel is enabled at that severity.
 #pragma once
 
+#include <cstdint>
+
 #include "kovo0/kovo0_base.h"
 
 class IZeltoExecLog
@@ -22,6 +24,20 @@ protected:
 
 // The log of the innermost cursor running on this thread, or null when none runs.
 IZeltoExecLog *ZeltoGetCurrentExecLog();
+
+// The thread's execution contexts: a depth (0 at thread start) and the current context, the log of the innermost
+// running cursor (null at start). Each run pushes its cursor for the time of its loop; the system's context
+// operations are these.
+constexpr uint32_t ZELTO_MAX_EXECUTION_CONTEXT_DEPTH = 64;
+constexpr uint32_t ZELTO_EXECUTION_CONTEXT_PUSHED = 0;
+constexpr uint32_t ZELTO_EXECUTION_CONTEXT_REFUSED = 1;
+// Makes the context current, its predecessor written to *ppPrevious; answers ZELTO_EXECUTION_CONTEXT_REFUSED (and
+// changes nothing) when the depth would exceed ZELTO_MAX_EXECUTION_CONTEXT_DEPTH.
+uint32_t ZeltoPushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious );
+// Undoes a push: the depth goes down and the previous context is current again (the first argument is not read).
+void ZeltoPopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious );
+IZeltoExecLog *ZeltoGetCurrentExecutionContext();
+uint32_t ZeltoGetExecutionContextDepth();
 
 // Reports to the current execution log, or to the "Zelto" channel when there is none.
 void ZeltoReportExecError( const char *pFormat, ... ) KOVO0_PRINTF_FORMAT( 1, 2 );

@@ -102,7 +102,7 @@ const void *ZeltoTypedArray_GetElement( const ZeltoTypedArrayHeader_t *pBlock, c
 	return ElementInfo_t( arrayType ).At( static_cast<const void *>( pBlock->m_pElements ), i );
 }
 
-void ZeltoTypedArray_Resize( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueFullType &arrayType, int nNewCount )
+void ZeltoTypedArray_ResizeGeneral( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueFullType &arrayType, int nNewCount )
 {
 	Assert( pBlock );
 	if ( !pBlock )
@@ -115,13 +115,6 @@ void ZeltoTypedArray_Resize( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueF
 		return;
 
 	ElementInfo_t element( arrayType );
-	if ( nNewCount > nCount && nNewCount <= pBlock->m_nCapacity && element.IsZeroDefault() )
-	{
-		// Growing into the capacity with zeros: the path of arrays built one element at a time.
-		memset( element.At( pBlock->m_pElements, nCount ), 0, size_t( nNewCount - nCount ) * element.m_Row.m_nSize );
-		pBlock->m_nCount = nNewCount;
-		return;
-	}
 	if ( nNewCount > pBlock->m_nCapacity )
 	{
 		int64_t nCapacity = pBlock->m_nCapacity;

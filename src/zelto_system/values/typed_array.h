@@ -13,8 +13,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-class CZeltoValueFullType;
+#include "zelto_system/values/full_type.h"
+#include "zelto_system/values/typed_value.h"
 
 struct ZeltoTypedArrayHeader_t
 {
@@ -49,10 +51,37 @@ const CZeltoValueFullType &ZeltoTypedArray_GetElementType( const CZeltoValueFull
 void *ZeltoTypedArray_GetElement( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueFullType &arrayType, int i );
 const void *ZeltoTypedArray_GetElement( const ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueFullType &arrayType, int i );
 
+// Every resize but the one inline below.
+void ZeltoTypedArray_ResizeGeneral( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueFullType &arrayType, int nNewCount );
+
 // Sets the element count: new elements are default-initialised, removed ones destroyed. Growing past the capacity
 // takes max( n, 4 ) elements from an empty block, else max( 2 x capacity, n ); the capacity never shrinks.
 // Callers reject negative counts; one that gets here anyway empties the array.
-void ZeltoTypedArray_Resize( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueFullType &arrayType, int nNewCount );
+// Inline for arrays built one element at a time: growing within the capacity by plain elements whose default is
+// all zero bytes is a count and a few zero bytes, with no call.
+inline void ZeltoTypedArray_Resize( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueFullType &arrayType, int nNewCount )
+{
+	if ( pBlock && nNewCount > pBlock->m_nCount && nNewCount <= pBlock->m_nCapacity && arrayType.m_pElementType )
+	{
+		const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( arrayType.m_pElementType->m_nType );
+		if ( row.m_nKind == ZVAL_STORAGE_PLAIN && row.m_nDefaultWord == 0 )
+		{
+			char *pFirst = static_cast<char *>( pBlock->m_pElements ) + size_t( pBlock->m_nCount ) * row.m_nSize;
+			const size_t nBytes = size_t( nNewCount - pBlock->m_nCount ) * row.m_nSize;
+			// One element of 4 or 8 bytes (ints, floats, handles, 64-bit ints) is one store, not a call.
+			static constexpr uint64_t s_nZero = 0;
+			if ( nBytes == 4 )
+				memcpy( pFirst, &s_nZero, 4 );
+			else if ( nBytes == 8 )
+				memcpy( pFirst, &s_nZero, 8 );
+			else
+				memset( pFirst, 0, nBytes );
+			pBlock->m_nCount = nNewCount;
+			return;
+		}
+	}
+	ZeltoTypedArray_ResizeGeneral( pBlock, arrayType, nNewCount );
+}
 
 // Destroys every element and frees the element storage; the block stays, with count and capacity 0.
 void ZeltoTypedArray_Free( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueFullType &arrayType );

@@ -492,7 +492,9 @@ TEST( OV3MemberProtocol, AClassWhoseDefaultsFailToSaveGetsANullDefaultsDocument 
 
 // Counts the default instances built for the class defaults.
 std::atomic<int> g_nConcurrentRecordsBuilt{ 0 };
-struct CTestConcurrentRecord
+// At least a pointer wide: calling a member function through a pointer reads a table pointer from the object on
+// the path for virtual functions, and GCC 12 warns of that read on a smaller object once it is inlined.
+struct alignas( void * ) CTestConcurrentRecord
 {
 	int32_t m_nValue = 11;
 	CTestConcurrentRecord() { ++g_nConcurrentRecordsBuilt; }

@@ -281,6 +281,15 @@ TEST_F( ResourceServiceTest, LoadFailuresNameTheirReason )
 	EXPECT_EQ( rootless.LoadResource( "bad.txt", nullptr, &nResult ), nullptr );
 	EXPECT_EQ( nResult, RESOURCE_LOAD_NO_ROOT );
 	rootless.UnregisterTypeManager( &m_Text );
+
+	// Under the root "/", a name of one segment lies directly below it.
+	CResourceService top( handles );
+	ASSERT_TRUE( top.SetResourceRoot( "/" ) );
+	std::string path;
+	EXPECT_TRUE( top.GetResourceFilePath( "graph.vzelto", &path ) );
+	EXPECT_EQ( path, "/graph.vzelto" );
+	EXPECT_TRUE( top.GetResourceFilePath( "tmp/graph.vzelto", &path ) );
+	EXPECT_EQ( path, "/tmp/graph.vzelto" );
 }
 
 TEST_F( ResourceServiceTest, TypeManagersAreRegisteredByCode )

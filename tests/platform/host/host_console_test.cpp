@@ -20,6 +20,7 @@ TEST( HostConsole, UnknownAndEmptyCommandLinesFailWithAMessage )
 	{
 		const char *m_pArgs;
 		const char *m_pMessage;
+		int m_nExitCode = 1;
 	} cases[] = {
 		{ "console no_such_command", "zelto: unknown console command \"no_such_command\"" },
 		{ "console \"no_such_command with args\"", "zelto: unknown console command \"no_such_command\"" },
@@ -27,12 +28,12 @@ TEST( HostConsole, UnknownAndEmptyCommandLinesFailWithAMessage )
 		{ "console \"\"", "zelto: empty console command line" },
 		{ "console \"   \"", "zelto: empty console command line" },
 		{ "console --path /nonexistent/libzelto_system.so help", "zelto: cannot load module" },
-		{ "console", "command_line is required" },
+		{ "console", "command_line is required", 2 },
 	};
 	for ( const Case &c : cases )
 	{
 		testkit::CommandRun run = testkit::RunHost( c.m_pArgs );
-		EXPECT_NE( run.m_nExitCode, 0 ) << c.m_pArgs;
+		EXPECT_EQ( run.m_nExitCode, c.m_nExitCode ) << c.m_pArgs;
 		EXPECT_NE( run.m_Stderr.find( c.m_pMessage ), std::string::npos ) << c.m_pArgs << ": " << run.m_Stderr;
 	}
 }

@@ -1,6 +1,9 @@
 // zelto dump: the host starts the module, loads a graph resource through the resource service and the module's type
 // manager and prints the definition's debug dump; a resource that does not load shows the module's warnings and a
 // last line of the host's own, and the exit code is not 0.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -14,7 +17,6 @@ namespace
 {
 
 const std::string kGraphHeader = "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}\n";
-const std::string kMinimalLoadingNotice = "Zelto system: minimal vzelto definition loading enabled - graphs may be incomplete!\n";
 
 std::string Resource( const std::string &document, uint16_t nResourceVersion = 0 )
 {
@@ -22,14 +24,6 @@ std::string Resource( const std::string &document, uint16_t nResourceVersion = 0
 	CUtlBuffer out;
 	EXPECT_TRUE( ResourceFile_Write( &out, nResourceVersion, &block, 1 ) );
 	return std::string( static_cast<const char *>( out.Base() ), size_t( out.TellPut() ) );
-}
-
-std::string LastLine( std::string text )
-{
-	if ( !text.empty() && text.back() == '\n' )
-		text.pop_back();
-	const size_t nBreak = text.rfind( '\n' );
-	return nBreak == std::string::npos ? text : text.substr( nBreak + 1 );
 }
 
 class HostDump : public ::testing::Test
@@ -61,16 +55,17 @@ TEST_F( HostDump, TheExamplesPackAndDumpTheirText )
 		testkit::CommandRun dump = Run( "dump '" + resource + "'" );
 		EXPECT_EQ( dump.m_nExitCode, 0 ) << dump.m_Stderr;
 		EXPECT_EQ( dump.m_Stdout, testkit::ReadFile( std::string( ZELTO_TEST_DATA_DIR ) + "/examples/" + pName + ".dump" ) );
-		// The module says once that definitions may be incomplete; the unbound invoke is not reported.
-		EXPECT_EQ( dump.m_Stderr, kMinimalLoadingNotice );
+		// Nothing else is said: neither that loading is minimal (the point of a dump) nor of the unbound invoke.
+		EXPECT_EQ( dump.m_Stderr, "" );
 	}
 }
 
-// A definition of a domain no loader knows, named by a relative path, loads all the same.
+// A definition of a domain no loader knows, named by a relative path, loads all the same; ".." takes back the
+// segment before it also when that names no folder, as in resource names.
 TEST_F( HostDump, ARelativePathAndAnyDomain )
 {
 	m_Dir.Write( "graphs/empty.vzelto", Resource( kGraphHeader + "{ m_DomainIdentifier = \"NoSuchDomain\" }" ) );
-	for ( const char *pPath : { "graphs/empty.vzelto", "./graphs/../graphs/empty.vzelto" } )
+	for ( const char *pPath : { "graphs/empty.vzelto", "./graphs/../graphs/empty.vzelto", "./graphs/nowhere/../empty.vzelto" } )
 	{
 		testkit::CommandRun dump = Run( std::string( "dump " ) + pPath, true );
 		EXPECT_EQ( dump.m_nExitCode, 0 ) << pPath << "\n" << dump.m_Stderr;
@@ -78,8 +73,9 @@ TEST_F( HostDump, ARelativePathAndAnyDomain )
 	}
 }
 
-// Each bad resource fails with what the module warned and a last line that names the resource, on a line of its own.
-TEST_F( HostDump, ABadResourceShowsTheModulesWarningsAndFails )
+// Each bad resource fails with one warning from the module (none when the host refuses it first) and one last line
+// of the host's own that names the resource.
+TEST_F( HostDump, ABadResourceShowsTheModulesWarningAndFails )
 {
 	m_Dir.Write( "no_class.vzelto", Resource( kGraphHeader + "{ m_Cells = [ { m_nEditorNodeID = i32 3 } ] }" ) );
 	m_Dir.Write( "bad_register.vzelto",
@@ -89,12 +85,14 @@ TEST_F( HostDump, ABadResourceShowsTheModulesWarningsAndFails )
 	m_Dir.Write( "short.vzelto", "not a resource" );
 	m_Dir.Write( "Upper.vzelto", Resource( kGraphHeader + "{}" ) );
 	m_Dir.Write( "graph.ov3", kGraphHeader + "{}" );
+	m_Dir.Write( "folder.vzelto/inside", "" );
+	ASSERT_EQ( mkfifo( Path( "pipe.vzelto" ).c_str(), 0600 ), 0 );
 
 	struct Case
 	{
 		std::string m_File;
-		std::string m_Warnings; // what the module reported, in order
-		std::string m_Last;     // the host's last line after "zelto: PATH: "
+		std::string m_Warning; // the module's line, if any
+		std::string m_Last;    // the host's line after "zelto: PATH: "
 	} cases[] = {
 		{ "no_class.vzelto", "Failed to load no_class.vzelto: m_Cells[0]: Tried to load a polymorphic pointer with no '_class' key\n",
 		  "the type manager failed to load \"no_class.vzelto\"" },
@@ -102,24 +100,38 @@ TEST_F( HostDump, ABadResourceShowsTheModulesWarningsAndFails )
 		  "Failed to load bad_register.vzelto: m_Chunks[0].m_Registers[0]: Register record 0 names register 1; each record must name its own position\n",
 		  "the type manager failed to load \"bad_register.vzelto\"" },
 		{ "version1.vzelto", "Unsupported version 1 for resource 'version1.vzelto' (Expected 0)\n", "the type manager failed to load \"version1.vzelto\"" },
-		{ "broken.vzelto", "Bad OV3 data for resource 'broken.vzelto': broken.vzelto:2:6: the document ends inside the array",
+		{ "broken.vzelto",
+		  "Bad OV3 data for resource 'broken.vzelto': broken.vzelto:2:6: the document ends inside the array that opens at line 2, column 1\n"
+		  "Couldn't load OV3 for resource: broken.vzelto\n",
 		  "the type manager failed to load \"broken.vzelto\"" },
-		// This warning has no line end of its own; the host's line still starts a line.
 		{ "short.vzelto", "No DATA block for resource\nCouldn't load OV3 for resource: short.vzelto\n", "the type manager failed to load \"short.vzelto\"" },
-		{ "missing.vzelto", "", "no such file: " },
-		{ "Upper.vzelto", "", "a resource file name is lower case with an extension (e.g. graph.vzelto)" },
+		{ "missing.vzelto", "", "no such file: " + Path( "missing.vzelto" ) },
+		{ "Upper.vzelto", "", "cannot be loaded by its name, as it has capitals; a resource file name is all lower case and has an extension, e.g. graph.vzelto" },
+		{ "graph", "", "cannot be loaded by its name, as it has no extension; a resource file name is all lower case and has an extension, e.g. graph.vzelto" },
 		{ "graph.ov3", "", "no type manager for resource \"graph.ov3\"" },
+		{ "folder.vzelto", "", "is a directory; a file is expected" },
+		{ "pipe.vzelto", "", "is a FIFO, not a regular file" },
 	};
 	for ( const Case &c : cases )
 	{
 		SCOPED_TRACE( c.m_File );
-		testkit::CommandRun run = Run( "dump '" + Path( c.m_File ) + "'" );
+		testkit::CommandRun run = testkit::RunCommand( "timeout 20 '" ZELTO_BIN_DIR "/zelto' dump '" + Path( c.m_File ) + "'" );
 		EXPECT_EQ( run.m_nExitCode, 1 );
-		EXPECT_NE( run.m_Stderr.find( c.m_Warnings ), std::string::npos ) << run.m_Stderr;
-		EXPECT_EQ( LastLine( run.m_Stderr ).rfind( "zelto: " + Path( c.m_File ) + ": " + c.m_Last, 0 ), 0u ) << run.m_Stderr;
+		EXPECT_EQ( run.m_Stderr, c.m_Warning + "zelto: " + Path( c.m_File ) + ": " + c.m_Last + "\n" );
+		// (A cell without a class prints its table on stdout, as the loader's debugging aid.)
 		EXPECT_EQ( run.m_Stdout.find( "== ZeltoGraphDef ==" ), std::string::npos ) << run.m_Stdout;
 	}
 	testkit::CommandRun run = Run( "dump" );
-	EXPECT_NE( run.m_nExitCode, 0 );
+	EXPECT_EQ( run.m_nExitCode, 2 );
 	EXPECT_NE( run.m_Stderr.find( "resource is required" ), std::string::npos ) << run.m_Stderr;
+}
+
+// A resource directly under "/" lies under the resource root "/": the host looks for the file, and reports it
+// missing rather than outside the root.
+TEST_F( HostDump, AResourceUnderTheRootFolderIsLookedFor )
+{
+	const std::string path = "/zelto_no_such_graph_" + std::to_string( getpid() ) + ".vzelto";
+	testkit::CommandRun run = Run( "dump '" + path + "'" );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_EQ( run.m_Stderr, "zelto: " + path + ": no such file: " + path + "\n" );
 }

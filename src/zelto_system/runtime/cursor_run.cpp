@@ -1,0 +1,216 @@
+// The run loop: executes a cursor one instruction at a time until it yields, completes or uses up its budget, and
+// drives the instance's debugger around each instruction.
+//
+// Rules to keep:
+//  - every exit after a successful context push goes through the end of the run (result, OnRunEnd, flag, pop);
+//    a refused push reports runaway nesting, completes the cursor Failed and pops nothing;
+//  - without a debugger an iteration costs the disabled test, the position test, the debug-record test, the
+//    history call and the instruction: nothing else may be added to that path;
+//  - a position outside the bound chunk (or no chunk at all) is reported and fails the cursor: definitions come from
+//    outside and the interpreter trusts its position;
+//  - stepping out before an instruction leaves the frame as a return does and does not execute the instruction at
+//    the position the return left (that is the call just returned from, or nothing once the cursor completed).
+#include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/graph_instance_debugger.h"
+#include "zelto_system/runtime/interpreter.h"
+#include "zelto_system/runtime/runtime_services.h"
+
+namespace
+{
+
+bool HasText( const CUtlString &text )
+{
+	return text.Get()[ 0 ] != '\0';
+}
+
+} // namespace
+
+void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pArgs )
+{
+	if ( c == -1 || !IsRunnable() )
+		return;
+	if ( !m_pHostInterfaces )
+	{
+		m_pHostInterfaces = new ZeltoHostInterfaceSet_t;
+		BuildHostInterfaceSet( *m_pHostInterfaces, *static_cast<IZeltoHost_Unknown *>( this ) );
+		BuildHostInterfaceSet( *m_pHostInterfaces, *m_pGraphInstance );
+	}
+
+	IZeltoExecLog *pPrevious = nullptr;
+	const uint32_t nPush = ZeltoPushExecutionContext( this, &pPrevious );
+	if ( nPush != ZELTO_EXECUTION_CONTEXT_PUSHED )
+	{
+		m_pGraphInstance->ReportRunawayCursorCreation( this, nPush );
+		Complete( ZeltoCursorExecResult_t::Failed );
+		return;
+	}
+
+	SetFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
+	IZeltoRuntimeServices *pServices = ZeltoRuntimeServices();
+	const CZeltoGraphDef *pDef = GetGraphDef();
+	m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
+	if ( pArgs && pArgs->m_pRegisterMap && pArgs->m_pArguments )
+		CopyRunArgumentsToRegisters( *pArgs );
+
+	for ( int32_t nBudget = ZELTO_RUN_INSTRUCTION_BUDGET; IsRunnable(); )
+	{
+		if ( m_pGraphInstance->IsPoisoned() )
+		{
+			Complete( ZeltoCursorExecResult_t::Failed );
+			break;
+		}
+		const CZelto_Chunk *pChunk = m_ActiveFrame.GetChunk();
+		const int32_t nIndex = m_ActiveFrame.GetInstructionIndex();
+		if ( !pChunk || nIndex < 0 || nIndex >= pChunk->m_Instructions.Count() )
+		{
+			LogError( "Cursor position C%d:I%d lies outside the graph's code", m_ActiveFrame.GetChunkIndex(), nIndex );
+			Complete( ZeltoCursorExecResult_t::Failed );
+			break;
+		}
+		const ZGDInstruction_t &instruction = pChunk->m_Instructions[ nIndex ];
+
+		bool bExecute = true;
+		if ( const CZelto_InstructionDebug *pDebug = pChunk->GetInstructionDebug( nIndex ) )
+		{
+			const int32_t nFlowNodeID = pDebug->m_nFlowNodeID;
+			const bool bEntersNode = nFlowNodeID != -1 && nFlowNodeID != m_nCurrentNodeID && pDebug->m_nValueNodeID == -1;
+			if ( pDebug->m_nValueNodeID == -1 )
+				m_nCurrentNodeID = nFlowNodeID;
+			pServices->RecordExecutionHistory( this, instruction.m_nCode, nFlowNodeID );
+			if ( IZeltoGraphInstanceDebugger *pDebugger = m_pGraphInstance->GetDebugger() )
+			{
+				const int32_t nDepth = m_CallerFrames.Count();
+				pDebugger->OnInstruction( this, *pDebug );
+				if ( bEntersNode )
+				{
+					bool bBreak;
+					switch ( m_nStepMode )
+					{
+					case 0:
+						bBreak = true;
+						break;
+					case 1:
+						bBreak = nDepth == m_nStepDepth || ConsultBreakpoint( nFlowNodeID );
+						break;
+					case 2:
+						bBreak = nDepth < m_nStepDepth || ConsultBreakpoint( nFlowNodeID );
+						break;
+					default:
+						bBreak = ConsultBreakpoint( nFlowNodeID );
+						break;
+					}
+					if ( bBreak )
+					{
+						const int32_t nAnswer = pDebugger->OnBreak( this, nFlowNodeID, false, "" );
+						bExecute = nAnswer != ZELTO_DEBUGGER_STEP_OUT;
+						HandleBreakAnswer( nAnswer );
+					}
+				}
+			}
+		}
+
+		if ( bExecute )
+		{
+			ZeltoExecuteInstruction( this, pDef, &instruction );
+
+			IZeltoGraphInstanceDebugger *pDebugger = m_pGraphInstance->GetDebugger();
+			if ( !pDebugger )
+			{
+				// Nobody to offer them to. (Tested first: the common case costs no store.)
+				if ( m_nPendingErrorNodeID != -1 || m_nPendingDataBreakpointNodeID != -1 || !m_PendingErrorMessage.IsEmpty() )
+				{
+					m_nPendingErrorNodeID = -1;
+					m_nPendingDataBreakpointNodeID = -1;
+					m_PendingErrorMessage.Set( nullptr );
+				}
+			}
+			else if ( m_nPendingDataBreakpointNodeID != -1 )
+			{
+				const int32_t nNodeID = m_nPendingDataBreakpointNodeID;
+				m_nPendingDataBreakpointNodeID = -1;
+				HandleBreakAnswer( pDebugger->OnBreak( this, nNodeID, true, "Data breakpoint hit" ) );
+			}
+			else if ( m_nPendingErrorNodeID != -1 || HasText( m_PendingErrorMessage ) )
+			{
+				const int32_t nNodeID = m_nPendingErrorNodeID;
+				CUtlString message;
+				message.Set( m_PendingErrorMessage.Get() );
+				m_nPendingErrorNodeID = -1;
+				m_PendingErrorMessage.Set( nullptr );
+				if ( pDebugger->ShouldBreakOnError() )
+					HandleBreakAnswer( pDebugger->OnBreak( this, nNodeID, true, message.Get() ) );
+			}
+		}
+
+		if ( !IsRunnable() )
+			break;
+		if ( HasFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION ) )
+			m_ActiveFrame.SetInstructionIndex( m_ActiveFrame.GetInstructionIndex() + 1 );
+		SetFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
+
+		if ( --nBudget == 0 )
+		{
+			m_pGraphInstance->ReportProbableInfiniteLoop( this, ZELTO_RUN_BUDGET_REPORT_COUNT );
+			Complete( ZeltoCursorExecResult_t::Failed );
+			break;
+		}
+	}
+
+	if ( pArgs && pArgs->m_pResult )
+		*pArgs->m_pResult = m_ActiveFrame.GetReturnValue();
+	if ( IZeltoGraphInstanceDebugger *pDebugger = m_pGraphInstance->GetDebugger() )
+		pDebugger->OnRunEnd( this );
+	ClearFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
+	ZeltoPopExecutionContext( this, pPrevious );
+}
+
+void CZeltoExecCursor::HandleBreakAnswer( int32_t nAnswer )
+{
+	if ( nAnswer == ZELTO_DEBUGGER_STEP_OUT )
+	{
+		Return();
+		return;
+	}
+	m_nStepMode = nAnswer;
+	m_nStepDepth = m_CallerFrames.Count();
+}
+
+bool CZeltoExecCursor::ConsultBreakpoint( int32_t nFlowNodeID )
+{
+	const ZeltoBreakpoint_t *pBreakpoint = ZeltoRuntimeServices()->FindBreakpoint( m_pGraphInstance->m_hDef.GetBinding(), nFlowNodeID );
+	if ( !pBreakpoint || !pBreakpoint->m_bEnabled )
+		return false;
+	if ( HasText( pBreakpoint->m_LogText ) )
+	{
+		Orvane3 result;
+		if ( EvaluateBreakpointCondition( this, pBreakpoint->m_LogText.Get(), &result ) )
+		{
+			CUtlString text;
+			result.ToUtlString( text );
+			ZeltoReportExecWarning( "Breakpoint Log [%u] - %s", pBreakpoint->m_nEditorNodeID, text.Get() );
+		}
+		else
+			ZeltoReportExecWarning( "Breakpoint Log [%u]", pBreakpoint->m_nEditorNodeID );
+		return false;
+	}
+	if ( HasText( pBreakpoint->m_Condition ) )
+	{
+		Orvane3 result;
+		return EvaluateBreakpointCondition( this, pBreakpoint->m_Condition.Get(), &result ) && result.GetBool();
+	}
+	return true;
+}
+
+bool CZeltoExecCursor::EvaluateBreakpointCondition( CZeltoExecCursor *, const char *, Orvane3 * )
+{
+	// Expressions are compiled by the expression language, which the runtime does not link yet: no expression
+	// evaluates, so a logpoint logs its short form and a conditional breakpoint does not break.
+	return false;
+}
+
+void CZeltoExecCursor::CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t & )
+{
+	FailUnsupported( "Run with arguments" );
+}

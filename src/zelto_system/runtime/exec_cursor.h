@@ -1,0 +1,225 @@
+// CZeltoExecCursor: one thread of execution inside one graph instance. It owns the frame it executes in, copies of
+// the frames that called it, its run state and ids, and the side objects that waiting, tagging, observing and
+// requirement checks need. It is also the execution log of the code it runs and the host object through which cells
+// and bound functions act on the running thread.
+//
+// Rules to keep:
+//  - a cursor whose m_bInRunLoop flag is set is never deleted by the operations that delete finished cursors: the
+//    operation that started the run decides when it returns;
+//  - other code keeps handles (cursor_handle.h), never cursor pointers, across anything that may end a cursor;
+//  - control transfers clear m_bAdvanceAfterInstruction so the instruction at the new position runs next; every
+//    change of position while m_bInsideInvoke is set also sets m_bControlMovedInInvoke;
+//  - the destructor unyields first (the system and the instance forget the cursor before anything is freed).
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "foundation/utlvector.h"
+#include "kovo0/dbg.h"
+#include "kovo0/utlstring.h"
+#include "zelto_system/diagnostics/exec_log.h"
+#include "zelto_system/runtime/host_interfaces.h"
+#include "zelto_system/runtime/register_file.h"
+#include "zelto_system/values/zelto_symbol.h"
+
+class CZeltoArgumentFrame;
+class CZeltoCursorBaseObservableScope;
+class CZeltoCursorControlStorage;
+class CZeltoGraphDef;
+struct CZelto_CallInfo;
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
+class Orvane3;
+struct SchemaClassInfo_t;
+struct ZeltoCursorRequirementStore_t;
+struct ZeltoRegisterMap_t;
+
+// ZeltoCursorState_t.
+enum ZeltoCursorState_t : int32_t
+{
+	ZELTO_CURSOR_RUNNABLE = 0,
+	ZELTO_CURSOR_YIELDED = 1,
+	ZELTO_CURSOR_COMPLETED = 2,
+};
+
+// The flags of m_nFlags.
+constexpr uint8_t ZELTO_CURSOR_FLAG_IN_RUN_LOOP = 1u << 0;
+constexpr uint8_t ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION = 1u << 1;
+constexpr uint8_t ZELTO_CURSOR_FLAG_INSIDE_INVOKE = 1u << 2;
+constexpr uint8_t ZELTO_CURSOR_FLAG_CONTROL_MOVED_IN_INVOKE = 1u << 3;
+
+// The instructions one run may execute before it is taken for an infinite loop, and the count its report carries.
+constexpr int32_t ZELTO_RUN_INSTRUCTION_BUDGET = 10000;
+constexpr int32_t ZELTO_RUN_BUDGET_REPORT_COUNT = 10001;
+
+// What a cursor waits with while it is Yielded.
+struct ZeltoCursorYieldRecord_t
+{
+	const CZeltoCell_BaseYieldingInflow *m_pYieldingCell = nullptr;
+	void *m_pCellState = nullptr;           // the cell's per-cursor state, freed through the cell
+	int32_t m_nRequestedCancel = 0;         // ZeltoCursorCancelPriority_t
+	int32_t m_nYieldToken = -1;             // ZeltoCursorYieldToken_t: names this yield in handles
+	bool m_bResumePending = false;
+	int32_t m_nResumeResult = 0;            // ZeltoCursorExecResult_t
+	bool m_bObservableReevaluation = false;
+};
+
+// The process-wide yield-token counter: takes the next token. It starts at 1, counts through all 32 bits and wraps
+// back to 1, never giving -1 (none) or 0.
+int32_t ZeltoTakeYieldToken();
+// Sets the next token (documents restore it; a value of -1 or 0 starts again at 1).
+void ZeltoSetNextYieldToken( int32_t nToken );
+int32_t ZeltoPeekNextYieldToken();
+
+// Optional inputs and output of a run.
+struct ZeltoCursorRunArgs_t
+{
+	CZeltoArgumentFrame *m_pArguments = nullptr; // named values for the chunk's registers
+	CZeltoVariant *m_pResult = nullptr;          // receives the active frame's return value when the run ends
+	const ZeltoRegisterMap_t *m_pRegisterMap = nullptr; // its m_Outparams: the register of each argument
+};
+
+class CZeltoExecCursor : public IZeltoExecLog, public IZeltoHost_Unknown, public IZeltoHost_YieldingCursor, public IZeltoHost_BaseObservable
+{
+public:
+	// Made by CBaseZeltoGraphInstance::CreateCursor (or a domain's override), never on its own.
+	CZeltoExecCursor( CBaseZeltoGraphInstance *pInstance, CZeltoExecCursor *pParent );
+
+	// ---- IZeltoExecLog ----
+	void LogWarning( const char *pFormat, ... ) override KOVO0_PRINTF_FORMAT( 2, 3 );
+	void LogError( const char *pFormat, ... ) override KOVO0_PRINTF_FORMAT( 2, 3 );
+
+	// ---- The cursor's own operations, in slot order ----
+	virtual const SchemaClassInfo_t *GetSchemaClassBinding() const;
+	virtual ~CZeltoExecCursor();
+	virtual IZeltoHost_Cursor *GetHostCursor() { return this; }
+	CBaseZeltoGraphInstance *GetGraphInstance() const override { return m_pGraphInstance; }
+	CZeltoExecCursor *GetExecCursor() override { return this; }
+	virtual IZeltoHost_YieldingCursor *GetHostYieldingCursor() { return this; }
+	virtual IZeltoHost_BaseObservable *GetHostBaseObservable() { return this; }
+	// Hands the entry to the nearest open observable scope (FindObservableScope); nothing when there is none.
+	void AddObservable( const ZeltoObservableEntry_t &entry ) override;
+	void Return() override;
+	void Complete( ZeltoCursorExecResult_t nResult ) override;
+	void JumpToOutflow( const CZelto_OutflowConnection &outflow, CZeltoArgumentFrame *pPayload ) override;
+	ZeltoCursorHandle_t LaunchChildFromOutflow( const CZelto_OutflowConnection &outflow, CZeltoArgumentFrame *pPayload,
+		int32_t *pnChildCursorID ) override;
+	void Yield( const CZeltoCell_BaseYieldingInflow *pCell ) override;
+	void ScheduleResume( ZeltoCursorExecResult_t nResult, const CZelto_OutflowConnection &target, CZeltoArgumentFrame *pPayload ) override;
+	virtual bool SaveYieldedCursor( COV3TransferSaveContext &context ) const;
+	virtual bool LoadYieldedCursor( COV3TransferLoadContext &context );
+	void AddTag( const char *pszName, const CZeltoVariant &value, bool bInherit, bool bRemoveWhenOutOfScope ) override;
+	bool HasTag( const char *pszName, const CZeltoVariant &value ) const override;
+	CZeltoVariant GetTagValue( const char *pszName ) const override;
+	void RemoveTag( const char *pszName, const CZeltoVariant &value ) override;
+	void FindRequirementObjects( const OutflowWithRequirements_t &outflow, const char *pszStateClassName, CUtlVector<void *> &states ) override;
+	void *StoreRequirementObject( const CZeltoCell_BaseRequirement *pCell ) override;
+	virtual void NotifyObserverResult( int32_t nSubjectCursorID, ZeltoCursorExecResult_t nResult );
+	virtual void Resume( const CZelto_OutflowConnection &target );
+	virtual void WakeYieldingCell();
+	// The clock scope of the cursor's instance.
+	virtual ZeltoSymbol_t GetClockScope() const;
+	// A new observable scope (domain cursors make their own kind).
+	virtual CZeltoCursorBaseObservableScope *CreateObservableScope();
+
+	// ---- IZeltoHost_Unknown: the cursor answers queries 2, 3 and 5 ----
+	void *QueryHostInterface2() override { return static_cast<IZeltoHost_Cursor *>( this ); }
+	void *QueryHostInterface3() override { return static_cast<IZeltoHost_YieldingCursor *>( this ); }
+	void *QueryHostInterface5() override { return static_cast<IZeltoHost_BaseObservable *>( this ); }
+
+	// ---- Running ----
+	// Runs the cursor from instruction i of chunk c until it yields, completes or uses up its budget.
+	void Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pArgs );
+	// Moves control to instruction i of chunk c; with a call info, as a synchronous call that opens a new frame.
+	// (-1, -1) returns instead.
+	void CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex );
+	// Marks the cursor retired in the execution history, then deletes it.
+	void RetireAndDelete();
+	// Leaves the yield: the system and the instance forget the cursor, the yielding cell frees its state.
+	void Unyield();
+	// Clears or opens the cursor's observable scope before a condition is evaluated.
+	void BeginObservableScope();
+	// The open scope of this cursor, else of the cursor its parent link names, and so on up; null when none.
+	CZeltoCursorBaseObservableScope *FindObservableScope() const;
+	// The control storage, made on first need.
+	CZeltoCursorControlStorage &EnsureControlStorage();
+	// Breakpoint conditions and log texts in the expression language, over the instance's variables: true with the
+	// result in *pResult when the text evaluates.
+	static bool EvaluateBreakpointCondition( CZeltoExecCursor *pCursor, const char *pszExpression, Orvane3 *pResult );
+
+	// ---- Accessors ----
+	ZeltoCursorState_t GetState() const { return m_nState; }
+	bool IsRunnable() const { return m_nState == ZELTO_CURSOR_RUNNABLE; }
+	bool IsYielded() const { return m_nState == ZELTO_CURSOR_YIELDED; }
+	int32_t GetCursorID() const { return m_nCursorID; }
+	int32_t GetParentCursorID() const { return m_nParentCursorID; }
+	int32_t GetCurrentNodeID() const { return m_nCurrentNodeID; }
+	int32_t GetStepMode() const { return m_nStepMode; }
+	int32_t GetStepDepth() const { return m_nStepDepth; }
+	int32_t GetPendingErrorNodeID() const { return m_nPendingErrorNodeID; }
+	const char *GetPendingErrorMessage() const { return m_PendingErrorMessage.Get(); }
+	// Set by a data breakpoint that hit while the current instruction ran.
+	void SetPendingDataBreakpointNodeID( int32_t nNodeID ) { m_nPendingDataBreakpointNodeID = nNodeID; }
+	int32_t GetPendingDataBreakpointNodeID() const { return m_nPendingDataBreakpointNodeID; }
+	const ZeltoCursorYieldRecord_t *GetYieldRecord() const { return m_pYieldRecord; }
+	ZeltoCursorYieldRecord_t *GetYieldRecord() { return m_pYieldRecord; }
+	CZeltoCursorControlStorage *GetControlStorage() const { return m_pControlStorage; }
+	const ZeltoHostInterfaceSet_t *GetHostInterfaces() const { return m_pHostInterfaces; }
+	CZeltoRegisterFile &GetActiveFrame() { return m_ActiveFrame; }
+	const CZeltoRegisterFile &GetActiveFrame() const { return m_ActiveFrame; }
+	int GetCallerFrameCount() const { return m_CallerFrames.Count(); }
+	const CZeltoRegisterFile &GetCallerFrame( int i ) const { return *m_CallerFrames[ i ]; }
+	// The definition of the cursor's instance (null without one).
+	const CZeltoGraphDef *GetGraphDef() const;
+	// Chunk c of that definition, null when there is no such chunk.
+	const CZelto_Chunk *GetDefinitionChunk( int32_t c ) const;
+	// The flow node of the current instruction's debug record, -1 when it has none.
+	int32_t GetCurrentInstructionFlowNodeID() const;
+
+	bool HasFlag( uint8_t nFlag ) const { return ( m_nFlags & nFlag ) != 0; }
+	void SetFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags | nFlag ); }
+	void ClearFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags & ~nFlag ); }
+
+protected:
+	// Every change of position while a bound function runs suppresses that invoke's write-back.
+	void NoteControlMoved()
+	{
+		if ( HasFlag( ZELTO_CURSOR_FLAG_INSIDE_INVOKE ) )
+			SetFlag( ZELTO_CURSOR_FLAG_CONTROL_MOVED_IN_INVOKE );
+	}
+	// Stops a cursor operation that a definition reached but this build cannot perform: reports it through the
+	// cursor's log and completes the cursor Failed.
+	void FailUnsupported( const char *pszOperation );
+
+private:
+	void Log( LoggingSeverity_t nSeverity, const char *pFormat, va_list args );
+	void LogLifecycle( const char *pszWhat );
+	// Answers a debugger break: step out leaves the active frame, any other answer becomes the step mode.
+	void HandleBreakAnswer( int32_t nAnswer );
+	// The writes of a run's arguments into the registers its register map names.
+	void CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args );
+	// A synchronous call's arguments into the callee's registers, and its results back into the caller's.
+	void CopyCallArgumentsToCallee( const CZelto_CallInfo &callInfo );
+	void CopyCallResultsToCaller( const CZelto_CallInfo &callInfo );
+	// A logpoint or breakpoint on the node the instruction enters: true when the run loop should break.
+	bool ConsultBreakpoint( int32_t nFlowNodeID );
+
+	ZeltoCursorYieldRecord_t *m_pYieldRecord = nullptr;
+	CZeltoCursorControlStorage *m_pControlStorage = nullptr;
+	ZeltoHostInterfaceSet_t *m_pHostInterfaces = nullptr;
+	ZeltoCursorRequirementStore_t *m_pRequirementStore = nullptr;
+	CUtlVector<CZeltoRegisterFile *> m_CallerFrames; // innermost last
+	CZeltoRegisterFile m_ActiveFrame;
+	int32_t m_nCurrentNodeID = -1;
+	int32_t m_nStepDepth = -1;
+	int32_t m_nStepMode = -1;
+	int32_t m_nPendingErrorNodeID = -1;
+	int32_t m_nPendingDataBreakpointNodeID = -1;
+	CUtlString m_PendingErrorMessage;
+	CBaseZeltoGraphInstance *m_pGraphInstance;
+	ZeltoCursorState_t m_nState = ZELTO_CURSOR_RUNNABLE;
+	int32_t m_nCursorID;
+	int32_t m_nParentCursorID;
+	uint8_t m_nFlags = ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION;
+};

@@ -1,0 +1,132 @@
+// The register file: binding frames to chunks and the register accessors.
+#include "zelto_system/runtime/register_file.h"
+
+#include "kovo0/memalloc.h"
+#include "zelto_system/values/typed_value.h"
+
+namespace
+{
+
+const CZeltoValueFullType g_NoRegisterType;
+
+} // namespace
+
+CZeltoRegisterFile::CZeltoRegisterFile() : m_pBytes( m_InlineBytes ), m_pReturnValue( new CZeltoVariant ) {}
+
+CZeltoRegisterFile::~CZeltoRegisterFile()
+{
+	SetPosition( -1, 0, nullptr );
+	delete m_pReturnValue;
+	m_DetachedRegisters.Purge();
+	if ( m_pBytes != m_InlineBytes )
+		g_pMemAlloc->Free( m_pBytes );
+}
+
+CZeltoRegisterFile *CZeltoRegisterFile::CreateCopy( const CZeltoRegisterFile &source )
+{
+	CZeltoRegisterFile *pCopy = new CZeltoRegisterFile;
+	pCopy->SetPosition( source.m_nChunkIndex, source.m_nInstructionIndex, source.m_pChunk );
+	pCopy->CopyRegisterValuesFrom( source );
+	return pCopy;
+}
+
+void CZeltoRegisterFile::CopyRegisterValuesFrom( const CZeltoRegisterFile &source )
+{
+	Assert( source.m_pChunk == m_pChunk );
+	if ( !m_pChunk || source.m_pChunk != m_pChunk )
+		return;
+	for ( int r = 0; r < m_pChunk->m_Registers.Count(); ++r )
+		ZeltoCopyTypedValue( m_pChunk->m_Registers[ r ].m_Type, source.RegisterAddress( r ), RegisterAddress( r ) );
+}
+
+void CZeltoRegisterFile::SetPosition( int32_t c, int32_t i, const CZelto_Chunk *pChunk )
+{
+	m_nInstructionIndex = i;
+	if ( c != -1 && c == m_nChunkIndex )
+		return;
+
+	m_pReturnValue->Reset();
+	DestroyRegisterValues();
+	m_pChunk = pChunk;
+	m_nChunkIndex = c;
+	if ( !pChunk )
+	{
+		m_DetachedRegisters.Resize( 0 );
+		m_nByteSize = 0;
+		return;
+	}
+
+	ReserveBytes( int32_t( pChunk->m_nRegisterFrameSize ), pChunk->m_nRegisterFrameAlignment );
+	for ( int r = 0; r < pChunk->m_Registers.Count(); ++r )
+		ZeltoInitDefaultValue( pChunk->m_Registers[ r ].m_Type.m_nType, RegisterAddress( r ) );
+	m_DetachedRegisters.Resize( pChunk->m_Registers.Count() );
+	m_DetachedRegisters.ClearAll();
+}
+
+void CZeltoRegisterFile::DestroyRegisterValues()
+{
+	if ( !m_pChunk )
+		return;
+	for ( int r = 0; r < m_pChunk->m_Registers.Count(); ++r )
+		ZeltoDestroyTypedValue( m_pChunk->m_Registers[ r ].m_Type, RegisterAddress( r ) );
+}
+
+void CZeltoRegisterFile::ReserveBytes( int32_t nSize, uint64_t nAlignment )
+{
+	// Allocator blocks are 16-byte aligned, which is the most any value type asks for.
+	Assert( nAlignment <= 16 );
+	if ( nSize > m_nByteCapacity || ( nAlignment > alignof( uint64_t ) && m_pBytes == m_InlineBytes && nSize > 0 ) )
+	{
+		// The old values are destroyed already: nothing to carry over.
+		if ( m_pBytes != m_InlineBytes )
+			g_pMemAlloc->Free( m_pBytes );
+		m_pBytes = static_cast<uint8_t *>( g_pMemAlloc->Alloc( size_t( nSize ) ) );
+		m_nByteCapacity = nSize;
+	}
+	m_nByteSize = nSize;
+}
+
+void CZeltoRegisterFile::ResetReturnValue()
+{
+	m_pReturnValue->Reset();
+}
+
+const CZeltoValueFullType &CZeltoRegisterFile::GetRegisterType( int r ) const
+{
+	return IsValidRegister( r ) ? m_pChunk->m_Registers[ r ].m_Type : g_NoRegisterType;
+}
+
+void CZeltoRegisterFile::ReadRegisterToValue( int r, CZeltoVariant &value ) const
+{
+	if ( !IsValidRegister( r ) )
+		return;
+	const CZeltoValueFullType &type = m_pChunk->m_Registers[ r ].m_Type;
+	ZeltoCopyTypedValueToVariant( type, RegisterAddress( r ), type, &value );
+}
+
+const void *CZeltoRegisterFile::GetRegisterAddress( int r ) const
+{
+	return IsValidRegister( r ) ? RegisterAddress( r ) : nullptr;
+}
+
+void *CZeltoRegisterFile::GetRegisterAddressForWrite( int r )
+{
+	if ( !IsValidRegister( r ) )
+		return nullptr;
+	m_DetachedRegisters.Clear( r );
+	return RegisterAddress( r );
+}
+
+void CZeltoRegisterFile::WriteRegisterFromValue( int r, const void *pData )
+{
+	if ( !IsValidRegister( r ) )
+		return;
+	m_DetachedRegisters.Clear( r );
+	ZeltoCopyTypedValue( m_pChunk->m_Registers[ r ].m_Type, pData, RegisterAddress( r ) );
+}
+
+void CZeltoRegisterFile::MarkRegisterDetached( int r )
+{
+	if ( IsValidRegister( r ) )
+		m_DetachedRegisters.Set( r );
+}

@@ -1,0 +1,84 @@
+// CZeltoRegisterFile: one chunk activation: where it is (chunk and instruction) and the values of the chunk's
+// registers, laid out by the chunk's register offsets in one byte buffer.
+//
+// Rules to keep:
+//  - register r is valid when 0 <= r < the bound chunk's register count; every accessor ignores other indices
+//    (reads and writes do nothing, addresses are null);
+//  - the buffer is aligned to the chunk's frame alignment: 8 bytes inline serve frames of at most 8 bytes (whose
+//    values need no more than 8), larger frames live in an allocator block (16-byte aligned);
+//  - the write accessors clear the register's detached bit, the read accessors never touch it;
+//  - moving within the bound chunk touches only the instruction index; re-binding destroys every value by its type
+//    in descriptor order, constructs the new chunk's defaults, clears the bits and gives a new empty return value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/bitvecdynamic.h"
+#include "zelto_system/graphdef/chunk.h"
+#include "zelto_system/values/variant.h"
+
+class CZeltoRegisterFile
+{
+public:
+	CZeltoRegisterFile();
+	~CZeltoRegisterFile();
+	CZeltoRegisterFile( const CZeltoRegisterFile & ) = delete;
+	CZeltoRegisterFile &operator=( const CZeltoRegisterFile & ) = delete;
+
+	// A new frame bound like the source, with a copy of every register value; its own empty return value, no
+	// detached bits.
+	static CZeltoRegisterFile *CreateCopy( const CZeltoRegisterFile &source );
+	// Copies every register value of a frame bound to the same chunk into this one (the detached bits stay).
+	void CopyRegisterValuesFrom( const CZeltoRegisterFile &source );
+
+	// Moves the frame to instruction i of chunk c (pChunk its record, null for c = -1).
+	void SetPosition( int32_t c, int32_t i, const CZelto_Chunk *pChunk );
+
+	void ReadRegisterToValue( int r, CZeltoVariant &value ) const;
+	const void *GetRegisterAddress( int r ) const;
+	void *GetRegisterAddressForWrite( int r );
+	void WriteRegisterFromValue( int r, const void *pData );
+
+	bool IsValidRegister( int r ) const { return m_pChunk && r >= 0 && r < m_pChunk->m_Registers.Count(); }
+	int GetRegisterCount() const { return m_pChunk ? m_pChunk->m_Registers.Count() : 0; }
+	// The register's full type (the invalid type for an invalid index).
+	const CZeltoValueFullType &GetRegisterType( int r ) const;
+	bool IsRegisterDetached( int r ) const { return IsValidRegister( r ) && m_DetachedRegisters.IsBitSet( r ); }
+	// DETACH_REGISTER: the register's value is dead from now on.
+	void MarkRegisterDetached( int r );
+
+	int32_t GetChunkIndex() const { return m_nChunkIndex; }
+	int32_t GetInstructionIndex() const { return m_nInstructionIndex; }
+	void SetInstructionIndex( int32_t i ) { m_nInstructionIndex = i; }
+	const CZelto_Chunk *GetChunk() const { return m_pChunk; }
+	CZeltoVariant &GetReturnValue() { return *m_pReturnValue; }
+	const CZeltoVariant &GetReturnValue() const { return *m_pReturnValue; }
+	// Empties the return value (a frame always has one).
+	void ResetReturnValue();
+	const CBitVecDynamic &GetDetachedRegisters() const { return m_DetachedRegisters; }
+	const uint8_t *GetRegisterBytes() const { return m_pBytes; }
+	int32_t GetRegisterByteSize() const { return m_nByteSize; }
+	bool IsRegisterStorageInline() const { return m_pBytes == m_InlineBytes; }
+
+private:
+	void *RegisterAddress( int r ) const
+	{
+		const uint16_t nOffset = m_pChunk->m_RegisterOffsets[ r ];
+		Assert( nOffset != ZELTO_STORAGE_OFFSET_NONE && nOffset <= m_nByteSize );
+		return m_pBytes + nOffset;
+	}
+	void DestroyRegisterValues();
+	void ReserveBytes( int32_t nSize, uint64_t nAlignment );
+
+	int32_t m_nChunkIndex = -1;
+	int32_t m_nInstructionIndex = 0;
+	const CZelto_Chunk *m_pChunk = nullptr;
+	// The register bytes: size, data, capacity, 8 bytes inline.
+	int32_t m_nByteSize = 0;
+	uint8_t *m_pBytes;
+	int32_t m_nByteCapacity = sizeof( m_InlineBytes );
+	alignas( 8 ) uint8_t m_InlineBytes[ 8 ];
+	CBitVecDynamic m_DetachedRegisters;
+	CZeltoVariant *m_pReturnValue;
+};

@@ -1,0 +1,250 @@
+// Writing graph documents from code, and loading them as resources.
+#include "graph_builder.h"
+
+#include "engine/resource_service.h"
+#include "engine/schema_service.h"
+#include "kovo0/ov3_file.h"
+#include "kovo0/resourcefile.h"
+#include "kovo0/utlbuffer.h"
+#include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/system/engine_interfaces.h"
+#include "zelto_system/module/module_init.h"
+#include "zelto_system/system/zelto_system.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/values/schema_registration.h"
+
+namespace graphkit
+{
+
+InstructionSpec &InstructionRef::Spec()
+{
+	return m_Chunk.m_Instructions[ size_t( m_nIndex ) ];
+}
+
+InstructionRef &InstructionRef::R0( int r )
+{
+	Spec().m_nReg0 = r;
+	return *this;
+}
+InstructionRef &InstructionRef::R1( int r )
+{
+	Spec().m_nReg1 = r;
+	return *this;
+}
+InstructionRef &InstructionRef::R2( int r )
+{
+	Spec().m_nReg2 = r;
+	return *this;
+}
+InstructionRef &InstructionRef::Chunk( int c )
+{
+	Spec().m_nChunk = c;
+	return *this;
+}
+InstructionRef &InstructionRef::Dest( int i )
+{
+	Spec().m_nDestInstruction = i;
+	return *this;
+}
+InstructionRef &InstructionRef::CallInfo( int i )
+{
+	Spec().m_nCallInfo = i;
+	return *this;
+}
+InstructionRef &InstructionRef::Const( int i )
+{
+	Spec().m_nConst = i;
+	return *this;
+}
+InstructionRef &InstructionRef::Var( int i )
+{
+	Spec().m_nVar = i;
+	return *this;
+}
+InstructionRef &InstructionRef::Invoke( int i )
+{
+	Spec().m_nInvoke = i;
+	return *this;
+}
+InstructionRef &InstructionRef::Node( int nFlowNodeID, int nValueNodeID )
+{
+	Spec().m_nFlowNodeID = nFlowNodeID;
+	Spec().m_nValueNodeID = nValueNodeID;
+	return *this;
+}
+
+int ChunkBuilder::AddRegister( const char *pszType, const char *pszName )
+{
+	m_Registers.push_back( { pszType, pszName ? pszName : "" } );
+	return int( m_Registers.size() ) - 1;
+}
+
+InstructionRef ChunkBuilder::Add( Code nCode )
+{
+	InstructionSpec spec;
+	spec.m_nCode = nCode;
+	m_Instructions.push_back( spec );
+	return InstructionRef( *this, int( m_Instructions.size() ) - 1 );
+}
+
+Doc ChunkBuilder::Document() const
+{
+	std::vector<Doc> instructions, registers, debugInfos;
+	size_t nDebugCount = 0;
+	for ( size_t i = 0; i < m_Instructions.size(); ++i )
+	{
+		const InstructionSpec &spec = m_Instructions[ i ];
+		const char *pszCode = ZeltoInstructionCodeName( spec.m_nCode );
+		std::vector<std::pair<std::string, Doc>> members = { { "m_nCode", pszCode ? Text( pszCode ) : Int( int( spec.m_nCode ) ) } };
+		auto add = [ &members ]( const char *pszName, int nValue, int nDefault ) {
+			if ( nValue != nDefault )
+				members.push_back( { pszName, Int( nValue ) } );
+		};
+		add( "m_nVar", spec.m_nVar, -1 );
+		add( "m_nReg0", spec.m_nReg0, -1 );
+		add( "m_nReg1", spec.m_nReg1, -1 );
+		add( "m_nReg2", spec.m_nReg2, -1 );
+		add( "m_nInvokeBindingIndex", spec.m_nInvoke, -1 );
+		add( "m_nChunk", spec.m_nChunk, -1 );
+		add( "m_nDestInstruction", spec.m_nDestInstruction, 0 );
+		add( "m_nCallInfoIndex", spec.m_nCallInfo, -1 );
+		add( "m_nConstIdx", spec.m_nConst, -1 );
+		instructions.push_back( Table( members ) );
+		if ( spec.m_nFlowNodeID != -1 || spec.m_nValueNodeID != -1 )
+			nDebugCount = i + 1;
+	}
+	for ( size_t i = 0; i < nDebugCount; ++i )
+		debugInfos.push_back( Table( { { "m_nFlowNodeID", Int( m_Instructions[ i ].m_nFlowNodeID ) },
+			{ "m_nValueNodeID", Int( m_Instructions[ i ].m_nValueNodeID ) } } ) );
+	for ( size_t r = 0; r < m_Registers.size(); ++r )
+		registers.push_back( Table( { { "m_nReg", Int( int( r ) ) }, { "m_Type", Text( m_Registers[ r ].m_Type ) },
+			{ "m_OriginName", Text( m_Registers[ r ].m_Name ) } } ) );
+	return Table( { { "m_Instructions", Array( instructions ) }, { "m_Registers", Array( registers ) },
+		{ "m_InstructionDebugInfos", Array( debugInfos ) } } );
+}
+
+ChunkBuilder &GraphBuilder::AddChunk()
+{
+	m_Chunks.push_back( std::make_unique<ChunkBuilder>() );
+	return *m_Chunks.back();
+}
+
+int GraphBuilder::AddConstant( const char *pszType, const Doc &value )
+{
+	m_Constants.push_back( Table( { { "m_Type", Text( pszType ) }, { "m_Value", value } } ) );
+	return int( m_Constants.size() ) - 1;
+}
+
+int GraphBuilder::AddVariable( const char *pszName, const char *pszType, const Doc &defaultValue, int nEditorNodeID )
+{
+	m_Vars.push_back( Table( { { "m_Name", Text( pszName ) }, { "m_Type", Text( pszType ) }, { "m_DefaultValue", defaultValue },
+		{ "m_nEditorNodeID", Int( nEditorNodeID ) } } ) );
+	return int( m_Vars.size() ) - 1;
+}
+
+int GraphBuilder::AddCallInfo( int nEditorNodeID, int nCallMethodID, int nSrcChunk, int nSrcInstruction, const Doc &registerMap )
+{
+	m_CallInfos.push_back( Table( { { "m_nEditorNodeID", Int( nEditorNodeID ) }, { "m_RegisterMap", registerMap },
+		{ "m_CallMethodID", Int( nCallMethodID ) }, { "m_nSrcChunk", Int( nSrcChunk ) }, { "m_nSrcInstruction", Int( nSrcInstruction ) } } ) );
+	return int( m_CallInfos.size() ) - 1;
+}
+
+int GraphBuilder::AddInvokeBinding( const char *pszFuncName, int nCellIndex, int nSrcChunk, int nSrcInstruction, const Doc &registerMap )
+{
+	m_InvokeBindings.push_back( Table( { { "m_RegisterMap", registerMap }, { "m_FuncName", Text( pszFuncName ) },
+		{ "m_nCellIndex", Int( nCellIndex ) }, { "m_nSrcChunk", Int( nSrcChunk ) }, { "m_nSrcInstruction", Int( nSrcInstruction ) } } ) );
+	return int( m_InvokeBindings.size() ) - 1;
+}
+
+int GraphBuilder::AddCell( const Doc &cell )
+{
+	m_Cells.push_back( cell );
+	return int( m_Cells.size() ) - 1;
+}
+
+Doc GraphBuilder::Document() const
+{
+	std::vector<Doc> chunks;
+	for ( const auto &pChunk : m_Chunks )
+		chunks.push_back( pChunk->Document() );
+	return Table( { { "m_DomainIdentifier", Text( m_Domain ) }, { "m_DomainSubType", Text( "ZVAL_VOID" ) }, { "m_Chunks", Array( chunks ) },
+		{ "m_Cells", Array( m_Cells ) }, { "m_Vars", Array( m_Vars ) }, { "m_InvokeBindings", Array( m_InvokeBindings ) },
+		{ "m_CallInfos", Array( m_CallInfos ) }, { "m_Constants", Array( m_Constants ) } } );
+}
+
+std::string GraphBuilder::DocumentText() const
+{
+	graphdef_testing::CDocument document( Document() );
+	CUtlBuffer text;
+	CBufferString error;
+	EXPECT_TRUE( SaveOV3Text( document.Root(), OV3_FORMAT_VZELTO_C2, &text, &error ) ) << error.Get();
+	return std::string( static_cast<const char *>( text.Base() ), size_t( text.TellPut() ) );
+}
+
+struct GraphKit::Services
+{
+	testkit::TempDirectory m_Root;
+	CResourceHandleUtils m_Handles;
+	CResourceService m_Resources{ m_Handles };
+};
+
+namespace
+{
+
+// The module installs its schema data once per process, into the first service it is given: that service stays.
+CSchemaService &ProcessSchemaService()
+{
+	static CSchemaService s_Service;
+	return s_Service;
+}
+
+} // namespace
+
+GraphKit::GraphKit() : m_pServices( std::make_unique<Services>() )
+{
+	ZeltoModuleStaticInit();
+	m_pSystem = ZeltoGetSystemObject();
+	g_pZeltoSystem = m_pSystem; // what Connect binds
+	g_pResourceHandleUtils = &m_pServices->m_Handles;
+	g_pResourceService = &m_pServices->m_Resources;
+	EXPECT_TRUE( m_pServices->m_Resources.SetResourceRoot( m_pServices->m_Root.Path().c_str() ) );
+	EXPECT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &ProcessSchemaService() ), 1 );
+	testkit::LogCapture quiet;
+	m_pSystem->Init();
+	m_pSystem->EnableMinimalDefinitionLoading();
+}
+
+GraphKit::~GraphKit()
+{
+	for ( ResourceBinding_t *pBinding : m_Loaded )
+		m_pServices->m_Resources.ReleaseResource( pBinding );
+	m_pSystem->Shutdown();
+	g_pResourceService = nullptr;
+	g_pResourceHandleUtils = nullptr;
+	g_pZeltoSystem = nullptr;
+}
+
+ResourceBinding_t *GraphKit::LoadResource( const GraphBuilder &graph, const char *pszName, std::string *pError )
+{
+	const std::string name = pszName ? std::string( pszName ) : "graph" + std::to_string( m_nNextName++ ) + ".vzelto";
+	const std::string document = graph.DocumentText();
+	const ResourceBlock_t block = { RESOURCE_BLOCK_DATA, document.data(), uint32_t( document.size() ) };
+	CUtlBuffer packed;
+	EXPECT_TRUE( ResourceFile_Write( &packed, 0, &block, 1 ) );
+	m_pServices->m_Root.Write( name, std::string( static_cast<const char *>( packed.Base() ), size_t( packed.TellPut() ) ) );
+	ResourceBinding_t *pBinding = m_pServices->m_Resources.LoadResource( name.c_str(), pError );
+	if ( pBinding )
+		m_Loaded.push_back( pBinding );
+	return pBinding;
+}
+
+const CZeltoGraphDef *GraphKit::Load( const GraphBuilder &graph, const char *pszName )
+{
+	std::string error;
+	testkit::LogCapture log;
+	ResourceBinding_t *pBinding = LoadResource( graph, pszName, &error );
+	EXPECT_NE( pBinding, nullptr ) << error << "\n" << log.AllText() << "\n" << graph.DocumentText();
+	return pBinding ? static_cast<const CZeltoGraphDef *>( pBinding->m_pData ) : nullptr;
+}
+
+} // namespace graphkit
