@@ -70,30 +70,7 @@ namespace
 using graphdef_testing::CDocument;
 using graphdef_testing::SaveRecord;
 
-// A filter that vetoes no member, or every member, and counts the questions.
-struct CFilter final : COV3SaveFilter
-{
-	explicit CFilter( bool bVeto ) : m_bVeto( bVeto ) {}
-	bool VetoSave() override
-	{
-		++m_nAsked;
-		return m_bVeto;
-	}
-	bool m_bVeto;
-	int m_nAsked = 0;
-};
-
-std::string SaveFiltered( const CReflectTestRecord &record, bool bVeto, int *pnAsked = nullptr )
-{
-	CDocument document;
-	COV3TransferSaveContext context;
-	CFilter filter( bVeto );
-	context.SetSaveFilter( &filter );
-	std::string text = SaveRecord( record, document, context );
-	if ( pnAsked )
-		*pnAsked = filter.m_nAsked;
-	return text;
-}
+using graphdef_testing::SaveFiltered;
 
 CReflectTestRecord Filled()
 {
