@@ -1,6 +1,7 @@
 // The glue every reflected class carries: its description record, its class callback and, for each vector field,
-// an element accessor. All of it follows one pattern, written here once as templates, so a class gets its glue from
-// one line each:
+// an element accessor. All of it follows one pattern, written here once as templates. The module's classes get it
+// from their member lists (reflected_class.h), which build on these pieces; by hand, a class gets its glue from one
+// line each:
 //
 //   // Field types the builtin ids do not cover, resolved at registration (field indices as in the description).
 //   void ResolveOutflowConnectionTypes( CZeltoSchemaFieldTypes &types )
