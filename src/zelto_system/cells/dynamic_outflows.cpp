@@ -1,7 +1,4 @@
 // Dynamic outflow lists: their members (reflected: schema descriptions, the element accessor and documents).
-//   list     m_Outflows: an array of one table per element (left out when empty under a host's save filter)
-//   element  m_OutflowID (an interned name, left out when unset under a host's save filter), m_Connection (a nested
-//            table)
 #include "zelto_system/cells/dynamic_outflows.h"
 
 #include "zelto_system/values/reflected_class.h"

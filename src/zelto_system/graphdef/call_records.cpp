@@ -1,16 +1,6 @@
 // Argument records and their moves; the members of the call and binding records (reflected: schema descriptions and
-// documents).
-//
-// Members in declaration and document order ("skippable": left out when empty by a filtered save):
-//   invoke binding    m_RegisterMap (a nested map table), m_FuncName (skippable), m_nCellIndex, m_nSrcChunk,
-//                     m_nSrcInstruction
-//   call info         m_PortName (skippable), m_nEditorNodeID, m_RegisterMap, m_CallMethodID, m_nSrcChunk,
-//                     m_nSrcInstruction
-//   output connection m_SourceOutput, m_TargetEntity, m_TargetInput, m_Param (each skippable)
-//   public output     m_Name (skippable), m_Description (skippable), m_Args (skippable, an array of arguments);
-//                     an older document's "m_ParamType" adds one argument "param" of that type
-//   argument          m_Name (skippable), m_Description (skippable), m_Type
-// Run-time parts (an invoke binding's tables, an argument's default value) are never in documents.
+// documents, in the order of the lists below). Run-time parts (an invoke binding's tables, an argument's default
+// value) are never in documents; an older public output's "m_ParamType" adds one argument "param" of that type.
 #include "zelto_system/graphdef/call_records.h"
 
 #include <utility>

@@ -1,13 +1,6 @@
-// Chunks and the records inside them (register records, debug records): their members (reflected: schema
-// descriptions, element accessors and documents).
-//
-// Document forms, members in field order:
-//   chunk        {m_Instructions: [...], m_Registers: [...], m_InstructionDebugInfos: [...]}
-//   register     {m_nReg: int32, m_Type: full-type text, m_OriginName: text, m_nWrittenByInstruction,
-//                 m_nLastReadByInstruction: int32}
-//   debug record {m_nFlowNodeID, m_nValueNodeID: int32, m_SequencePointName: text}
-// (instructions: instruction.cpp). Loading checks one index: a register record must name its own position. Every
-// other index is the post-load pass's business.
+// Chunks and the records inside them (register records, debug records; instructions: instruction.cpp): their
+// members (reflected: schema descriptions, element accessors and documents, in field order). Loading checks one
+// index: a register record must name its own position. Every other index is the post-load pass's business.
 #include "zelto_system/graphdef/chunk.h"
 
 #include "zelto_system/values/reflected_class.h"
@@ -34,7 +27,7 @@ template <> struct ZeltoReflection<CZelto_Chunk> : ZeltoRecordReflection<CZelto_
 	// where another one lives, or outside the frame. Such a chunk fails the load.
 	static void AfterLoad( CZelto_Chunk &chunk, COV3TransferLoadContext &context )
 	{
-		static constexpr COV3MemberName kRegisters = OV3_MEMBER_NAME( "m_Registers" );
+		static constexpr COV3MemberName kRegisters = std::get<1>( Members() ).m_Name;
 		for ( int i = 0; i < chunk.m_Registers.Count(); ++i )
 		{
 			if ( chunk.m_Registers[ i ].m_nReg == i )

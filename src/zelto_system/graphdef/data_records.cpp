@@ -1,14 +1,6 @@
 // Construction, destruction and moves of the data records; their members (reflected: schema descriptions and
-// documents) and their two enumerations.
-//
-// Members in declaration and document order ("skippable": left out when empty by a filtered save):
-//   variable   m_Name (skippable), m_Description (skippable), m_Type, m_DefaultValue (skippable), m_nKeysSource,
-//              m_bIsPublicBlackboardVariable, m_bIsObservable, m_nEditorNodeID
-//   constant   m_Type, m_Value (skippable)
-//   domain     m_nType, m_Value (skippable, a case-sensitive symbol), m_RequiredRuntimeType
-//   blackboard m_hBlackboardResource (skippable), m_BlackboardResource (skippable), m_nNodeID,
-//              m_NodeName (skippable, a case-insensitive symbol)
-// Enumerations are written by enumerator name, a value without one as its decimal text.
+// documents, in the order of the lists below) and their two enumerations. Enumerations are written by enumerator
+// name, a value without one as its decimal text.
 #include "zelto_system/graphdef/data_records.h"
 
 #include <utility>

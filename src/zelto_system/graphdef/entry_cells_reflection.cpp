@@ -1,11 +1,5 @@
-// The members of the entry-point cells (reflected: schema descriptions, class callbacks and documents), after the
-// base's m_nEditorNodeID, in this order:
-//   entry point       m_EntryChunk, m_RegisterMap
-//   method            m_MethodName, m_Description, m_bIsPublic, m_ReturnType, m_Args
-//   event handler     m_EventName
-//   graph hook        m_HookName
-//   entity output     m_SourceEntity, m_SourceOutput, m_ExpectedParamType
-//   variable listener m_nBlackboardReference, m_bSelfReference
+// The members of the entry-point cells (reflected: schema descriptions, class callbacks and documents), each class's
+// after its bases' (the cell base's m_nEditorNodeID first).
 #include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/graphdef/entry_cells.h"
 

@@ -1,7 +1,6 @@
-// ZGDInstruction_t's members (reflected: schema description and documents), in memory, field and document order:
-//   m_nCode: the enumerator name (or decimal text) of the code; m_nVar ... m_nBlackboardReferenceIdx: int32, the
-//   16-bit indices read back with the 16-bit checked reader.
-// The index types and the code enum are looked up by name when the class is installed.
+// ZGDInstruction_t's twelve serialized members (reflected: schema description and documents), in memory, field and
+// document order: the code by its name in the instruction table (or its decimal text), the indices as ints. The
+// index types and the code enum are looked up by name when the class is installed.
 #include "zelto_system/graphdef/instruction.h"
 
 #include "zelto_system/graphdef/instruction_code_transfer.h"

@@ -1,10 +1,6 @@
 // Register maps and outflow connections: their members (reflected: schema descriptions and documents). Neither has
 // class defaults, neither asks a save filter and neither is created through the schema service: whatever a document
-// lacks reads as the null node.
-//   register map        m_Inparams, m_InparamsWhichCanBeMoved (only when not null; described as a member-name set),
-//                       m_Outparams: deep copies of the tables
-//   outflow connection  m_SourceOutflowName, m_nDestChunk, m_nInstruction (a null node: -1), m_OutflowRegisterMap
-//                       (a nested map table, left out when its input and output tables are both null)
+// lacks reads as the null node. A map's tables are deep copies.
 #include "zelto_system/graphdef/register_map.h"
 
 #include "zelto_system/values/reflected_class.h"

@@ -269,14 +269,17 @@ template <typename T> void ZeltoResolveReflectedFieldTypes( CZeltoSchemaFieldTyp
 		g_ZeltoReflectedMembers<T> );
 }
 
-// The class callback.
+// The class callback. (Operation 0 is answered here: the address of a resolver template is no constant that the
+// class-callback template could test in every build.)
 template <typename T> intptr_t ZeltoReflectedClassCallback( uint32_t nOperation, void *pArgument )
 {
 	typedef ZeltoReflection<T> R;
-	if constexpr ( R::kGlue == ZELTO_SCHEMA_GLUE_BINDING )
-		return ZeltoSchemaClassCallback<T, ZeltoSchemaClassOf<T>::kInfo, ZELTO_SCHEMA_GLUE_BINDING>( nOperation, pArgument );
-	else
-		return ZeltoSchemaClassCallback<T, ZeltoSchemaClassOf<T>::kInfo, R::kGlue, &ZeltoResolveReflectedFieldTypes<T>>( nOperation, pArgument );
+	if constexpr ( R::kGlue != ZELTO_SCHEMA_GLUE_BINDING )
+	{
+		if ( nOperation == SCHEMA_CLASS_OP_RESOLVE_FIELD_TYPES )
+			return ZeltoSchemaResolveFieldTypes( pArgument, &ZeltoResolveReflectedFieldTypes<T> );
+	}
+	return ZeltoSchemaClassCallback<T, ZeltoSchemaClassOf<T>::kInfo, R::kGlue>( nOperation, pArgument );
 }
 
 // The description of class T.

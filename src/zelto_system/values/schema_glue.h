@@ -89,6 +89,16 @@ private:
 
 typedef void ( *ZeltoSchemaResolveFieldTypesFn_t )( CZeltoSchemaFieldTypes &types );
 
+// Operation 0: the binding given (null: nothing) has its field types set by pfnResolve; answers the binding.
+inline intptr_t ZeltoSchemaResolveFieldTypes( void *pArgument, ZeltoSchemaResolveFieldTypesFn_t pfnResolve )
+{
+	if ( !pArgument )
+		return 0;
+	CZeltoSchemaFieldTypes types( static_cast<SchemaClassInfo_t *>( pArgument ) );
+	pfnResolve( types );
+	return reinterpret_cast<intptr_t>( pArgument );
+}
+
 // Classes whose objects name their own binding (polymorphic classes).
 template <typename T>
 concept ZeltoSchemaHasOwnBinding = requires( const T *p ) {
@@ -115,13 +125,7 @@ intptr_t ZeltoSchemaClassCallback( uint32_t nOperation, void *pArgument )
 	{
 	case SCHEMA_CLASS_OP_RESOLVE_FIELD_TYPES:
 		if constexpr ( eGlue != ZELTO_SCHEMA_GLUE_BINDING && pfnResolveFieldTypes != nullptr )
-		{
-			if ( !pArgument )
-				return 0;
-			CZeltoSchemaFieldTypes types( static_cast<SchemaClassInfo_t *>( pArgument ) );
-			pfnResolveFieldTypes( types );
-			return reinterpret_cast<intptr_t>( pArgument );
-		}
+			return ZeltoSchemaResolveFieldTypes( pArgument, pfnResolveFieldTypes );
 		return 0;
 	case SCHEMA_CLASS_OP_NEW:
 		if constexpr ( bFactory )
