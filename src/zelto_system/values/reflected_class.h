@@ -150,18 +150,16 @@ template <typename Member, typename T> void ZeltoLoadMember( COV3RecordLoader &l
 // The member lines of a record or cell (base members first) through the saver, each asking the save filter once.
 template <typename T> void ZeltoSaveMembers( COV3RecordSaver &save, const T &object )
 {
-	typedef typename ZeltoReflection<T>::Base_t Base_t;
 	if constexpr ( ZeltoHasReflectedBase<T> )
-		object.Base_t::SaveMembers( save );
+		static_cast<const typename ZeltoReflection<T>::Base_t &>( object ).SaveMembers( save );
 	std::apply( [ & ]( const auto &...member ) { ( ZeltoSaveMember( save, member, object ), ... ); }, g_ZeltoReflectedMembers<T> );
 }
 
 // The member lines of a record or cell (base members first) through the loader and its defaults.
 template <typename T> void ZeltoLoadMembers( COV3RecordLoader &load, T &object )
 {
-	typedef typename ZeltoReflection<T>::Base_t Base_t;
 	if constexpr ( ZeltoHasReflectedBase<T> )
-		object.Base_t::LoadMembers( load );
+		static_cast<typename ZeltoReflection<T>::Base_t &>( object ).LoadMembers( load );
 	std::apply( [ & ]( const auto &...member ) { ( ZeltoLoadMember( load, member, object ), ... ); }, g_ZeltoReflectedMembers<T> );
 }
 
