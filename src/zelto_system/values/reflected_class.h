@@ -47,6 +47,7 @@
 #include "zelto_system/values/record_members.h"
 #include "zelto_system/values/reflected_member_kinds.h"
 #include "zelto_system/values/schema_glue.h"
+#include "zelto_system/values/transfer_interfaces.h"
 
 // Specialised once per reflected class, in its source file.
 template <typename T> struct ZeltoReflection;
@@ -163,14 +164,22 @@ template <typename T> void ZeltoLoadMembers( COV3RecordLoader &load, T &object )
 	std::apply( [ & ]( const auto &...member ) { ( ZeltoLoadMember( load, member, object ), ... ); }, g_ZeltoReflectedMembers<T> );
 }
 
+// A class-defaults document is the module's own transfer: the no-op interfaces stand in for a host's, so members
+// that need one (game times, entity handles, world-space values) save their default values.
+template <typename T> void ZeltoSaveClassDefaults( const T &object, COV3TransferSaveContext &context )
+{
+	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
+	object.SaveToOV3( context );
+}
+
 // The class-defaults pair a class publishes (the empty pair when it has no document of its own).
 template <typename T> const COV3ClassDefaults &ZeltoReflectedClassDefaults()
 {
 	typedef ZeltoReflection<T> R;
 	if constexpr ( R::kDefaults == ZeltoDefaults_t::OWN && R::kPolymorphic )
-		return OV3GetPolymorphicClassDefaults<T>();
+		return OV3GetPolymorphicClassDefaults<T, &ZeltoSaveClassDefaults<T>>();
 	else if constexpr ( R::kDefaults == ZeltoDefaults_t::OWN )
-		return OV3GetClassDefaults<T>();
+		return OV3GetClassDefaults<T, &ZeltoSaveClassDefaults<T>>();
 	else
 	{
 		static const COV3ClassDefaults s_None;
