@@ -84,24 +84,34 @@ TEST_F( AutoWakeList, ACursorThatStopsWaitingTakesItsEventsAndEntriesWithIt )
 	EXPECT_EQ( Scheduler().GetEventCount(), nEvents );
 }
 
-// Many more entries than the list keeps inline, in shuffled wake times across instances: each frame wakes exactly
-// the due ones, in wake-time order.
-TEST_F( AutoWakeList, ManyEntriesWakeInWakeTimeOrder )
+// Many more entries than the list keeps inline, in shuffled wake times across instances whose entries run out at
+// different frames: each frame wakes exactly the due ones, in wake-time order, and an instance that waits again
+// after its entries ran out is woken again.
+TEST_F( AutoWakeList, ManyEntriesAcrossInstancesWakeInWakeTimeOrder )
 {
-	ClockInstance *pSecond = AddInstance( 8 );
-	pSecond->m_nNextCursorID = 1000; // ids are per instance: keep the two apart in the log
+	std::vector<ClockInstance *> instances{ m_pInstance };
+	for ( uint32_t n = 1; n < 7; ++n )
+	{
+		instances.push_back( AddInstance( 7 + n ) );
+		instances.back()->m_nNextCursorID = 1000 * n; // ids are per instance: keep them apart in the log
+	}
 	std::vector<int> delays( 300 );
 	for ( int i = 0; i < 300; ++i )
 		delays[ size_t( i ) ] = i;
 	std::shuffle( delays.begin(), delays.end(), std::mt19937( 5 ) );
 	std::map<int, int> cursorOfDelay;
 	for ( int nDelay : delays )
-		cursorOfDelay[ nDelay ] = WaitFor( float( nDelay ), nDelay % 2 ? pSecond : m_pInstance )->GetCursorID();
+	{
+		// The first instances' waits end early, the last ones' late: their groups empty at different frames.
+		ClockInstance *pInstance = instances[ size_t( nDelay * 7 / 300 ) ];
+		cursorOfDelay[ nDelay ] = WaitFor( float( nDelay ), pInstance )->GetCursorID();
+	}
 	EXPECT_EQ( Scheduler().CountAutoWakeCursorsInClockScope( Scope() ), 300u );
 
 	for ( float flNow : { 99.5f, 199.5f, 299.5f } )
 	{
-		m_pInstance->m_flTime = pSecond->m_flTime = flNow;
+		for ( ClockInstance *pInstance : instances )
+			pInstance->m_flTime = flNow;
 		RunFrame();
 		const std::vector<std::string> woken = TakeLog();
 		ASSERT_EQ( woken.size(), 100u );
@@ -110,6 +120,13 @@ TEST_F( AutoWakeList, ManyEntriesWakeInWakeTimeOrder )
 			EXPECT_EQ( woken[ size_t( i ) ], "wake " + std::to_string( cursorOfDelay[ nFirst + i ] ) );
 	}
 	EXPECT_EQ( Scheduler().CountAutoWakeCursorsInClockScope( Scope() ), 0u );
+
+	const int nAgain = WaitFor( 1.0f, instances[ 0 ] )->GetCursorID();
+	const int nAlso = WaitFor( 0.5f, instances[ 6 ] )->GetCursorID();
+	for ( ClockInstance *pInstance : instances )
+		pInstance->m_flTime = 400.0f;
+	EXPECT_EQ( RunFrame(), 4 );
+	EXPECT_EQ( TakeLog(), ( std::vector<std::string>{ "wake " + std::to_string( nAlso ), "wake " + std::to_string( nAgain ) } ) );
 }
 
 } // namespace

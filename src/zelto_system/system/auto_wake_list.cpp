@@ -80,8 +80,8 @@ void CZeltoAutoWakeList::SiftDown( Group_t &group, int i )
 void CZeltoAutoWakeList::HeapRemove( int32_t nSlot )
 {
 	Slot_t &slot = m_Slots[ nSlot ];
-	Assert( slot.m_nGroup >= 0 && slot.m_nGroup < m_Groups.Count() );
-	Group_t &group = *m_Groups[ slot.m_nGroup ];
+	Assert( slot.m_pGroup );
+	Group_t &group = *slot.m_pGroup;
 	CUtlVector<int32_t> &heap = group.m_Heap;
 	const int i = slot.m_nHeapIndex;
 	Assert( i >= 0 && i < heap.Count() && heap[ i ] == nSlot );
@@ -97,7 +97,30 @@ void CZeltoAutoWakeList::HeapRemove( int32_t nSlot )
 		SiftUp( group, m_Slots[ nMoved ].m_nHeapIndex );
 	}
 	slot.m_nHeapIndex = -1;
-	--m_Scopes[ group.m_nScope ]->m_nLive;
+	slot.m_pGroup = nullptr;
+	Assert( group.m_nScope >= 0 && group.m_nScope < m_Scopes.Count() );
+	Scope_t &scope = *m_Scopes[ group.m_nScope ];
+	--scope.m_nLive;
+	if ( heap.IsEmpty() )
+	{
+		// The scope's last group fills the hole: instances come and go, their groups must not pile up.
+		const int g = group.m_nIndexInScope;
+		Assert( g >= 0 && g < scope.m_Groups.Count() && scope.m_Groups[ g ] == &group );
+		scope.m_GroupByInstance.Remove( group.m_nInstanceID );
+		Group_t *pLast = scope.m_Groups.Tail();
+		scope.m_Groups[ g ] = pLast;
+		pLast->m_nIndexInScope = g;
+		scope.m_Groups.Remove( scope.m_Groups.Count() - 1 );
+		if ( pLast != &group )
+			scope.m_GroupByInstance.Element( scope.m_GroupByInstance.Find( pLast->m_nInstanceID ) ) = g;
+		delete &group;
+	}
+}
+
+CZeltoAutoWakeList::Scope_t::~Scope_t()
+{
+	for ( Group_t *pGroup : m_Groups )
+		delete pGroup;
 }
 
 int CZeltoAutoWakeList::FindScope( const ZeltoClockScopeID_t &clockScope ) const
@@ -110,7 +133,7 @@ int CZeltoAutoWakeList::FindScope( const ZeltoClockScopeID_t &clockScope ) const
 	return -1;
 }
 
-int32_t CZeltoAutoWakeList::FindOrAddGroup( const ZeltoClockScopeID_t &clockScope, uint32_t nInstanceID )
+CZeltoAutoWakeList::Group_t *CZeltoAutoWakeList::FindOrAddGroup( const ZeltoClockScopeID_t &clockScope, uint32_t nInstanceID )
 {
 	int iScope = FindScope( clockScope );
 	if ( iScope < 0 )
@@ -122,13 +145,13 @@ int32_t CZeltoAutoWakeList::FindOrAddGroup( const ZeltoClockScopeID_t &clockScop
 	Scope_t &scope = *m_Scopes[ iScope ];
 	const int iFound = scope.m_GroupByInstance.Find( nInstanceID );
 	if ( iFound >= 0 )
-		return scope.m_GroupByInstance.Element( iFound );
+		return scope.m_Groups[ scope.m_GroupByInstance.Element( iFound ) ];
 	Group_t *pGroup = new Group_t;
 	pGroup->m_nScope = iScope;
 	pGroup->m_nInstanceID = nInstanceID;
-	const int32_t nGroup = m_Groups.AddToTail( pGroup );
-	scope.m_GroupByInstance.Insert( nInstanceID, nGroup );
-	return nGroup;
+	pGroup->m_nIndexInScope = scope.m_Groups.AddToTail( pGroup );
+	scope.m_GroupByInstance.Insert( nInstanceID, pGroup->m_nIndexInScope );
+	return pGroup;
 }
 
 int32_t CZeltoAutoWakeList::AllocateSlot()
@@ -149,9 +172,9 @@ void CZeltoAutoWakeList::Add( const ZeltoWakeEntry_t &entry )
 	Slot_t &slot = m_Slots[ nSlot ];
 	slot.m_Entry = entry;
 	slot.m_nSequence = m_nNextSequence++;
-	slot.m_nGroup = FindOrAddGroup( entry.m_ClockScopeID, entry.m_hCursor.m_nGraphInstanceID );
+	slot.m_pGroup = FindOrAddGroup( entry.m_ClockScopeID, entry.m_hCursor.m_nGraphInstanceID );
 
-	Group_t &group = *m_Groups[ slot.m_nGroup ];
+	Group_t &group = *slot.m_pGroup;
 	const int i = group.m_Heap.AddToTail( nSlot );
 	SiftUp( group, i );
 	++m_Scopes[ group.m_nScope ]->m_nLive;
@@ -195,7 +218,6 @@ void CZeltoAutoWakeList::Unlink( int iChain, int32_t nSlot, int32_t nPrevious )
 	const uint64_t nKey = m_ByCursor.Key( iChain );
 
 	m_Slots[ nSlot ].m_nNextOfCursor = m_nFirstFree;
-	m_Slots[ nSlot ].m_nGroup = -1;
 	m_nFirstFree = nSlot;
 	if ( bChainEmpty )
 		m_ByCursor.Remove( nKey );
@@ -241,7 +263,7 @@ void CZeltoAutoWakeList::RemoveOfCursor( const ZeltoCursorHandle_t &hCursor, boo
 		if ( ( m_Slots[ n ].m_Entry.m_hCursor.m_nYieldToken == hCursor.m_nYieldToken ) == bSameToken )
 		{
 			const bool bLast = nNext < 0 && nPrevious < 0;
-			const int iScope = m_Groups[ m_Slots[ n ].m_nGroup ]->m_nScope;
+			const int iScope = m_Slots[ n ].m_pGroup->m_nScope;
 			HeapRemove( n );
 			if ( !bSameToken )
 				++m_Scopes[ iScope ]->m_nStale; // retired: still counted until the scope's next wake step
@@ -291,29 +313,30 @@ void CZeltoAutoWakeList::TakeDueEntries( const ZeltoClockScopeID_t &clockScope, 
 		ZeltoWakeEntry_t m_Entry;
 	};
 	CUtlVectorFixedGrowable<Due_t, 8> taken;
-	// Groups are only ever appended, and the loop below changes none but the one it looks at.
-	const int nGroups = m_Groups.Count();
-	for ( int g = 0; g < nGroups; ++g )
+	// Downward: a group that loses its last entry is replaced by the scope's last group, which was looked at.
+	Scope_t &scope = *m_Scopes[ iScope ];
+	for ( int g = scope.m_Groups.Count() - 1; g >= 0; --g )
 	{
-		Group_t &group = *m_Groups[ g ];
-		if ( group.m_nScope != iScope || group.m_Heap.IsEmpty() )
-			continue;
-		CBaseZeltoGraphInstance *pInstance = ZeltoRuntimeServices()->GetGraphInstanceByID( group.m_nInstanceID );
+		Group_t *pGroup = scope.m_Groups[ g ];
+		CBaseZeltoGraphInstance *pInstance = ZeltoRuntimeServices()->GetGraphInstanceByID( pGroup->m_nInstanceID );
 		float flNow = 0.0f;
 		ZeltoSymbol_t instanceScope;
 		if ( pInstance )
 			pInstance->GetTime( flNow, instanceScope );
-		while ( !group.m_Heap.IsEmpty() )
+		for ( ;; )
 		{
 			// Entries in a heap are of cursors still in the yield they name (a cursor's entries leave with its yield,
 			// or retire when its resume takes a new token); the wake resolves each handle once more before use.
-			const int32_t nSlot = group.m_Heap[ 0 ];
+			const int32_t nSlot = pGroup->m_Heap[ 0 ];
 			const ZeltoWakeEntry_t entry = m_Slots[ nSlot ].m_Entry;
 			if ( pInstance && !( flNow >= entry.m_flWakeTime ) )
 				break;
 			if ( pInstance )
 				taken.AddToTail( Due_t{ entry.m_flWakeTime, m_Slots[ nSlot ].m_nSequence, entry } );
+			const bool bLastOfGroup = pGroup->m_Heap.Count() == 1;
 			RemoveSlot( nSlot );
+			if ( bLastOfGroup )
+				break; // the group went with it
 		}
 	}
 
@@ -326,11 +349,8 @@ void CZeltoAutoWakeList::TakeDueEntries( const ZeltoClockScopeID_t &clockScope, 
 
 void CZeltoAutoWakeList::RemoveEverything()
 {
-	for ( Group_t *pGroup : m_Groups )
-		delete pGroup;
 	for ( Scope_t *pScope : m_Scopes )
 		delete pScope;
-	m_Groups.Purge();
 	m_Scopes.Purge();
 	m_ByCursor.Purge();
 	m_Slots.Purge();

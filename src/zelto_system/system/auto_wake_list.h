@@ -65,25 +65,29 @@ public:
 	~CZeltoAutoWakeList() { RemoveEverything(); }
 
 private:
+	struct Group_t;
 	struct Slot_t
 	{
 		ZeltoWakeEntry_t m_Entry;
 		uint64_t m_nSequence = 0;     // insertion order
-		int32_t m_nGroup = -1;
+		Group_t *m_pGroup = nullptr;
 		int32_t m_nHeapIndex = -1;
 		int32_t m_nNextOfCursor = -1; // the cursor's next entry; in the free list, the next free slot
 	};
-	// The entries of one instance in one scope.
+	// The entries of one instance in one scope; it goes with its last entry.
 	struct Group_t
 	{
 		int32_t m_nScope = -1;
+		int32_t m_nIndexInScope = -1;
 		uint32_t m_nInstanceID = 0;
 		CUtlVector<int32_t> m_Heap; // slot indices
 	};
 	struct Scope_t
 	{
+		~Scope_t();
 		ZeltoClockScopeID_t m_ClockScope;
-		CUtlHashTable<uint32_t, int32_t> m_GroupByInstance; // instance id -> group index
+		CUtlVector<Group_t *> m_Groups;                     // owned
+		CUtlHashTable<uint32_t, int32_t> m_GroupByInstance; // instance id -> index in m_Groups
 		uint32_t m_nLive = 0;
 		uint32_t m_nStale = 0; // retired entries the scope still counts until its next wake step
 	};
@@ -100,10 +104,10 @@ private:
 	bool Earlier( int32_t a, int32_t b ) const;
 	void SiftUp( Group_t &group, int i );
 	void SiftDown( Group_t &group, int i );
-	// Takes the slot out of its group's heap (the scope no longer counts it as live).
+	// Takes the slot out of its group's heap (the scope no longer counts it as live); an emptied group is deleted.
 	void HeapRemove( int32_t nSlot );
 	int FindScope( const ZeltoClockScopeID_t &clockScope ) const;
-	int32_t FindOrAddGroup( const ZeltoClockScopeID_t &clockScope, uint32_t nInstanceID );
+	Group_t *FindOrAddGroup( const ZeltoClockScopeID_t &clockScope, uint32_t nInstanceID );
 	// Takes the slot out of its cursor's chain (nPrevious: the chain entry before it, -1 at the head) and frees it.
 	void Unlink( int iChain, int32_t nSlot, int32_t nPrevious );
 	int32_t AllocateSlot();
@@ -116,7 +120,6 @@ private:
 	CUtlVectorFixedGrowable<Slot_t, 128> m_Slots;
 	int32_t m_nFirstFree = -1;
 	uint64_t m_nNextSequence = 0;
-	CUtlVector<Group_t *> m_Groups; // owned; a group stays once made (its instance may wait again)
-	CUtlVector<Scope_t *> m_Scopes; // owned
+	CUtlVector<Scope_t *> m_Scopes; // owned; a scope stays once made (there are few clock scopes)
 	CUtlHashTable<uint64_t, CursorChain_t> m_ByCursor; // (instance id, cursor id) -> its entries
 };
