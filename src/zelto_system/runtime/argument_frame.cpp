@@ -98,17 +98,6 @@ bool CZeltoArgumentFrame::EnsureArgumentCount( int32_t i )
 	return true;
 }
 
-const CZeltoValueFullType *CZeltoArgumentFrame::GetArgumentFullType( int32_t i ) const
-{
-	if ( uint32_t( i ) >= m_nArgumentCount )
-		return nullptr;
-	const ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
-	if ( const CZeltoValueFullType *pOverride = storage.m_pTypeOverrides[ i ] )
-		return pOverride;
-	const ZeltoBindingParamList_t *pSignature = storage.m_pSignature;
-	return pSignature && i < pSignature->m_nCount ? &pSignature->m_pParams[ i ].m_Type : nullptr;
-}
-
 const COV3MemberName &CZeltoArgumentFrame::GetArgumentName( int32_t i ) const
 {
 	if ( uint32_t( i ) >= m_nArgumentCount )
@@ -119,19 +108,9 @@ const COV3MemberName &CZeltoArgumentFrame::GetArgumentName( int32_t i ) const
 	return storage.m_Names[ i ];
 }
 
-int32_t CZeltoArgumentFrame::FindArgument( StringToken_t nToken ) const
+int32_t CZeltoArgumentFrame::FindNamedArgument( StringToken_t nToken ) const
 {
 	const ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
-	if ( const ZeltoBindingParamList_t *pSignature = storage.m_pSignature )
-	{
-		const int32_t nCount = pSignature->m_nCount < int32_t( m_nArgumentCount ) ? pSignature->m_nCount : int32_t( m_nArgumentCount );
-		for ( int32_t i = 0; i < nCount; ++i )
-		{
-			if ( pSignature->m_pParams[ i ].m_Name.m_nToken == nToken )
-				return i;
-		}
-		return -1;
-	}
 	for ( int32_t i = 0; i < int32_t( m_nArgumentCount ); ++i )
 	{
 		if ( storage.m_Names[ i ].m_nToken == nToken )
@@ -200,7 +179,7 @@ void CZeltoArgumentFrame::EnsureArgumentValue( int32_t i )
 	RetypeOwnedValue( i );
 }
 
-void CZeltoArgumentFrame::BindArgumentToStorage( int32_t i, const CZeltoValueFullType &type, void *pStorage )
+void CZeltoArgumentFrame::BindArgumentToStorageSlow( int32_t i, const CZeltoValueFullType &type, void *pStorage )
 {
 	Assert( uint32_t( i ) < m_nArgumentCount );
 	if ( uint32_t( i ) >= m_nArgumentCount )
@@ -254,7 +233,7 @@ void CZeltoArgumentFrame::SetArgumentFromRegister( int16_t nRegister, const COV3
 	const void *pRegister = registers.GetRegisterAddress( nRegister );
 	if ( const CZeltoValueFullType *pType = frame.GetArgumentFullType( i ); IsSet( pType ) )
 	{
-		if ( registerType.IsAssignableTo( *pType ) )
+		if ( registerType == *pType || registerType.IsAssignableTo( *pType ) )
 		{
 			// The callee reads, and may write, the register itself.
 			frame.SetArgumentName( i, name );
@@ -289,7 +268,7 @@ void CZeltoArgumentFrame::GetArgument( int32_t i, CZeltoVariant &out ) const
 		ZeltoCopyTypedValue( *pType, pValue, out.GetDataPointer() );
 }
 
-void *CZeltoArgumentFrame::PrepareReturnValue( const COV3MemberName &name, const CZeltoValueFullType &type )
+void *CZeltoArgumentFrame::PrepareReturnValueSlow( const COV3MemberName &name, const CZeltoValueFullType &type )
 {
 	EnsureArgumentCount( 0 );
 	SetArgumentName( 0, name );

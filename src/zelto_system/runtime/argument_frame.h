@@ -94,7 +94,13 @@ public:
 
 	// Makes argument 0 the named result of that type and returns the address to write it to: the destination
 	// register when the caller bound one, else a new owned value.
-	void *PrepareReturnValue( const COV3MemberName &name, const CZeltoValueFullType &type );
+	void *PrepareReturnValue( const COV3MemberName &name, const CZeltoValueFullType &type )
+	{
+		// A result the caller bound, of the type the signature declares: nothing to record.
+		if ( m_nArgumentCount > 0 && m_pArgumentValues[ 0 ] && HasSignatureTypeOnly( 0, type ) )
+			return m_pArgumentValues[ 0 ];
+		return PrepareReturnValueSlow( name, type );
+	}
 	void *PrepareIntReturnValue( const COV3MemberName &name );
 
 	// Fills the frame from the context's current node: each member of a table, in order, is an argument named like
@@ -109,15 +115,42 @@ public:
 	// ---- Per argument (i below the count; anything else has no type, no value and the empty name) ----
 	int32_t GetArgumentCount() const { return int32_t( m_nArgumentCount ); }
 	// The type: the recorded type, else the signature's parameter type; null when the argument has none.
-	const CZeltoValueFullType *GetArgumentFullType( int32_t i ) const;
+	const CZeltoValueFullType *GetArgumentFullType( int32_t i ) const
+	{
+		if ( uint32_t( i ) >= m_nArgumentCount )
+			return nullptr;
+		if ( const CZeltoValueFullType *pOverride = m_pStorage->m_pTypeOverrides[ i ] )
+			return pOverride;
+		const ZeltoBindingParamList_t *pSignature = m_pStorage->m_pSignature;
+		return pSignature && i < pSignature->m_nCount ? &pSignature->m_pParams[ i ].m_Type : nullptr;
+	}
 	const COV3MemberName &GetArgumentName( int32_t i ) const;
 	// The value's address (of a value of the argument's type), or null while it has none.
 	void *GetArgumentValue( int32_t i ) const { return uint32_t( i ) < m_nArgumentCount ? m_pArgumentValues[ i ] : nullptr; }
 	// The index of the first argument whose name has the token, or -1.
-	int32_t FindArgument( StringToken_t nToken ) const;
+	int32_t FindArgument( StringToken_t nToken ) const
+	{
+		if ( const ZeltoBindingParamList_t *pSignature = m_pStorage->m_pSignature )
+		{
+			const int32_t nCount = pSignature->m_nCount < int32_t( m_nArgumentCount ) ? pSignature->m_nCount : int32_t( m_nArgumentCount );
+			for ( int32_t i = 0; i < nCount; ++i )
+			{
+				if ( pSignature->m_pParams[ i ].m_Name.m_nToken == nToken )
+					return i;
+			}
+			return -1;
+		}
+		return FindNamedArgument( nToken );
+	}
 	// Makes argument i (below the count) a reference to a value of that type outside the frame: the type is
 	// recorded, an owned value dropped, and the value address becomes pStorage.
-	void BindArgumentToStorage( int32_t i, const CZeltoValueFullType &type, void *pStorage );
+	void BindArgumentToStorage( int32_t i, const CZeltoValueFullType &type, void *pStorage )
+	{
+		if ( uint32_t( i ) < m_nArgumentCount && !m_pStorage->m_pOwnedValues[ i ] && HasSignatureTypeOnly( i, type ) )
+			m_pArgumentValues[ i ] = pStorage;
+		else
+			BindArgumentToStorageSlow( i, type, pStorage );
+	}
 
 	// The fields: per argument the address of its value (null: none), and the bookkeeping.
 	uint32_t m_nArgumentCount;
@@ -125,6 +158,15 @@ public:
 	ZeltoArgumentFrameStorage_t *m_pStorage;
 
 private:
+	// Argument i (below the count) has no recorded type, and the signature's parameter type is type.
+	bool HasSignatureTypeOnly( int32_t i, const CZeltoValueFullType &type ) const
+	{
+		const ZeltoBindingParamList_t *pSignature = m_pStorage->m_pSignature;
+		return pSignature && i < pSignature->m_nCount && !m_pStorage->m_pTypeOverrides[ i ] && pSignature->m_pParams[ i ].m_Type == type;
+	}
+	int32_t FindNamedArgument( StringToken_t nToken ) const;
+	void *PrepareReturnValueSlow( const COV3MemberName &name, const CZeltoValueFullType &type );
+	void BindArgumentToStorageSlow( int32_t i, const CZeltoValueFullType &type, void *pStorage );
 	// Back to the empty frame (the storage stays).
 	void Clear();
 	// Names argument i unless the frame has a signature.

@@ -173,7 +173,7 @@ public:
 	CZeltoCursorControlStorage *GetControlStorage() const { return m_pControlStorage; }
 	const ZeltoHostInterfaceSet_t *GetHostInterfaces() const { return m_pHostInterfaces; }
 	// The host-interface set, built on first need: the cursor's answers, then its instance's.
-	const ZeltoHostInterfaceSet_t &EnsureHostInterfaces();
+	const ZeltoHostInterfaceSet_t &EnsureHostInterfaces() { return m_pHostInterfaces ? *m_pHostInterfaces : BuildHostInterfaces(); }
 	CZeltoRegisterFile &GetActiveFrame() { return m_ActiveFrame; }
 	const CZeltoRegisterFile &GetActiveFrame() const { return m_ActiveFrame; }
 	int GetCallerFrameCount() const { return m_CallerFrames.Count(); }
@@ -202,6 +202,7 @@ protected:
 
 private:
 	void Log( LoggingSeverity_t nSeverity, const char *pFormat, va_list args );
+	const ZeltoHostInterfaceSet_t &BuildHostInterfaces();
 	void LogLifecycle( const char *pszWhat );
 	// Answers a debugger break: step out leaves the active frame, any other answer becomes the step mode.
 	void HandleBreakAnswer( int32_t nAnswer );

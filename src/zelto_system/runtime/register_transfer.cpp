@@ -25,17 +25,27 @@ const COV3Table *MembersOf( const Orvane3 &table )
 	return pTable && pTable->Count() > 0 ? pTable : nullptr;
 }
 
+// The parameter index the binding's parameter table gives a name, -1 when it has none. Register maps mostly list
+// parameters in their order, so the hint usually finds it at once.
+int32_t ParameterIndex( const Orvane3 &indices, const COV3MemberName &name, uint32_t &nHint )
+{
+	const COV3Table *pTable = indices.GetTable();
+	const Orvane3 *pIndex;
+	if ( pTable && nHint < pTable->Count() && pTable->Token( int32_t( nHint ) ) == name.m_nToken )
+		pIndex = pTable->Node( int32_t( nHint++ ) );
+	else
+		pIndex = indices.FindMember( name, nHint );
+	if ( !pIndex )
+		return -1;
+	return pIndex->GetBasicType() == OV3_BASIC_INT ? int32_t( pIndex->GetPayload() ) : pIndex->GetInt();
+}
+
 bool IsVariantArgument( uint64_t nVariantMask, int32_t k )
 {
 	return k >= 0 && k < 64 && ( ( nVariantMask >> k ) & 1 ) != 0;
 }
 
 } // namespace
-
-int16_t ZeltoRegisterIndexFromNode( const Orvane3 &node )
-{
-	return int16_t( node.GetInt() );
-}
 
 void ZeltoCopyArgumentsToRegisters( CZeltoExecCursor *pCursor, const Orvane3 &table, CZeltoArgumentFrame &frame )
 {
@@ -57,7 +67,9 @@ void ZeltoCopyArgumentsToRegisters( CZeltoExecCursor *pCursor, const Orvane3 &ta
 		if ( pArgumentType && *pArgumentType == registerType )
 		{
 			// The register's own type: one copy, or none for an output the callee wrote in place.
-			registers.WriteRegisterFromValue( r, pValue );
+			void *pRegister = registers.GetRegisterAddressForWrite( r );
+			if ( pRegister != pValue )
+				ZeltoCopyTypedValue( registerType, pValue, pRegister );
 			continue;
 		}
 
@@ -107,8 +119,7 @@ void ZeltoCopyRegistersToArguments( const Orvane3 &table, const CZelto_InvokeBin
 			continue;
 		}
 
-		const Orvane3 *pIndex = pArgs->m_ArgIndices.FindMember( name, nHint );
-		int32_t k = pIndex ? pIndex->GetInt() : -1;
+		int32_t k = ParameterIndex( pArgs->m_ArgIndices, name, nHint );
 		if ( k == -1 )
 		{
 			if ( !pArgs->m_bDynamicSignature )

@@ -11,17 +11,22 @@
 
 #include <cstdint>
 
+#include "foundation/documents/ov3_node.h"
+
 class CZeltoArgumentFrame;
 class CZeltoExecCursor;
 class CZeltoRegisterFile;
 class CZeltoValueFullType;
-class Orvane3;
 struct CZelto_Chunk;
 struct CZelto_InvokeBinding;
 
 // The register index a register-map member's value names: the low 16 bits, as signed, of the node read as an
 // integer (bool 0 or 1, numbers truncated toward zero, texts parsed, anything else 0).
-int16_t ZeltoRegisterIndexFromNode( const Orvane3 &node );
+inline int16_t ZeltoRegisterIndexFromNode( const Orvane3 &node )
+{
+	// Maps hold ints: those are read without the general conversion.
+	return node.GetBasicType() == OV3_BASIC_INT ? int16_t( node.GetPayload() ) : int16_t( node.GetInt() );
+}
 
 // Writes the frame's arguments named by the table's members into the cursor's registers the members name: values
 // the register's type takes are copied, others converted; a variant argument goes in by its content unless the
