@@ -232,6 +232,7 @@ enum : int
 	I_CELL_NO_SUCH_CELL,
 	I_CELL_EMPTY_SLOT,
 	I_NAMED,
+	I_MUL_ADD_INT,
 	I_CALL,
 	I_COUNT
 };
@@ -266,6 +267,7 @@ GraphBuilder InvokeGraph()
 	invoke( Code::CELL_INVOKE, "CInvokeCell::Inflow", Null(), 0 );
 	invoke( Code::CELL_INVOKE, "CInvokeCell::Inflow", Null(), 0 );
 	invoke( Code::LIBRARY_INVOKE, "CInvokeTest::Named", Map( { { "first", Int( R_N ) }, { "second", Int( R_TEXT ) } }, {} ) );
+	invoke( Code::LIBRARY_INVOKE, "CInvokeTest::MulAdd", Map( { { "a", Int( R_A ) }, { "b", Int( R_B ) }, { "c", Int( R_N ) } }, { { "retval", Int( R_SUM ) } } ) );
 	chunk.Add( Code::ZELTO_CALL_SYNC ).Chunk( 1 ).Dest( 0 ).CallInfo( graph.AddCallInfo( 300, 301, 0, I_CALL ) ).Node( 100 + I_CALL );
 	chunk.Add( Code::RETURN_VOID );
 
@@ -385,6 +387,19 @@ TEST_F( Invoke, InputsOfTheParametersTypesArePassedInPlaceAndTheResultWrittenInP
 	EXPECT_FALSE( Frame().IsRegisterDetached( R_SUM ) );
 	EXPECT_TRUE( m_pCursor->IsRunnable() );
 	EXPECT_FALSE( m_pCursor->HasFlag( ZELTO_CURSOR_FLAG_INSIDE_INVOKE ) );
+}
+
+TEST_F( Invoke, ARegisterOfAnotherTypeThanThePlanExpectsIsConverted )
+{
+	// The call site's plan holds for its binding; the int register for "c" makes the call read its register map.
+	ASSERT_TRUE( Def()->m_InvokeBindings[ I_MUL_ADD_INT ]->m_RuntimeArgs.m_bRegisterPlan );
+	EXPECT_FALSE( Def()->m_InvokeBindings[ I_INSPECT ]->m_RuntimeArgs.m_bRegisterPlan ) << "an argument with a default";
+	Set( R_A, 2.0f );
+	Set( R_B, 3.0f );
+	Set( R_N, int32_t( 4 ) );
+	Execute( I_MUL_ADD_INT );
+	EXPECT_EQ( Reg<float>( R_SUM ), 10.0f );
+	EXPECT_EQ( Reg<int32_t>( R_N ), 4 );
 }
 
 TEST_F( Invoke, InputsAreConvertedOrDefaultedAndResultsConvertedBack )

@@ -12,7 +12,6 @@
 namespace
 {
 
-const COV3MemberName g_NoName;
 const CZeltoValueFullType g_UnsetType;
 
 bool IsSet( const CZeltoValueFullType *pType )
@@ -20,54 +19,32 @@ bool IsSet( const CZeltoValueFullType *pType )
 	return pType && pType->m_nType != ZVAL_VOID;
 }
 
-void CheckAlignment( const CZeltoArgumentFrame *pFrame )
-{
-	// Owned values and outside addresses are stored as words: a frame off its alignment would read them torn.
-	if ( ( reinterpret_cast<uintptr_t>( pFrame ) | reinterpret_cast<uintptr_t>( pFrame->m_pStorage ) ) & 7 )
-		Plat_NonFatalErrorFunc( "AlignedByteArray not properly aligned\n" );
-}
-
 } // namespace
 
 CZeltoArgumentFrame::CZeltoArgumentFrame() : m_nArgumentCount( 0 ), m_pStorage( new ZeltoArgumentFrameStorage_t ), m_bOwnsStorage( true )
 {
-	CheckAlignment( this );
+	CheckAlignment();
 }
 
-CZeltoArgumentFrame::CZeltoArgumentFrame( ZeltoArgumentFrameStorage_t &storage ) : m_nArgumentCount( 0 ), m_pStorage( &storage ), m_bOwnsStorage( false )
+void CZeltoArgumentFrame::ReportMisalignment()
 {
-	Assert( storage.m_nTypeOverrideCount == 0 && storage.m_nOwnedValueCount == 0 && storage.m_Names.IsEmpty() );
-	CheckAlignment( this );
+	Plat_NonFatalErrorFunc( "AlignedByteArray not properly aligned\n" );
 }
 
-CZeltoArgumentFrame::~CZeltoArgumentFrame()
-{
-	Clear();
-	if ( m_bOwnsStorage )
-		delete m_pStorage;
-}
+const COV3MemberName CZeltoArgumentFrame::s_NoName;
 
-void CZeltoArgumentFrame::Clear()
+void CZeltoArgumentFrame::FreeEverything()
 {
 	ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
 	for ( int32_t i = 0; i < storage.m_nTypeOverrideCount; ++i )
 		delete storage.m_pTypeOverrides[ i ];
-	storage.m_nTypeOverrideCount = 0;
 	for ( int32_t i = 0; i < storage.m_nOwnedValueCount; ++i )
 		delete storage.m_pOwnedValues[ i ];
-	storage.m_nOwnedValueCount = 0;
 	storage.m_Names.Purge();
-	m_nArgumentCount = 0;
+	storage.m_bMadeAny = false;
 }
 
-void CZeltoArgumentFrame::SetSignature( const ZeltoBindingParamList_t *pSignature )
-{
-	Assert( m_nArgumentCount == 0 );
-	if ( m_nArgumentCount == 0 )
-		m_pStorage->m_pSignature = pSignature;
-}
-
-bool CZeltoArgumentFrame::EnsureArgumentCount( int32_t i )
+bool CZeltoArgumentFrame::EnsureArgumentCountSlow( int32_t i )
 {
 	if ( i < 0 )
 		return false;
@@ -86,6 +63,7 @@ bool CZeltoArgumentFrame::EnsureArgumentCount( int32_t i )
 		{
 			storage.m_Names.AddToTail();
 			storage.m_pTypeOverrides[ storage.m_nTypeOverrideCount++ ] = new CZeltoValueFullType;
+			storage.m_bMadeAny = true;
 		}
 		++m_nArgumentCount;
 	}
@@ -96,16 +74,6 @@ bool CZeltoArgumentFrame::EnsureArgumentCount( int32_t i )
 		return false;
 	}
 	return true;
-}
-
-const COV3MemberName &CZeltoArgumentFrame::GetArgumentName( int32_t i ) const
-{
-	if ( uint32_t( i ) >= m_nArgumentCount )
-		return g_NoName;
-	const ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
-	if ( const ZeltoBindingParamList_t *pSignature = storage.m_pSignature )
-		return i < pSignature->m_nCount ? pSignature->m_pParams[ i ].m_Name : g_NoName;
-	return storage.m_Names[ i ];
 }
 
 int32_t CZeltoArgumentFrame::FindNamedArgument( StringToken_t nToken ) const
@@ -145,7 +113,10 @@ void CZeltoArgumentFrame::SetArgumentType( int32_t i, const CZeltoValueFullType 
 	else if ( pOverride )
 		pOverride->CopyFrom( type );
 	else
+	{
 		pOverride = new CZeltoValueFullType( type );
+		storage.m_bMadeAny = true;
+	}
 	if ( storage.m_pOwnedValues[ i ] )
 		RetypeOwnedValue( i );
 }
@@ -175,7 +146,10 @@ void CZeltoArgumentFrame::EnsureArgumentValue( int32_t i )
 		return;
 	CZeltoVariant *&pOwned = m_pStorage->m_pOwnedValues[ i ];
 	if ( !pOwned )
+	{
 		pOwned = new CZeltoVariant;
+		m_pStorage->m_bMadeAny = true;
+	}
 	RetypeOwnedValue( i );
 }
 

@@ -18,9 +18,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/documents/ov3membername.h"
 #include "foundation/utlleanvector.h"
+#include "kovo0/dbg.h"
 #include "zelto_system/bindings/function_binding.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/variant.h"
@@ -29,7 +31,7 @@ class COV3TransferLoadContext;
 class CZeltoRegisterFile;
 
 // The most arguments one frame holds.
-constexpr int32_t ZELTO_ARGUMENT_FRAME_CAPACITY = 16;
+constexpr int32_t ZELTO_ARGUMENT_FRAME_CAPACITY = ZELTO_MAX_CALL_ARGUMENTS;
 
 // The bookkeeping of a frame. A default-constructed one is empty: no signature, names, overrides or owned values
 // (slots at or above their counts are not read, so they need no clearing).
@@ -45,6 +47,8 @@ struct ZeltoArgumentFrameStorage_t
 	CZeltoValueFullType *m_pTypeOverrides[ ZELTO_ARGUMENT_FRAME_CAPACITY ]; // owned; null: the signature's type
 	int32_t m_nOwnedValueCount = 0;
 	CZeltoVariant *m_pOwnedValues[ ZELTO_ARGUMENT_FRAME_CAPACITY ];         // owned; null: no value of the frame's
+	// Set once a type override or an owned value has been made: a frame that never made one has nothing to free.
+	bool m_bMadeAny = false;
 };
 
 class CZeltoArgumentFrame
@@ -53,9 +57,18 @@ public:
 	// An empty frame with storage of its own (allocated here, freed by the destructor).
 	CZeltoArgumentFrame();
 	// An empty frame over the caller's storage, which must be empty and outlive the frame (nothing is allocated).
-	explicit CZeltoArgumentFrame( ZeltoArgumentFrameStorage_t &storage );
+	explicit CZeltoArgumentFrame( ZeltoArgumentFrameStorage_t &storage ) : m_nArgumentCount( 0 ), m_pStorage( &storage ), m_bOwnsStorage( false )
+	{
+		Assert( storage.m_nTypeOverrideCount == 0 && storage.m_nOwnedValueCount == 0 && storage.m_Names.IsEmpty() );
+		CheckAlignment();
+	}
 	// Frees every type override and owned value and the names; outside values are not touched.
-	~CZeltoArgumentFrame();
+	~CZeltoArgumentFrame()
+	{
+		Clear();
+		if ( m_bOwnsStorage )
+			delete m_pStorage;
+	}
 	CZeltoArgumentFrame( const CZeltoArgumentFrame & ) = delete;
 	CZeltoArgumentFrame &operator=( const CZeltoArgumentFrame & ) = delete;
 
@@ -64,13 +77,49 @@ public:
 	void CopyFrom( const CZeltoArgumentFrame &other );
 
 	// Sets the parameter list the arguments follow (null: none). Only on an empty frame.
-	void SetSignature( const ZeltoBindingParamList_t *pSignature );
+	void SetSignature( const ZeltoBindingParamList_t *pSignature )
+	{
+		Assert( m_nArgumentCount == 0 );
+		if ( m_nArgumentCount == 0 )
+			m_pStorage->m_pSignature = pSignature;
+	}
 	const ZeltoBindingParamList_t *GetSignature() const { return m_pStorage->m_pSignature; }
 
 	// Grows the frame until argument i exists: new arguments have no value, no type of their own with a signature,
 	// an empty name and a ZVAL_VOID type without one. False (growing as far as the frame goes, with a report to the
 	// execution log) when i is 16 or above; false for a negative i.
-	bool EnsureArgumentCount( int32_t i );
+	bool EnsureArgumentCount( int32_t i )
+	{
+		ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
+		if ( !storage.m_pSignature || uint32_t( i ) >= uint32_t( ZELTO_ARGUMENT_FRAME_CAPACITY ) )
+			return EnsureArgumentCountSlow( i );
+		// With a signature a new argument is three empty slots. A fresh frame of up to 8 clears the first 8 slots
+		// at once: slots past the count are never read, and a fixed size is a few wide stores rather than three
+		// loops (each of which the compiler would make a call).
+		constexpr int32_t nAtOnce = 8;
+		if ( m_nArgumentCount == 0 && i < nAtOnce )
+		{
+			memset( m_pArgumentValues, 0, nAtOnce * sizeof( void * ) );
+			memset( storage.m_pOwnedValues, 0, nAtOnce * sizeof( void * ) );
+			memset( storage.m_pTypeOverrides, 0, nAtOnce * sizeof( void * ) );
+		}
+		else
+		{
+			for ( int32_t n = int32_t( m_nArgumentCount ); n <= i; ++n )
+			{
+				m_pArgumentValues[ n ] = nullptr;
+				storage.m_pOwnedValues[ n ] = nullptr;
+				storage.m_pTypeOverrides[ n ] = nullptr;
+			}
+		}
+		if ( int32_t( m_nArgumentCount ) <= i )
+		{
+			m_nArgumentCount = uint32_t( i + 1 );
+			storage.m_nOwnedValueCount = i + 1;
+			storage.m_nTypeOverrideCount = i + 1;
+		}
+		return true;
+	}
 	// Records type as argument i's type (i below the count): nothing is kept when it is the signature's own type.
 	void SetArgumentType( int32_t i, const CZeltoValueFullType &type );
 	// Gives argument i (below the count) an owned default value of its type when it has no value.
@@ -124,7 +173,14 @@ public:
 		const ZeltoBindingParamList_t *pSignature = m_pStorage->m_pSignature;
 		return pSignature && i < pSignature->m_nCount ? &pSignature->m_pParams[ i ].m_Type : nullptr;
 	}
-	const COV3MemberName &GetArgumentName( int32_t i ) const;
+	const COV3MemberName &GetArgumentName( int32_t i ) const
+	{
+		if ( uint32_t( i ) >= m_nArgumentCount )
+			return s_NoName;
+		if ( const ZeltoBindingParamList_t *pSignature = m_pStorage->m_pSignature )
+			return i < pSignature->m_nCount ? pSignature->m_pParams[ i ].m_Name : s_NoName;
+		return m_pStorage->m_Names[ i ];
+	}
 	// The value's address (of a value of the argument's type), or null while it has none.
 	void *GetArgumentValue( int32_t i ) const { return uint32_t( i ) < m_nArgumentCount ? m_pArgumentValues[ i ] : nullptr; }
 	// The index of the first argument whose name has the token, or -1.
@@ -165,10 +221,28 @@ private:
 		return pSignature && i < pSignature->m_nCount && !m_pStorage->m_pTypeOverrides[ i ] && pSignature->m_pParams[ i ].m_Type == type;
 	}
 	int32_t FindNamedArgument( StringToken_t nToken ) const;
+	bool EnsureArgumentCountSlow( int32_t i );
 	void *PrepareReturnValueSlow( const COV3MemberName &name, const CZeltoValueFullType &type );
 	void BindArgumentToStorageSlow( int32_t i, const CZeltoValueFullType &type, void *pStorage );
 	// Back to the empty frame (the storage stays).
-	void Clear();
+	void Clear()
+	{
+		if ( m_pStorage->m_bMadeAny || m_pStorage->m_Names.Capacity() > 0 )
+			FreeEverything();
+		m_pStorage->m_nTypeOverrideCount = 0;
+		m_pStorage->m_nOwnedValueCount = 0;
+		m_nArgumentCount = 0;
+	}
+	void FreeEverything();
+	void CheckAlignment() const
+	{
+		// Owned values and outside addresses are stored as words: a frame off its alignment would read them torn.
+		if ( ( reinterpret_cast<uintptr_t>( this ) | reinterpret_cast<uintptr_t>( m_pStorage ) ) & 7 )
+			ReportMisalignment();
+	}
+	static void ReportMisalignment();
+
+	static const COV3MemberName s_NoName;
 	// Names argument i unless the frame has a signature.
 	void SetArgumentName( int32_t i, const COV3MemberName &name );
 	// The owned value's type follows argument i's type; the value address follows the variant.

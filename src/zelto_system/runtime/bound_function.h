@@ -68,11 +68,17 @@ int32_t Call( R ( *pfn )( A... ), CZeltoArgumentFrame &arguments, CZeltoArgument
 	{
 		const R result = pfn( *static_cast<const Plain_t<A> *>( pValues[ I ] )... );
 		// The declared result type when there is one: recording the signature's own type stores nothing.
-		const CZeltoValueFullType *pDeclared = results.GetArgumentFullType( 0 );
-		const CZeltoValueFullType ownType( ZeltoPlainValueType<R>::TYPE );
-		Assert( !pDeclared || pDeclared->m_nType == ownType.m_nType );
-		const COV3MemberName &name = pDeclared ? results.GetArgumentName( 0 ) : OV3_MEMBER_NAME( ZELTO_BINDING_RESULT_NAME );
-		*static_cast<R *>( results.PrepareReturnValue( name, pDeclared ? *pDeclared : ownType ) ) = result;
+		void *pResult;
+		if ( const CZeltoValueFullType *pDeclared = results.GetArgumentFullType( 0 ) )
+		{
+			Assert( pDeclared->m_nType == ZeltoPlainValueType<R>::TYPE );
+			pResult = results.PrepareReturnValue( results.GetArgumentName( 0 ), *pDeclared );
+		}
+		else
+		{
+			pResult = results.PrepareReturnValue( OV3_MEMBER_NAME( ZELTO_BINDING_RESULT_NAME ), CZeltoValueFullType( ZeltoPlainValueType<R>::TYPE ) );
+		}
+		*static_cast<R *>( pResult ) = result;
 	}
 	return ZELTO_INVOKE_OK;
 }

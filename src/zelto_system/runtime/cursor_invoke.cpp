@@ -83,15 +83,20 @@ void CZeltoExecCursor::Invoke( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_In
 	if ( !args.m_bDynamicSignature )
 		inputs.SetSignature( &args.m_Args );
 	HoldEveryParameter( inputs, args.m_Args );
-	ZeltoCopyRegistersToArguments( binding.m_RegisterMap.m_Inparams, &binding, m_ActiveFrame, inputs );
-	if ( const COV3Table *pDefaults = args.m_ArgDefaults.GetTable(); pDefaults && pDefaults->Count() > 0 )
-		SetDefaultArguments( binding, inputs );
-
 	ZeltoArgumentFrameStorage_t resultStorage;
 	CZeltoArgumentFrame results( resultStorage );
 	results.SetSignature( &args.m_Results );
 	HoldEveryParameter( results, args.m_Results );
-	BindResultsToRegisters( binding, results );
+
+	// Registers of the parameters' own types follow the register plan; anything else reads the register map.
+	const bool bPlanned = args.m_bRegisterPlan && BindPlannedRegisters( args, inputs, results );
+	if ( !bPlanned )
+	{
+		ZeltoCopyRegistersToArguments( binding.m_RegisterMap.m_Inparams, &binding, m_ActiveFrame, inputs );
+		if ( const COV3Table *pDefaults = args.m_ArgDefaults.GetTable(); pDefaults && pDefaults->Count() > 0 )
+			SetDefaultArguments( binding, inputs );
+		BindResultsToRegisters( binding, results );
+	}
 
 	SetFlag( ZELTO_CURSOR_FLAG_INSIDE_INVOKE );
 	ClearFlag( ZELTO_CURSOR_FLAG_CONTROL_MOVED_IN_INVOKE );
@@ -102,9 +107,12 @@ void CZeltoExecCursor::Invoke( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_In
 	{
 		if ( HasFlag( ZELTO_CURSOR_FLAG_CONTROL_MOVED_IN_INVOKE ) )
 			ClearFlag( ZELTO_CURSOR_FLAG_CONTROL_MOVED_IN_INVOKE );
+		else if ( bPlanned )
+			WriteBackPlannedResults( args, results );
 		else
 			ZeltoCopyArgumentsToRegisters( this, binding.m_RegisterMap.m_Outparams, results );
-		CloseObservableScope();
+		if ( m_pControlStorage && m_pControlStorage->m_pObservableScope )
+			CloseObservableScope();
 	}
 	else if ( nCode == ZELTO_INVOKE_TARGET_MISSING )
 	{
@@ -155,11 +163,51 @@ void CZeltoExecCursor::BindResultsToRegisters( const CZelto_InvokeBinding &bindi
 	}
 }
 
+bool CZeltoExecCursor::BindPlannedRegisters( const ZeltoInvokeBindingArgs_t &args, CZeltoArgumentFrame &inputs, CZeltoArgumentFrame &results )
+{
+	const CZelto_Chunk *pChunk = m_ActiveFrame.GetChunk();
+	if ( !pChunk )
+		return false;
+	const int nRegisters = pChunk->m_Registers.Count();
+	const CZelto_RegisterInfo *pRegisters = pChunk->m_Registers.Base();
+	const auto fits = [ & ]( int16_t r, const ZeltoBindingParam_t &param ) { return r >= 0 && r < nRegisters && pRegisters[ r ].m_Type == param.m_Type; };
+	for ( int32_t i = 0; i < args.m_Args.m_nCount; ++i )
+	{
+		const int16_t r = args.m_ArgRegisters[ i ];
+		if ( !fits( r, args.m_Args.m_pParams[ i ] ) )
+			return false;
+	}
+	for ( int32_t i = 0; i < args.m_Results.m_nCount; ++i )
+	{
+		const int16_t r = args.m_ResultRegisters[ i ];
+		if ( r >= 0 && !fits( r, args.m_Results.m_pParams[ i ] ) )
+			return false;
+	}
+	// What reading the register map gives: every input the register itself, every mapped result its register.
+	for ( int32_t i = 0; i < args.m_Args.m_nCount; ++i )
+		inputs.m_pArgumentValues[ i ] = const_cast<void *>( m_ActiveFrame.GetRegisterAddress( args.m_ArgRegisters[ i ] ) );
+	for ( int32_t i = 0; i < args.m_Results.m_nCount; ++i )
+	{
+		if ( args.m_ResultRegisters[ i ] >= 0 )
+			results.m_pArgumentValues[ i ] = m_ActiveFrame.GetRegisterAddressForWrite( args.m_ResultRegisters[ i ] );
+	}
+	return true;
+}
+
+void CZeltoExecCursor::WriteBackPlannedResults( const ZeltoInvokeBindingArgs_t &args, const CZeltoArgumentFrame &results )
+{
+	for ( int32_t i = 0; i < args.m_Results.m_nCount; ++i )
+	{
+		// A result still bound to its register, under its declared type, was written in place.
+		const int16_t r = args.m_ResultRegisters[ i ];
+		if ( r >= 0 && ( results.m_pArgumentValues[ i ] != m_ActiveFrame.GetRegisterAddress( r ) || results.m_pStorage->m_pTypeOverrides[ i ] ) )
+			ZeltoCopyArgumentToRegister( results, i, m_ActiveFrame, r );
+	}
+}
+
 void CZeltoExecCursor::CloseObservableScope()
 {
-	CZeltoCursorBaseObservableScope *pScope = m_pControlStorage ? m_pControlStorage->m_pObservableScope : nullptr;
-	if ( !pScope )
-		return;
+	CZeltoCursorBaseObservableScope *pScope = m_pControlStorage->m_pObservableScope;
 	if ( IsYielded() )
 	{
 		// The domain watches what the call read, on behalf of this yield.

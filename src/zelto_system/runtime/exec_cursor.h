@@ -29,6 +29,7 @@ class CZeltoCursorControlStorage;
 class CZeltoGraphDef;
 struct CZelto_CallInfo;
 struct CZelto_InvokeBinding;
+struct ZeltoInvokeBindingArgs_t;
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
 class Orvane3;
@@ -214,9 +215,13 @@ private:
 	// A logpoint or breakpoint on the node the instruction enters: true when the run loop should break.
 	bool ConsultBreakpoint( int32_t nFlowNodeID );
 	// The invoke's pieces: defaults of the inputs no register feeds, results bound to their registers, and the end
-	// of the observable scope the call used.
+	// of the observable scope the call used (the cursor has one).
 	void SetDefaultArguments( const CZelto_InvokeBinding &binding, CZeltoArgumentFrame &inputs );
 	void BindResultsToRegisters( const CZelto_InvokeBinding &binding, CZeltoArgumentFrame &results );
+	// Binds the frames by the call site's register plan when it holds for the active frame (each planned register
+	// exists and has its parameter's type); false, binding nothing, otherwise. Results written back by the plan.
+	bool BindPlannedRegisters( const ZeltoInvokeBindingArgs_t &args, CZeltoArgumentFrame &inputs, CZeltoArgumentFrame &results );
+	void WriteBackPlannedResults( const ZeltoInvokeBindingArgs_t &args, const CZeltoArgumentFrame &results );
 	void CloseObservableScope();
 
 	ZeltoCursorYieldRecord_t *m_pYieldRecord = nullptr;

@@ -47,6 +47,46 @@ bool IsVariantArgument( uint64_t nVariantMask, int32_t k )
 
 } // namespace
 
+void ZeltoCopyArgumentToRegister( const CZeltoArgumentFrame &frame, int32_t k, CZeltoRegisterFile &registers, int16_t r )
+{
+	const void *pValue = frame.GetArgumentValue( k );
+	if ( !pValue || !registers.IsValidRegister( r ) )
+		return;
+	const CZeltoValueFullType &registerType = registers.GetRegisterType( r );
+	const CZeltoValueFullType *pArgumentType = frame.GetArgumentFullType( k );
+	if ( pArgumentType && *pArgumentType == registerType )
+	{
+		// The register's own type: one copy, or none for an output the callee wrote in place.
+		void *pRegister = registers.GetRegisterAddressForWrite( r );
+		if ( pRegister != pValue )
+			ZeltoCopyTypedValue( registerType, pValue, pRegister );
+		return;
+	}
+
+	CZeltoVariant value;
+	frame.GetArgument( k, value );
+	if ( value.GetValueType() == ZVAL_VARIANT && registerType.m_nType != ZVAL_VARIANT )
+		value.CopyFrom( *static_cast<const CZeltoVariant *>( value.GetDataPointer() ) );
+	const CZeltoValueFullType &valueType = value.GetType();
+	if ( ZeltoIsValueOfFullType( valueType, value.GetDataPointer(), registerType ) )
+	{
+		registers.WriteRegisterFromValue( r, value.GetDataPointer() );
+		return;
+	}
+	if ( valueType.m_nType != ZVAL_UNKNOWN && registerType.m_nType != ZVAL_UNKNOWN && !ZeltoFindValueConverter( valueType, registerType, false )
+		&& !valueType.IsCompatibleWith( registerType, g_ZeltoTypeServicesAssignabilityCheck ) )
+	{
+		CBufferStringN<64> from, to;
+		valueType.GetText( from );
+		registerType.GetText( to );
+		ZeltoReportExecError( "INTERNAL ERROR: Cannot convert or reinterpret from %s to %s", from.Get(), to.Get() );
+		return;
+	}
+	CZeltoVariant converted;
+	converted.ConvertFrom( registerType, value );
+	registers.WriteRegisterFromValue( r, converted.GetDataPointer() );
+}
+
 void ZeltoCopyArgumentsToRegisters( CZeltoExecCursor *pCursor, const Orvane3 &table, CZeltoArgumentFrame &frame )
 {
 	const COV3Table *pTable = MembersOf( table );
@@ -54,48 +94,7 @@ void ZeltoCopyArgumentsToRegisters( CZeltoExecCursor *pCursor, const Orvane3 &ta
 		return;
 	CZeltoRegisterFile &registers = pCursor->GetActiveFrame();
 	for ( int32_t j = 0; j < int32_t( pTable->Count() ); ++j )
-	{
-		const int32_t k = frame.FindArgument( pTable->Token( j ) );
-		void *pValue = frame.GetArgumentValue( k );
-		if ( !pValue )
-			continue;
-		const int16_t r = ZeltoRegisterIndexFromNode( *pTable->Node( j ) );
-		if ( !registers.IsValidRegister( r ) )
-			continue;
-		const CZeltoValueFullType &registerType = registers.GetRegisterType( r );
-		const CZeltoValueFullType *pArgumentType = frame.GetArgumentFullType( k );
-		if ( pArgumentType && *pArgumentType == registerType )
-		{
-			// The register's own type: one copy, or none for an output the callee wrote in place.
-			void *pRegister = registers.GetRegisterAddressForWrite( r );
-			if ( pRegister != pValue )
-				ZeltoCopyTypedValue( registerType, pValue, pRegister );
-			continue;
-		}
-
-		CZeltoVariant value;
-		frame.GetArgument( k, value );
-		if ( value.GetValueType() == ZVAL_VARIANT && registerType.m_nType != ZVAL_VARIANT )
-			value.CopyFrom( *static_cast<const CZeltoVariant *>( value.GetDataPointer() ) );
-		const CZeltoValueFullType &valueType = value.GetType();
-		if ( ZeltoIsValueOfFullType( valueType, value.GetDataPointer(), registerType ) )
-		{
-			registers.WriteRegisterFromValue( r, value.GetDataPointer() );
-			continue;
-		}
-		if ( valueType.m_nType != ZVAL_UNKNOWN && registerType.m_nType != ZVAL_UNKNOWN && !ZeltoFindValueConverter( valueType, registerType, false )
-			&& !valueType.IsCompatibleWith( registerType, g_ZeltoTypeServicesAssignabilityCheck ) )
-		{
-			CBufferStringN<64> from, to;
-			valueType.GetText( from );
-			registerType.GetText( to );
-			ZeltoReportExecError( "INTERNAL ERROR: Cannot convert or reinterpret from %s to %s", from.Get(), to.Get() );
-			continue;
-		}
-		CZeltoVariant converted;
-		converted.ConvertFrom( registerType, value );
-		registers.WriteRegisterFromValue( r, converted.GetDataPointer() );
-	}
+		ZeltoCopyArgumentToRegister( frame, frame.FindArgument( pTable->Token( j ) ), registers, ZeltoRegisterIndexFromNode( *pTable->Node( j ) ) );
 }
 
 void ZeltoCopyRegistersToArguments( const Orvane3 &table, const CZelto_InvokeBinding *pBinding, CZeltoRegisterFile &registers,

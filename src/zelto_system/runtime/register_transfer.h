@@ -33,6 +33,8 @@ inline int16_t ZeltoRegisterIndexFromNode( const Orvane3 &node )
 // register is a variant. A value that neither converts nor is compatible is reported ("INTERNAL ERROR: Cannot convert
 // or reinterpret from %s to %s") and the register keeps its value. Nothing for a table that is null or empty.
 void ZeltoCopyArgumentsToRegisters( CZeltoExecCursor *pCursor, const Orvane3 &table, CZeltoArgumentFrame &frame );
+// One member of that: argument k of the frame into register r (nothing when either does not exist).
+void ZeltoCopyArgumentToRegister( const CZeltoArgumentFrame &frame, int32_t k, CZeltoRegisterFile &registers, int16_t r );
 
 // Fills the frame from the registers the table's members name (member i of the table, register index read as an
 // integer). Without a binding, member i sets argument i by its name. With one, the binding's parameter table places
