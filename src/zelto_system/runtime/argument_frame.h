@@ -13,7 +13,8 @@
 //  - with a signature nothing is read beyond the signature's parameter list: arguments past it have no name or type
 //    of their own unless one was recorded;
 //  - the storage is allocated by the default constructor; calls that must not allocate (the invoke path) give the
-//    frame storage of their own, which the frame then empties but never frees.
+//    frame storage of their own, which the frame then empties but never frees;
+//  - m_bMadeAny is set by everything that makes an override or an owned value: a frame without one frees nothing.
 #pragma once
 
 #include <cstddef>
@@ -241,14 +242,13 @@ private:
 			ReportMisalignment();
 	}
 	static void ReportMisalignment();
-
-	static const COV3MemberName s_NoName;
 	// Names argument i unless the frame has a signature.
 	void SetArgumentName( int32_t i, const COV3MemberName &name );
 	// The owned value's type follows argument i's type; the value address follows the variant.
 	void RetypeOwnedValue( int32_t i );
 	void DropOwnedValue( int32_t i );
 
+	static const COV3MemberName s_NoName;
 	bool m_bOwnsStorage;
 };
 

@@ -39,7 +39,7 @@ const CZelto_InvokeBinding *CallableBinding( CZeltoExecCursor *pCursor, const CZ
 		pDef && nIndex.IsValidFor( pDef->m_InvokeBindings.Count() ) ? pDef->m_InvokeBindings[ nIndex ] : nullptr;
 	if ( pBinding && instruction.m_pfnInvoke )
 		return pBinding;
-	pCursor->LogError( "Invoke binding %d of this instruction has no function to call", int32_t( nIndex ) );
+	ZeltoReportExecError( "Invoke binding %d of this instruction has no function to call", int32_t( nIndex ) );
 	pCursor->Complete( ZeltoCursorExecResult_t::Failed );
 	return nullptr;
 }
