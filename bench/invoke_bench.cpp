@@ -3,6 +3,9 @@
 // with the same arguments. The invoke path's cost is its two argument frames and the copy rules between registers
 // and frames (inputs in place, the result written into its register); it allocates nothing. The ratio of the two is
 // printed at the end; the aim is under 4.
+//
+// A third run calls the function from a call site whose input c is an int register: that call reads its register
+// map and converts c into a value of the frame's own, which is what a call costs off the planned road.
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -56,13 +59,19 @@ const char kDocument[] = "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-1372673
 						 "\tm_DomainIdentifier = \"BenchDomain\"\n"
 						 "\tm_Chunks = [ { m_Instructions = [\n"
 						 "\t\t{ m_nCode = \"LIBRARY_INVOKE\", m_nInvokeBindingIndex = i32 0 }\n"
+						 "\t\t{ m_nCode = \"LIBRARY_INVOKE\", m_nInvokeBindingIndex = i32 1 }\n"
 						 "\t\t{ m_nCode = \"RETURN_VOID\" }\n"
 						 "\t] m_Registers = [\n"
 						 "\t\t{ m_nReg = i32 0, m_Type = \"ZVAL_FLOAT\" } { m_nReg = i32 1, m_Type = \"ZVAL_FLOAT\" }\n"
 						 "\t\t{ m_nReg = i32 2, m_Type = \"ZVAL_FLOAT\" } { m_nReg = i32 3, m_Type = \"ZVAL_FLOAT\" }\n"
+						 "\t\t{ m_nReg = i32 4, m_Type = \"ZVAL_INT\" }\n"
 						 "\t] } ]\n"
-						 "\tm_InvokeBindings = [ { m_RegisterMap = { m_Inparams = { a = i32 0, b = i32 1, c = i32 2 }, m_Outparams = { retval = i32 3 } },\n"
-						 "\t\tm_FuncName = \"CBenchLib::MulAdd\", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 0 } ]\n"
+						 "\tm_InvokeBindings = [\n"
+						 "\t\t{ m_RegisterMap = { m_Inparams = { a = i32 0, b = i32 1, c = i32 2 }, m_Outparams = { retval = i32 3 } },\n"
+						 "\t\t  m_FuncName = \"CBenchLib::MulAdd\", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 0 }\n"
+						 "\t\t{ m_RegisterMap = { m_Inparams = { a = i32 0, b = i32 1, c = i32 4 }, m_Outparams = { retval = i32 3 } },\n"
+						 "\t\t  m_FuncName = \"CBenchLib::MulAdd\", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 1 }\n"
+						 "\t]\n"
 						 "}\n";
 
 class CBenchDomainLoader final : public CZeltoDomainScopeLoader
@@ -112,9 +121,11 @@ struct BenchWorld_t
 		const float values[] = { 1.5f, 2.0f, 0.25f };
 		for ( int r = 0; r < 3; ++r )
 			frame.WriteRegisterFromValue( r, &values[ r ] );
+		const int32_t nInt = 3;
+		frame.WriteRegisterFromValue( 4, &nInt );
 	}
 
-	const ZGDInstruction_t &Instruction() const { return m_pDef->m_Chunks[ 0 ]->m_Instructions[ 0 ]; }
+	const ZGDInstruction_t &Instruction( int i ) const { return m_pDef->m_Chunks[ 0 ]->m_Instructions[ i ]; }
 	float Result() const { return *static_cast<const float *>( m_pCursor->GetActiveFrame().GetRegisterAddress( 3 ) ); }
 
 	CQuietLog m_Quiet;
@@ -135,7 +146,7 @@ BenchWorld_t &World()
 	return s_World;
 }
 
-void BM_LibraryInvoke( benchmark::State &state )
+void Invoke( benchmark::State &state, int i, float flExpected )
 {
 	BenchWorld_t &world = World();
 	if ( !world.m_pCursor )
@@ -143,16 +154,27 @@ void BM_LibraryInvoke( benchmark::State &state )
 		state.SkipWithError( "the definition did not load" );
 		return;
 	}
-	const ZGDInstruction_t &instruction = world.Instruction();
+	const ZGDInstruction_t &instruction = world.Instruction( i );
 	for ( auto _ : state )
 	{
 		ZeltoExecuteLibraryInvoke( world.m_pCursor, world.m_pDef, &instruction );
 		benchmark::ClobberMemory();
 	}
-	if ( world.Result() != MulAdd( 1.5f, 2.0f, 0.25f ) )
+	if ( world.Result() != flExpected )
 		state.SkipWithError( "the invoke did not write its result" );
 }
+
+void BM_LibraryInvoke( benchmark::State &state )
+{
+	Invoke( state, 0, MulAdd( 1.5f, 2.0f, 0.25f ) );
+}
 BENCHMARK( BM_LibraryInvoke );
+
+void BM_LibraryInvoke_ConvertedInput( benchmark::State &state )
+{
+	Invoke( state, 1, MulAdd( 1.5f, 2.0f, 3.0f ) );
+}
+BENCHMARK( BM_LibraryInvoke_ConvertedInput );
 
 void BM_StdFunction( benchmark::State &state )
 {
