@@ -31,14 +31,16 @@ struct Seen_t
 	void *m_pObject = nullptr;
 	const ZeltoHostInterfaceSet_t *m_pHosts = nullptr;
 	uint64_t m_nMovableMask = 0;
-	std::vector<const void *> m_Addresses;  // of every argument's value
+	std::vector<const void *> m_Addresses;  // of every argument's value (compared, never read: owned ones die with the call)
+	std::vector<CZeltoVariant> m_Values;    // a copy of every argument
 	std::vector<std::string> m_Arguments;   // "name:TYPE"
 	const ZeltoBindingParamList_t *m_pSignature = nullptr;
 	const void *m_pResult = nullptr;        // where result 0 was written
 };
 Seen_t g_Seen;
 
-void See( CZeltoArgumentFrame *pArguments, void *pObject, const ZeltoHostInterfaceSet_t *pHosts, uint64_t nMask )
+// Copies of the values are kept unless told not to (a copy of an array is one more reference to it).
+void See( CZeltoArgumentFrame *pArguments, void *pObject, const ZeltoHostInterfaceSet_t *pHosts, uint64_t nMask, bool bCopyValues = true )
 {
 	++g_Seen.m_nCalls;
 	g_Seen.m_pObject = pObject;
@@ -46,6 +48,7 @@ void See( CZeltoArgumentFrame *pArguments, void *pObject, const ZeltoHostInterfa
 	g_Seen.m_nMovableMask = nMask;
 	g_Seen.m_pSignature = pArguments->GetSignature();
 	g_Seen.m_Addresses.clear();
+	g_Seen.m_Values.clear();
 	g_Seen.m_Arguments.clear();
 	for ( int32_t i = 0; i < pArguments->GetArgumentCount(); ++i )
 	{
@@ -53,6 +56,9 @@ void See( CZeltoArgumentFrame *pArguments, void *pObject, const ZeltoHostInterfa
 		if ( const CZeltoValueFullType *pType = pArguments->GetArgumentFullType( i ) )
 			pType->GetText( type );
 		g_Seen.m_Addresses.push_back( pArguments->GetArgumentValue( i ) );
+		g_Seen.m_Values.emplace_back();
+		if ( bCopyValues )
+			pArguments->GetArgument( i, g_Seen.m_Values.back() );
 		g_Seen.m_Arguments.push_back( std::string( pArguments->GetArgumentName( i ).m_pText ) + ":" + type.Get() );
 	}
 }
@@ -106,7 +112,7 @@ int32_t InvokeFail( CBaseZeltoGraphInstance *, CZeltoExecCursor *, void *, const
 int32_t InvokeTakeArray( CBaseZeltoGraphInstance *, CZeltoExecCursor *, void *pObject, const ZeltoHostInterfaceSet_t *pHosts, CZeltoArgumentFrame *pArguments,
 	uint64_t nMask, CZeltoArgumentFrame *pResults )
 {
-	See( pArguments, pObject, pHosts, nMask );
+	See( pArguments, pObject, pHosts, nMask, false );
 	ZeltoTypedArrayHeader_t **ppArgument = static_cast<ZeltoTypedArrayHeader_t **>( pArguments->GetArgumentValue( 0 ) );
 	ZeltoTypedArrayHeader_t *pBlock = *ppArgument;
 	if ( nMask & 1 )
@@ -418,8 +424,9 @@ TEST_F( Invoke, InputsAreConvertedOrDefaultedAndResultsConvertedBack )
 	EXPECT_EQ( g_Seen.m_Addresses[ 2 ], Frame().GetRegisterAddress( R_TEXT ) );
 	EXPECT_NE( g_Seen.m_Addresses[ 1 ], Frame().GetRegisterAddress( R_INT_TO_FLOAT ) ) << "an int register for a float parameter is converted";
 	EXPECT_EQ( g_Seen.m_Arguments[ 1 ], "f:ZVAL_FLOAT" );
-	EXPECT_EQ( *static_cast<const float *>( g_Seen.m_Addresses[ 3 ] ), 2.5f ) << "the declared default";
-	EXPECT_EQ( *static_cast<const int32_t *>( g_Seen.m_Addresses[ 4 ] ), 0 ) << "the type's default";
+	EXPECT_TRUE( g_Seen.m_Values[ 3 ].Equals( FloatValue( 2.5f ) ) ) << "the declared default";
+	EXPECT_TRUE( g_Seen.m_Values[ 4 ].Equals( IntValue( 0 ) ) ) << "the type's default";
+	EXPECT_TRUE( g_Seen.m_Values[ 1 ].Equals( FloatValue( 3.0f ) ) );
 
 	EXPECT_EQ( g_Seen.m_pResult, Frame().GetRegisterAddress( R_RETVAL ) ) << "a result of the register's type is written in place";
 	EXPECT_EQ( Reg<int32_t>( R_RETVAL ), 105 );
@@ -435,7 +442,8 @@ TEST_F( Invoke, ValuesThatDoNotConvert )
 	testkit::LogCapture log;
 	Execute( I_INSPECT_UNCONVERTIBLE );
 	ASSERT_EQ( g_Seen.m_nCalls, 1 );
-	const Vector &where = *static_cast<const Vector *>( g_Seen.m_Addresses[ 5 ] );
+	ASSERT_EQ( g_Seen.m_Values[ 5 ].GetValueType(), ZVAL_VEC3 );
+	const Vector &where = *static_cast<const Vector *>( g_Seen.m_Values[ 5 ].GetDataPointer() );
 	EXPECT_EQ( where, ( Vector{ 0.0f, 0.0f, 0.0f } ) ) << "an input without converter arrives as its type's default";
 	EXPECT_EQ( Reg<Vector>( R_VEC3 ), ( Vector{ 9.0f, 9.0f, 9.0f } ) ) << "a result without converter leaves its register";
 	EXPECT_NE( log.ChannelText( "Zelto" ).find( "INTERNAL ERROR: Cannot convert or reinterpret from ZVAL_FLOAT to ZVAL_VEC3" ), std::string::npos )
