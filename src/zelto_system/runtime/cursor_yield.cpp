@@ -14,6 +14,7 @@
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/register_transfer.h"
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
@@ -124,8 +125,6 @@ void CZeltoExecCursor::ScheduleResume( ZeltoCursorExecResult_t nResult, const CZ
 		// The payload lands in the registers now; the move is the resume's own, not the invoke's.
 		m_ActiveFrame.SetPosition( target.m_nDestChunk, target.m_nInstruction, GetDefinitionChunk( target.m_nDestChunk ) );
 		CopyPayloadToRegisters( target, *pPayload );
-		if ( !m_pYieldRecord )
-			return;
 	}
 	m_pYieldRecord->m_nYieldToken = ZeltoTakeYieldToken();
 	m_pYieldRecord->m_bResumePending = true;
@@ -221,11 +220,9 @@ void CZeltoExecCursor::WakeYieldingCell()
 		m_pYieldRecord->m_pYieldingCell->OnCursorWake( this );
 }
 
-// Values pass into registers through argument frames, which the invoke path brings; until then a resume that
-// carries values stops the cursor with a report instead of dropping them.
-void CZeltoExecCursor::CopyPayloadToRegisters( const CZelto_OutflowConnection &, CZeltoArgumentFrame & )
+void CZeltoExecCursor::CopyPayloadToRegisters( const CZelto_OutflowConnection &target, CZeltoArgumentFrame &payload )
 {
-	FailUnsupported( "ScheduleResume with a payload" );
+	ZeltoCopyArgumentsToRegisters( this, target.m_OutflowRegisterMap.m_Outparams, payload );
 }
 
 void ZeltoCursorYield_StaticInit()
