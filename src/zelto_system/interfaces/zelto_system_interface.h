@@ -11,13 +11,36 @@
 #include "engine/app_system_interface.h"
 
 class CZeltoDomainScopeLoader;
+class CZeltoExecCursor;
+class IZeltoHost_YieldingCursor;
+struct CZelto_OutflowConnection;
 struct CZeltoWeakHandleTable;
+struct ZeltoCursorHandle_t;
+struct ZeltoSymbol_t;
 
 #define ZELTO_SYSTEM_INTERFACE_VERSION "IZeltoSystem_001"
 
 class IZeltoSystem : public IAppSystem
 {
 public:
+	// ---- Waiting cursors and the frame update ----
+	// A yielded cursor wakes once its instance's clock reaches now + the delay (a delay not above 0, NaN included,
+	// counts as 0); a cursor that is not yielded is not put on the list. Adding one twice gives two entries.
+	virtual void AddCursorToAutoWakeList( IZeltoHost_YieldingCursor *pCursor, float flDelay ) = 0;
+	// The wake time of the cursor's first entry; false when it has none.
+	virtual bool GetCursorAutoWakeTime( IZeltoHost_YieldingCursor *pCursor, float &flWakeTime ) = 0;
+	// Removes the cursor's first entry.
+	virtual void RemoveCursorFromAutoWakeList( IZeltoHost_YieldingCursor *pCursor ) = 0;
+	// The frame update of one clock scope: passes of its events, then its due cursors, while a pass does work (49 at
+	// most). The total work: events that ran plus cursors woken.
+	virtual int32_t RunFrame( const ZeltoSymbol_t &clockScope ) = 0;
+	virtual uint32_t CountAutoWakeCursorsInClockScope( const ZeltoSymbol_t &clockScope ) = 0;
+	// The second phase of a resume: the cursor goes on at the resume point in its clock scope's frame update.
+	virtual void QueueYieldResumeEvent( CZeltoExecCursor *pCursor, const CZelto_OutflowConnection &resumePoint ) = 0;
+	// Tells the observer of the handle, in its own frame update, the subject's result (nothing when the handle no
+	// longer names a yielded cursor).
+	virtual void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) = 0;
+
 	// The five loader slots of the domain scopes 0 to 4 (null where no loader entered itself).
 	virtual CZeltoDomainScopeLoader **GetDomainScopeRegistry() = 0;
 	// The weak handle table, null outside Init .. Shutdown.

@@ -22,6 +22,7 @@
 #include "zelto_system/resource/resource_record_owner.h"
 #include "zelto_system/resource/type_manager.h"
 #include "zelto_system/system/app_system.h"
+#include "zelto_system/system/frame_scheduler.h"
 
 class IZeltoReloadListener;
 
@@ -42,6 +43,31 @@ public:
 	// The resource service's and the schema service's identifiers, then a pair of nulls.
 	const AppSystemInfo_t *GetDependencies() override;
 	int32_t GetKovoLevel() override { return 3; }
+
+	// ---- IZeltoSystem: waiting cursors and the frame update (the frame scheduler's) ----
+	void AddCursorToAutoWakeList( IZeltoHost_YieldingCursor *pCursor, float flDelay ) override
+	{
+		m_FrameScheduler.AddCursorToAutoWakeList( pCursor, flDelay );
+	}
+	bool GetCursorAutoWakeTime( IZeltoHost_YieldingCursor *pCursor, float &flWakeTime ) override
+	{
+		return m_FrameScheduler.GetCursorAutoWakeTime( pCursor, flWakeTime );
+	}
+	void RemoveCursorFromAutoWakeList( IZeltoHost_YieldingCursor *pCursor ) override { m_FrameScheduler.RemoveCursorFromAutoWakeList( pCursor ); }
+	int32_t RunFrame( const ZeltoSymbol_t &clockScope ) override { return m_FrameScheduler.RunFrame( clockScope ); }
+	uint32_t CountAutoWakeCursorsInClockScope( const ZeltoSymbol_t &clockScope ) override
+	{
+		return m_FrameScheduler.CountAutoWakeCursorsInClockScope( clockScope );
+	}
+	void QueueYieldResumeEvent( CZeltoExecCursor *pCursor, const CZelto_OutflowConnection &resumePoint ) override
+	{
+		m_FrameScheduler.QueueYieldResumeEvent( pCursor, resumePoint );
+	}
+	void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) override
+	{
+		m_FrameScheduler.QueueCursorResultEvent( nSubjectCursorID, hObserver, nResult );
+	}
+	CZeltoFrameScheduler &GetFrameScheduler() { return m_FrameScheduler; }
 
 	// IZeltoSystem (the first two serve IZeltoResourceRecordOwner as well).
 	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_DomainScopeRegistry.data(); }
@@ -78,6 +104,7 @@ private:
 	void DestroyAllResourceRecords();
 
 	CZeltoTypeManager m_TypeManager;
+	CZeltoFrameScheduler m_FrameScheduler; // the event queue and the auto-wake list
 	uint8_t m_bMinimalDefinitionLoading = 0;
 	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> m_ResourceRecords; // by resource id
 	std::array<CZeltoDomainScopeLoader *, ZELTO_DOMAIN_SCOPE_COUNT> m_DomainScopeRegistry = {};
