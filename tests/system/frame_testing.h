@@ -19,6 +19,7 @@
 #include "zelto_system/runtime/cursor_cancel.h"
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/system/frame_scheduler.h"
+#include "zelto_system/system/zelto_system.h"
 
 namespace frame_testing
 {
@@ -38,14 +39,21 @@ public:
 	ZeltoSymbol_t m_ClockScope{ "TestClock_ExplicitStepped" };
 };
 
-// The system's side of the runtime as far as the frame update needs it: a registry and one scheduler.
+// The system's side of the runtime as far as the frame update needs it: a registry, and the system object's frame
+// scheduler, which the system (g_pZeltoSystem, bound while this lives) and the runtime then share.
 class SchedulerServices final : public IZeltoRuntimeServices
 {
 public:
-	SchedulerServices() { m_pPrevious = ZeltoInstallRuntimeServices( this ); }
+	SchedulerServices() : m_Scheduler( ZeltoGetSystemObject()->GetFrameScheduler() )
+	{
+		m_pPrevious = ZeltoInstallRuntimeServices( this );
+		m_pPreviousSystem = g_pZeltoSystem;
+		g_pZeltoSystem = ZeltoGetSystemObject();
+	}
 	~SchedulerServices()
 	{
 		m_Scheduler.RemoveEverything();
+		g_pZeltoSystem = m_pPreviousSystem;
 		ZeltoInstallRuntimeServices( m_pPrevious );
 	}
 
@@ -67,10 +75,11 @@ public:
 	}
 
 	std::map<uint32_t, CBaseZeltoGraphInstance *> m_Instances;
-	CZeltoFrameScheduler m_Scheduler;
+	CZeltoFrameScheduler &m_Scheduler;
 
 private:
 	IZeltoRuntimeServices *m_pPrevious;
+	IZeltoSystem *m_pPreviousSystem;
 };
 
 // A cell cursors wait at. By default a wake resumes the cursor Succeeded at m_Resume and an observed result is
@@ -128,7 +137,6 @@ class FrameTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		ZeltoModuleStaticInit(); // the default cancel of yielding cells
 		m_pInstance = AddInstance( 7 );
 		m_Cell.m_pLog = &m_Log;
 		m_Cell.m_nEditorNodeID = 40;
@@ -168,6 +176,11 @@ protected:
 	int32_t RunPass() { return Scheduler().RunFramePass( Scope() ); }
 	std::vector<std::string> TakeLog() { return std::exchange( m_Log, {} ); }
 
+	// The module started first: the system object, and the default cancel of yielding cells.
+	struct ModuleStarted
+	{
+		ModuleStarted() { ZeltoModuleStaticInit(); }
+	} m_ModuleStarted;
 	SchedulerServices m_Services;
 	std::vector<std::unique_ptr<ClockInstance>> m_Instances;
 	ClockInstance *m_pInstance = nullptr;

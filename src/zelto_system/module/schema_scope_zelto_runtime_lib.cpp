@@ -6,6 +6,7 @@
 // comment that holds that place.
 #include "zelto_system/cells/base_lerp.h"
 #include "zelto_system/cells/dynamic_outflows.h"
+#include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/graphdef/call_records.h"
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/chunk.h"
@@ -124,8 +125,8 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_BaseLerp_CursorState_t,
 	&g_SchemaClass_CZeltoCell_BaseValue,
 	// &g_SchemaClass_CZeltoCell_Step_PublicOutput,
-	// &g_SchemaClass_CZeltoCell_Inflow_Yield,
-	// &g_SchemaClass_CZeltoCell_Inflow_Wait,
+	&g_SchemaClass_CZeltoCell_Inflow_Yield,
+	&g_SchemaClass_CZeltoCell_Inflow_Wait,
 	// &g_SchemaClass_CZeltoCell_Outflow_CycleOrdered,
 	// &g_SchemaClass_CZeltoCell_Outflow_CycleOrdered_InstanceState_t,
 	// &g_SchemaClass_CZeltoCell_Outflow_CycleRandom,
