@@ -51,6 +51,20 @@ ZeltoFunctionBindingRegistration_t s_NewerNode = { nullptr, "BaseDomain", 0, 3, 
 ZeltoFunctionBinding_t s_LateBindings[] = { Binding( "CTestLib::Late" ) };
 ZeltoFunctionBindingRegistration_t s_LateNode = { nullptr, "BaseDomain", 0, 1, s_LateBindings, 0, nullptr, "CTestLate", 0, 0, 0 };
 
+// The names the module's own binding tables give the map (this test's tables aside): each named record's name.
+int ModuleBindingNameCount()
+{
+	int nNames = 0;
+	for ( const ZeltoFunctionBindingRegistration_t *pNode = ZeltoGetFunctionBindingRegistrations(); pNode; pNode = pNode->m_pNext )
+	{
+		if ( pNode == &s_OlderNode || pNode == &s_NewerNode || pNode == &s_LateNode )
+			continue;
+		for ( int i = 0; i < pNode->m_nBindingCount; ++i )
+			nNames += pNode->m_pBindings[ i ].m_pszBindingName && pNode->m_pBindings[ i ].m_pszBindingName[ 0 ] ? 1 : 0;
+	}
+	return nNames;
+}
+
 struct BindingMapFixture : ::testing::Test
 {
 	BindingMapFixture()
@@ -87,8 +101,8 @@ TEST_F( BindingMapFixture, NamesAndLegacyNamesFindTheirRecordsExactly )
 	};
 	for ( const Case &c : cases )
 		EXPECT_EQ( m_Loader.FindFunctionBinding( c.m_pName ), c.m_pExpected ) << ( c.m_pName ? c.m_pName : "(null)" );
-	// Sin, OldSin, OlderSin, Cos, SinV2.
-	EXPECT_EQ( m_Loader.GetBindingNameCount(), 5 );
+	// Sin, OldSin, OlderSin, Cos, SinV2, beside the module's own.
+	EXPECT_EQ( m_Loader.GetBindingNameCount(), 5 + ModuleBindingNameCount() );
 }
 
 TEST_F( BindingMapFixture, LegacyNamesOfSignaturesMapToTheCurrentName )
@@ -112,7 +126,7 @@ TEST_F( BindingMapFixture, MapsAreBuiltOnce )
 	m_Loader.BuildMaps();
 	m_Loader.EnsureMapsBuilt();
 	EXPECT_EQ( m_Loader.FindFunctionBinding( "CTestLib::Late" ), nullptr );
-	EXPECT_EQ( m_Loader.GetBindingNameCount(), 5 );
+	EXPECT_EQ( m_Loader.GetBindingNameCount(), 5 + ModuleBindingNameCount() );
 }
 
 // ---- Registration with the system ----

@@ -5,6 +5,7 @@
 #include "foundation/simd_startup.h"
 #include "kovo0/memalloc.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/module/resource_manifests.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/module/schema_scopes.h"
@@ -24,6 +25,7 @@ void ZeltoModuleStaticInit()
 	EarlyInit_Kovo0();
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
+	ZeltoCursorTagCells_Register();
 	ZeltoRuntimeLib_StaticInit();
 	ZeltoCursorYield_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();

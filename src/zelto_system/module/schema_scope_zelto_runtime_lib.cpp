@@ -5,6 +5,7 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/cells/base_lerp.h"
+#include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/cells/dynamic_outflows.h"
 #include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/graphdef/call_records.h"
@@ -157,7 +158,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_WaitForObservable,
 	// &g_SchemaClass_CZeltoCell_BaseState,
 	// &g_SchemaClass_CZeltoCell_BooleanSwitchState,
-	// &g_SchemaClass_CZeltoCursorFuncs,
+	&g_SchemaClass_CZeltoCursorFuncs,
 	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase,
 	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase_CursorState_t,
 	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTag,
