@@ -141,4 +141,24 @@ TEST_F( CursorResume, APayloadLandsAtOnceAndACancelWithoutDestinationCompletes )
 	EXPECT_NE( log.ChannelText( "Zelto" ).find( "ScheduleResume on a cursor that is not yielded" ), std::string::npos ) << log.AllText();
 }
 
+// A resume point that names no code of the definition (a document made for another version of the graph) fails the
+// cursor with a report instead of running anything.
+TEST_F( CursorResume, AResumePointOutsideTheCodeFailsTheCursor )
+{
+	int v = 0, x = 0;
+	TestInstance &instance = Instantiate( CallerAndCallee( &v, &x ) );
+	CZeltoExecCursor *pCursor = instance.CreateCursor( nullptr );
+	pCursor->Yield( &m_Cell );
+	CZelto_OutflowConnection nowhere;
+	nowhere.m_nDestChunk = 9;
+	nowhere.m_nInstruction = 0;
+	const ZeltoCursorHandle_t hCursor = ZeltoCursorHandle_t::FromCursor( pCursor );
+	testkit::LogCapture log;
+	pCursor->Resume( nowhere );
+	EXPECT_EQ( hCursor.GetCursor(), nullptr );
+	EXPECT_NE( log.ChannelText( "Zelto" ).find( "Cursor position C9:I0 lies outside the graph's code" ), std::string::npos ) << log.AllText();
+	EXPECT_TRUE( m_Services.m_History.empty() );
+	EXPECT_EQ( m_Services.m_ResultEvents.size(), 0u );
+}
+
 } // namespace
