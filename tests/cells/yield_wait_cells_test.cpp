@@ -123,11 +123,11 @@ TEST_F( YieldWaitCells, PausedCursorsGoOnAtResumeOrEndAtAbort )
 	CZeltoExecCursor *pSecond = m_pInstance->CreateCursor( nullptr );
 	Invoke( g_CZeltoCell_Inflow_Yield_Bindings, 0, &m_Yield, pFirst );
 	Invoke( g_CZeltoCell_Inflow_Yield_Bindings, 0, &m_Yield, pSecond );
-	CZeltoExecCursor *pWaiting = EnterWait( 100.0f );
+	const ZeltoCursorHandle_t hWaiting = ZeltoCursorHandle_t::FromCursor( EnterWait( 100.0f ) );
 	m_pInstance->m_flTime = 1000.0f;
 	EXPECT_EQ( RunFrame(), 2 ) << "only the timed wait wakes by time";
 	EXPECT_FALSE( pFirst->GetYieldRecord()->m_bResumePending );
-	EXPECT_EQ( ZeltoCursorHandle_t::FromCursor( pWaiting ).GetCursor(), nullptr );
+	EXPECT_EQ( hWaiting.GetCursor(), nullptr );
 
 	EnterFromRunningCursor( g_CZeltoCell_Inflow_Yield_Bindings, 1, &m_Yield );
 	EXPECT_EQ( RunFrame(), 2 );
