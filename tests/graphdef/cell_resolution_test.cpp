@@ -2,6 +2,7 @@
 // whose class is missing (with its log line, and without it under minimal definition loading), and the tables that
 // yield no cell.
 #include "cells_testing.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/entry_cells.h"
@@ -248,7 +249,7 @@ TEST_F( CellsTest, UnknownCellLoadedOrSavedOntoItsOwnTableKeepsIt )
 // Without the schema data no class resolves, not even the unknown cell.
 TEST( CellsWithoutSchema, NoClassCanBeCreated )
 {
-	ZeltoModuleStaticInit();
+	testkit::NoModuleSchema noSchema;
 	Document document;
 	document.Cell( "CZeltoCell_Inflow_Method" );
 	LoadedCell loaded;

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/resource_service.h"
-#include "engine/schema_service.h"
 #include "foundation/documents/ov3_node.h"
 #include "kovo0/resourcefile.h"
 #include "kovo0/strtools.h"
 #include "kovo0/utlbuffer.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -20,7 +20,6 @@
 #include "zelto_system/resource/type_manager.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/system/zelto_system.h"
-#include "zelto_system/values/schema_registration.h"
 
 namespace
 {
@@ -649,8 +648,7 @@ TEST_F( TypeManagerTest, AFailedReloadFindsTheRecordByNameWhenTheLiveDefinitionH
 // loading fallback) to a laid-out definition that holds its resource, its record and the blackboard it refers to.
 TEST_F( TypeManagerTest, AGraphResourceLoadsIntoADefinitionThroughTheModulesLoader )
 {
-	CSchemaService schema;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &schema ), 1 );
+	testkit::ModuleSchema();
 	{
 		testkit::LogCapture quiet;
 		m_pSystem->EnableMinimalDefinitionLoading();
@@ -694,8 +692,7 @@ TEST_F( TypeManagerTest, AGraphResourceLoadsIntoADefinitionThroughTheModulesLoad
 // type manager was handed still hears of the failure exactly once, through the service and directly.
 TEST_F( TypeManagerTest, ADefinitionThatFailsToLoadInTheModulesLoaderIsReportedOnce )
 {
-	CSchemaService schema;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &schema ), 1 );
+	testkit::ModuleSchema();
 	{
 		testkit::LogCapture quiet;
 		m_pSystem->EnableMinimalDefinitionLoading();

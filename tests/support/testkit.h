@@ -181,4 +181,12 @@ CommandRun RunCommand( const std::string &commandLine );
 // Runs the host program of this build with the arguments (shell words), in the folder given, if any.
 CommandRun RunHost( const std::string &args, const std::string &workingDirectory = "" );
 
+// For a test of what happens once per process and cannot be undone (a table filled by its first lookup, the first
+// connect): true in a process started for the running test alone, where its body then runs; anywhere else the test is
+// run again in such a process, its failures are reported here, and the answer is false (the test then returns).
+//
+//   if ( !testkit::InFreshProcess() )
+//       return;
+bool InFreshProcess();
+
 } // namespace testkit
