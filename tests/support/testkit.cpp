@@ -241,8 +241,8 @@ bool InFreshProcess()
 	const CommandRun run = RunCommand( std::string( kFreshProcessVariable ) + "='" + name + "' '" + program + "' '--gtest_filter=" + name +
 		"' --gtest_repeat=1 --gtest_shuffle=0 --gtest_color=no" );
 	// Exactly this test ran, and passed.
-	EXPECT_TRUE( run.m_nExitCode == 0 && run.m_Stdout.find( "[  PASSED  ] 1 test." ) != std::string::npos )
-		<< name << " in a process of its own (exit code " << run.m_nExitCode << "):\n" << run.m_Stdout << run.m_Stderr;
+	if ( run.m_nExitCode != 0 || run.m_Stdout.find( "[  PASSED  ] 1 test." ) == std::string::npos )
+		ADD_FAILURE() << name << " failed in a process of its own (exit code " << run.m_nExitCode << "):\n" << run.m_Stdout << run.m_Stderr;
 	return false;
 }
 
