@@ -100,6 +100,9 @@ TEST_F( CellsTest, UnknownCellWithoutNodeIDTakesTheBaseDefaultAndKeepsTheTableAs
 
 TEST_F( CellsTest, MinimalDefinitionLoadingReplacesMissingClassesSilently )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	g_pZeltoSystem = ZeltoGetSystemObject();
 	g_pZeltoSystem->EnableMinimalDefinitionLoading();
 	Document document;
@@ -115,7 +118,7 @@ TEST_F( CellsTest, MinimalDefinitionLoadingReplacesMissingClassesSilently )
 
 TEST_F( CellsTest, MissingClassLineNeedsTheChannelAtErrorSeverity )
 {
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_FATAL );
+	testkit::ChannelSeverity quiet( ZeltoLogChannel(), LS_FATAL );
 	Document document;
 	FillFutureCell( document );
 	testkit::LogCapture log;

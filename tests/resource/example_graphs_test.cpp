@@ -69,8 +69,7 @@ const ExampleCase kExamples[] = {
 			{ Code::MUL_FLOAT, Code::RETURN_VALUE } } },
 };
 
-// The module initialised with the resource service over a temporary root, its schema data installed and minimal
-// definition loading on.
+// The module initialised with the resource service over a temporary root and its schema data installed.
 class ExampleGraphs : public ::testing::Test
 {
 protected:
@@ -85,7 +84,6 @@ protected:
 		testkit::ModuleSchema();
 		testkit::LogCapture quiet;
 		m_pSystem->Init();
-		m_pSystem->EnableMinimalDefinitionLoading();
 	}
 	~ExampleGraphs() override
 	{
@@ -116,6 +114,13 @@ protected:
 
 TEST_F( ExampleGraphs, EachLoadsSpecialisedAndDumpsItsText )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
+	{
+		testkit::LogCapture quiet;
+		m_pSystem->EnableMinimalDefinitionLoading();
+	}
 	for ( const ExampleCase &example : kExamples )
 	{
 		SCOPED_TRACE( example.m_pszName );

@@ -224,7 +224,7 @@ protected:
 TEST_F( TypeManagerTest, ADefinitionLoadsThroughItsDomainLoaderWithTheResourcesRecord )
 {
 	m_Root.Write( "graphs/add.vzelto", GraphResource( "TestDomain", ", m_Reference = resource \"Graphs\\\\Blackboard.VZELTO\"" ) );
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_MESSAGE );
+	testkit::ChannelSeverity trace( ZeltoLogChannel(), LS_MESSAGE );
 	testkit::LogCapture log;
 	ResourceBinding_t *pBinding = m_Service.LoadResource( "Graphs/Add.vzelto" );
 	ASSERT_NE( pBinding, nullptr ) << log.AllText();
@@ -278,7 +278,7 @@ TEST_F( TypeManagerTest, UnloadingFreesTheDefinitionAndItsRecord )
 	void *pDef = pBinding->m_pData;
 	ASSERT_NE( m_pSystem->FindResourceRecord( NameHash( "graphs/a.vzelto" ) ), nullptr );
 
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_MESSAGE );
+	testkit::ChannelSeverity trace( ZeltoLogChannel(), LS_MESSAGE );
 	testkit::LogCapture log;
 	EXPECT_TRUE( m_Service.UnloadResource( "graphs/a.vzelto" ) );
 	EXPECT_EQ( m_pSystem->FindResourceRecord( NameHash( "graphs/a.vzelto" ) ), nullptr );
@@ -441,6 +441,9 @@ TEST_F( TypeManagerTest, BlockPositionsAreRelativeToTheirFieldsAndTheFirstDataBl
 
 TEST_F( TypeManagerTest, MinimalDefinitionLoadingFallsBackToTheFirstRegisteredLoader )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	m_Root.Write( "graphs/elsewhere.vzelto", GraphResource( "ServerDomain" ) );
 	{
 		testkit::LogCapture log;
@@ -624,7 +627,7 @@ TEST_F( TypeManagerTest, AFailedReloadFindsTheRecordByNameWhenTheLiveDefinitionH
 	// The failed-reload deallocation keeps the live definition and leaves the begun reload as it is; an object
 	// offered besides the live one is freed.
 	CTestDeallocationRequest failed( pBinding, true );
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_MESSAGE );
+	testkit::ChannelSeverity trace( ZeltoLogChannel(), LS_MESSAGE );
 	testkit::LogCapture log;
 	Manager().DeallocateResource( pLive, &failed );
 	EXPECT_EQ( log.ChannelText( "Zelto" ),
@@ -648,6 +651,9 @@ TEST_F( TypeManagerTest, AFailedReloadFindsTheRecordByNameWhenTheLiveDefinitionH
 // loading fallback) to a laid-out definition that holds its resource, its record and the blackboard it refers to.
 TEST_F( TypeManagerTest, AGraphResourceLoadsIntoADefinitionThroughTheModulesLoader )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	testkit::ModuleSchema();
 	{
 		testkit::LogCapture quiet;
@@ -692,6 +698,9 @@ TEST_F( TypeManagerTest, AGraphResourceLoadsIntoADefinitionThroughTheModulesLoad
 // type manager was handed still hears of the failure exactly once, through the service and directly.
 TEST_F( TypeManagerTest, ADefinitionThatFailsToLoadInTheModulesLoaderIsReportedOnce )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	testkit::ModuleSchema();
 	{
 		testkit::LogCapture quiet;

@@ -63,6 +63,20 @@ int LogCapture::AssertionCount() const
 	return n;
 }
 
+ChannelSeverity::ChannelSeverity( LoggingChannelID_t channel, LoggingSeverity_t nSeverity ) : m_Channel( channel )
+{
+	// The logging system tells only whether a severity passes: the minimum is the lowest one that does.
+	int nMinimum = LS_DETAILED;
+	while ( nMinimum <= LS_FATAL && !LoggingSystem_IsChannelEnabled( channel, LoggingSeverity_t( nMinimum ) ) )
+		++nMinimum;
+	m_nPrevious = LoggingSeverity_t( nMinimum );
+	Set( nSeverity );
+}
+
+ChannelSeverity::~ChannelSeverity() { LoggingSystem_SetChannelMinimumSeverity( m_Channel, m_nPrevious ); }
+
+void ChannelSeverity::Set( LoggingSeverity_t nSeverity ) { LoggingSystem_SetChannelMinimumSeverity( m_Channel, nSeverity ); }
+
 namespace
 {
 [[noreturn]] void ThrowFatal( const char *pMessage ) { throw FatalError( pMessage ? pMessage : "" ); }

@@ -58,6 +58,23 @@ private:
 	std::vector<CapturedRecord> m_Records;
 };
 
+// Sets the minimum severity of a log channel while it lives (Set changes it again), and puts back the one the channel
+// had before: a channel lowered or raised by one test would change what every later test of the process sees.
+class ChannelSeverity
+{
+public:
+	ChannelSeverity( LoggingChannelID_t channel, LoggingSeverity_t nSeverity );
+	~ChannelSeverity();
+	ChannelSeverity( const ChannelSeverity & ) = delete;
+	ChannelSeverity &operator=( const ChannelSeverity & ) = delete;
+
+	void Set( LoggingSeverity_t nSeverity );
+
+private:
+	LoggingChannelID_t m_Channel;
+	LoggingSeverity_t m_nPrevious;
+};
+
 // Thrown by Plat_FatalError while a FatalErrorTrap is installed.
 struct FatalError : std::runtime_error
 {

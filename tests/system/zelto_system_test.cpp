@@ -10,6 +10,7 @@
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
 #include "foundation/convar_registration.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/handles/strong_handle.h"
@@ -102,7 +103,6 @@ struct SystemFixture : ::testing::Test
 		m_pSystem->Shutdown();
 		while ( ZeltoAppSystem_GetConnectDepth() > 0 )
 			m_pSystem->Disconnect();
-		g_pSchemaService = nullptr;
 		s_pFixture = nullptr;
 	}
 
@@ -129,6 +129,8 @@ struct SystemFixture : ::testing::Test
 	IAppSystem *AppSystem() { return m_pSystem; }
 	IZeltoSystem *Interface() { return m_pSystem; }
 
+	// The tests bind schema services of their own (or none); the module's installation is put back after each.
+	testkit::NoModuleSchema m_NoSchema;
 	CConsoleService m_Console;
 	CSchemaService m_Schema;
 	CResourceHandleUtils m_Handles;
@@ -219,7 +221,7 @@ TEST_F( SystemFixture, AGraphTypeManagerOfSomeoneElseIsLeftInPlace )
 {
 	CForeignTypeManager foreign;
 	m_Resources.m_Managers[ ZeltoResourceTypeCode ] = &foreign;
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_MESSAGE );
+	testkit::ChannelSeverity messages( ZeltoLogChannel(), LS_MESSAGE );
 	AppSystem()->Connect( &Factory );
 	testkit::LogCapture log;
 	EXPECT_TRUE( AppSystem()->Init() );
@@ -271,6 +273,10 @@ TEST_F( SystemFixture, InitRegistersOnceUntilShutdownAndCopesWithoutResourceServ
 
 TEST_F( SystemFixture, LaterConnectsRebindEveryInterfaceAndDisconnectUndoesOneLevel )
 {
+	// Only the module's first connect leaves alone what was handed over before, and interfaces stay registered once
+	// bound: that connect is the first one of a process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	// An interface handed over before the first connect (as InstallSchemaBindings does) is not asked for.
 	g_pSchemaService = &m_Schema;
 	m_bOfferResources = false;
@@ -354,6 +360,9 @@ TEST_F( SystemFixture, FixedAnswersOfTheApplicationSystem )
 
 TEST_F( SystemFixture, MinimalDefinitionLoadingIsSwitchedOnWithAWarning )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	EXPECT_FALSE( Interface()->IsMinimalDefinitionLoadingEnabled() );
 	testkit::LogCapture log;
 	Interface()->EnableMinimalDefinitionLoading();
