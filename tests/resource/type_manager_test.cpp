@@ -787,8 +787,7 @@ private:
 // functions; one of the head's domain calls the head's.
 TEST_F( TypeManagerTest, InvokesResolveAgainstTheBindingsOfTheDefinitionsOwnLoader )
 {
-	CSchemaService schema;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &schema ), 1 );
+	testkit::ModuleSchema();
 	CScopeBindingLoader panels( ZELTO_DOMAIN_SCOPE_CLIENT, "PanelDomain", &InvokeOfPanels );
 	CScopeBindingLoader entities( ZELTO_DOMAIN_SCOPE_SERVER, "EntityDomain", &InvokeOfEntities );
 	panels.LinkRegistration();
