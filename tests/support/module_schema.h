@@ -23,8 +23,8 @@ CSchemaService &ModuleSchema();
 
 // While it lives, the module is as before any installation (bound to no schema service, not marked installed, no
 // bindings in its descriptions), so a test can look at the module without schema data or install them into a
-// service of its own. When it goes, the module's installation
-// (its service, its installed mark and the bindings in its descriptions) is as it was before.
+// service of its own. When it goes, the module's installation (its service, its installed mark and the bindings in
+// its descriptions) is as it was before.
 class NoModuleSchema
 {
 public:
