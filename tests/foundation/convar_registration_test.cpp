@@ -52,7 +52,7 @@ protected:
 	void TearDown() override
 	{
 		ConsoleRegistration_RunExitUnregistrations();
-		g_pConsoleService = &m_Console;
+		g_pConsoleService = &m_Console; // the mark is cleared only while a console is bound
 		ConsoleRegistration_Shutdown();
 		g_pConsoleService = nullptr;
 	}

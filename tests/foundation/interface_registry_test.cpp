@@ -29,6 +29,7 @@ protected:
 private:
 	InterfaceFactoryNode_t *m_pSaved = g_pInterfaceFactoryList;
 };
+
 TEST_F( InterfaceRegistry, CreateInterfaceMatchesNamesExactly )
 {
 	int nCode = -1;

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/schema_service.h"
-#include "module_schema.h"
 #include "foundation/documents/ov3.h"
 #include "foundation/documents/ov3_member_protocol.h"
 #include "foundation/documents/ov3_transfer.h"
 #include "kovo0/memalloc.h"
+#include "module_schema.h"
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/cell_resolution.h"
 #include "zelto_system/graphdef/graphdef_cells.h"
@@ -35,7 +35,7 @@ inline int64_t LiveBlocks()
 	return stats.m_nLiveBlocks;
 }
 
-// The module started and its schema data installed (the process's service).
+// The module started and its schema data installed in the process's service.
 class CellsTest : public ::testing::Test
 {
 protected:

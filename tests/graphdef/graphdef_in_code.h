@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/schema_service.h"
-#include "module_schema.h"
 #include "graphdef_documents.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -18,7 +18,7 @@
 namespace graphdef_testing
 {
 
-// The module started and its schema data installed (the process's service) (cells need their class bindings).
+// The module started and its schema data installed in the process's service (cells need their class bindings).
 class DefinitionTest : public ::testing::Test
 {
 protected:
