@@ -23,7 +23,7 @@ configure_and_test() {
 # Runs each test program of the build whole, from where ctest runs them; a failing one's output is shown.
 run_whole_programs() {
   local dir=$1 failed=0 program name
-  for program in "$dir"/bin/*_tests; do
+  for program in "$PWD/$dir"/bin/*_tests; do
     name=$(basename "$program")
     if ! (cd "$dir/tests" && "$program" --gtest_color=no) >"$dir/$name.whole.log" 2>&1; then
       echo "$name failed when run as one process:"
