@@ -96,6 +96,10 @@ struct SystemFixture : ::testing::Test
 		s_pFixture = this;
 		m_Resources.m_pHandles = &m_Handles;
 		m_pSystem = ZeltoGetSystemObject();
+		int32_t nCount;
+		const ZeltoEngineInterface_t *pRows = ZeltoGetEngineInterfaces( &nCount );
+		for ( int32_t i = 0; i < nCount; ++i )
+			m_BoundBefore.push_back( pRows[ i ].m_pfnGet() );
 	}
 	~SystemFixture()
 	{
@@ -103,6 +107,12 @@ struct SystemFixture : ::testing::Test
 		m_pSystem->Shutdown();
 		while ( ZeltoAppSystem_GetConnectDepth() > 0 )
 			m_pSystem->Disconnect();
+		// A Disconnect unbinds only what was first bound at the depth it leaves (a Reconnect binds one level deeper,
+		// and bindings are registered once per process): every interface global is put back as it was.
+		int32_t nCount;
+		const ZeltoEngineInterface_t *pRows = ZeltoGetEngineInterfaces( &nCount );
+		for ( int32_t i = 0; i < nCount; ++i )
+			pRows[ i ].m_pfnSet( m_BoundBefore[ size_t( i ) ] );
 		s_pFixture = nullptr;
 	}
 
@@ -142,6 +152,7 @@ struct SystemFixture : ::testing::Test
 	bool m_bOfferSystem = true;
 	std::vector<std::string> m_Asked;
 	CZeltoSystem *m_pSystem = nullptr;
+	std::vector<void *> m_BoundBefore; // per row of the module's interface table
 	static SystemFixture *s_pFixture;
 };
 
