@@ -18,7 +18,6 @@
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
-#include "kovo0/strtools.h"
 
 namespace
 {
@@ -37,12 +36,6 @@ uint32_t FollowingToken( uint32_t nToken )
 uint32_t ValidToken( int32_t nToken )
 {
 	return uint32_t( nToken ) == kNoToken || nToken == 0 ? 1u : uint32_t( nToken );
-}
-
-// The observer's instance must accept the subject's domain (its own or an ancestor of it).
-bool AcceptsDomainOf( const CBaseZeltoGraphInstance &observer, const CBaseZeltoGraphInstance &subject )
-{
-	return V_stricmp_fast( observer.GetDomainName(), subject.GetDomainName() ) == 0;
 }
 
 } // namespace
@@ -188,8 +181,9 @@ void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCu
 		return;
 	CBaseZeltoGraphInstance *pSubjectInstance = subject.m_pGraphInstance;
 	CBaseZeltoGraphInstance *pObserverInstance = observer.m_pGraphInstance;
-	if ( !pSubjectInstance || !pObserverInstance || pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() ||
-		 !AcceptsDomainOf( *pObserverInstance, *pSubjectInstance ) )
+	// Results travel between instances of one domain scope. (Which domains an instance accepts beyond that comes
+	// with the domains' own ancestry.)
+	if ( !pSubjectInstance || !pObserverInstance || pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() )
 	{
 		ZeltoReportExecError( "Cannot reference domain '%s' from '%s'\n", pSubjectInstance ? pSubjectInstance->GetDomainName() : "",
 			pObserverInstance ? pObserverInstance->GetDomainName() : "" );
