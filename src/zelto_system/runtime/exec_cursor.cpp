@@ -139,6 +139,16 @@ void CZeltoExecCursor::FailUnsupported( const char *pszOperation )
 // ---- Operations whose behaviour the other units of the runtime provide ----
 // Each one that a definition can reach fails the cursor with a report rather than pretending to succeed.
 
+void CZeltoExecCursor::LaunchAsyncChild( int32_t, int32_t, int32_t )
+{
+	FailUnsupported( "LaunchAsyncChild" );
+}
+
+void CZeltoExecCursor::Invoke( ZeltoBindingInvokeFn_t, const CZelto_InvokeBinding &, void * )
+{
+	FailUnsupported( "Invoke" );
+}
+
 void CZeltoExecCursor::JumpToOutflow( const CZelto_OutflowConnection &, CZeltoArgumentFrame * )
 {
 	FailUnsupported( "JumpToOutflow" );

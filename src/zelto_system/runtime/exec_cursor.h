@@ -28,6 +28,7 @@ class CZeltoCursorBaseObservableScope;
 class CZeltoCursorControlStorage;
 class CZeltoGraphDef;
 struct CZelto_CallInfo;
+struct CZelto_InvokeBinding;
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
 class Orvane3;
@@ -134,6 +135,12 @@ public:
 	// Moves control to instruction i of chunk c; with a call info, as a synchronous call that opens a new frame.
 	// (-1, -1) returns instead.
 	void CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex );
+	// ZELTO_CALL_ASYNC_FIRE: runs the method the call info names on a new child cursor at once, from instruction i
+	// of chunk c; this cursor goes on after the instruction.
+	void LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int32_t i );
+	// CELL_INVOKE and LIBRARY_INVOKE: calls the bound function with the binding's arguments and results; pObject is
+	// the invoked cell, null for a library function.
+	void Invoke( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject );
 	// Marks the cursor retired in the execution history, then deletes it.
 	void RetireAndDelete();
 	// Leaves the yield: the system and the instance forget the cursor, the yielding cell frees its state.
@@ -177,6 +184,10 @@ public:
 	// The flow node of the current instruction's debug record, -1 when it has none.
 	int32_t GetCurrentInstructionFlowNodeID() const;
 
+	// Stops an operation that a definition reached but this build cannot perform: reports it through the cursor's
+	// log and completes the cursor Failed.
+	void FailUnsupported( const char *pszOperation );
+
 	bool HasFlag( uint8_t nFlag ) const { return ( m_nFlags & nFlag ) != 0; }
 	void SetFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags | nFlag ); }
 	void ClearFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags & ~nFlag ); }
@@ -188,9 +199,6 @@ protected:
 		if ( HasFlag( ZELTO_CURSOR_FLAG_INSIDE_INVOKE ) )
 			SetFlag( ZELTO_CURSOR_FLAG_CONTROL_MOVED_IN_INVOKE );
 	}
-	// Stops a cursor operation that a definition reached but this build cannot perform: reports it through the
-	// cursor's log and completes the cursor Failed.
-	void FailUnsupported( const char *pszOperation );
 
 private:
 	void Log( LoggingSeverity_t nSeverity, const char *pFormat, va_list args );

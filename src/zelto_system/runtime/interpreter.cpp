@@ -1,77 +1,277 @@
-// The instruction interpreter: control instructions and constant loads. The codes of the other families (invokes,
-// variables, copies and conversions, arithmetic and comparisons) come with the units that bring what they need; one
-// the runtime cannot execute yet fails its cursor with a report rather than being skipped.
+// The instruction interpreter: the dispatch, generated from the instruction table, and the branches of the control,
+// invoke, data-movement, conversion and logical codes. The typed codes are in typed_instructions.h, the codes that
+// reach instance state in variable_instructions.h.
+//
+// Rules to keep:
+//  - the dispatch is one switch over every row of the instruction table (one dense jump table); a code past the
+//    table does nothing; a row without a branch does not build;
+//  - control codes end in the cursor operation that moves the frame; no branch touches the instruction index or the
+//    advance flag itself;
+//  - COPY and CONVERT_VALUE test their register indices and CELL_INVOKE its cell, as the definition's other indices
+//    were checked when it was loaded (asserted in debug builds);
+//  - an error that does not stop the cursor is reported (ZeltoReportExecError) and the instruction ends.
 #include "zelto_system/runtime/interpreter.h"
 
 #include <cstring>
 
+#include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/instruction_execution.h"
+#include "zelto_system/runtime/typed_instructions.h"
+#include "zelto_system/runtime/variable_instructions.h"
+#include "zelto_system/values/typed_array.h"
+#include "zelto_system/values/value_convert.h"
+
+using Code = ZeltoInstructionCode_t;
+
+const CZelto_OutflowConnection g_EmptyOutflowConnection;
 
 namespace
 {
 
-bool ConditionHolds( const CZeltoExecCursor &cursor, const ZGDInstruction_t &instruction )
+bool ConditionHolds( const CZeltoInstructionExecution &x )
 {
-	const void *pValue = cursor.GetActiveFrame().GetRegisterAddress( instruction.m_nReg0 );
-	return pValue && *static_cast<const uint8_t *>( pValue ) != 0;
+	return x.Read<uint8_t>( x.m_Instruction.m_nReg0 ) != 0;
+}
+
+// The invoke binding of an invoke code, null (with the cursor failed) for an index the definition does not have.
+const CZelto_InvokeBinding *InvokeBinding( CZeltoInstructionExecution &x )
+{
+	const int32_t nIndex = x.m_Instruction.m_nInvokeBindingIndex;
+	const CZeltoGraphDef *pDef = x.m_pDef;
+	Assert( pDef && nIndex >= 0 && nIndex < pDef->m_InvokeBindings.Count() );
+	if ( !pDef || nIndex < 0 || nIndex >= pDef->m_InvokeBindings.Count() || !pDef->m_InvokeBindings[ nIndex ] )
+	{
+		x.m_Cursor.LogError( "Invoke binding %d does not exist", nIndex );
+		x.m_Cursor.Complete( ZeltoCursorExecResult_t::Failed );
+		return nullptr;
+	}
+	return pDef->m_InvokeBindings[ nIndex ];
 }
 
 } // namespace
 
-void ZeltoExecuteInstruction( CZeltoExecCursor *pCursor, const CZeltoGraphDef *, const ZGDInstruction_t *pInstruction )
+// ---- Codes that do nothing ----
+
+#define ZELTO_NO_OPERATION( name )                                                                                     \
+	template <> inline void ZeltoExecuteCode<Code::name>( CZeltoInstructionExecution & ) {}
+ZELTO_NO_OPERATION( INVALID )
+ZELTO_NO_OPERATION( NOP )
+ZELTO_NO_OPERATION( LAST_SERIALIZED_CODE )
+// The generic arithmetic and comparison codes: the post-load pass put a typed code in their place wherever the
+// operand types have one; what stays has no operation to carry out.
+ZELTO_NO_OPERATION( NEGATE )
+ZELTO_NO_OPERATION( ADD )
+ZELTO_NO_OPERATION( SUB )
+ZELTO_NO_OPERATION( MUL )
+ZELTO_NO_OPERATION( DIV )
+ZELTO_NO_OPERATION( MOD )
+ZELTO_NO_OPERATION( LT )
+ZELTO_NO_OPERATION( LTE )
+ZELTO_NO_OPERATION( EQ )
+ZELTO_NO_OPERATION( NE )
+ZELTO_NO_OPERATION( SCALE )
+ZELTO_NO_OPERATION( SCALE_INV )
+ZELTO_NO_OPERATION( ELEMENT_ACCESS )
+#undef ZELTO_NO_OPERATION
+
+// ---- Control ----
+
+template <> inline void ZeltoExecuteCode<Code::IMMEDIATE_HALT>( CZeltoInstructionExecution &x )
 {
-	const ZGDInstruction_t &instruction = *pInstruction;
-	CZeltoRegisterFile &frame = pCursor->GetActiveFrame();
-	if ( uint16_t( instruction.m_nCode ) >= ZELTO_INSTRUCTION_CODE_COUNT )
+	ZeltoReportExecError( "Internal cursor flow error: halting due to leaf cell bug!" );
+	x.m_Cursor.Complete( ZeltoCursorExecResult_t::Failed );
+}
+
+template <> inline void ZeltoExecuteCode<Code::RETURN_VOID>( CZeltoInstructionExecution &x )
+{
+	x.m_Cursor.Return();
+}
+
+template <> inline void ZeltoExecuteCode<Code::RETURN_VALUE>( CZeltoInstructionExecution &x )
+{
+	x.m_Frame.ReadRegisterToValue( x.m_Instruction.m_nReg0, x.m_Frame.GetReturnValue() );
+	x.m_Cursor.Return();
+}
+
+template <> inline void ZeltoExecuteCode<Code::JUMP>( CZeltoInstructionExecution &x )
+{
+	x.m_Cursor.CallChunk( x.m_Frame.GetChunkIndex(), x.m_Instruction.m_nDestInstruction, -1 );
+}
+
+template <> inline void ZeltoExecuteCode<Code::JUMP_COND>( CZeltoInstructionExecution &x )
+{
+	if ( ConditionHolds( x ) )
+		ZeltoExecuteCode<Code::JUMP>( x );
+}
+
+// Instruction 0 of another chunk in the same frame: no call, the frame's registers are laid out for that chunk.
+template <> inline void ZeltoExecuteCode<Code::CHUNK_LEAP>( CZeltoInstructionExecution &x )
+{
+	x.m_Cursor.CallChunk( x.m_Instruction.m_nChunk, 0, -1 );
+}
+
+template <> inline void ZeltoExecuteCode<Code::CHUNK_LEAP_COND>( CZeltoInstructionExecution &x )
+{
+	if ( ConditionHolds( x ) )
+		ZeltoExecuteCode<Code::CHUNK_LEAP>( x );
+}
+
+template <> inline void ZeltoExecuteCode<Code::ZELTO_CALL_SYNC>( CZeltoInstructionExecution &x )
+{
+	x.m_Cursor.CallChunk( x.m_Instruction.m_nChunk, x.m_Instruction.m_nDestInstruction, x.m_Instruction.m_nCallInfoIndex );
+}
+
+template <> inline void ZeltoExecuteCode<Code::ZELTO_CALL_ASYNC_FIRE>( CZeltoInstructionExecution &x )
+{
+	x.m_Cursor.LaunchAsyncChild( x.m_Instruction.m_nCallInfoIndex, x.m_Instruction.m_nChunk, x.m_Instruction.m_nDestInstruction );
+}
+
+// ---- Invokes ----
+
+// The cell the binding names must exist: a definition whose cell slot is empty cannot run the node, and the cursor
+// fails without a message (the load reported the cell already).
+template <> inline void ZeltoExecuteCode<Code::CELL_INVOKE>( CZeltoInstructionExecution &x )
+{
+	const CZelto_InvokeBinding *pBinding = InvokeBinding( x );
+	if ( !pBinding )
 		return;
-	switch ( instruction.m_nCode )
+	const int32_t nCell = pBinding->m_nCellIndex;
+	CZeltoCell_Base *pCell = nCell >= 0 && nCell < x.m_pDef->m_Cells.Count() ? x.m_pDef->m_Cells[ nCell ] : nullptr;
+	if ( !pCell )
 	{
-	case ZeltoInstructionCode_t::INVALID:
-	case ZeltoInstructionCode_t::NOP:
-		return;
-	case ZeltoInstructionCode_t::IMMEDIATE_HALT:
-		ZeltoReportExecError( "Internal cursor flow error: halting due to leaf cell bug!" );
-		pCursor->Complete( ZeltoCursorExecResult_t::Failed );
-		return;
-	case ZeltoInstructionCode_t::RETURN_VALUE:
-		frame.ReadRegisterToValue( instruction.m_nReg0, frame.GetReturnValue() );
-		pCursor->Return();
-		return;
-	case ZeltoInstructionCode_t::RETURN_VOID:
-		pCursor->Return();
-		return;
-	case ZeltoInstructionCode_t::JUMP_COND:
-		if ( !ConditionHolds( *pCursor, instruction ) )
-			return;
-		[[fallthrough]];
-	case ZeltoInstructionCode_t::JUMP:
-		pCursor->CallChunk( frame.GetChunkIndex(), instruction.m_nDestInstruction, -1 );
-		return;
-	case ZeltoInstructionCode_t::CHUNK_LEAP_COND:
-		if ( !ConditionHolds( *pCursor, instruction ) )
-			return;
-		[[fallthrough]];
-	case ZeltoInstructionCode_t::CHUNK_LEAP:
-		pCursor->CallChunk( instruction.m_nChunk, 0, -1 );
-		return;
-	case ZeltoInstructionCode_t::ZELTO_CALL_SYNC:
-		pCursor->CallChunk( instruction.m_nChunk, instruction.m_nDestInstruction, instruction.m_nCallInfoIndex );
-		return;
-	case ZeltoInstructionCode_t::GET_CONST:
-	{
-		const void *pValue;
-		memcpy( &pValue, instruction.m_ConstantSlot, sizeof( pValue ) );
-		if ( pValue )
-			frame.WriteRegisterFromValue( instruction.m_nReg0, pValue );
+		x.m_Cursor.Complete( ZeltoCursorExecResult_t::Failed );
 		return;
 	}
-	case ZeltoInstructionCode_t::GET_CONST_INLINE_STORAGE:
-		frame.WriteRegisterFromValue( instruction.m_nReg0, instruction.m_ConstantSlot );
+	x.m_Cursor.Invoke( x.m_Instruction.m_pfnInvoke, *pBinding, pCell );
+}
+
+template <> inline void ZeltoExecuteCode<Code::LIBRARY_INVOKE>( CZeltoInstructionExecution &x )
+{
+	if ( const CZelto_InvokeBinding *pBinding = InvokeBinding( x ) )
+		x.m_Cursor.Invoke( x.m_Instruction.m_pfnInvoke, *pBinding, nullptr );
+}
+
+// ---- Data movement ----
+
+// Without a debugger the value is released at once (texts and arrays); with one it stays visible for inspection.
+// Either way the register counts as dead from now on.
+template <> inline void ZeltoExecuteCode<Code::DETACH_REGISTER>( CZeltoInstructionExecution &x )
+{
+	x.m_Frame.MarkRegisterDetached( x.m_Instruction.m_nReg0 );
+	const CBaseZeltoGraphInstance *pInstance = x.m_Cursor.GetGraphInstance();
+	if ( pInstance && pInstance->GetDebugger() )
 		return;
-	default:
-		pCursor->LogError( "Instruction %s cannot be executed by this runtime", ZeltoInstructionCodeName( instruction.m_nCode ) );
-		pCursor->Complete( ZeltoCursorExecResult_t::Failed );
+	x.m_Frame.ResetRegisterValue( x.m_Instruction.m_nReg0 );
+}
+
+template <> inline void ZeltoExecuteCode<Code::GET_CONST>( CZeltoInstructionExecution &x )
+{
+	const void *pValue;
+	memcpy( &pValue, x.m_Instruction.m_ConstantSlot, sizeof( pValue ) );
+	if ( pValue )
+		x.m_Frame.WriteRegisterFromValue( x.m_Instruction.m_nReg0, pValue );
+}
+
+template <> inline void ZeltoExecuteCode<Code::GET_CONST_INLINE_STORAGE>( CZeltoInstructionExecution &x )
+{
+	x.m_Frame.WriteRegisterFromValue( x.m_Instruction.m_nReg0, x.m_Instruction.m_ConstantSlot );
+}
+
+// A bad index is reported and nothing is written (the destination's detached bit included).
+template <> inline void ZeltoExecuteCode<Code::GET_ARRAY_ELEMENT>( CZeltoInstructionExecution &x )
+{
+	const ZGDInstruction_t &instruction = x.m_Instruction;
+	const ZeltoTypedArrayHeader_t *pArray = x.Read<const ZeltoTypedArrayHeader_t *>( instruction.m_nReg1 );
+	const int32_t nIndex = x.Read<int32_t>( instruction.m_nReg2 );
+	const int nCount = ZeltoTypedArray_GetCount( pArray );
+	if ( nIndex < 0 || nIndex >= nCount )
+	{
+		ZeltoReportExecError( "Bad array index %d (array has %d elements)", nIndex, nCount );
 		return;
 	}
+	x.m_Frame.WriteRegisterFromValue( instruction.m_nReg0, ZeltoTypedArray_GetElement( pArray, x.m_Frame.GetRegisterType( instruction.m_nReg1 ), nIndex ) );
+}
+
+// Only between registers of one full type; between others the destination keeps its value but counts as written.
+template <> inline void ZeltoExecuteCode<Code::COPY>( CZeltoInstructionExecution &x )
+{
+	CZeltoRegisterFile &frame = x.m_Frame;
+	const int r0 = x.m_Instruction.m_nReg0;
+	const int r1 = x.m_Instruction.m_nReg1;
+	if ( !frame.IsValidRegister( r0 ) || !frame.IsValidRegister( r1 ) )
+		return;
+	void *pTarget = frame.GetRegisterAddressForWrite( r0 );
+	const CZeltoValueFullType &type = frame.GetRegisterType( r0 );
+	if ( type == frame.GetRegisterType( r1 ) )
+		ZeltoCopyTypedValue( type, frame.GetRegisterAddress( r1 ), pTarget );
+}
+
+// Converts when the converter table connects the types or the source type may be assigned to the destination's.
+// Between two registers of one full type that the table has no converter for, the value is copied: the instruction
+// asked for the value, and the types agree.
+template <> inline void ZeltoExecuteCode<Code::CONVERT_VALUE>( CZeltoInstructionExecution &x )
+{
+	CZeltoRegisterFile &frame = x.m_Frame;
+	const int r0 = x.m_Instruction.m_nReg0;
+	const int r1 = x.m_Instruction.m_nReg1;
+	if ( !frame.IsValidRegister( r0 ) || !frame.IsValidRegister( r1 ) )
+		return;
+	const CZeltoValueFullType &source = frame.GetRegisterType( r1 );
+	const CZeltoValueFullType &target = frame.GetRegisterType( r0 );
+	if ( source.m_nType != ZVAL_UNKNOWN && target.m_nType != ZVAL_UNKNOWN && !ZeltoFindValueConverter( source, target, false )
+		&& !source.IsAssignableTo( target ) )
+		return;
+	const void *pSource = frame.GetRegisterAddress( r1 );
+	void *pTarget = frame.GetRegisterAddressForWrite( r0 );
+	if ( const ZeltoValueConverter_t *pConverter = ZeltoFindValueConverter( source, target, true ) )
+		pConverter->m_pfnConvert( source, pSource, target, pTarget );
+	else if ( source == target )
+		ZeltoCopyTypedValue( target, pSource, pTarget );
+}
+
+template <> inline void ZeltoExecuteCode<Code::REINTERPRET_INSTANCE>( CZeltoInstructionExecution &x )
+{
+	ZeltoReinterpretInstance( x.m_Frame, x.m_Instruction.m_nReg0, x.m_Instruction.m_nReg1 );
+}
+
+// ---- Logical codes on bool bytes ----
+
+template <> inline void ZeltoExecuteCode<Code::NOT>( CZeltoInstructionExecution &x )
+{
+	x.Write( x.m_Instruction.m_nReg0, uint8_t( x.Read<uint8_t>( x.m_Instruction.m_nReg1 ) ^ 1u ) );
+}
+
+// AND and OR take every operand by write access (their detached bits are cleared), and give one operand's byte.
+template <> inline void ZeltoExecuteCode<Code::AND>( CZeltoInstructionExecution &x )
+{
+	const uint8_t a = *static_cast<const uint8_t *>( x.m_Frame.TrustedRegisterAddressForWrite( x.m_Instruction.m_nReg1 ) );
+	const uint8_t b = *static_cast<const uint8_t *>( x.m_Frame.TrustedRegisterAddressForWrite( x.m_Instruction.m_nReg2 ) );
+	x.Write( x.m_Instruction.m_nReg0, uint8_t( a == 0 ? 0 : b ) );
+}
+
+template <> inline void ZeltoExecuteCode<Code::OR>( CZeltoInstructionExecution &x )
+{
+	const uint8_t a = *static_cast<const uint8_t *>( x.m_Frame.TrustedRegisterAddressForWrite( x.m_Instruction.m_nReg1 ) );
+	const uint8_t b = *static_cast<const uint8_t *>( x.m_Frame.TrustedRegisterAddressForWrite( x.m_Instruction.m_nReg2 ) );
+	x.Write( x.m_Instruction.m_nReg0, uint8_t( a != 0 ? a : b ) );
+}
+
+// ---- The dispatch ----
+
+void ZeltoExecuteInstruction( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, const ZGDInstruction_t *pInstruction )
+{
+	CZeltoInstructionExecution x{ *pCursor, pDef, *pInstruction, pCursor->GetActiveFrame() };
+	switch ( pInstruction->m_nCode )
+	{
+#define ZELTO_DISPATCH_CODE( name, ... )                                                                               \
+	case Code::name:                                                                                                   \
+		ZeltoExecuteCode<Code::name>( x );                                                                             \
+		return;
+		ZELTO_INSTRUCTION_CODES( ZELTO_DISPATCH_CODE, ZELTO_DISPATCH_CODE )
+#undef ZELTO_DISPATCH_CODE
+	}
+	// A code past the table (125 and up) does nothing.
 }

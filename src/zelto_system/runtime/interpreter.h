@@ -2,14 +2,20 @@
 //
 // Rules to keep:
 //  - the interpreter never changes the instruction index or the advance flag itself: control instructions go
-//    through the cursor's CallChunk and Return, which move the frame and set the flag as the move requires;
+//    through the cursor's operations (CallChunk, Return, LaunchAsyncChild, Invoke, Complete), which move the frame
+//    and set the flag as the move requires;
 //  - problems are reported through the current execution log (ZeltoReportExecError) and the instruction does
-//    nothing further; an instruction this runtime cannot execute fails the cursor with a report.
+//    nothing further; an instruction whose operation this runtime does not have yet fails the cursor with a report.
 #pragma once
 
 class CZeltoExecCursor;
 class CZeltoGraphDef;
+struct CZelto_OutflowConnection;
 struct ZGDInstruction_t;
 
 // pDef is the definition of the cursor's instance, pInstruction an instruction of its active chunk.
 void ZeltoExecuteInstruction( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, const ZGDInstruction_t *pInstruction );
+
+// The outflow that leads nowhere (chunk and instruction -1, no register map): where cells send a cursor that is to
+// leave its frame.
+extern const CZelto_OutflowConnection g_EmptyOutflowConnection;

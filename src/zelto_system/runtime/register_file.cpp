@@ -1,8 +1,11 @@
 // The register file: binding frames to chunks and the register accessors.
 #include "zelto_system/runtime/register_file.h"
 
+#include "kovo0/bufferstring.h"
 #include "kovo0/memalloc.h"
+#include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/values/typed_value.h"
+#include "zelto_system/values/value_convert.h"
 
 namespace
 {
@@ -129,4 +132,34 @@ void CZeltoRegisterFile::MarkRegisterDetached( int r )
 {
 	if ( IsValidRegister( r ) )
 		m_DetachedRegisters.Set( r );
+}
+
+void CZeltoRegisterFile::ResetRegisterValue( int r )
+{
+	if ( !IsValidRegister( r ) )
+		return;
+	const CZeltoValueFullType &type = m_pChunk->m_Registers[ r ].m_Type;
+	ZeltoDestroyTypedValue( type, RegisterAddress( r ) );
+	ZeltoInitDefaultValue( type.m_nType, RegisterAddress( r ) );
+}
+
+void ZeltoReinterpretInstance( CZeltoRegisterFile &frame, int d, int s )
+{
+	if ( !frame.IsValidRegister( d ) || !frame.IsValidRegister( s ) )
+		return;
+	const CZeltoValueFullType &source = frame.GetRegisterType( s );
+	const CZeltoValueFullType &target = frame.GetRegisterType( d );
+	const void *pValue = frame.GetRegisterAddress( s );
+	if ( ZeltoIsValueOfFullType( source, pValue, target ) )
+	{
+		void *pTarget = frame.GetRegisterAddressForWrite( d );
+		if ( const ZeltoValueConverter_t *pConverter = ZeltoFindValueConverter( source, target, true ) )
+			pConverter->m_pfnConvert( source, pValue, target, pTarget );
+		return;
+	}
+	CBufferStringN<64> actual, original, desired;
+	source.GetRuntimeType( pValue ).GetText( actual );
+	source.GetText( original );
+	target.GetText( desired );
+	ZeltoReportExecError( "Cannot reinterpret instance (actual: %s) from (original) %s to (desired) %s", actual.Get(), original.Get(), desired.Get() );
 }

@@ -3,7 +3,7 @@
 //
 // Rules to keep:
 //  - register r is valid when 0 <= r < the bound chunk's register count; every accessor ignores other indices
-//    (reads and writes do nothing, addresses are null);
+//    (reads and writes do nothing, addresses are null), except the trusted ones, which only assert it;
 //  - the buffer is aligned to the chunk's frame alignment: 8 bytes inline serve frames of at most 8 bytes (whose
 //    values need no more than 8), larger frames live in an allocator block (16-byte aligned);
 //  - the write accessors clear the register's detached bit, the read accessors never touch it;
@@ -40,6 +40,20 @@ public:
 	void *GetRegisterAddressForWrite( int r );
 	void WriteRegisterFromValue( int r, const void *pData );
 
+	// The register's storage without the index test, for instructions whose operands the post-load pass checked
+	// (asserted in debug builds). The write form clears the detached bit like GetRegisterAddressForWrite.
+	const void *TrustedRegisterAddress( int r ) const
+	{
+		Assert( IsValidRegister( r ) );
+		return RegisterAddress( r );
+	}
+	void *TrustedRegisterAddressForWrite( int r )
+	{
+		Assert( IsValidRegister( r ) );
+		m_DetachedRegisters.Clear( r );
+		return RegisterAddress( r );
+	}
+
 	bool IsValidRegister( int r ) const { return m_pChunk && r >= 0 && r < m_pChunk->m_Registers.Count(); }
 	int GetRegisterCount() const { return m_pChunk ? m_pChunk->m_Registers.Count() : 0; }
 	// The register's full type (the invalid type for an invalid index).
@@ -47,6 +61,9 @@ public:
 	bool IsRegisterDetached( int r ) const { return IsValidRegister( r ) && m_DetachedRegisters.IsBitSet( r ); }
 	// DETACH_REGISTER: the register's value is dead from now on.
 	void MarkRegisterDetached( int r );
+	// Destroys the register's value and constructs its type's default in its place (texts and arrays are released);
+	// the detached bit stays as it is.
+	void ResetRegisterValue( int r );
 
 	int32_t GetChunkIndex() const { return m_nChunkIndex; }
 	int32_t GetInstructionIndex() const { return m_nInstructionIndex; }
@@ -82,3 +99,9 @@ private:
 	CBitVecDynamic m_DetachedRegisters;
 	CZeltoVariant *m_pReturnValue;
 };
+
+// REINTERPRET_INSTANCE: when the value in register s may be taken as register d's type (the host judges handles by
+// what they name), clears d's detached bit and converts the value into d (a handle of another class is cast: it stays
+// when it names an object of d's class, else d gets the invalid handle). Otherwise reports the three types and leaves
+// d as it is. Nothing happens when either index is not a register.
+void ZeltoReinterpretInstance( CZeltoRegisterFile &frame, int d, int s );
