@@ -69,7 +69,7 @@ protected:
 		return bits;
 	}
 	CUtlString &String( int r ) { return *static_cast<CUtlString *>( Frame().GetRegisterAddressForWrite( r ) ); }
-	bool Bool( int r ) { return Get<uint8_t>( r ) != 0; }
+	bool IsTrue( int r ) { return Get<uint8_t>( r ) != 0; }
 	// The array register r gets a block of its own holding the values (of its element type's layout).
 	template <typename T> void SetArray( int r, const std::vector<T> &values )
 	{

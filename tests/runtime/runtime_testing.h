@@ -57,7 +57,8 @@ public:
 	}
 	void RecordExecutionHistory( CZeltoExecCursor *pCursor, ZeltoInstructionCode_t nCode, int32_t nFlowNodeID ) override
 	{
-		m_History.push_back( std::string( ZeltoInstructionCodeName( nCode ) ) + "@" + std::to_string( nFlowNodeID ) );
+		const char *pszCode = ZeltoInstructionCodeName( nCode );
+		m_History.push_back( ( pszCode ? std::string( pszCode ) : std::to_string( int( nCode ) ) ) + "@" + std::to_string( nFlowNodeID ) );
 	}
 	const ZeltoBreakpoint_t *FindBreakpoint( const ResourceBinding_t *pResource, int32_t nEditorNodeID ) override
 	{

@@ -621,7 +621,7 @@ TEST_F( Equality, ArraysAreEqualElementByElementAndNoBlockIsTheEmptyArray )
 		ZGDInstruction_t itself = *m_pInstruction;
 		itself.m_nReg2 = itself.m_nReg1;
 		Execute( itself );
-		EXPECT_TRUE( Bool( 0 ) ) << bBlock;
+		EXPECT_TRUE( IsTrue( 0 ) ) << bBlock;
 	}
 }
 
