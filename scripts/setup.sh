@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   libantlr3c-dev antlr3
+  liblua5.4-dev
   libabsl-dev rapidjson-dev
 )
 

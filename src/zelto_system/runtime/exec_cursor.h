@@ -205,6 +205,8 @@ private:
 	void LogLifecycle( const char *pszWhat );
 	// Answers a debugger break: step out leaves the active frame, any other answer becomes the step mode.
 	void HandleBreakAnswer( int32_t nAnswer );
+	// Without a debugger, the errors and data breakpoints an instruction left pending are dropped.
+	void DropPendingDebuggerEvents();
 	// The writes of a run's arguments into the registers its register map names.
 	void CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args );
 	// A synchronous call's arguments into the callee's registers, and its results back into the caller's.

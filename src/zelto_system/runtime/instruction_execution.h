@@ -24,6 +24,10 @@
 class CZeltoExecCursor;
 class CZeltoGraphDef;
 
+// The branches and operand accessors are inlined into the one dispatch function even though it is large: a call per
+// operand would cost more than the operation.
+#define ZELTO_INTERPRETER_INLINE inline __attribute__( ( always_inline ) )
+
 // The single precision, IEEE results the typed codes promise depend on the compiler keeping to the source's order.
 #if defined( __FAST_MATH__ )
 #error "The interpreter's float results are exact IEEE results: build without fast-math"
@@ -82,17 +86,28 @@ struct CZeltoInstructionExecution
 {
 	CZeltoExecCursor &m_Cursor;
 	const CZeltoGraphDef *m_pDef;
-	const ZGDInstruction_t &m_Instruction;
+	const ZGDInstruction_t *m_pInstruction;
 	CZeltoRegisterFile &m_Frame;
+	ZeltoTrustedRegisters_t m_Registers; // the active frame's, taken once per run of straight code
 
-	template <typename T> T Read( int r ) const
+	const ZGDInstruction_t &Instruction() const { return *m_pInstruction; }
+	int R0() const { return m_pInstruction->m_nReg0; }
+	int R1() const { return m_pInstruction->m_nReg1; }
+	int R2() const { return m_pInstruction->m_nReg2; }
+
+	template <typename T> ZELTO_INTERPRETER_INLINE T Read( int r ) const
 	{
 		T value;
-		memcpy( &value, m_Frame.TrustedRegisterAddress( r ), sizeof( T ) );
+		memcpy( &value, m_Registers.Address( r ), sizeof( T ) );
 		return value;
 	}
-	template <typename T> void Write( int r, const T &value ) { memcpy( m_Frame.TrustedRegisterAddressForWrite( r ), &value, sizeof( T ) ); }
+	template <typename T> ZELTO_INTERPRETER_INLINE void Write( int r, const T &value ) { memcpy( m_Registers.AddressForWrite( r ), &value, sizeof( T ) ); }
 };
 
 // The branch of one code.
 template <ZeltoInstructionCode_t nCode> void ZeltoExecuteCode( CZeltoInstructionExecution &x ) = delete;
+
+// Codes that move the cursor to another frame or chunk, end it, make it wait, run other code (invokes, child cursors)
+// or reach instance state: the run loop executes these one at a time. Every other code, with the jumps within the
+// chunk, is straight code, which the interpreter may run as a stretch (interpreter.h).
+template <ZeltoInstructionCode_t nCode> inline constexpr bool kZeltoCodeLeavesStraightCode = false;

@@ -31,15 +31,15 @@ const CZelto_OutflowConnection g_EmptyOutflowConnection;
 namespace
 {
 
-bool ConditionHolds( const CZeltoInstructionExecution &x )
+ZELTO_INTERPRETER_INLINE bool ConditionHolds( const CZeltoInstructionExecution &x )
 {
-	return x.Read<uint8_t>( x.m_Instruction.m_nReg0 ) != 0;
+	return x.Read<uint8_t>( x.R0() ) != 0;
 }
 
 // The invoke binding of an invoke code, null (with the cursor failed) for an index the definition does not have.
 const CZelto_InvokeBinding *InvokeBinding( CZeltoInstructionExecution &x )
 {
-	const int32_t nIndex = x.m_Instruction.m_nInvokeBindingIndex;
+	const int32_t nIndex = x.Instruction().m_nInvokeBindingIndex;
 	const CZeltoGraphDef *pDef = x.m_pDef;
 	Assert( pDef && nIndex >= 0 && nIndex < pDef->m_InvokeBindings.Count() );
 	if ( !pDef || nIndex < 0 || nIndex >= pDef->m_InvokeBindings.Count() || !pDef->m_InvokeBindings[ nIndex ] )
@@ -56,7 +56,7 @@ const CZelto_InvokeBinding *InvokeBinding( CZeltoInstructionExecution &x )
 // ---- Codes that do nothing ----
 
 #define ZELTO_NO_OPERATION( name )                                                                                     \
-	template <> inline void ZeltoExecuteCode<Code::name>( CZeltoInstructionExecution & ) {}
+	template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::name>( CZeltoInstructionExecution & ) {}
 ZELTO_NO_OPERATION( INVALID )
 ZELTO_NO_OPERATION( NOP )
 ZELTO_NO_OPERATION( LAST_SERIALIZED_CODE )
@@ -79,61 +79,75 @@ ZELTO_NO_OPERATION( ELEMENT_ACCESS )
 
 // ---- Control ----
 
-template <> inline void ZeltoExecuteCode<Code::IMMEDIATE_HALT>( CZeltoInstructionExecution &x )
+#define ZELTO_LEAVES_STRAIGHT_CODE( name ) template <> inline constexpr bool kZeltoCodeLeavesStraightCode<Code::name> = true;
+ZELTO_LEAVES_STRAIGHT_CODE( IMMEDIATE_HALT )
+ZELTO_LEAVES_STRAIGHT_CODE( RETURN_VOID )
+ZELTO_LEAVES_STRAIGHT_CODE( RETURN_VALUE )
+ZELTO_LEAVES_STRAIGHT_CODE( CHUNK_LEAP )
+ZELTO_LEAVES_STRAIGHT_CODE( CHUNK_LEAP_COND )
+ZELTO_LEAVES_STRAIGHT_CODE( ZELTO_CALL_SYNC )
+ZELTO_LEAVES_STRAIGHT_CODE( ZELTO_CALL_ASYNC_FIRE )
+ZELTO_LEAVES_STRAIGHT_CODE( CELL_INVOKE )
+ZELTO_LEAVES_STRAIGHT_CODE( LIBRARY_INVOKE )
+// The one code that sets a detached bit: straight code runs on the knowledge that none is set meanwhile.
+ZELTO_LEAVES_STRAIGHT_CODE( DETACH_REGISTER )
+#undef ZELTO_LEAVES_STRAIGHT_CODE
+
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::IMMEDIATE_HALT>( CZeltoInstructionExecution &x )
 {
 	ZeltoReportExecError( "Internal cursor flow error: halting due to leaf cell bug!" );
 	x.m_Cursor.Complete( ZeltoCursorExecResult_t::Failed );
 }
 
-template <> inline void ZeltoExecuteCode<Code::RETURN_VOID>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::RETURN_VOID>( CZeltoInstructionExecution &x )
 {
 	x.m_Cursor.Return();
 }
 
-template <> inline void ZeltoExecuteCode<Code::RETURN_VALUE>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::RETURN_VALUE>( CZeltoInstructionExecution &x )
 {
-	x.m_Frame.ReadRegisterToValue( x.m_Instruction.m_nReg0, x.m_Frame.GetReturnValue() );
+	x.m_Frame.ReadRegisterToValue( x.R0(), x.m_Frame.GetReturnValue() );
 	x.m_Cursor.Return();
 }
 
-template <> inline void ZeltoExecuteCode<Code::JUMP>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::JUMP>( CZeltoInstructionExecution &x )
 {
-	x.m_Cursor.CallChunk( x.m_Frame.GetChunkIndex(), x.m_Instruction.m_nDestInstruction, -1 );
+	x.m_Cursor.CallChunk( x.m_Frame.GetChunkIndex(), x.Instruction().m_nDestInstruction, -1 );
 }
 
-template <> inline void ZeltoExecuteCode<Code::JUMP_COND>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::JUMP_COND>( CZeltoInstructionExecution &x )
 {
 	if ( ConditionHolds( x ) )
 		ZeltoExecuteCode<Code::JUMP>( x );
 }
 
 // Instruction 0 of another chunk in the same frame: no call, the frame's registers are laid out for that chunk.
-template <> inline void ZeltoExecuteCode<Code::CHUNK_LEAP>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::CHUNK_LEAP>( CZeltoInstructionExecution &x )
 {
-	x.m_Cursor.CallChunk( x.m_Instruction.m_nChunk, 0, -1 );
+	x.m_Cursor.CallChunk( x.Instruction().m_nChunk, 0, -1 );
 }
 
-template <> inline void ZeltoExecuteCode<Code::CHUNK_LEAP_COND>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::CHUNK_LEAP_COND>( CZeltoInstructionExecution &x )
 {
 	if ( ConditionHolds( x ) )
 		ZeltoExecuteCode<Code::CHUNK_LEAP>( x );
 }
 
-template <> inline void ZeltoExecuteCode<Code::ZELTO_CALL_SYNC>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::ZELTO_CALL_SYNC>( CZeltoInstructionExecution &x )
 {
-	x.m_Cursor.CallChunk( x.m_Instruction.m_nChunk, x.m_Instruction.m_nDestInstruction, x.m_Instruction.m_nCallInfoIndex );
+	x.m_Cursor.CallChunk( x.Instruction().m_nChunk, x.Instruction().m_nDestInstruction, x.Instruction().m_nCallInfoIndex );
 }
 
-template <> inline void ZeltoExecuteCode<Code::ZELTO_CALL_ASYNC_FIRE>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::ZELTO_CALL_ASYNC_FIRE>( CZeltoInstructionExecution &x )
 {
-	x.m_Cursor.LaunchAsyncChild( x.m_Instruction.m_nCallInfoIndex, x.m_Instruction.m_nChunk, x.m_Instruction.m_nDestInstruction );
+	x.m_Cursor.LaunchAsyncChild( x.Instruction().m_nCallInfoIndex, x.Instruction().m_nChunk, x.Instruction().m_nDestInstruction );
 }
 
 // ---- Invokes ----
 
 // The cell the binding names must exist: a definition whose cell slot is empty cannot run the node, and the cursor
 // fails without a message (the load reported the cell already).
-template <> inline void ZeltoExecuteCode<Code::CELL_INVOKE>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::CELL_INVOKE>( CZeltoInstructionExecution &x )
 {
 	const CZelto_InvokeBinding *pBinding = InvokeBinding( x );
 	if ( !pBinding )
@@ -145,45 +159,45 @@ template <> inline void ZeltoExecuteCode<Code::CELL_INVOKE>( CZeltoInstructionEx
 		x.m_Cursor.Complete( ZeltoCursorExecResult_t::Failed );
 		return;
 	}
-	x.m_Cursor.Invoke( x.m_Instruction.m_pfnInvoke, *pBinding, pCell );
+	x.m_Cursor.Invoke( x.Instruction().m_pfnInvoke, *pBinding, pCell );
 }
 
-template <> inline void ZeltoExecuteCode<Code::LIBRARY_INVOKE>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::LIBRARY_INVOKE>( CZeltoInstructionExecution &x )
 {
 	if ( const CZelto_InvokeBinding *pBinding = InvokeBinding( x ) )
-		x.m_Cursor.Invoke( x.m_Instruction.m_pfnInvoke, *pBinding, nullptr );
+		x.m_Cursor.Invoke( x.Instruction().m_pfnInvoke, *pBinding, nullptr );
 }
 
 // ---- Data movement ----
 
 // Without a debugger the value is released at once (texts and arrays); with one it stays visible for inspection.
 // Either way the register counts as dead from now on.
-template <> inline void ZeltoExecuteCode<Code::DETACH_REGISTER>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::DETACH_REGISTER>( CZeltoInstructionExecution &x )
 {
-	x.m_Frame.MarkRegisterDetached( x.m_Instruction.m_nReg0 );
+	x.m_Frame.MarkRegisterDetached( x.R0() );
 	const CBaseZeltoGraphInstance *pInstance = x.m_Cursor.GetGraphInstance();
 	if ( pInstance && pInstance->GetDebugger() )
 		return;
-	x.m_Frame.ResetRegisterValue( x.m_Instruction.m_nReg0 );
+	x.m_Frame.ResetRegisterValue( x.R0() );
 }
 
-template <> inline void ZeltoExecuteCode<Code::GET_CONST>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::GET_CONST>( CZeltoInstructionExecution &x )
 {
 	const void *pValue;
-	memcpy( &pValue, x.m_Instruction.m_ConstantSlot, sizeof( pValue ) );
+	memcpy( &pValue, x.Instruction().m_ConstantSlot, sizeof( pValue ) );
 	if ( pValue )
-		x.m_Frame.WriteRegisterFromValue( x.m_Instruction.m_nReg0, pValue );
+		x.m_Frame.WriteRegisterFromValue( x.R0(), pValue );
 }
 
-template <> inline void ZeltoExecuteCode<Code::GET_CONST_INLINE_STORAGE>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::GET_CONST_INLINE_STORAGE>( CZeltoInstructionExecution &x )
 {
-	x.m_Frame.WriteRegisterFromValue( x.m_Instruction.m_nReg0, x.m_Instruction.m_ConstantSlot );
+	x.m_Frame.WriteRegisterFromValue( x.R0(), x.Instruction().m_ConstantSlot );
 }
 
 // A bad index is reported and nothing is written (the destination's detached bit included).
-template <> inline void ZeltoExecuteCode<Code::GET_ARRAY_ELEMENT>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::GET_ARRAY_ELEMENT>( CZeltoInstructionExecution &x )
 {
-	const ZGDInstruction_t &instruction = x.m_Instruction;
+	const ZGDInstruction_t &instruction = x.Instruction();
 	const ZeltoTypedArrayHeader_t *pArray = x.Read<const ZeltoTypedArrayHeader_t *>( instruction.m_nReg1 );
 	const int32_t nIndex = x.Read<int32_t>( instruction.m_nReg2 );
 	const int nCount = ZeltoTypedArray_GetCount( pArray );
@@ -196,11 +210,11 @@ template <> inline void ZeltoExecuteCode<Code::GET_ARRAY_ELEMENT>( CZeltoInstruc
 }
 
 // Only between registers of one full type; between others the destination keeps its value but counts as written.
-template <> inline void ZeltoExecuteCode<Code::COPY>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::COPY>( CZeltoInstructionExecution &x )
 {
 	CZeltoRegisterFile &frame = x.m_Frame;
-	const int r0 = x.m_Instruction.m_nReg0;
-	const int r1 = x.m_Instruction.m_nReg1;
+	const int r0 = x.R0();
+	const int r1 = x.R1();
 	if ( !frame.IsValidRegister( r0 ) || !frame.IsValidRegister( r1 ) )
 		return;
 	void *pTarget = frame.GetRegisterAddressForWrite( r0 );
@@ -212,11 +226,11 @@ template <> inline void ZeltoExecuteCode<Code::COPY>( CZeltoInstructionExecution
 // Converts when the converter table connects the types or the source type may be assigned to the destination's.
 // Between two registers of one full type that the table has no converter for, the value is copied: the instruction
 // asked for the value, and the types agree.
-template <> inline void ZeltoExecuteCode<Code::CONVERT_VALUE>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::CONVERT_VALUE>( CZeltoInstructionExecution &x )
 {
 	CZeltoRegisterFile &frame = x.m_Frame;
-	const int r0 = x.m_Instruction.m_nReg0;
-	const int r1 = x.m_Instruction.m_nReg1;
+	const int r0 = x.R0();
+	const int r1 = x.R1();
 	if ( !frame.IsValidRegister( r0 ) || !frame.IsValidRegister( r1 ) )
 		return;
 	const CZeltoValueFullType &source = frame.GetRegisterType( r1 );
@@ -232,38 +246,39 @@ template <> inline void ZeltoExecuteCode<Code::CONVERT_VALUE>( CZeltoInstruction
 		ZeltoCopyTypedValue( target, pSource, pTarget );
 }
 
-template <> inline void ZeltoExecuteCode<Code::REINTERPRET_INSTANCE>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::REINTERPRET_INSTANCE>( CZeltoInstructionExecution &x )
 {
-	ZeltoReinterpretInstance( x.m_Frame, x.m_Instruction.m_nReg0, x.m_Instruction.m_nReg1 );
+	ZeltoReinterpretInstance( x.m_Frame, x.R0(), x.R1() );
 }
 
 // ---- Logical codes on bool bytes ----
 
-template <> inline void ZeltoExecuteCode<Code::NOT>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::NOT>( CZeltoInstructionExecution &x )
 {
-	x.Write( x.m_Instruction.m_nReg0, uint8_t( x.Read<uint8_t>( x.m_Instruction.m_nReg1 ) ^ 1u ) );
+	x.Write( x.R0(), uint8_t( x.Read<uint8_t>( x.R1() ) ^ 1u ) );
 }
 
 // AND and OR take every operand by write access (their detached bits are cleared), and give one operand's byte.
-template <> inline void ZeltoExecuteCode<Code::AND>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::AND>( CZeltoInstructionExecution &x )
 {
-	const uint8_t a = *static_cast<const uint8_t *>( x.m_Frame.TrustedRegisterAddressForWrite( x.m_Instruction.m_nReg1 ) );
-	const uint8_t b = *static_cast<const uint8_t *>( x.m_Frame.TrustedRegisterAddressForWrite( x.m_Instruction.m_nReg2 ) );
-	x.Write( x.m_Instruction.m_nReg0, uint8_t( a == 0 ? 0 : b ) );
+	const uint8_t a = *static_cast<const uint8_t *>( x.m_Registers.AddressForWrite( x.R1() ) );
+	const uint8_t b = *static_cast<const uint8_t *>( x.m_Registers.AddressForWrite( x.R2() ) );
+	x.Write( x.R0(), uint8_t( a == 0 ? 0 : b ) );
 }
 
-template <> inline void ZeltoExecuteCode<Code::OR>( CZeltoInstructionExecution &x )
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::OR>( CZeltoInstructionExecution &x )
 {
-	const uint8_t a = *static_cast<const uint8_t *>( x.m_Frame.TrustedRegisterAddressForWrite( x.m_Instruction.m_nReg1 ) );
-	const uint8_t b = *static_cast<const uint8_t *>( x.m_Frame.TrustedRegisterAddressForWrite( x.m_Instruction.m_nReg2 ) );
-	x.Write( x.m_Instruction.m_nReg0, uint8_t( a != 0 ? a : b ) );
+	const uint8_t a = *static_cast<const uint8_t *>( x.m_Registers.AddressForWrite( x.R1() ) );
+	const uint8_t b = *static_cast<const uint8_t *>( x.m_Registers.AddressForWrite( x.R2() ) );
+	x.Write( x.R0(), uint8_t( a != 0 ? a : b ) );
 }
 
 // ---- The dispatch ----
 
 void ZeltoExecuteInstruction( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, const ZGDInstruction_t *pInstruction )
 {
-	CZeltoInstructionExecution x{ *pCursor, pDef, *pInstruction, pCursor->GetActiveFrame() };
+	CZeltoRegisterFile &frame = pCursor->GetActiveFrame();
+	CZeltoInstructionExecution x{ *pCursor, pDef, pInstruction, frame, frame.GetTrustedRegisters() };
 	switch ( pInstruction->m_nCode )
 	{
 #define ZELTO_DISPATCH_CODE( name, ... )                                                                               \
@@ -274,4 +289,95 @@ void ZeltoExecuteInstruction( CZeltoExecCursor *pCursor, const CZeltoGraphDef *p
 #undef ZELTO_DISPATCH_CODE
 	}
 	// A code past the table (125 and up) does nothing.
+}
+
+// The loop the run loop would make for these instructions, less what is known to do nothing on the way: no debugger
+// to tell (so no breaks and no history), the instance cannot be disabled by straight code, and pending errors are
+// dropped by the caller as it drops them after each instruction. What stays per instruction: the current node, the
+// frame's position (reports link to it), the budget and the end of the chunk.
+__attribute__( ( optimize( "no-gcse" ) ) ) int32_t ZeltoExecuteStraightCode( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, int32_t nBudget, int32_t &nCurrentNodeID )
+{
+	CZeltoRegisterFile &frame = pCursor->GetActiveFrame();
+	const CZelto_Chunk *pChunk = frame.GetChunk();
+	Assert( pChunk && frame.GetInstructionIndex() >= 0 && frame.GetInstructionIndex() < pChunk->m_Instructions.Count() );
+	const ZGDInstruction_t *const pCode = pChunk->m_Instructions.Base();
+	const int32_t nCodeCount = pChunk->m_Instructions.Count();
+	const CZelto_InstructionDebug *const pDebug = pChunk->m_InstructionDebugInfos.Base();
+	const int32_t nDebugCount = pChunk->m_InstructionDebugInfos.Count();
+	CZeltoInstructionExecution x{ *pCursor, pDef, nullptr, frame, frame.GetTrustedRegisters( true ) };
+
+	int32_t i = frame.GetInstructionIndex();
+	int32_t nNode = nCurrentNodeID;
+	int32_t nLeft = nBudget;
+	const ZGDInstruction_t *pInstruction = pCode + i;
+	const auto enter = [ & ]() __attribute__( ( always_inline ) ) {
+		if ( __builtin_expect( i < nDebugCount, 1 ) && pDebug[ i ].m_nValueNodeID == -1 )
+			nNode = pDebug[ i ].m_nFlowNodeID;
+		frame.SetInstructionIndex( i );
+		x.m_pInstruction = pInstruction;
+		--nLeft;
+	};
+	// The next position: the following instruction, or a jump target (which lies inside the chunk: the post-load
+	// pass checked it). Only the step past the chunk's end leaves it.
+	const auto StepOn = [ & ]() __attribute__( ( always_inline ) ) {
+		++i;
+		++pInstruction;
+	};
+	const auto JumpTo = [ & ]( int32_t nTarget ) __attribute__( ( always_inline ) ) {
+		i = nTarget;
+		pInstruction = pCode + nTarget;
+	};
+
+	// Threaded dispatch: each branch ends in its own jump to the next instruction's branch, which predicts far
+	// better than one shared jump.
+	static const void *const kBranches[ ZELTO_INSTRUCTION_CODE_COUNT ] = {
+#define ZELTO_STRAIGHT_BRANCH_ADDRESS( name, ... ) &&branch_##name,
+		ZELTO_INSTRUCTION_CODES( ZELTO_STRAIGHT_BRANCH_ADDRESS, ZELTO_STRAIGHT_BRANCH_ADDRESS )
+#undef ZELTO_STRAIGHT_BRANCH_ADDRESS
+	};
+#define ZELTO_NEXT_STRAIGHT_INSTRUCTION()                                                                              \
+	do                                                                                                                 \
+	{                                                                                                                  \
+		if ( nLeft == 0 || i >= nCodeCount )                                                                           \
+			goto leave;                                                                                                \
+		if ( uint16_t( pInstruction->m_nCode ) >= ZELTO_INSTRUCTION_CODE_COUNT )                                       \
+			goto past_the_table;                                                                                       \
+		goto *kBranches[ uint16_t( pInstruction->m_nCode ) ];                                                          \
+	} while ( false )
+
+	ZELTO_NEXT_STRAIGHT_INSTRUCTION();
+#define ZELTO_STRAIGHT_BRANCH( name, ... )                                                                             \
+	branch_##name:                                                                                                     \
+	if constexpr ( kZeltoCodeLeavesStraightCode<Code::name> )                                                          \
+		goto leave;                                                                                                    \
+	else                                                                                                               \
+	{                                                                                                                  \
+		enter();                                                                                                       \
+		if constexpr ( Code::name == Code::JUMP )                                                                      \
+			JumpTo( pInstruction->m_nDestInstruction );                                                                \
+		else if constexpr ( Code::name == Code::JUMP_COND )                                                            \
+		{                                                                                                              \
+			if ( ConditionHolds( x ) )                                                                                 \
+				JumpTo( pInstruction->m_nDestInstruction );                                                            \
+			else                                                                                                       \
+				StepOn();                                                                                              \
+		}                                                                                                              \
+		else                                                                                                           \
+		{                                                                                                              \
+			ZeltoExecuteCode<Code::name>( x );                                                                         \
+			StepOn();                                                                                                  \
+		}                                                                                                              \
+		ZELTO_NEXT_STRAIGHT_INSTRUCTION();                                                                             \
+	}
+	ZELTO_INSTRUCTION_CODES( ZELTO_STRAIGHT_BRANCH, ZELTO_STRAIGHT_BRANCH )
+#undef ZELTO_STRAIGHT_BRANCH
+past_the_table: // does nothing
+	enter();
+	StepOn();
+	ZELTO_NEXT_STRAIGHT_INSTRUCTION();
+#undef ZELTO_NEXT_STRAIGHT_INSTRUCTION
+leave:
+	frame.SetInstructionIndex( i );
+	nCurrentNodeID = nNode;
+	return nBudget - nLeft;
 }

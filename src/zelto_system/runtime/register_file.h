@@ -18,6 +18,32 @@
 #include "zelto_system/graphdef/chunk.h"
 #include "zelto_system/values/variant.h"
 
+// Register storage addressed without the index test, for instructions whose operands the post-load pass checked
+// (asserted in debug builds): the register bytes, the byte offset of each register and the detached bit words. Moves
+// within the bound chunk keep it valid; binding the frame to another chunk does not.
+struct ZeltoTrustedRegisters_t
+{
+	uint8_t *m_pBytes;
+	const uint16_t *m_pOffsets;
+	// Null while no register is detached and none is detached meanwhile: then a write has no bit to clear.
+	uint32_t *m_pDetachedWords;
+	int m_nCount;
+
+	__attribute__( ( always_inline ) ) const void *Address( int r ) const
+	{
+		Assert( r >= 0 && r < m_nCount && m_pOffsets[ r ] != ZELTO_STORAGE_OFFSET_NONE );
+		return m_pBytes + m_pOffsets[ r ];
+	}
+	// Clears the register's detached bit, as every write access does.
+	__attribute__( ( always_inline ) ) void *AddressForWrite( int r ) const
+	{
+		Assert( r >= 0 && r < m_nCount && m_pOffsets[ r ] != ZELTO_STORAGE_OFFSET_NONE );
+		if ( m_pDetachedWords )
+			m_pDetachedWords[ r >> 5 ] &= ~( 1u << ( r & 31 ) );
+		return m_pBytes + m_pOffsets[ r ];
+	}
+};
+
 class CZeltoRegisterFile
 {
 public:
@@ -40,19 +66,9 @@ public:
 	void *GetRegisterAddressForWrite( int r );
 	void WriteRegisterFromValue( int r, const void *pData );
 
-	// The register's storage without the index test, for instructions whose operands the post-load pass checked
-	// (asserted in debug builds). The write form clears the detached bit like GetRegisterAddressForWrite.
-	const void *TrustedRegisterAddress( int r ) const
-	{
-		Assert( IsValidRegister( r ) );
-		return RegisterAddress( r );
-	}
-	void *TrustedRegisterAddressForWrite( int r )
-	{
-		Assert( IsValidRegister( r ) );
-		m_DetachedRegisters.Clear( r );
-		return RegisterAddress( r );
-	}
+	// The storage as the interpreter's typed codes address it (valid while the frame stays bound to its chunk).
+	// bForgoClearedBits: leave out the detached bits when none is set (for code that sets none while it uses this).
+	ZeltoTrustedRegisters_t GetTrustedRegisters( bool bForgoClearedBits = false );
 
 	bool IsValidRegister( int r ) const { return m_pChunk && r >= 0 && r < m_pChunk->m_Registers.Count(); }
 	int GetRegisterCount() const { return m_pChunk ? m_pChunk->m_Registers.Count() : 0; }

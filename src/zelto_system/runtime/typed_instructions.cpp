@@ -1,5 +1,4 @@
-// The typed codes that own storage or ask the host: string concatenation and comparison, handle validity, array
-// equality.
+// The typed codes that own storage or ask the host: string concatenation and comparison, and handle validity.
 #include "zelto_system/runtime/typed_instructions.h"
 
 #include <utility>
@@ -8,7 +7,6 @@
 #include "kovo0/utlstring.h"
 #include "zelto_system/values/handle_resolution.h"
 #include "zelto_system/values/type_service_routing.h"
-#include "zelto_system/values/typed_array.h"
 
 namespace ZeltoTypedInstructions
 {
@@ -16,9 +14,9 @@ namespace ZeltoTypedInstructions
 namespace
 {
 
-const CUtlString &StringAt( const CZeltoInstructionExecution &x, int r )
+const CUtlString &StringAt( const ZeltoTrustedRegisters_t &registers, int r )
 {
-	return *static_cast<const CUtlString *>( x.m_Frame.TrustedRegisterAddress( r ) );
+	return *static_cast<const CUtlString *>( registers.Address( r ) );
 }
 
 constexpr uint32_t kInvalidHandle32 = uint32_t( ZELTO_INVALID_HANDLE32 );
@@ -27,27 +25,17 @@ constexpr uint32_t kInvalidHandle32 = uint32_t( ZELTO_INVALID_HANDLE32 );
 
 // The result is built before the destination is assigned: the destination may be either operand, and assigning it
 // first would free or overwrite the text still to be appended.
-void ZeltoExecuteAddString( CZeltoInstructionExecution &x )
+void ZeltoConcatenateRegisterStrings( ZeltoTrustedRegisters_t registers, int r0, int r1, int r2 )
 {
-	const ZGDInstruction_t &instruction = x.m_Instruction;
-	CUtlString result( StringAt( x, instruction.m_nReg1 ).Get() );
-	result.Append( StringAt( x, instruction.m_nReg2 ).Get() );
-	*static_cast<CUtlString *>( x.m_Frame.TrustedRegisterAddressForWrite( instruction.m_nReg0 ) ) = std::move( result );
+	CUtlString result( StringAt( registers, r1 ).Get() );
+	result.Append( StringAt( registers, r2 ).Get() );
+	*static_cast<CUtlString *>( registers.AddressForWrite( r0 ) ) = std::move( result );
 }
 
 // Texts ignoring the case of A-Z; an absent text is the empty text.
-bool ZeltoRegisterStringsEqual( const CZeltoInstructionExecution &x )
+bool ZeltoRegisterStringsEqual( ZeltoTrustedRegisters_t registers, int r1, int r2 )
 {
-	return V_stricmp_fast( StringAt( x, x.m_Instruction.m_nReg1 ).Get(), StringAt( x, x.m_Instruction.m_nReg2 ).Get() ) == 0;
-}
-
-// The same block, or the same count of pairwise equal elements of the first operand's element type; a register
-// without a block holds the empty array.
-bool ZeltoRegisterArraysEqual( const CZeltoInstructionExecution &x )
-{
-	const ZGDInstruction_t &instruction = x.m_Instruction;
-	return ZeltoTypedArraysEqual( x.m_Frame.GetRegisterType( instruction.m_nReg1 ), x.m_Frame.TrustedRegisterAddress( instruction.m_nReg1 ),
-		x.m_Frame.TrustedRegisterAddress( instruction.m_nReg2 ) );
+	return V_stricmp_fast( StringAt( registers, r1 ).Get(), StringAt( registers, r2 ).Get() ) == 0;
 }
 
 bool ZeltoIsEHandleValid( uint32_t nHandle )

@@ -22,6 +22,7 @@
 #include "kovo0/mathutil.h"
 #include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/runtime/instruction_execution.h"
+#include "zelto_system/values/typed_array.h"
 #include "zelto_system/values/value_compare.h"
 
 namespace ZeltoTypedInstructions
@@ -54,24 +55,24 @@ template <Code nCode> constexpr bool LeftTypesShareALayout()
 }
 
 // destination := op( a ).
-template <Code nCode, typename Op> inline void Unary( CZeltoInstructionExecution &x, Op op )
+template <Code nCode, typename Op> ZELTO_INTERPRETER_INLINE void Unary( CZeltoInstructionExecution &x, Op op )
 {
 	static_assert( !std::is_void_v<Left<nCode>> && LeftTypesShareALayout<nCode>() );
-	const Left<nCode> a = x.Read<Left<nCode>>( x.m_Instruction.m_nReg1 );
+	const Left<nCode> a = x.Read<Left<nCode>>( x.R1() );
 	const auto result = op( a );
 	static_assert( Stores<std::remove_const_t<decltype( result )>, Result<nCode>>() );
-	x.Write( x.m_Instruction.m_nReg0, Result<nCode>( result ) );
+	x.Write( x.R0(), Result<nCode>( result ) );
 }
 
 // destination := op( a, b ).
-template <Code nCode, typename Op> inline void Binary( CZeltoInstructionExecution &x, Op op )
+template <Code nCode, typename Op> ZELTO_INTERPRETER_INLINE void Binary( CZeltoInstructionExecution &x, Op op )
 {
 	static_assert( !std::is_void_v<Left<nCode>> && !std::is_void_v<Right<nCode>> && LeftTypesShareALayout<nCode>() );
-	const Left<nCode> a = x.Read<Left<nCode>>( x.m_Instruction.m_nReg1 );
-	const Right<nCode> b = x.Read<Right<nCode>>( x.m_Instruction.m_nReg2 );
+	const Left<nCode> a = x.Read<Left<nCode>>( x.R1() );
+	const Right<nCode> b = x.Read<Right<nCode>>( x.R2() );
 	const auto result = op( a, b );
 	static_assert( Stores<std::remove_const_t<decltype( result )>, Result<nCode>>() );
-	x.Write( x.m_Instruction.m_nReg0, Result<nCode>( result ) );
+	x.Write( x.R0(), Result<nCode>( result ) );
 }
 
 // ---- Operations ----
@@ -189,20 +190,25 @@ template <typename T, bool ( *pfnIsValid )( T )> inline constexpr auto kHandlesE
 
 template <auto op> inline constexpr auto kNot = []( const auto &a, const auto &b ) { return !op( a, b ); };
 
-// The branches with storage of their own.
-void ZeltoExecuteAddString( CZeltoInstructionExecution &x );
-bool ZeltoRegisterStringsEqual( const CZeltoInstructionExecution &x );
-bool ZeltoRegisterArraysEqual( const CZeltoInstructionExecution &x );
+// The string codes (texts owned by the registers): r0 := r1 followed by r2, and r1 equal to r2.
+void ZeltoConcatenateRegisterStrings( ZeltoTrustedRegisters_t registers, int r0, int r1, int r2 );
+bool ZeltoRegisterStringsEqual( ZeltoTrustedRegisters_t registers, int r1, int r2 );
+// Arrays: the same block, or the same count of elements equal by the first operand's element type; a register
+// without a block holds the empty array.
+ZELTO_INTERPRETER_INLINE bool ZeltoRegisterArraysEqual( const CZeltoInstructionExecution &x )
+{
+	return ZeltoTypedArraysEqual( x.m_Frame.GetRegisterType( x.R1() ), x.m_Registers.Address( x.R1() ), x.m_Registers.Address( x.R2() ) );
+}
 
 } // namespace ZeltoTypedInstructions
 
 #define ZELTO_TYPED_BRANCH( name, form, op )                                                                           \
-	template <> inline void ZeltoExecuteCode<ZeltoInstructionCode_t::name>( CZeltoInstructionExecution & x )           \
+	template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<ZeltoInstructionCode_t::name>( CZeltoInstructionExecution & x )           \
 	{                                                                                                                  \
 		ZeltoTypedInstructions::form<ZeltoInstructionCode_t::name>( x, op );                                           \
 	}
 #define ZELTO_TYPED_BODY( name )                                                                                       \
-	template <> inline void ZeltoExecuteCode<ZeltoInstructionCode_t::name>( CZeltoInstructionExecution & x )
+	template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<ZeltoInstructionCode_t::name>( CZeltoInstructionExecution & x )
 
 // The arithmetic of the instruction table's rows 44 to 72; the destination's type (float or game time) was fixed by
 // the definition, so mixed float and game-time codes compute as floats.
@@ -215,7 +221,7 @@ ZELTO_TYPED_BRANCH( ADD_INT, Binary, ZeltoTypedInstructions::kAddInt )
 ZELTO_TYPED_BRANCH( ADD_FLOAT, Binary, ZeltoTypedInstructions::kAddFloat )
 ZELTO_TYPED_BODY( ADD_STRING )
 {
-	ZeltoTypedInstructions::ZeltoExecuteAddString( x );
+	ZeltoTypedInstructions::ZeltoConcatenateRegisterStrings( x.m_Registers, x.R0(), x.R1(), x.R2() );
 }
 ZELTO_TYPED_BRANCH( ADD_VEC2, Binary, ZeltoTypedInstructions::kAddVector )
 ZELTO_TYPED_BRANCH( ADD_VEC3, Binary, ZeltoTypedInstructions::kAddVector )
@@ -240,9 +246,9 @@ ZELTO_TYPED_BRANCH( DIV_FLOAT, Binary, ZeltoTypedInstructions::kDivFloat )
 // detached bit is cleared all the same). By -1 it is 0, also for INT_MIN, whose hardware division would trap.
 ZELTO_TYPED_BODY( MOD_INT )
 {
-	const int32_t a = x.Read<int32_t>( x.m_Instruction.m_nReg1 );
-	const int32_t b = x.Read<int32_t>( x.m_Instruction.m_nReg2 );
-	void *pDestination = x.m_Frame.TrustedRegisterAddressForWrite( x.m_Instruction.m_nReg0 );
+	const int32_t a = x.Read<int32_t>( x.R1() );
+	const int32_t b = x.Read<int32_t>( x.R2() );
+	void *pDestination = x.m_Registers.AddressForWrite( x.R0() );
 	if ( b == 0 )
 	{
 		ZeltoReportExecError( "Divide by zero!" );
@@ -283,19 +289,19 @@ ZELTO_EQUALITY_BRANCHES( GAMETIME, ZeltoTypedInstructions::kGameTimesEqual )
 #undef ZELTO_EQUALITY_BRANCHES
 ZELTO_TYPED_BODY( EQ_STRING )
 {
-	x.Write( x.m_Instruction.m_nReg0, uint8_t( ZeltoTypedInstructions::ZeltoRegisterStringsEqual( x ) ) );
+	x.Write( x.R0(), uint8_t( ZeltoTypedInstructions::ZeltoRegisterStringsEqual( x.m_Registers, x.R1(), x.R2() ) ) );
 }
 ZELTO_TYPED_BODY( NE_STRING )
 {
-	x.Write( x.m_Instruction.m_nReg0, uint8_t( !ZeltoTypedInstructions::ZeltoRegisterStringsEqual( x ) ) );
+	x.Write( x.R0(), uint8_t( !ZeltoTypedInstructions::ZeltoRegisterStringsEqual( x.m_Registers, x.R1(), x.R2() ) ) );
 }
 ZELTO_TYPED_BODY( EQ_ARRAY )
 {
-	x.Write( x.m_Instruction.m_nReg0, uint8_t( ZeltoTypedInstructions::ZeltoRegisterArraysEqual( x ) ) );
+	x.Write( x.R0(), uint8_t( ZeltoTypedInstructions::ZeltoRegisterArraysEqual( x ) ) );
 }
 ZELTO_TYPED_BODY( NE_ARRAY )
 {
-	x.Write( x.m_Instruction.m_nReg0, uint8_t( !ZeltoTypedInstructions::ZeltoRegisterArraysEqual( x ) ) );
+	x.Write( x.R0(), uint8_t( !ZeltoTypedInstructions::ZeltoRegisterArraysEqual( x ) ) );
 }
 
 // Scaling, rows 113 to 118: no test of b, so b = 0 gives infinities or NaNs without a report.

@@ -11,7 +11,8 @@
 #include "zelto_system/runtime/instruction_execution.h"
 
 #define ZELTO_INSTANCE_STATE_BRANCH( name )                                                                            \
-	template <> inline void ZeltoExecuteCode<ZeltoInstructionCode_t::name>( CZeltoInstructionExecution & x )           \
+	template <> inline constexpr bool kZeltoCodeLeavesStraightCode<ZeltoInstructionCode_t::name> = true;                \
+	template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<ZeltoInstructionCode_t::name>( CZeltoInstructionExecution & x ) \
 	{                                                                                                                  \
 		x.m_Cursor.FailUnsupported( #name );                                                                           \
 	}
