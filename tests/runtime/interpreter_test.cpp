@@ -1,5 +1,9 @@
 // The interpreter's own codes: control through the run loop, and data movement, conversion, logical codes and
 // invokes on one instruction at a time.
+#include <algorithm>
+#include <limits>
+#include <regex>
+
 #include "runtime/instruction_rig.h"
 
 namespace
@@ -362,6 +366,174 @@ TEST_F( InterpreterInvokes, CodesWhoseOperationIsNotThereYetFailTheCursorWithARe
 		EXPECT_EQ( LastResult(), int32_t( ZeltoCursorExecResult_t::Failed ) );
 		EXPECT_TRUE( log.Contains( std::string( "Cursor operation '" ) + c.m_pszOperation + "' is not available in this runtime" ) ) << log.AllText();
 	}
+}
+
+// ---- Straight code ----
+
+// The run loop runs straight code as one stretch when nothing watches or records it; whatever a cursor shows
+// afterwards must be what running it one instruction at a time shows.
+class StraightCode : public Interpreter
+{
+protected:
+	struct Outcome
+	{
+		ZeltoCursorState_t m_nState;
+		int32_t m_nCurrentNodeID;
+		int32_t m_nInstructionIndex;
+		std::vector<uint32_t> m_Registers; // every register's first four bytes
+		std::string m_Log;
+		std::string m_PendingError;
+	};
+
+	Outcome RunOnce( const GraphBuilder &graph, bool bStretch )
+	{
+		m_Services.m_bHistoryWithoutDebugger = !bStretch;
+		TestInstance &instance = Instantiate( graph );
+		testkit::LogCapture log;
+		CursorPtr pCursor( RunNew( instance ) );
+		Outcome outcome{ pCursor->GetState(), pCursor->GetCurrentNodeID(), pCursor->GetActiveFrame().GetInstructionIndex(), {}, log.ChannelText( "Zelto" ),
+			pCursor->GetPendingErrorMessage() };
+		const CZeltoRegisterFile &frame = pCursor->GetActiveFrame();
+		for ( int r = 0; r < frame.GetRegisterCount(); ++r )
+		{
+			uint32_t nWord = 0;
+			memcpy( &nWord, frame.GetRegisterAddress( r ), std::min<size_t>( 4, size_t( ZeltoGetValueTypeSizeAndAlignment( frame.GetRegisterType( r ).m_nType ).m_nSize ) ) );
+			outcome.m_Registers.push_back( nWord );
+		}
+		m_Services.m_bHistoryWithoutDebugger = true;
+		return outcome;
+	}
+
+	// Runs the graph both ways; the outcome of the stretch, after checking it against the one-by-one run.
+	Outcome RunBothWays( const GraphBuilder &graph )
+	{
+		const Outcome stepped = RunOnce( graph, false );
+		const Outcome stretched = RunOnce( graph, true );
+		EXPECT_EQ( stretched.m_nState, stepped.m_nState );
+		EXPECT_EQ( stretched.m_nCurrentNodeID, stepped.m_nCurrentNodeID );
+		EXPECT_EQ( stretched.m_nInstructionIndex, stepped.m_nInstructionIndex );
+		EXPECT_EQ( stretched.m_Registers, stepped.m_Registers );
+		EXPECT_EQ( NoResourceNames( stretched.m_Log ), NoResourceNames( stepped.m_Log ) );
+		EXPECT_EQ( NoResourceNames( stretched.m_PendingError ), NoResourceNames( stepped.m_PendingError ) );
+		return stretched;
+	}
+
+	// Each run loads its own copy of the graph into an instance of its own: their names and ids differ.
+	static std::string NoResourceNames( const std::string &text )
+	{
+		return std::regex_replace( std::regex_replace( text, std::regex( "graph[0-9]+\\.vzelto" ), "graph.vzelto" ), std::regex( "uid=[0-9]+" ), "uid=" );
+	}
+};
+
+// n counts the additions of an endless loop until the budget stops it. The first addition computes a value node
+// (value node 20), the second enters node 3, the jump back computes a value again (21): the cursor ends on node 3.
+TEST_F( StraightCode, AnEndlessLoopStopsAtTheSameInstructionOnTheSameNode )
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	const int n = chunk.AddRegister( "ZVAL_INT", "n" );
+	const int one = chunk.AddRegister( "ZVAL_INT", "one" );
+	chunk.Add( Code::GET_CONST ).R0( one ).Const( graph.AddConstant( "ZVAL_INT", Int( 1 ) ) ).Node( 1 );
+	chunk.Add( Code::ADD ).R0( n ).R1( n ).R2( one ).Node( 2, 20 );
+	chunk.Add( Code::ADD ).R0( n ).R1( n ).R2( one ).Node( 3 );
+	chunk.Add( Code::JUMP ).Dest( 1 ).Node( 4, 21 );
+	const Outcome outcome = RunBothWays( graph );
+	EXPECT_EQ( outcome.m_nState, ZELTO_CURSOR_COMPLETED );
+	// 10,000 instructions: the constant, then 3,333 rounds of three.
+	EXPECT_EQ( outcome.m_Registers[ size_t( n ) ], 6666u );
+	EXPECT_EQ( outcome.m_nCurrentNodeID, 3 );
+	EXPECT_EQ( outcome.m_nInstructionIndex, 1 );
+	EXPECT_NE( outcome.m_Log.find( "Probable infinite loop detected! Terminating zelto cursor after 10001 consecutive instructions" ), std::string::npos );
+}
+
+// Instructions past the chunk's last debug record have none and leave the current node alone.
+TEST_F( StraightCode, InstructionsWithoutADebugRecordKeepTheCurrentNode )
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	const int f = chunk.AddRegister( "ZVAL_FLOAT", "f" );
+	const int step = chunk.AddRegister( "ZVAL_FLOAT", "step" );
+	const int c = chunk.AddRegister( "ZVAL_BOOL", "c" );
+	chunk.Add( Code::GET_CONST ).R0( step ).Const( graph.AddConstant( "ZVAL_FLOAT", graphkit::Double( 0.5 ) ) ).Node( 1 );
+	chunk.Add( Code::ADD ).R0( f ).R1( f ).R2( step ).Node( 2 );
+	chunk.Add( Code::LTE ).R0( c ).R1( step ).R2( f );
+	chunk.Add( Code::JUMP_COND ).R0( c ).Dest( 1 );
+	const Outcome outcome = RunBothWays( graph );
+	ASSERT_EQ( m_Instances.back()->GetGraphDef()->m_Chunks[ 0 ]->m_InstructionDebugInfos.Count(), 2 ) << "the last two have no record";
+	EXPECT_EQ( outcome.m_nState, ZELTO_CURSOR_COMPLETED );
+	EXPECT_EQ( outcome.m_nCurrentNodeID, 2 );
+}
+
+// A report from inside the stretch links to the instruction that made it, and leaves no pending error behind.
+TEST_F( StraightCode, AReportFromStraightCodeLinksToItsInstruction )
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	const int a = chunk.AddRegister( "ZVAL_FLOAT", "a" );
+	const int zero = chunk.AddRegister( "ZVAL_FLOAT", "zero" );
+	const int q = chunk.AddRegister( "ZVAL_FLOAT", "q" );
+	chunk.Add( Code::GET_CONST ).R0( a ).Const( graph.AddConstant( "ZVAL_FLOAT", graphkit::Double( 3.0 ) ) ).Node( 1 );
+	chunk.Add( Code::NOP ).Node( 2 );
+	chunk.Add( Code::DIV ).R0( q ).R1( a ).R2( zero ).Node( 5 );
+	chunk.Add( Code::RETURN_VOID ).Node( 6 );
+	const Outcome outcome = RunBothWays( graph );
+	EXPECT_EQ( NoResourceNames( outcome.m_Log ), "Zelto: Divide by zero! (graph.vzelto:5)\n" );
+	EXPECT_EQ( outcome.m_PendingError, "" );
+	EXPECT_EQ( outcome.m_Registers[ size_t( q ) ], Bits( std::numeric_limits<float>::infinity() ) );
+}
+
+TEST_F( StraightCode, StraightCodeRunningOffTheEndOfItsChunkFailsTheCursor )
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	const int n = chunk.AddRegister( "ZVAL_INT", "n" );
+	chunk.Add( Code::GET_CONST ).R0( n ).Const( graph.AddConstant( "ZVAL_INT", Int( 4 ) ) ).Node( 1 );
+	chunk.Add( Code::NEGATE ).R0( n ).R1( n ).Node( 2 );
+	const Outcome outcome = RunBothWays( graph );
+	EXPECT_EQ( outcome.m_nState, ZELTO_CURSOR_COMPLETED );
+	EXPECT_EQ( outcome.m_Registers[ size_t( n ) ], uint32_t( -4 ) );
+	EXPECT_NE( outcome.m_Log.find( "Cursor position C0:I2 lies outside the graph's code" ), std::string::npos ) << outcome.m_Log;
+}
+
+// A detached register counts as written again after straight code writes it, also in a stretch.
+TEST_F( StraightCode, WritesClearTheDetachedBitsOfTheirRegisters )
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	const int n = chunk.AddRegister( "ZVAL_INT", "n" );
+	const int m = chunk.AddRegister( "ZVAL_INT", "m" );
+	chunk.Add( Code::DETACH_REGISTER ).R0( n ).Node( 1 );
+	chunk.Add( Code::DETACH_REGISTER ).R0( m ).Node( 2 );
+	chunk.Add( Code::ADD ).R0( n ).R1( n ).R2( n ).Node( 3 );
+	chunk.Add( Code::RETURN_VOID ).Node( 4 );
+	for ( const bool bStretch : { false, true } )
+	{
+		m_Services.m_bHistoryWithoutDebugger = !bStretch;
+		TestInstance &instance = Instantiate( graph );
+		CursorPtr pCursor( RunNew( instance ) );
+		EXPECT_FALSE( pCursor->GetActiveFrame().IsRegisterDetached( n ) ) << bStretch;
+		EXPECT_TRUE( pCursor->GetActiveFrame().IsRegisterDetached( m ) ) << bStretch;
+	}
+	m_Services.m_bHistoryWithoutDebugger = true;
+}
+
+// With a debugger attached every instruction goes through the run loop's steps: the debugger hears of each.
+TEST_F( StraightCode, ADebuggerSeesEveryInstruction )
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	const int n = chunk.AddRegister( "ZVAL_INT", "n" );
+	chunk.Add( Code::NEGATE ).R0( n ).R1( n ).Node( 1 );
+	chunk.Add( Code::NEGATE ).R0( n ).R1( n ).Node( 2 );
+	chunk.Add( Code::RETURN_VOID ).Node( 3 );
+	m_Services.m_bHistoryWithoutDebugger = false;
+	TestInstance &instance = Instantiate( graph );
+	RecordingDebugger debugger;
+	debugger.m_bRecordInstructions = true;
+	instance.m_pDebugger = &debugger;
+	CursorPtr pCursor( RunNew( instance ) );
+	EXPECT_EQ( debugger.CallsStartingWith( "instruction" ), ( std::vector<std::string>{ "instruction 1", "instruction 2", "instruction 3" } ) );
+	m_Services.m_bHistoryWithoutDebugger = true;
 }
 
 } // namespace

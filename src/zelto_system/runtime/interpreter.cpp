@@ -291,15 +291,22 @@ void ZeltoExecuteInstruction( CZeltoExecCursor *pCursor, const CZeltoGraphDef *p
 	// A code past the table (125 and up) does nothing.
 }
 
+namespace
+{
+
 // The loop the run loop would make for these instructions, less what is known to do nothing on the way: no debugger
 // to tell (so no breaks and no history), the instance cannot be disabled by straight code, and pending errors are
-// dropped by the caller as it drops them after each instruction. What stays per instruction: the current node, the
-// frame's position (reports link to it), the budget and the end of the chunk.
-__attribute__( ( optimize( "no-gcse" ) ) ) int32_t ZeltoExecuteStraightCode( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, int32_t nBudget, int32_t &nCurrentNodeID )
+// dropped by the caller as it drops them after each instruction. What stays per instruction: the frame's position
+// (reports link to it), the budget and the end of the chunk; the current node is settled per segment (below).
+//
+// Compiled twice: for chunks whose every instruction has its debug record (the usual case) and for the others.
+// (Global common subexpression elimination merges the branches' dispatch jumps back into one: it is off here.)
+template <bool bEveryInstructionRecorded>
+__attribute__( ( optimize( "no-gcse" ) ) ) int32_t ExecuteStraightCode( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, int32_t nBudget,
+	int32_t &nCurrentNodeID )
 {
 	CZeltoRegisterFile &frame = pCursor->GetActiveFrame();
 	const CZelto_Chunk *pChunk = frame.GetChunk();
-	Assert( pChunk && frame.GetInstructionIndex() >= 0 && frame.GetInstructionIndex() < pChunk->m_Instructions.Count() );
 	const ZGDInstruction_t *const pCode = pChunk->m_Instructions.Base();
 	const int32_t nCodeCount = pChunk->m_Instructions.Count();
 	const CZelto_InstructionDebug *const pDebug = pChunk->m_InstructionDebugInfos.Base();
@@ -311,20 +318,37 @@ __attribute__( ( optimize( "no-gcse" ) ) ) int32_t ZeltoExecuteStraightCode( CZe
 	int32_t nLeft = nBudget;
 	const ZGDInstruction_t *pInstruction = pCode + i;
 	const auto enter = [ & ]() __attribute__( ( always_inline ) ) {
-		if ( __builtin_expect( i < nDebugCount, 1 ) && pDebug[ i ].m_nValueNodeID == -1 )
-			nNode = pDebug[ i ].m_nFlowNodeID;
 		frame.SetInstructionIndex( i );
 		x.m_pInstruction = pInstruction;
 		--nLeft;
+	};
+	// The current node is the flow node of the last instruction executed whose debug record names no value node.
+	// Instructions run in segments of consecutive positions between taken jumps: the node is settled once per
+	// segment, from its last instruction backwards, instead of at every instruction.
+	int32_t nSegmentStart = i;
+	const auto settleNode = [ & ]( int32_t nLast ) __attribute__( ( always_inline ) ) {
+		if ( !bEveryInstructionRecorded && nLast >= nDebugCount )
+			nLast = nDebugCount - 1;
+		for ( int32_t k = nLast; k >= nSegmentStart; --k )
+		{
+			if ( pDebug[ k ].m_nValueNodeID == -1 )
+			{
+				nNode = pDebug[ k ].m_nFlowNodeID;
+				return;
+			}
+		}
 	};
 	// The next position: the following instruction, or a jump target (which lies inside the chunk: the post-load
 	// pass checked it). Only the step past the chunk's end leaves it.
 	const auto StepOn = [ & ]() __attribute__( ( always_inline ) ) {
 		++i;
 		++pInstruction;
+		return i < nCodeCount;
 	};
 	const auto JumpTo = [ & ]( int32_t nTarget ) __attribute__( ( always_inline ) ) {
+		settleNode( i );
 		i = nTarget;
+		nSegmentStart = nTarget;
 		pInstruction = pCode + nTarget;
 	};
 
@@ -338,7 +362,7 @@ __attribute__( ( optimize( "no-gcse" ) ) ) int32_t ZeltoExecuteStraightCode( CZe
 #define ZELTO_NEXT_STRAIGHT_INSTRUCTION()                                                                              \
 	do                                                                                                                 \
 	{                                                                                                                  \
-		if ( nLeft == 0 || i >= nCodeCount )                                                                           \
+		if ( nLeft == 0 )                                                                                              \
 			goto leave;                                                                                                \
 		if ( uint16_t( pInstruction->m_nCode ) >= ZELTO_INSTRUCTION_CODE_COUNT )                                       \
 			goto past_the_table;                                                                                       \
@@ -359,13 +383,14 @@ __attribute__( ( optimize( "no-gcse" ) ) ) int32_t ZeltoExecuteStraightCode( CZe
 		{                                                                                                              \
 			if ( ConditionHolds( x ) )                                                                                 \
 				JumpTo( pInstruction->m_nDestInstruction );                                                            \
-			else                                                                                                       \
-				StepOn();                                                                                              \
+			else if ( !StepOn() )                                                                                      \
+				goto leave;                                                                                            \
 		}                                                                                                              \
 		else                                                                                                           \
 		{                                                                                                              \
 			ZeltoExecuteCode<Code::name>( x );                                                                         \
-			StepOn();                                                                                                  \
+			if ( !StepOn() )                                                                                           \
+				goto leave;                                                                                            \
 		}                                                                                                              \
 		ZELTO_NEXT_STRAIGHT_INSTRUCTION();                                                                             \
 	}
@@ -373,11 +398,24 @@ __attribute__( ( optimize( "no-gcse" ) ) ) int32_t ZeltoExecuteStraightCode( CZe
 #undef ZELTO_STRAIGHT_BRANCH
 past_the_table: // does nothing
 	enter();
-	StepOn();
-	ZELTO_NEXT_STRAIGHT_INSTRUCTION();
+	if ( StepOn() )
+		ZELTO_NEXT_STRAIGHT_INSTRUCTION();
 #undef ZELTO_NEXT_STRAIGHT_INSTRUCTION
 leave:
+	settleNode( i - 1 );
 	frame.SetInstructionIndex( i );
 	nCurrentNodeID = nNode;
 	return nBudget - nLeft;
+}
+
+} // namespace
+
+int32_t ZeltoExecuteStraightCode( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, int32_t nBudget, int32_t &nCurrentNodeID )
+{
+	const CZelto_Chunk *pChunk = pCursor->GetActiveFrame().GetChunk();
+	Assert( pChunk && pCursor->GetActiveFrame().GetInstructionIndex() >= 0
+		&& pCursor->GetActiveFrame().GetInstructionIndex() < pChunk->m_Instructions.Count() );
+	if ( pChunk->m_InstructionDebugInfos.Count() >= pChunk->m_Instructions.Count() )
+		return ExecuteStraightCode<true>( pCursor, pDef, nBudget, nCurrentNodeID );
+	return ExecuteStraightCode<false>( pCursor, pDef, nBudget, nCurrentNodeID );
 }
