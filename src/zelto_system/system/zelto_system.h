@@ -10,7 +10,9 @@
 //  - start-up, connect, init, shutdown, disconnect and the record work run on the host's thread: no lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "foundation/utlhashtable.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
@@ -42,8 +44,8 @@ public:
 	int32_t GetKovoLevel() override { return 3; }
 
 	// IZeltoSystem (the first two serve IZeltoResourceRecordOwner as well).
-	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_ppDomainScopeRegistry; }
-	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable; }
+	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_DomainScopeRegistry.data(); }
+	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable.get(); }
 	void EnableMinimalDefinitionLoading() override;
 	bool IsMinimalDefinitionLoadingEnabled() override { return m_bMinimalDefinitionLoading != 0; }
 
@@ -78,8 +80,8 @@ private:
 	CZeltoTypeManager m_TypeManager;
 	uint8_t m_bMinimalDefinitionLoading = 0;
 	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> m_ResourceRecords; // by resource id
-	CZeltoDomainScopeLoader **m_ppDomainScopeRegistry;                  // ZELTO_DOMAIN_SCOPE_COUNT slots
-	CZeltoWeakHandleTable *m_pWeakHandleTable = nullptr;
+	std::array<CZeltoDomainScopeLoader *, ZELTO_DOMAIN_SCOPE_COUNT> m_DomainScopeRegistry = {};
+	std::unique_ptr<CZeltoWeakHandleTable> m_pWeakHandleTable; // from Init to Shutdown
 	uint8_t m_bTypeManagerRegistered = 0;
 };
 
