@@ -3,8 +3,11 @@
 // reach instance state in variable_instructions.h.
 //
 // Rules to keep:
-//  - the dispatch is one switch over every row of the instruction table (one dense jump table); a code past the
-//    table does nothing; a row without a branch does not build;
+//  - both dispatches, the switch of one instruction and the threaded one of straight code, are generated from the
+//    rows of the instruction table (dense tables indexed by the code); a code past the table does nothing; a row
+//    without a branch does not build; a branch is the same code in both;
+//  - straight code leaves out only what does nothing without a debugger: anything a cursor shows afterwards is what
+//    the run loop's one-by-one steps would have left (tests run both and compare);
 //  - control codes end in the cursor operation that moves the frame; no branch touches the instruction index or the
 //    advance flag itself;
 //  - COPY and CONVERT_VALUE test their register indices and CELL_INVOKE its cell, as the definition's other indices
@@ -300,9 +303,14 @@ namespace
 // (reports link to it), the budget and the end of the chunk; the current node is settled per segment (below).
 //
 // Compiled twice: for chunks whose every instruction has its debug record (the usual case) and for the others.
-// (Global common subexpression elimination merges the branches' dispatch jumps back into one: it is off here.)
+// (GCC's global common subexpression elimination merges the branches' dispatch jumps back into one: it is off here.)
+#if defined( __GNUC__ ) && !defined( __clang__ )
+#define ZELTO_THREADED_DISPATCH_FUNCTION __attribute__( ( optimize( "no-gcse" ) ) )
+#else
+#define ZELTO_THREADED_DISPATCH_FUNCTION
+#endif
 template <bool bEveryInstructionRecorded>
-__attribute__( ( optimize( "no-gcse" ) ) ) int32_t ExecuteStraightCode( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, int32_t nBudget,
+ZELTO_THREADED_DISPATCH_FUNCTION int32_t ExecuteStraightCode( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, int32_t nBudget,
 	int32_t &nCurrentNodeID )
 {
 	CZeltoRegisterFile &frame = pCursor->GetActiveFrame();
