@@ -294,26 +294,23 @@ TEST_F( Interpreter, ReinterpretTakesAValueOfTheDesiredTypeAndReportsAnyOther )
 	EXPECT_TRUE( Frame().IsRegisterDetached( 0 ) );
 }
 
-// ---- Invokes and the operations other parts of the runtime bring ----
+// ---- The operations other parts of the runtime bring ----
 
-class InterpreterInvokes : public InstructionTest
+class InterpreterPending : public InstructionTest
 {
 protected:
-	// A graph with invoke binding 0 (of no cell, for a function no domain has: its instruction became NOP) and a
-	// variable; the instructions under test are made here, as a definition with that function would hold them.
-	void LoadWithBinding()
+	// A graph with a variable; the instructions under test are made here, as a definition that uses it holds them.
+	void LoadWithVariable()
 	{
 		GraphBuilder graph;
 		graphkit::ChunkBuilder &chunk = graph.AddChunk();
 		chunk.AddRegister( "ZVAL_INT" );
-		chunk.Add( Code::LIBRARY_INVOKE ).Invoke( graph.AddInvokeBinding( "CNoSuchLib::Missing", -1, 0, 0 ) );
+		chunk.Add( Code::NOP );
 		chunk.Add( Code::RETURN_VOID );
 		graph.AddVariable( "count", "ZVAL_INT", Int( 0 ) );
-		testkit::LogCapture quiet;
 		TestInstance &instance = Instantiate( graph );
 		m_pDef = instance.GetGraphDef();
 		ASSERT_NE( m_pDef, nullptr );
-		ASSERT_EQ( m_pDef->m_Chunks[ 0 ]->m_Instructions[ 0 ].m_nCode, Code::NOP );
 		m_pCursor.reset( instance.CreateCursor( nullptr ) );
 		Frame().SetPosition( 0, 0, m_pDef->m_Chunks[ 0 ] );
 		m_pCursor->EnsureControlStorage();
@@ -322,27 +319,14 @@ protected:
 	{
 		ZGDInstruction_t instruction = m_pDef->m_Chunks[ 0 ]->m_Instructions[ 0 ];
 		instruction.m_nCode = nCode;
-		instruction.m_nInvokeBindingIndex = 0;
 		instruction.m_nReg0 = 0;
 		instruction.m_nVar = 0;
 		return instruction;
 	}
-	int32_t LastResult() const { return m_pCursor->GetControlStorage()->m_nLastResult; }
 };
 
-TEST_F( InterpreterInvokes, ACellInvokeWithoutItsCellFailsTheCursorSilently )
-{
-	LoadWithBinding();
-	testkit::LogCapture log;
-	Execute( Instruction( Code::CELL_INVOKE ) );
-	EXPECT_EQ( m_pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
-	EXPECT_EQ( LastResult(), int32_t( ZeltoCursorExecResult_t::Failed ) );
-	EXPECT_EQ( log.ChannelText( "Zelto" ), "" );
-}
-
-// Until the runtime has invokes, child cursors and instance variables, the codes that need them stop the cursor and
-// say why.
-TEST_F( InterpreterInvokes, CodesWhoseOperationIsNotThereYetFailTheCursorWithAReport )
+// Until the runtime has child cursors and instance variables, the codes that need them stop the cursor and say why.
+TEST_F( InterpreterPending, CodesWhoseOperationIsNotThereYetFailTheCursorWithAReport )
 {
 	struct Case
 	{
@@ -350,7 +334,6 @@ TEST_F( InterpreterInvokes, CodesWhoseOperationIsNotThereYetFailTheCursorWithARe
 		const char *m_pszOperation;
 	};
 	const Case kCases[] = {
-		{ Code::LIBRARY_INVOKE, "Invoke" },
 		{ Code::ZELTO_CALL_ASYNC_FIRE, "LaunchAsyncChild" },
 		{ Code::SET_VAR, "SET_VAR" },
 		{ Code::GET_VAR, "GET_VAR" },
@@ -359,11 +342,11 @@ TEST_F( InterpreterInvokes, CodesWhoseOperationIsNotThereYetFailTheCursorWithARe
 	for ( const Case &c : kCases )
 	{
 		SCOPED_TRACE( c.m_pszOperation );
-		LoadWithBinding();
+		LoadWithVariable();
 		testkit::LogCapture log;
 		Execute( Instruction( c.m_nCode ) );
 		EXPECT_EQ( m_pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
-		EXPECT_EQ( LastResult(), int32_t( ZeltoCursorExecResult_t::Failed ) );
+		EXPECT_EQ( m_pCursor->GetControlStorage()->m_nLastResult, int32_t( ZeltoCursorExecResult_t::Failed ) );
 		EXPECT_TRUE( log.Contains( std::string( "Cursor operation '" ) + c.m_pszOperation + "' is not available in this runtime" ) ) << log.AllText();
 	}
 }

@@ -123,6 +123,14 @@ int32_t CZeltoExecCursor::GetCurrentInstructionFlowNodeID() const
 	return pDebug ? int32_t( pDebug->m_nFlowNodeID ) : -1;
 }
 
+const ZeltoHostInterfaceSet_t &CZeltoExecCursor::BuildHostInterfaces()
+{
+	m_pHostInterfaces = new ZeltoHostInterfaceSet_t;
+	BuildHostInterfaceSet( *m_pHostInterfaces, *static_cast<IZeltoHost_Unknown *>( this ) );
+	BuildHostInterfaceSet( *m_pHostInterfaces, *m_pGraphInstance );
+	return *m_pHostInterfaces;
+}
+
 CZeltoCursorControlStorage &CZeltoExecCursor::EnsureControlStorage()
 {
 	if ( !m_pControlStorage )
@@ -142,11 +150,6 @@ void CZeltoExecCursor::FailUnsupported( const char *pszOperation )
 void CZeltoExecCursor::LaunchAsyncChild( int32_t, int32_t, int32_t )
 {
 	FailUnsupported( "LaunchAsyncChild" );
-}
-
-void CZeltoExecCursor::Invoke( ZeltoBindingInvokeFn_t, const CZelto_InvokeBinding &, void * )
-{
-	FailUnsupported( "Invoke" );
 }
 
 void CZeltoExecCursor::JumpToOutflow( const CZelto_OutflowConnection &, CZeltoArgumentFrame * )

@@ -10,8 +10,9 @@
 //    the run loop's one-by-one steps would have left (tests run both and compare);
 //  - control codes end in the cursor operation that moves the frame; no branch touches the instruction index or the
 //    advance flag itself;
-//  - COPY and CONVERT_VALUE test their register indices and CELL_INVOKE its cell, as the definition's other indices
-//    were checked when it was loaded (asserted in debug builds);
+//  - COPY and CONVERT_VALUE test their register indices (the invoke codes their binding and cell,
+//    invoke_instructions.h), as the definition's other indices were checked when it was loaded (asserted in debug
+//    builds);
 //  - an error that does not stop the cursor is reported (ZeltoReportExecError) and the instruction ends.
 #include "zelto_system/runtime/interpreter.h"
 
@@ -22,6 +23,8 @@
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/instruction_execution.h"
+#include "zelto_system/runtime/invoke_instructions.h"
+#include "zelto_system/runtime/register_transfer.h"
 #include "zelto_system/runtime/typed_instructions.h"
 #include "zelto_system/runtime/variable_instructions.h"
 #include "zelto_system/values/typed_array.h"
@@ -37,21 +40,6 @@ namespace
 ZELTO_INTERPRETER_INLINE bool ConditionHolds( const CZeltoInstructionExecution &x )
 {
 	return x.Read<uint8_t>( x.R0() ) != 0;
-}
-
-// The invoke binding of an invoke code, null (with the cursor failed) for an index the definition does not have.
-const CZelto_InvokeBinding *InvokeBinding( CZeltoInstructionExecution &x )
-{
-	const int32_t nIndex = x.Instruction().m_nInvokeBindingIndex;
-	const CZeltoGraphDef *pDef = x.m_pDef;
-	Assert( pDef && nIndex >= 0 && nIndex < pDef->m_InvokeBindings.Count() );
-	if ( !pDef || nIndex < 0 || nIndex >= pDef->m_InvokeBindings.Count() || !pDef->m_InvokeBindings[ nIndex ] )
-	{
-		x.m_Cursor.LogError( "Invoke binding %d does not exist", nIndex );
-		x.m_Cursor.Complete( ZeltoCursorExecResult_t::Failed );
-		return nullptr;
-	}
-	return pDef->m_InvokeBindings[ nIndex ];
 }
 
 } // namespace
@@ -148,27 +136,14 @@ template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::ZELTO_CALL_ASYN
 
 // ---- Invokes ----
 
-// The cell the binding names must exist: a definition whose cell slot is empty cannot run the node, and the cursor
-// fails without a message (the load reported the cell already).
 template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::CELL_INVOKE>( CZeltoInstructionExecution &x )
 {
-	const CZelto_InvokeBinding *pBinding = InvokeBinding( x );
-	if ( !pBinding )
-		return;
-	const int32_t nCell = pBinding->m_nCellIndex;
-	CZeltoCell_Base *pCell = nCell >= 0 && nCell < x.m_pDef->m_Cells.Count() ? x.m_pDef->m_Cells[ nCell ] : nullptr;
-	if ( !pCell )
-	{
-		x.m_Cursor.Complete( ZeltoCursorExecResult_t::Failed );
-		return;
-	}
-	x.m_Cursor.Invoke( x.Instruction().m_pfnInvoke, *pBinding, pCell );
+	ZeltoExecuteCellInvoke( &x.m_Cursor, x.m_pDef, x.m_pInstruction );
 }
 
 template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<Code::LIBRARY_INVOKE>( CZeltoInstructionExecution &x )
 {
-	if ( const CZelto_InvokeBinding *pBinding = InvokeBinding( x ) )
-		x.m_Cursor.Invoke( x.Instruction().m_pfnInvoke, *pBinding, nullptr );
+	ZeltoExecuteLibraryInvoke( &x.m_Cursor, x.m_pDef, x.m_pInstruction );
 }
 
 // ---- Data movement ----

@@ -1,18 +1,10 @@
 // The register file: binding frames to chunks and the register accessors.
 #include "zelto_system/runtime/register_file.h"
 
-#include "kovo0/bufferstring.h"
 #include "kovo0/memalloc.h"
-#include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/values/typed_value.h"
-#include "zelto_system/values/value_convert.h"
 
-namespace
-{
-
-const CZeltoValueFullType g_NoRegisterType;
-
-} // namespace
+const CZeltoValueFullType CZeltoRegisterFile::s_NoRegisterType;
 
 CZeltoRegisterFile::CZeltoRegisterFile() : m_pBytes( m_InlineBytes ), m_pReturnValue( new CZeltoVariant ) {}
 
@@ -94,30 +86,12 @@ void CZeltoRegisterFile::ResetReturnValue()
 	m_pReturnValue->Reset();
 }
 
-const CZeltoValueFullType &CZeltoRegisterFile::GetRegisterType( int r ) const
-{
-	return IsValidRegister( r ) ? m_pChunk->m_Registers[ r ].m_Type : g_NoRegisterType;
-}
-
 void CZeltoRegisterFile::ReadRegisterToValue( int r, CZeltoVariant &value ) const
 {
 	if ( !IsValidRegister( r ) )
 		return;
 	const CZeltoValueFullType &type = m_pChunk->m_Registers[ r ].m_Type;
 	ZeltoCopyTypedValueToVariant( type, RegisterAddress( r ), type, &value );
-}
-
-const void *CZeltoRegisterFile::GetRegisterAddress( int r ) const
-{
-	return IsValidRegister( r ) ? RegisterAddress( r ) : nullptr;
-}
-
-void *CZeltoRegisterFile::GetRegisterAddressForWrite( int r )
-{
-	if ( !IsValidRegister( r ) )
-		return nullptr;
-	m_DetachedRegisters.Clear( r );
-	return RegisterAddress( r );
 }
 
 void CZeltoRegisterFile::WriteRegisterFromValue( int r, const void *pData )
@@ -157,25 +131,4 @@ void CZeltoRegisterFile::ResetRegisterValue( int r )
 	const CZeltoValueFullType &type = m_pChunk->m_Registers[ r ].m_Type;
 	ZeltoDestroyTypedValue( type, RegisterAddress( r ) );
 	ZeltoInitDefaultValue( type.m_nType, RegisterAddress( r ) );
-}
-
-void ZeltoReinterpretInstance( CZeltoRegisterFile &frame, int d, int s )
-{
-	if ( !frame.IsValidRegister( d ) || !frame.IsValidRegister( s ) )
-		return;
-	const CZeltoValueFullType &source = frame.GetRegisterType( s );
-	const CZeltoValueFullType &target = frame.GetRegisterType( d );
-	const void *pValue = frame.GetRegisterAddress( s );
-	if ( ZeltoIsValueOfFullType( source, pValue, target ) )
-	{
-		void *pTarget = frame.GetRegisterAddressForWrite( d );
-		if ( const ZeltoValueConverter_t *pConverter = ZeltoFindValueConverter( source, target, true ) )
-			pConverter->m_pfnConvert( source, pValue, target, pTarget );
-		return;
-	}
-	CBufferStringN<64> actual, original, desired;
-	source.GetRuntimeType( pValue ).GetText( actual );
-	source.GetText( original );
-	target.GetText( desired );
-	ZeltoReportExecError( "Cannot reinterpret instance (actual: %s) from (original) %s to (desired) %s", actual.Get(), original.Get(), desired.Get() );
 }

@@ -62,8 +62,14 @@ public:
 	void SetPosition( int32_t c, int32_t i, const CZelto_Chunk *pChunk );
 
 	void ReadRegisterToValue( int r, CZeltoVariant &value ) const;
-	const void *GetRegisterAddress( int r ) const;
-	void *GetRegisterAddressForWrite( int r );
+	const void *GetRegisterAddress( int r ) const { return IsValidRegister( r ) ? RegisterAddress( r ) : nullptr; }
+	void *GetRegisterAddressForWrite( int r )
+	{
+		if ( !IsValidRegister( r ) )
+			return nullptr;
+		m_DetachedRegisters.Clear( r );
+		return RegisterAddress( r );
+	}
 	void WriteRegisterFromValue( int r, const void *pData );
 
 	// The storage as the interpreter's typed codes address it (valid while the frame stays bound to its chunk).
@@ -73,7 +79,7 @@ public:
 	bool IsValidRegister( int r ) const { return m_pChunk && r >= 0 && r < m_pChunk->m_Registers.Count(); }
 	int GetRegisterCount() const { return m_pChunk ? m_pChunk->m_Registers.Count() : 0; }
 	// The register's full type (the invalid type for an invalid index).
-	const CZeltoValueFullType &GetRegisterType( int r ) const;
+	const CZeltoValueFullType &GetRegisterType( int r ) const { return IsValidRegister( r ) ? m_pChunk->m_Registers[ r ].m_Type : s_NoRegisterType; }
 	bool IsRegisterDetached( int r ) const { return IsValidRegister( r ) && m_DetachedRegisters.IsBitSet( r ); }
 	// DETACH_REGISTER: the register's value is dead from now on.
 	void MarkRegisterDetached( int r );
@@ -104,6 +110,8 @@ private:
 	void DestroyRegisterValues();
 	void ReserveBytes( int32_t nSize, uint64_t nAlignment );
 
+	static const CZeltoValueFullType s_NoRegisterType;
+
 	int32_t m_nChunkIndex = -1;
 	int32_t m_nInstructionIndex = 0;
 	const CZelto_Chunk *m_pChunk = nullptr;
@@ -115,9 +123,3 @@ private:
 	CBitVecDynamic m_DetachedRegisters;
 	CZeltoVariant *m_pReturnValue;
 };
-
-// REINTERPRET_INSTANCE: when the value in register s may be taken as register d's type (the host judges handles by
-// what they name), clears d's detached bit and converts the value into d (a handle of another class is cast: it stays
-// when it names an object of d's class, else d gets the invalid handle). Otherwise reports the three types and leaves
-// d as it is. Nothing happens when either index is not a register.
-void ZeltoReinterpretInstance( CZeltoRegisterFile &frame, int d, int s );
