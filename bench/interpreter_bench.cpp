@@ -15,7 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include "engine/schema_service.h"
+#include "bench_module.h"
+
 #include "foundation/documents/ov3.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
@@ -23,12 +24,8 @@
 #include "kovo0/utlbuffer.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/interfaces/zelto_system_interface.h"
-#include "zelto_system/module/module_init.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
-#include "zelto_system/system/zelto_system.h"
-#include "zelto_system/values/schema_registration.h"
 
 namespace
 {
@@ -112,12 +109,6 @@ function loop( n )
 end
 )";
 
-class CQuietLog : public ILoggingListener
-{
-public:
-	void Log( const LoggingRecord_t & ) override {}
-};
-
 class CBenchInstance final : public CBaseZeltoGraphInstance
 {
 public:
@@ -129,10 +120,6 @@ struct BenchWorld_t
 {
 	BenchWorld_t()
 	{
-		LoggingSystem_PushListener( &m_Quiet, false );
-		ZeltoModuleStaticInit();
-		InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Schema );
-		g_pZeltoSystem = ZeltoGetSystemObject();
 		CUtlBuffer buffer( kGraphDocument, int( sizeof( kGraphDocument ) - 1 ), CUtlBuffer::READ_ONLY );
 		CBufferString error;
 		if ( !LoadOV3( &m_Arena, &error, buffer, &OV3_FORMAT_VZELTO_C2, "bench/loop.vzelto", 0 ) )
@@ -156,8 +143,7 @@ struct BenchWorld_t
 			&& code[ 11 ].m_nCode == Code::LT_INT;
 	}
 
-	CQuietLog m_Quiet;
-	CSchemaService m_Schema;
+	CBenchModule m_Module;
 	COV3Arena m_Arena;
 	ResourceNameRecord_t m_Name{ "bench/loop.vzelto" };
 	ResourceBinding_t m_Binding{ nullptr, &m_Name, 0, { 1 } };
