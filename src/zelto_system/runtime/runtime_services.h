@@ -31,6 +31,10 @@ public:
 	// Resumes a yielded cursor at the target (a copy of it) in a frame update of its clock scope, under the handle
 	// of the yield token its resume just took.
 	virtual void QueueYieldResumeEvent( CZeltoExecCursor *pCursor, const CZelto_OutflowConnection &target ) {}
+	// False when RecordExecutionHistory does nothing for a cursor whose instance has no debugger (as the system's
+	// does): the run loop may then leave the call out for such cursors. An implementation that records for every
+	// instance keeps the default.
+	virtual bool RecordsHistoryWithoutDebugger() const { return true; }
 
 protected:
 	~IZeltoRuntimeServices() = default;
