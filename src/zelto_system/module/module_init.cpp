@@ -6,6 +6,7 @@
 #include "kovo0/memalloc.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/cells/cursor_funcs.h"
+#include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/module/resource_manifests.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/module/schema_scopes.h"
@@ -26,6 +27,7 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
 	ZeltoCursorTagCells_Register();
+	ZeltoYieldWaitCells_Register();
 	ZeltoRuntimeLib_StaticInit();
 	ZeltoCursorYield_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
