@@ -11,8 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_module.h"
+
 #include "zelto_system/graphdef/cell_base.h"
-#include "zelto_system/module/module_init.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/runtime_services.h"
@@ -132,7 +133,7 @@ public:
 
 void RunFrames( benchmark::State &state, bool bLinear )
 {
-	ZeltoModuleStaticInit();
+	static CBenchModule s_Module;
 	const int nCursors = int( state.range( 0 ) );
 	const int nPerInstance = state.range( 1 ) ? 100 : nCursors;
 	CZeltoFrameScheduler scheduler;
