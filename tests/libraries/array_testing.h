@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "kovo0/utlstring.h"
+#include "runtime/runtime_testing.h"
 #include "zelto_system/libraries/array_library.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/values/typed_array.h"
@@ -26,24 +27,9 @@ inline CZeltoValueFullType ArrayOf( ZeltoValueType_t nElement, const char *pszNa
 	return type;
 }
 
-inline CZeltoVariant IntValue( int32_t n )
-{
-	CZeltoVariant value;
-	value.SetInt( n );
-	return value;
-}
-inline CZeltoVariant FloatValue( float fl )
-{
-	CZeltoVariant value;
-	value.SetFloat( fl );
-	return value;
-}
-inline CZeltoVariant TextValue( const char *pszText )
-{
-	CZeltoVariant value;
-	value.SetString( pszText );
-	return value;
-}
+using runtime_testing::FloatValue;
+using runtime_testing::IntValue;
+using runtime_testing::TextValue;
 
 // An array value of one full type (the null array until something is put in), holding its own reference.
 class ArrayValue

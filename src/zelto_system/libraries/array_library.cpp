@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/documents/ov3_node.h"
+#include "kovo0/dbg.h"
 #include "kovo0/random.h"
 #include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/runtime/argument_frame.h"
@@ -38,13 +39,19 @@ class CArrayArgument
 {
 public:
 	// Reads argument i's type and block; nothing is taken yet (a second argument may read the same value first).
-	CArrayArgument( const CZeltoArgumentFrame &frame, int32_t i ) : m_Type( TypeOf( frame, i ) )
+	CArrayArgument( const CZeltoArgumentFrame &frame, int32_t i )
+		: m_Type( TypeOf( frame, i ) ), m_ElementType( ZeltoTypedArray_GetElementType( m_Type ) ),
+		  m_ElementRow( ZeltoGetValueStorageInfo( m_ElementType.m_nType ) )
 	{
 		if ( IsArray( frame.GetArgumentFullType( i ) ) )
 			m_ppValue = static_cast<ZeltoTypedArrayHeader_t **>( frame.GetArgumentValue( i ) );
 		m_pBlock = m_ppValue ? *m_ppValue : nullptr;
 	}
-	~CArrayArgument() { ZeltoTypedArray_Release( &m_pBlock, m_Type ); }
+	~CArrayArgument()
+	{
+		if ( m_pBlock )
+			ZeltoTypedArray_Release( &m_pBlock, m_Type );
+	}
 	CArrayArgument( const CArrayArgument & ) = delete;
 	CArrayArgument &operator=( const CArrayArgument & ) = delete;
 
@@ -61,14 +68,23 @@ public:
 	}
 
 	const CZeltoValueFullType &Type() const { return m_Type; }
-	const CZeltoValueFullType &ElementType() const { return ZeltoTypedArray_GetElementType( m_Type ); }
+	const CZeltoValueFullType &ElementType() const { return m_ElementType; }
+	// How the elements are stored (plain data is moved bytewise).
+	const ZeltoValueStorageInfo_t &ElementRow() const { return m_ElementRow; }
 	int32_t Count() const { return ZeltoTypedArray_GetCount( m_pBlock ); }
-	ZeltoTypedArrayHeader_t *Block() const { return m_pBlock; }
 	ZeltoTypedArrayHeader_t **Reference() { return &m_pBlock; }
-	void *At( int32_t i ) const { return ZeltoTypedArray_GetElement( m_pBlock, m_Type, i ); }
+	void *At( int32_t i ) const
+	{
+		Assert( m_pBlock && i >= 0 && i < m_pBlock->m_nCount );
+		return static_cast<char *>( m_pBlock->m_pElements ) + size_t( i ) * m_ElementRow.m_nSize;
+	}
 
 	// The array the call may change: a private copy when the block is shared, a new empty block for none.
-	void MakeUnique() { ZeltoTypedArray_MakeUnique( &m_pBlock, m_Type ); }
+	void MakeUnique()
+	{
+		if ( !m_pBlock || m_pBlock->m_nRefCount > 1 )
+			ZeltoTypedArray_MakeUnique( &m_pBlock, m_Type );
+	}
 	void Resize( int32_t nCount ) { ZeltoTypedArray_Resize( m_pBlock, m_Type, nCount ); }
 
 	// Hands the call's reference on as result 0 (under the array's full type); whatever the result held goes.
@@ -77,7 +93,8 @@ public:
 		ZeltoTypedArrayHeader_t **ppResult = static_cast<ZeltoTypedArrayHeader_t **>( results.PrepareReturnValue( kResultName, m_Type ) );
 		if ( !ppResult )
 			return;
-		ZeltoTypedArray_Release( ppResult, m_Type );
+		if ( *ppResult )
+			ZeltoTypedArray_Release( ppResult, m_Type );
 		*ppResult = m_pBlock;
 		m_pBlock = nullptr;
 	}
@@ -91,6 +108,8 @@ private:
 	}
 
 	const CZeltoValueFullType &m_Type;
+	const CZeltoValueFullType &m_ElementType;
+	const ZeltoValueStorageInfo_t &m_ElementRow;
 	ZeltoTypedArrayHeader_t **m_ppValue = nullptr;
 	ZeltoTypedArrayHeader_t *m_pBlock = nullptr;
 };
@@ -114,7 +133,21 @@ void WriteIntResult( CZeltoArgumentFrame &results, int32_t n )
 		*static_cast<int32_t *>( pResult ) = n;
 }
 
-// The element argument i, copied: writing the array cannot change it, whatever it was read from.
+// Copies an element value of the array's element type (plain data of the common sizes without a call).
+inline void CopyElement( const CZeltoValueFullType &elementType, const ZeltoValueStorageInfo_t &row, const void *pSource, void *pTarget )
+{
+	if ( row.m_nKind != ZVAL_STORAGE_PLAIN )
+		ZeltoCopyTypedValue( elementType, pSource, pTarget );
+	else if ( row.m_nSize == 4 )
+		memcpy( pTarget, pSource, 4 );
+	else if ( row.m_nSize == 8 )
+		memcpy( pTarget, pSource, 8 );
+	else
+		memcpy( pTarget, pSource, row.m_nSize );
+}
+
+// The element argument i. It is read where the frame holds it: nothing a call changes can reach it (an array is
+// changed in a block the call holds, and the result is written last).
 class CElementArgument
 {
 public:
@@ -125,12 +158,16 @@ public:
 		if ( !pType || !pValue )
 			return;
 		if ( pType->m_nType == ZVAL_VARIANT )
-			m_Value.CopyFrom( *static_cast<const CZeltoVariant *>( pValue ) );
+		{
+			m_pVariant = static_cast<const CZeltoVariant *>( pValue );
+			m_pType = &m_pVariant->GetType();
+			m_pValue = m_pVariant->GetDataPointer();
+		}
 		else
 		{
 			// A frame that types the element itself (no signature).
-			m_Value.SetType( *pType );
-			ZeltoCopyTypedValue( *pType, pValue, m_Value.GetDataPointer() );
+			m_pType = pType;
+			m_pValue = pValue;
 		}
 	}
 
@@ -138,16 +175,21 @@ public:
 	// variants holds whole variants, so any element goes into one, as the variant it came in.
 	const void *For( const CZeltoValueFullType &elementType ) const
 	{
-		if ( m_Value.GetType().IsAssignableTo( elementType ) )
-			return m_Value.GetDataPointer();
+		if ( m_pType && ( *m_pType == elementType || m_pType->IsAssignableTo( elementType ) ) )
+			return m_pValue;
 		if ( elementType.m_nType == ZVAL_VARIANT )
-			return &m_Value;
+			return m_pVariant ? static_cast<const void *>( m_pVariant ) : &s_EmptyVariant;
 		return nullptr;
 	}
 
 private:
-	CZeltoVariant m_Value;
+	static const CZeltoVariant s_EmptyVariant;
+	const CZeltoVariant *m_pVariant = nullptr;
+	const CZeltoValueFullType *m_pType = nullptr;
+	const void *m_pValue = nullptr;
 };
+
+const CZeltoVariant CElementArgument::s_EmptyVariant;
 
 // A new count of a + nMore elements, or -1 (reported) when it passes the header's range.
 int64_t GrownCount( const char *pszFunction, int64_t nCount, int64_t nMore )
@@ -164,7 +206,7 @@ template <typename Fn> void RemoveElementsWhere( CArrayArgument &a, Fn &&bRemove
 {
 	const int32_t nCount = a.Count();
 	const CZeltoValueFullType &elementType = a.ElementType();
-	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( elementType.m_nType );
+	const ZeltoValueStorageInfo_t &row = a.ElementRow();
 	int32_t nKept = 0;
 	for ( int32_t i = 0; i < nCount; ++i )
 	{
@@ -284,7 +326,7 @@ ARRAYLIB_INVOKE( ArrayAppend )
 		a.Resize( nCount + 1 );
 		// A refused element still leaves the array grown, by a default element.
 		if ( const void *pValue = element.For( a.ElementType() ) )
-			ZeltoCopyTypedValue( a.ElementType(), pValue, a.At( nCount ) );
+			CopyElement( a.ElementType(), a.ElementRow(), pValue, a.At( nCount ) );
 		else
 			ZeltoReportExecError( "Bad reinterpret on ArrayAppend" );
 	}
@@ -308,7 +350,7 @@ ARRAYLIB_INVOKE( ArrayInsert )
 		a.MakeUnique();
 		a.Resize( nCount + 1 );
 		const CZeltoValueFullType &elementType = a.ElementType();
-		const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( elementType.m_nType );
+		const ZeltoValueStorageInfo_t &row = a.ElementRow();
 		if ( row.m_nKind == ZVAL_STORAGE_PLAIN )
 		{
 			if ( nIndex < nCount )
@@ -321,7 +363,7 @@ ARRAYLIB_INVOKE( ArrayInsert )
 		}
 		// A refused element leaves the element that was at nIndex in both places (the default at the end).
 		if ( const void *pValue = element.For( elementType ) )
-			ZeltoCopyTypedValue( elementType, pValue, a.At( nIndex ) );
+			CopyElement( elementType, row, pValue, a.At( nIndex ) );
 		else
 			ZeltoReportExecError( "Bad reinterpret on ArrayInsert" );
 	}
@@ -383,7 +425,7 @@ ARRAYLIB_INVOKE( ArrayConcatenate )
 			a.MakeUnique();
 			a.Resize( nCountA + nCountB );
 			const CZeltoValueFullType &elementType = a.ElementType();
-			const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( elementType.m_nType );
+			const ZeltoValueStorageInfo_t &row = a.ElementRow();
 			if ( row.m_nKind == ZVAL_STORAGE_PLAIN )
 			{
 				if ( nCountB > 0 )
@@ -430,10 +472,27 @@ ARRAYLIB_INVOKE( ArrayFindElementMatching )
 	if ( const void *pValue = element.For( elementType ) )
 	{
 		const int32_t nCount = a.Count();
-		for ( int32_t i = 0; i < nCount && nFound < 0; ++i )
+		if ( elementType.m_nType == ZVAL_INT && nCount > 0 )
 		{
-			if ( ZeltoTypedValuesEqual( elementType, a.At( i ), pValue ) )
-				nFound = i;
+			// Integers are equal exactly when they are the same number: one tight loop in place of a call per element.
+			const int32_t *pElements = static_cast<const int32_t *>( a.At( 0 ) );
+			const int32_t nWanted = *static_cast<const int32_t *>( pValue );
+			for ( int32_t i = 0; i < nCount; ++i )
+			{
+				if ( pElements[ i ] == nWanted )
+				{
+					nFound = i;
+					break;
+				}
+			}
+		}
+		else
+		{
+			for ( int32_t i = 0; i < nCount && nFound < 0; ++i )
+			{
+				if ( ZeltoTypedValuesEqual( elementType, a.At( i ), pValue ) )
+					nFound = i;
+			}
 		}
 	}
 	else
