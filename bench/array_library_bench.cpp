@@ -94,7 +94,6 @@ ZeltoTypedArrayHeader_t *MakeInts( const CZeltoValueFullType &type, int32_t nCou
 
 void BM_ArrayAppend_Library( benchmark::State &state )
 {
-	ZeltoModuleStaticInit();
 	ZeltoTypedArrayHeader_t *pArray = nullptr;
 	BoundCall_t call( "CZeltoArraylib::ArrayAppend", &pArray );
 	int32_t *pElement = call.SetElement( 1, 0 );
@@ -184,7 +183,6 @@ BENCHMARK( BM_ArrayAppend_LibraryInvoke )->Unit( benchmark::kMillisecond );
 
 void BM_ArrayShuffle_Library( benchmark::State &state )
 {
-	ZeltoModuleStaticInit();
 	ZeltoTypedArrayHeader_t *pArray = MakeInts( IntArrayType(), kSearchCount );
 	BoundCall_t call( "CZeltoArraylib::ArrayShuffle", &pArray );
 	RandomSeed( 1 );
@@ -221,7 +219,6 @@ BENCHMARK( BM_StdVector_Shuffle )->Unit( benchmark::kMicrosecond );
 
 void BM_ArrayFind_Library( benchmark::State &state )
 {
-	ZeltoModuleStaticInit();
 	ZeltoTypedArrayHeader_t *pArray = MakeInts( IntArrayType(), kSearchCount );
 	BoundCall_t call( "CZeltoArraylib::ArrayFindElementMatching", &pArray );
 	call.SetElement( 1, kSearchCount - 1 );
@@ -261,6 +258,7 @@ int main( int argc, char **argv )
 	benchmark::Initialize( &argc, argv );
 	if ( benchmark::ReportUnrecognizedArguments( argc, argv ) )
 		return 1;
+	CBenchModule module;
 	bench::CRatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks( &reporter );
 	reporter.PrintRatio( "BM_ArrayAppend_Library", "BM_StdVector_PushBack", "append, library function / push_back", " (aim: within 3)" );

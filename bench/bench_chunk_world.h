@@ -1,5 +1,5 @@
-// Shared by the benchmarks that run instructions of a loaded chunk: the module started with the engine services'
-// schema service and handle utilities, a definition of the domain "BenchDomain" loaded from its document text, an
+// Shared by the benchmarks that run instructions of a loaded chunk (with the module started first, bench_module.h):
+// the engine services' handle utilities, a definition of the domain "BenchDomain" loaded from its document text, an
 // instance over it and a cursor whose frame is bound to chunk 0; and a console reporter that keeps each benchmark's
 // time for the ratios a program prints at the end.
 #pragma once
@@ -11,8 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_module.h"
 #include "engine/resource_handle_service.h"
-#include "engine/schema_service.h"
 #include "foundation/documents/ov3.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
@@ -21,13 +21,9 @@
 #include "kovo0/utlbuffer.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/interfaces/zelto_system_interface.h"
-#include "zelto_system/module/module_init.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/system/engine_interfaces.h"
-#include "zelto_system/system/zelto_system.h"
-#include "zelto_system/values/schema_registration.h"
 
 namespace bench
 {
@@ -45,12 +41,6 @@ public:
 	const char *GetDomainName() const override { return "BenchDomain"; }
 };
 
-class CQuietLog : public ILoggingListener
-{
-public:
-	void Log( const LoggingRecord_t & ) override {}
-};
-
 // The module with the definition loaded, an instance over it, and a cursor whose frame is bound to chunk 0 (null
 // when the definition did not load or its first instruction is not a LIBRARY_INVOKE). Bindings a benchmark declares
 // are registered before the loader builds its maps.
@@ -59,10 +49,6 @@ struct ChunkWorld_t
 	ChunkWorld_t( const char *pszDocument, size_t nLength, const char *pszResourceName, ZeltoFunctionBindingRegistration_t *pBindings = nullptr )
 		: m_Name{ pszResourceName }
 	{
-		LoggingSystem_PushListener( &m_Quiet, false );
-		ZeltoModuleStaticInit();
-		InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Schema );
-		g_pZeltoSystem = ZeltoGetSystemObject();
 		g_pResourceHandleUtils = &m_Handles;
 		if ( pBindings )
 			ZeltoRegisterFunctionBindings( pBindings );
@@ -84,8 +70,6 @@ struct ChunkWorld_t
 	const ZGDInstruction_t &Instruction( int i ) const { return m_pDef->m_Chunks[ 0 ]->m_Instructions[ i ]; }
 	CZeltoRegisterFile &Frame() { return m_pCursor->GetActiveFrame(); }
 
-	CQuietLog m_Quiet;
-	CSchemaService m_Schema;
 	CResourceHandleUtils m_Handles;
 	CBenchDomainLoader m_Loader;
 	COV3Arena m_Arena;

@@ -127,6 +127,7 @@ int main( int argc, char **argv )
 	benchmark::Initialize( &argc, argv );
 	if ( benchmark::ReportUnrecognizedArguments( argc, argv ) )
 		return 1;
+	CBenchModule module;
 	bench::CRatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks( &reporter );
 	reporter.PrintRatio( "BM_LibraryInvoke", "BM_StdFunction", "LIBRARY_INVOKE / std::function", " (aim: under 4)" );
