@@ -192,3 +192,47 @@ TEST_F( ArrayInvoke, ARegisterConcatenatedWithItselfIsDoubled )
 }
 
 } // namespace
+
+namespace
+{
+
+// A whole run: the interpreter dispatches LIBRARY_INVOKE to the library like any other instruction.
+class ArrayGraphRun : public RuntimeTest
+{
+protected:
+	ArrayGraphRun()
+	{
+		m_Loader.LinkRegistration();
+		m_Loader.EnsureMapsBuilt();
+	}
+	CZeltoDomainScopeLoader m_Loader{ ZELTO_DOMAIN_SCOPE_TEST };
+};
+
+//   I0 x := 5, I1 to I3 a := ArrayAppend( a (movable), x ), I4 c := ArrayCount( a ), I5 return c
+TEST_F( ArrayGraphRun, AppendsAndACountInOneRun )
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	const int a = chunk.AddRegister( "ZVAL_ARRAY:ZVAL_INT", "a" );
+	const int x = chunk.AddRegister( "ZVAL_INT", "x" );
+	const int c = chunk.AddRegister( "ZVAL_INT", "c" );
+	chunk.Add( Code::GET_CONST ).R0( x ).Const( graph.AddConstant( "ZVAL_INT", Int( 5 ) ) ).Node( 1 );
+	const auto invoke = [ & ]( const char *pszFunction, const graphkit::Doc &map ) {
+		const int i = chunk.InstructionCount();
+		chunk.Add( Code::LIBRARY_INVOKE ).Invoke( graph.AddInvokeBinding( pszFunction, -1, 0, i, map ) ).Node( 10 + i );
+	};
+	const std::pair<std::string, graphkit::Doc> inA = { "a", Int( a ) };
+	for ( int n = 0; n < 3; ++n )
+		invoke( "CZeltoArraylib::ArrayAppend", Map( { inA, { "element", Int( x ) } }, { { "retval", Int( a ) } }, { inA } ) );
+	invoke( "CZeltoArraylib::ArrayCount", Map( { inA }, { { "retval", Int( c ) } } ) );
+	chunk.Add( Code::RETURN_VALUE ).R0( c ).Node( 20 );
+
+	TestInstance &instance = Instantiate( graph );
+	CZeltoVariant result;
+	CursorPtr pCursor( RunNew( instance, 0, 0, &result ) );
+	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
+	ASSERT_EQ( result.GetValueType(), ZVAL_INT );
+	EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), 3 );
+}
+
+} // namespace
