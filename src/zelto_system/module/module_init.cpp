@@ -7,6 +7,7 @@
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/cells/yield_wait_cells.h"
+#include "zelto_system/libraries/array_library.h"
 #include "zelto_system/module/resource_manifests.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/module/schema_scopes.h"
@@ -28,6 +29,7 @@ void ZeltoModuleStaticInit()
 	ZeltoResourceManifests_StaticInit();
 	ZeltoCursorTagCells_Register();
 	ZeltoYieldWaitCells_Register();
+	ZeltoArraylib_Register();
 	ZeltoRuntimeLib_StaticInit();
 	ZeltoCursorYield_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
