@@ -15,6 +15,7 @@
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/interpreter.h"
+#include "zelto_system/runtime/runtime_breakpoint.h"
 #include "zelto_system/runtime/runtime_services.h"
 
 namespace

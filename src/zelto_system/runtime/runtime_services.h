@@ -10,6 +10,8 @@
 
 class CBaseZeltoGraphInstance;
 class CZeltoExecCursor;
+class CZeltoVariant;
+struct ZeltoSymbol_t;
 struct ResourceBinding_t;
 struct ZeltoBreakpoint_t;
 struct ZeltoCursorHandle_t;
@@ -27,6 +29,16 @@ public:
 	virtual void OnCursorDestroyed( CZeltoExecCursor *pCursor ) = 0;
 	// Tells the observer of a handle, in its own frame update, that the subject cursor ended (or changed) with a result.
 	virtual void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) = 0;
+
+	// The registry's side of an instance's life; the standard services keep no registry. An instance that registers
+	// with id 0 may be given an id here.
+	virtual void InstanceCreated( CBaseZeltoGraphInstance *pInstance ) {}
+	virtual void InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) {}
+	// A host write of an observable variable, delivered to its listeners in the frame update of the clock scope.
+	virtual void QueueObservableVariableSourceChangedEvent( const ZeltoSymbol_t &clockScope, CBaseZeltoGraphInstance *pInstance,
+		int32_t nVar, const CZeltoVariant &previous, const CZeltoVariant &current )
+	{
+	}
 
 protected:
 	~IZeltoRuntimeServices() = default;

@@ -4,12 +4,14 @@
 #include "engine/schema_interface.h"
 #include "foundation/interface_registry.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/values/weak_handle_table.h"
 
 namespace
 {
 CZeltoSystem *s_pSystem = nullptr;
+IZeltoRuntimeServices *s_pRuntimeServices = nullptr;
 } // namespace
 
 CZeltoSystem::CZeltoSystem() : m_ppDomainScopeRegistry( new CZeltoDomainScopeLoader *[ ZELTO_DOMAIN_SCOPE_COUNT ]() ) {}
@@ -30,6 +32,8 @@ CZeltoSystem::~CZeltoSystem()
 		ZeltoInstallResourceRecordOwner( nullptr );
 	if ( g_pZeltoSystem == this )
 		g_pZeltoSystem = nullptr;
+	if ( s_pRuntimeServices && ZeltoRuntimeServices() == s_pRuntimeServices )
+		ZeltoInstallRuntimeServices( nullptr );
 }
 
 bool CZeltoSystem::Init()
@@ -111,6 +115,8 @@ void ZeltoSystemStaticInit()
 	s_pSystem = &s_System;
 	ZeltoInstallSystem( &s_System );
 	ZeltoInstallResourceRecordOwner( &s_System );
+	s_pRuntimeServices = ZeltoCreateSystemRuntimeServices( s_System );
+	ZeltoInstallRuntimeServices( s_pRuntimeServices );
 
 	static InterfaceFactoryNode_t s_FactoryNode = { &ZeltoSystemFactory, ZELTO_SYSTEM_INTERFACE_VERSION, nullptr };
 	InterfaceFactory_Register( &s_FactoryNode );
