@@ -8,6 +8,7 @@
 #include "foundation/interface_registry.h"
 
 #include <cstring>
+#include <memory>
 
 #include "kovo0/dbg.h"
 #include "kovo0/sorttools.h"
@@ -118,19 +119,19 @@ void RunPostConnectCallbacks()
 	// The usual handful of callbacks fits on the stack; a longer list goes to the heap.
 	constexpr int32_t kInlineCount = 64;
 	CPostConnectCallback *inlineCallbacks[ kInlineCount ];
-	// Leaves the run's record and frees the array however the run ends (a test's fatal-error hook may unwind).
+	std::unique_ptr<CPostConnectCallback *[]> heapCallbacks;
+	if ( nCount > kInlineCount )
+		heapCallbacks = std::make_unique_for_overwrite<CPostConnectCallback *[]>( size_t( nCount ) );
+	// Leaves the run's record however the run ends (a test's fatal-error hook may unwind).
 	struct RunScope_t
 	{
 		PostConnectRun_t m_Run;
-		CPostConnectCallback **m_ppInline;
 		~RunScope_t()
 		{
 			if ( s_pRunning == &m_Run )
 				s_pRunning = m_Run.m_pOuter;
-			if ( m_Run.m_ppCallbacks != m_ppInline )
-				delete[] m_Run.m_ppCallbacks;
 		}
-	} scope{ { nCount <= kInlineCount ? inlineCallbacks : new CPostConnectCallback *[ nCount ], 0, s_pRunning }, inlineCallbacks };
+	} scope{ { heapCallbacks ? heapCallbacks.get() : inlineCallbacks, 0, s_pRunning } };
 	CPostConnectCallback **ppCallbacks = scope.m_Run.m_ppCallbacks;
 
 	int32_t nCopied = 0;

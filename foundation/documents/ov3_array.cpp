@@ -1,7 +1,11 @@
 // Document arrays: element storage, growth, packed number arrays and their normalisation.
 #include "foundation/documents/ov3_array.h"
 
+#include <bit>
+#include <type_traits>
+
 #include "foundation/documents/ov3_arena.h"
+#include "foundation/documents/ov3_value_walk.h"
 #include "kovo0/dbg.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/splitstring.h"
@@ -12,36 +16,12 @@ namespace
 // Payload of the element node for value i of a packed kind: floats widened, integers extended as the kind says.
 uint64_t PackedElementPayload( const OV3PackedKind_t &kind, const char *pValues, int i )
 {
-	const char *p = pValues + size_t( i ) * kind.m_nElementBytes;
-	if ( kind.m_bFloat )
-	{
-		if ( kind.m_nElementBytes == 4 )
-		{
-			float fl;
-			memcpy( &fl, p, 4 );
-			return std::bit_cast<uint64_t>( double( fl ) );
-		}
-		double fl;
-		memcpy( &fl, p, 8 );
-		return std::bit_cast<uint64_t>( fl );
-	}
-	switch ( kind.m_nElementBytes )
-	{
-	case 1:
-		return uint8_t( *p );
-	case 2:
-	{
-		int16_t n;
-		memcpy( &n, p, 2 );
-		return uint64_t( int64_t( n ) );
-	}
-	default:
-	{
-		int32_t n;
-		memcpy( &n, p, 4 );
-		return uint64_t( int64_t( n ) );
-	}
-	}
+	return OV3VisitPackedValue( kind, pValues, uint32_t( i ), []( auto value ) {
+		if constexpr ( std::is_floating_point_v<decltype( value )> )
+			return std::bit_cast<uint64_t>( double( value ) );
+		else
+			return uint64_t( int64_t( value ) );
+	} );
 }
 
 // Where the values of a packed node are: its heap block, or its payload word.

@@ -1,64 +1,80 @@
-// Text form of document values: plain one-line texts and bracketed placeholders.
+// Text form of document values: plain one-line texts (through the shared value walk) and bracketed placeholders.
 #include "foundation/documents/ov3_text.h"
 
-#include <bit>
 #include <cinttypes>
-#include <cstring>
+#include <type_traits>
 
 #include "foundation/documents/ov3_table.h"
+#include "foundation/documents/ov3_value_walk.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/utlstring.h"
 
 namespace
 {
-// Appends the values of a packed array of 1 to 4 elements, separated by single blanks.
-void AppendPackedValues( const Orvane3 &node, const OV3PackedKind_t &kind, CBufferString &out )
+// The plain form of a node, appended to the output: true when the node has one. Nodes without a plain form write
+// nothing here; the caller writes their placeholder.
+class CPlainText
 {
-	uint32_t nElementBytes = 0;
-	uint8_t nElementSubtype = 0;
-	const char *pValues = static_cast<const char *>( node.GetPackedArrayData( &nElementBytes, &nElementSubtype ) );
-	const uint32_t nCount = node.GetPackedCount();
-	for ( uint32_t i = 0; i < nCount; ++i )
+public:
+	explicit CPlainText( CBufferString &out ) : m_Out( out ) {}
+
+	bool Invalid() { return false; }
+	bool Null() { return true; }
+	bool Bool( bool b )
 	{
-		if ( i > 0 )
-			out.AppendChar( ' ' );
-		// A heap kind whose block is missing holds no values to show: write zeros rather than read nothing.
-		const char *p = pValues ? pValues + size_t( i ) * kind.m_nElementBytes : nullptr;
-		if ( kind.m_bFloat )
-		{
-			double d = 0.0;
-			if ( p && kind.m_nElementBytes == 4 )
-			{
-				float fl;
-				memcpy( &fl, p, 4 );
-				d = fl;
-			}
-			else if ( p )
-			{
-				memcpy( &d, p, 8 );
-			}
-			out.AppendFormat( "%g", d );
-		}
-		else if ( kind.m_nElementBytes == 1 )
-		{
-			out.AppendFormat( "%u", unsigned( p ? uint8_t( *p ) : 0u ) );
-		}
-		else if ( kind.m_nElementBytes == 2 )
-		{
-			int16_t n = 0;
-			if ( p )
-				memcpy( &n, p, 2 );
-			out.AppendFormat( "%d", int( n ) );
-		}
-		else
-		{
-			int32_t n = 0;
-			if ( p )
-				memcpy( &n, p, 4 );
-			out.AppendFormat( "%d", int( n ) );
-		}
+		m_Out.Append( b ? "true" : "false" );
+		return true;
 	}
-}
+	bool Int( int64_t n )
+	{
+		m_Out.AppendFormat( "%" PRId64, n );
+		return true;
+	}
+	bool UInt( uint64_t n )
+	{
+		m_Out.AppendFormat( "%" PRIu64, n );
+		return true;
+	}
+	bool Double( double d )
+	{
+		m_Out.AppendFormat( "%g", d );
+		return true;
+	}
+	bool Text( const char *pText )
+	{
+		m_Out.Append( pText );
+		return true;
+	}
+	bool Blob( const Orvane3 & ) { return false; }
+	bool Array( const Orvane3 & ) { return false; }
+	bool Table( const Orvane3 & ) { return false; }
+	bool Unknown( uint8_t ) { return false; }
+	// 1 to 4 values, separated by single blanks: floats "%g", 16- and 32-bit integers "%d", bytes "%u".
+	bool Packed( const Orvane3 &node, const OV3PackedKind_t &kind )
+	{
+		const uint32_t nCount = node.GetPackedCount();
+		if ( nCount > 4 )
+			return false;
+		const void *pValues = node.GetPackedArrayData( nullptr, nullptr );
+		for ( uint32_t i = 0; i < nCount; ++i )
+		{
+			if ( i > 0 )
+				m_Out.AppendChar( ' ' );
+			OV3VisitPackedValue( kind, pValues, i, [ this ]( auto value ) {
+				if constexpr ( std::is_floating_point_v<decltype( value )> )
+					m_Out.AppendFormat( "%g", double( value ) );
+				else if constexpr ( std::is_same_v<decltype( value ), uint8_t> )
+					m_Out.AppendFormat( "%u", unsigned( value ) );
+				else
+					m_Out.AppendFormat( "%d", int( value ) );
+			} );
+		}
+		return true;
+	}
+
+private:
+	CBufferString &m_Out;
+};
 } // namespace
 
 const char *Orvane3::ToText( CBufferString &out, uint32_t nFlags ) const
@@ -67,42 +83,11 @@ const char *Orvane3::ToText( CBufferString &out, uint32_t nFlags ) const
 		out.Clear();
 
 	const uint8_t nBasicType = GetBasicType();
-	switch ( nBasicType )
-	{
-	case OV3_BASIC_NULL:
+	// A pointer is no number to show.
+	const bool bPointer = nBasicType == OV3_BASIC_UINT && GetSubtype() == OV3_SUBTYPE_POINTER;
+	CPlainText plain( out );
+	if ( !bPointer && OV3WalkValue( *this, plain ) )
 		return out.Get();
-	case OV3_BASIC_BOOL:
-		out.Append( uint8_t( m_nPayload ) ? "true" : "false" );
-		return out.Get();
-	case OV3_BASIC_INT:
-		out.AppendFormat( "%" PRId64, int64_t( m_nPayload ) );
-		return out.Get();
-	case OV3_BASIC_UINT:
-		if ( GetSubtype() != OV3_SUBTYPE_POINTER )
-		{
-			out.AppendFormat( "%" PRIu64, m_nPayload );
-			return out.Get();
-		}
-		break;
-	case OV3_BASIC_DOUBLE:
-		out.AppendFormat( "%g", std::bit_cast<double>( m_nPayload ) );
-		return out.Get();
-	case OV3_BASIC_STRING:
-		out.Append( GetString() );
-		return out.Get();
-	case OV3_BASIC_ARRAY:
-		if ( const OV3PackedKind_t *pKind = OV3GetPackedKind( GetType() ) )
-		{
-			if ( GetPackedCount() <= 4 )
-			{
-				AppendPackedValues( *this, *pKind, out );
-				return out.Get();
-			}
-		}
-		break;
-	default:
-		break;
-	}
 
 	// No plain form: a placeholder.
 	if ( nFlags & OV3_TOTEXT_NO_PLACEHOLDER )

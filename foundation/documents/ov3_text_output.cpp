@@ -13,9 +13,9 @@ void CTextOutput::NewChunk( size_t nAtLeast )
 		m_nBefore += current.m_nUsed;
 	}
 	const size_t nCapacity = nAtLeast > CHUNK_BYTES ? nAtLeast : CHUNK_BYTES;
-	Chunk_t chunk = { new char[ nCapacity ], nCapacity, 0 };
-	m_Chunks.push_back( chunk );
-	m_pChunk = chunk.m_pBytes;
+	// Written before it is read: no need to clear it.
+	m_Chunks.push_back( { std::make_unique_for_overwrite<char[]>( nCapacity ), nCapacity, 0 } );
+	m_pChunk = m_Chunks.back().m_pBytes.get();
 	m_pCur = m_pChunk;
 	m_pEnd = m_pChunk + nCapacity;
 }
@@ -42,10 +42,9 @@ void CTextOutput::truncate( size_t nSize )
 	// Drop whole chunks past the mark; the chunk holding it becomes the current one.
 	while ( !m_Chunks.empty() && m_nBefore > nSize )
 	{
-		delete[] m_Chunks.back().m_pBytes;
 		m_Chunks.pop_back();
 		m_nBefore -= m_Chunks.back().m_nUsed;
-		m_pChunk = m_Chunks.back().m_pBytes;
+		m_pChunk = m_Chunks.back().m_pBytes.get();
 		m_pEnd = m_pChunk + m_Chunks.back().m_nCapacity;
 	}
 	m_pCur = m_pChunk + ( nSize - m_nBefore );

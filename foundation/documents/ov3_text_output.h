@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,6 @@ public:
 	static constexpr size_t CHUNK_BYTES = 256 * 1024;
 
 	CTextOutput() = default;
-	~CTextOutput()
-	{
-		for ( Chunk_t &chunk : m_Chunks )
-			delete[] chunk.m_pBytes;
-	}
 	CTextOutput( const CTextOutput & ) = delete;
 	CTextOutput &operator=( const CTextOutput & ) = delete;
 
@@ -64,14 +60,14 @@ public:
 		{
 			const size_t nUsed = i + 1 == m_Chunks.size() ? size_t( m_pCur - m_pChunk ) : m_Chunks[ i ].m_nUsed;
 			if ( nUsed )
-				fn( m_Chunks[ i ].m_pBytes, nUsed );
+				fn( m_Chunks[ i ].m_pBytes.get(), nUsed );
 		}
 	}
 
 private:
 	struct Chunk_t
 	{
-		char *m_pBytes;
+		std::unique_ptr<char[]> m_pBytes;
 		size_t m_nCapacity;
 		size_t m_nUsed; // kept for chunks before the current one
 	};

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/documents/ov3_array.h"
@@ -24,6 +25,7 @@
 #include "foundation/documents/ov3_table.h"
 #include "foundation/documents/ov3_text_output.h"
 #include "foundation/documents/ov3_text_syntax.h"
+#include "foundation/documents/ov3_value_walk.h"
 #include "kovo0/dbg.h"
 #include "kovo0/ov3_file.h"
 
@@ -53,18 +55,19 @@ public:
 
 private:
 	void Value( const Orvane3 *pNode, int nDepth );
+	struct CValuePolicy;
 	void Table( const Orvane3 *pNode, int nDepth );
 	void Array( const Orvane3 *pNode, int nDepth );
 	void Packed( const Orvane3 *pNode );
 	void Blob( const Orvane3 *pNode );
 
-	void Int( int64_t n )
+	void AppendInt( int64_t n )
 	{
 		char sz[ 24 ];
 		const std::to_chars_result r = std::to_chars( sz, sz + sizeof( sz ), n );
 		m_Out.append( sz, size_t( r.ptr - sz ) );
 	}
-	void UInt( uint64_t n )
+	void AppendUInt( uint64_t n )
 	{
 		char sz[ 24 ];
 		const std::to_chars_result r = std::to_chars( sz, sz + sizeof( sz ), n );
@@ -183,6 +186,42 @@ bool FitsWord( const Orvane3 *pNode, const SubtypeWord_t &word )
 	}
 }
 
+// How the encoding writes each kind of value; the subtype word (written already) picks the form of a number.
+struct CTextWriter::CValuePolicy
+{
+	CTextWriter &m_Writer;
+	int m_nDepth;
+	const SubtypeWord_t *m_pWord;
+
+	void Invalid() { m_Writer.m_Out.append( "invalid" ); }
+	void Null() { m_Writer.m_Out.append( "null" ); }
+	void Bool( bool b ) { m_Writer.m_Out.append( b ? "true" : "false" ); }
+	void Int( int64_t n ) { m_Writer.AppendInt( n ); }
+	void UInt( uint64_t n )
+	{
+		m_Writer.AppendUInt( n );
+		if ( !m_pWord )
+			m_Writer.m_Out.push_back( 'u' );
+	}
+	void Double( double d )
+	{
+		if ( m_pWord && m_pWord->m_nRange == RANGE_FLOAT32 )
+			m_Writer.Float( float( d ) );
+		else
+			m_Writer.Double( d, true );
+	}
+	void Text( const char *pText ) { AppendQuoted( m_Writer.m_Out, pText, strlen( pText ) ); }
+	void Blob( const Orvane3 &node ) { m_Writer.Blob( &node ); }
+	void Array( const Orvane3 &node ) { m_Writer.Array( &node, m_nDepth ); }
+	void Table( const Orvane3 &node ) { m_Writer.Table( &node, m_nDepth ); }
+	void Packed( const Orvane3 &node, const OV3PackedKind_t & ) { m_Writer.Packed( &node ); }
+	void Unknown( uint8_t nType )
+	{
+		if ( m_Writer.Refuse( "a node of type byte %u has no text form", nType ) )
+			m_Writer.m_Out.append( "null" );
+	}
+};
+
 void CTextWriter::Value( const Orvane3 *pNode, int nDepth )
 {
 	const uint8_t nType = pNode->GetType();
@@ -204,11 +243,11 @@ void CTextWriter::Value( const Orvane3 *pNode, int nDepth )
 	{
 		m_Out.push_back( '<' );
 		if ( bExplicit )
-			UInt( nSubtype );
+			AppendUInt( nSubtype );
 		if ( nFlags )
 		{
 			m_Out.append( bExplicit ? " flags=" : "flags=" );
-			UInt( nFlags );
+			AppendUInt( nFlags );
 		}
 		m_Out.append( "> " );
 	}
@@ -218,60 +257,8 @@ void CTextWriter::Value( const Orvane3 *pNode, int nDepth )
 		m_Out.push_back( ' ' );
 	}
 
-	switch ( nType )
-	{
-	case OV3_TYPE_INVALID:
-		m_Out.append( "invalid" );
-		return;
-	case OV3_TYPE_NULL:
-		m_Out.append( "null" );
-		return;
-	case OV3_TYPE_BOOL:
-		m_Out.append( uint8_t( pNode->GetPayload() ) ? "true" : "false" );
-		return;
-	case OV3_TYPE_INT:
-		Int( int64_t( pNode->GetPayload() ) );
-		return;
-	case OV3_TYPE_UINT:
-		UInt( pNode->GetPayload() );
-		if ( !pWord )
-			m_Out.push_back( 'u' );
-		return;
-	case OV3_TYPE_DOUBLE:
-		if ( pWord && pWord->m_nRange == RANGE_FLOAT32 )
-			Float( float( std::bit_cast<double>( pNode->GetPayload() ) ) );
-		else
-			Double( std::bit_cast<double>( pNode->GetPayload() ), true );
-		return;
-	case OV3_TYPE_STRING:
-	case OV3_TYPE_STRING_INLINE:
-	case OV3_TYPE_STRING_BORROWED:
-	case OV3_TYPE_STRING_INTERNED:
-	{
-		const char *pText = pNode->GetString();
-		AppendQuoted( m_Out, pText, strlen( pText ) );
-		return;
-	}
-	case OV3_TYPE_BLOB:
-	case OV3_TYPE_BLOB_EXTERNAL:
-		Blob( pNode );
-		return;
-	case OV3_TYPE_ARRAY:
-		Array( pNode, nDepth );
-		return;
-	case OV3_TYPE_TABLE:
-		Table( pNode, nDepth );
-		return;
-	default:
-		if ( OV3GetPackedKind( nType ) )
-		{
-			Packed( pNode );
-			return;
-		}
-		if ( Refuse( "a node of type byte %u has no text form", nType ) )
-			m_Out.append( "null" );
-		return;
-	}
+	CValuePolicy policy{ *this, nDepth, pWord };
+	OV3WalkValue( *pNode, policy );
 }
 
 void CTextWriter::Blob( const Orvane3 *pNode )
@@ -310,42 +297,17 @@ void CTextWriter::Packed( const Orvane3 *pNode )
 	{
 		if ( i )
 			m_Out.append( ", " );
-		const uint8_t *p = pValues + size_t( i ) * pKind->m_nElementBytes;
-		switch ( nType )
-		{
-		case OV3_TYPE_ARRAY_FLOAT32:
-		{
-			float f;
-			memcpy( &f, p, 4 );
-			Float( f );
-			break;
-		}
-		case OV3_TYPE_ARRAY_FLOAT64:
-		{
-			double d;
-			memcpy( &d, p, 8 );
-			Double( d, false );
-			break;
-		}
-		case OV3_TYPE_ARRAY_INT16:
-		case OV3_TYPE_ARRAY_INT16_INLINE:
-		{
-			int16_t n;
-			memcpy( &n, p, 2 );
-			Int( n );
-			break;
-		}
-		case OV3_TYPE_ARRAY_INT32:
-		{
-			int32_t n;
-			memcpy( &n, p, 4 );
-			Int( n );
-			break;
-		}
-		default:
-			UInt( *p );
-			break;
-		}
+		OV3VisitPackedValue( *pKind, pValues, i, [ this ]( auto value ) {
+			using Value_t = decltype( value );
+			if constexpr ( std::is_same_v<Value_t, float> )
+				Float( value );
+			else if constexpr ( std::is_same_v<Value_t, double> )
+				Double( value, false );
+			else if constexpr ( std::is_same_v<Value_t, uint8_t> )
+				AppendUInt( value );
+			else
+				AppendInt( value );
+		} );
 	}
 	m_Out.push_back( ']' );
 }

@@ -91,17 +91,19 @@ public:
 		const char *pszReference = pRoot->GetMemberString( COV3MemberName::FromText( "m_Reference" ), nullptr );
 		if ( pszReference && pLoadRequest )
 			m_pResolved = pLoadRequest->ResolveResourceReference( pszReference );
-		if ( m_bRefuse )
+		if ( m_bRefuse || m_bReportFailureAndBuild )
 		{
 			Warning( "test loader refused the definition\n" );
 			if ( pLoadRequest )
 				pLoadRequest->OnLoadFailed();
-			return nullptr;
+			if ( m_bRefuse )
+				return nullptr;
 		}
 		return new CZeltoGraphDef;
 	}
 
 	bool m_bRefuse = false;
+	bool m_bReportFailureAndBuild = false; // reports a failure, and builds a definition all the same
 	int m_nLoads = 0;
 	ResourceBinding_t *m_pLastResource = nullptr;
 	std::string m_LastDomain;
@@ -387,9 +389,23 @@ TEST_F( TypeManagerTest, ALoaderThatFailsIsReportedOnce )
 	EXPECT_EQ( m_Service.LoadResource( "graphs/a.vzelto" ), nullptr );
 	EXPECT_EQ( m_Loader.m_nLoads, 1 );
 	EXPECT_TRUE( log.Contains( "test loader refused the definition\n" ) );
-	// The loader's own failure notice goes nowhere: the service hears of the failure once.
+	// The loader's own failure notice is the load's one notice: the service hears of the failure once.
 	EXPECT_EQ( CountEvents( ResourceServiceEvent_t::LOAD_FAILED ), 1 );
 	EXPECT_FALSE( log.Contains( "notices" ) ) << log.AllText();
+}
+
+// A failure reported on the way fails the load even when a definition comes back: the service is told of the
+// failure alone, and the definition it will never own is freed with its record.
+TEST_F( TypeManagerTest, AFailureReportedOnTheWayFailsTheLoadAndFreesWhatWasBuilt )
+{
+	m_Root.Write( "graphs/a.vzelto", GraphResource() );
+	m_Loader.m_bReportFailureAndBuild = true;
+	testkit::LogCapture log;
+	EXPECT_EQ( m_Service.LoadResource( "graphs/a.vzelto" ), nullptr );
+	EXPECT_EQ( m_Loader.m_nLoads, 1 );
+	EXPECT_EQ( CountEvents( ResourceServiceEvent_t::LOAD_FAILED ), 1 );
+	EXPECT_EQ( CountEvents( ResourceServiceEvent_t::LOAD_SUCCEEDED ), 0 );
+	EXPECT_EQ( m_pSystem->FindResourceRecord( NameHash( "graphs/a.vzelto" ) ), nullptr );
 }
 
 TEST_F( TypeManagerTest, ANewerVersionReadsNoDocument )
@@ -725,6 +741,94 @@ TEST_F( TypeManagerTest, ADefinitionThatFailsToLoadInTheModulesLoaderIsReportedO
 		EXPECT_EQ( pRequest->m_nFailures, 1 );
 		EXPECT_EQ( pRequest->m_nSuccesses, 0 );
 	}
+}
+
+// ---- Bindings of a definition's own domain ----
+
+int32_t InvokeOfPanels( CBaseZeltoGraphInstance *, CZeltoExecCursor *, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *, uint64_t,
+	CZeltoArgumentFrame * )
+{
+	return ZELTO_INVOKE_OK;
+}
+int32_t InvokeOfEntities( CBaseZeltoGraphInstance *, CZeltoExecCursor *, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *,
+	uint64_t, CZeltoArgumentFrame * )
+{
+	return ZELTO_INVOKE_OK;
+}
+
+// A loader that builds definitions as the module's own does, has one domain, and binds "CTestScope::Run" to a
+// function of its own: the bindings of one scope are not the bindings of another.
+class CScopeBindingLoader final : public CZeltoDomainScopeLoader
+{
+public:
+	CScopeBindingLoader( int32_t nScope, const char *pszDomain, ZeltoBindingInvokeFn_t pfnRun )
+		: CZeltoDomainScopeLoader( nScope ), m_pszDomain( pszDomain ),
+		  m_Run{ "CTestScope::Run", "Run", "", nullptr, nullptr, 0, nullptr, ZELTO_BINDING_FLAG_LIBRARY, 0, pfnRun }
+	{
+	}
+	bool DomainExists( const char *pszDomainName ) const override { return pszDomainName && V_stricmp_fast( pszDomainName, m_pszDomain ) == 0; }
+	const ZeltoFunctionBinding_t *FindFunctionBinding( const char *pszName ) const override
+	{
+		return pszName && strcmp( pszName, m_Run.m_pszBindingName ) == 0 ? &m_Run : nullptr;
+	}
+
+private:
+	const char *m_pszDomain;
+	ZeltoFunctionBinding_t m_Run;
+};
+
+// A definition of a domain whose loader is not the head of the module's loader list calls its own scope's
+// functions; one of the head's domain calls the head's.
+TEST_F( TypeManagerTest, InvokesResolveAgainstTheBindingsOfTheDefinitionsOwnLoader )
+{
+	CSchemaService schema;
+	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &schema ), 1 );
+	CScopeBindingLoader panels( ZELTO_DOMAIN_SCOPE_CLIENT, "PanelDomain", &InvokeOfPanels );
+	CScopeBindingLoader entities( ZELTO_DOMAIN_SCOPE_SERVER, "EntityDomain", &InvokeOfEntities );
+	panels.LinkRegistration();
+	entities.LinkRegistration();
+	ASSERT_EQ( CZeltoDomainScopeLoader::GetRegistrationListHead(), &entities );
+	CZeltoDomainScopeLoader **ppRegistry = m_pSystem->GetDomainScopeRegistry();
+	ppRegistry[ ZELTO_DOMAIN_SCOPE_CLIENT ] = &panels;
+	ppRegistry[ ZELTO_DOMAIN_SCOPE_SERVER ] = &entities;
+
+	const std::string kCallsRun = ", m_DomainSubType = \"ZVAL_VOID\""
+								  ", m_Chunks = [ { m_Instructions = [ { m_nCode = \"LIBRARY_INVOKE\", m_nInvokeBindingIndex = 0 } ],"
+								  " m_Registers = [], m_InstructionDebugInfos = [] } ]"
+								  ", m_InvokeBindings = [ { m_FuncName = \"CTestScope::Run\", m_nSrcChunk = 0, m_nSrcInstruction = 0 } ]";
+	m_Root.Write( "graphs/panel.vzelto", GraphResource( "PanelDomain", kCallsRun ) );
+	m_Root.Write( "graphs/entity.vzelto", GraphResource( "EntityDomain", kCallsRun ) );
+
+	struct Case
+	{
+		const char *m_pszResource;
+		int32_t m_nScope;
+		ZeltoBindingInvokeFn_t m_pfnExpected;
+	};
+	const Case kCases[] = {
+		{ "graphs/panel.vzelto", ZELTO_DOMAIN_SCOPE_CLIENT, &InvokeOfPanels },
+		{ "graphs/entity.vzelto", ZELTO_DOMAIN_SCOPE_SERVER, &InvokeOfEntities },
+	};
+	for ( const Case &c : kCases )
+	{
+		SCOPED_TRACE( c.m_pszResource );
+		testkit::LogCapture log;
+		ResourceBinding_t *pBinding = m_Service.LoadResource( c.m_pszResource );
+		ASSERT_NE( pBinding, nullptr ) << log.AllText();
+		const CZeltoGraphDef *pDef = Def( pBinding );
+		EXPECT_EQ( pDef->m_nLoaderScopeIndex, c.m_nScope );
+		ASSERT_EQ( pDef->m_Chunks.Count(), 1 );
+		ASSERT_EQ( pDef->m_Chunks[ 0 ]->m_Instructions.Count(), 1 );
+		const ZGDInstruction_t &invoke = pDef->m_Chunks[ 0 ]->m_Instructions[ 0 ];
+		EXPECT_EQ( invoke.m_nCode, ZeltoInstructionCode_t::LIBRARY_INVOKE );
+		EXPECT_EQ( invoke.m_pfnInvoke, c.m_pfnExpected );
+		EXPECT_FALSE( log.Contains( "not found" ) ) << log.AllText();
+		m_Service.ReleaseResource( pBinding );
+	}
+
+	m_pSystem->Shutdown(); // before the loaders go
+	ppRegistry[ ZELTO_DOMAIN_SCOPE_CLIENT ] = nullptr;
+	ppRegistry[ ZELTO_DOMAIN_SCOPE_SERVER ] = nullptr;
 }
 
 // ---- Source locations: a document type that wants them ----

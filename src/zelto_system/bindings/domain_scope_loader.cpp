@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/resource_service_interface.h"
 #include "engine/schema_interface.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
@@ -17,6 +18,8 @@ namespace
 {
 
 const CZeltoDomainScopeLoader *FirstLoader() { return CZeltoDomainScopeLoader::GetRegistrationListHead(); }
+
+ZeltoGraphDefLoadFn_t s_pfnLoadGraphDef = nullptr;
 
 constexpr ZeltoTypeQuestionRouter_t kFirstLoaderRouter = {
 	[]( const CZeltoValueFullType &from, const CZeltoValueFullType &to ) {
@@ -103,7 +106,18 @@ bool CZeltoDomainScopeLoader::DomainExists( const char *pszDomainName ) const
 	return ZeltoFindDomainDescriptor( pszDomainName, m_nScopeIndex ) != nullptr;
 }
 
-// LoadGraphDef: zelto_system/resource/graphdef_load.cpp.
+CZeltoGraphDef *CZeltoDomainScopeLoader::LoadGraphDef( ResourceBinding_t *pResource, const Orvane3 *pRoot, IResourceLoadRequest *pLoadRequest )
+{
+	if ( s_pfnLoadGraphDef )
+		return s_pfnLoadGraphDef( *this, pResource, pRoot, pLoadRequest );
+	// The module installs the definition loader before anything loads; nothing else can build a definition.
+	AssertMsg( false, "no definition loader installed" );
+	if ( pLoadRequest )
+		pLoadRequest->OnLoadFailed();
+	return nullptr;
+}
+
+void ZeltoInstallGraphDefLoader( ZeltoGraphDefLoadFn_t pfnLoad ) { s_pfnLoadGraphDef = pfnLoad; }
 
 CBaseZeltoGraphInstance *CZeltoDomainScopeLoader::CreateDomainInstance( const char *pszDomainName )
 {

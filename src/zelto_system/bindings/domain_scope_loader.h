@@ -4,7 +4,8 @@
 // editors the schema enums and choice providers of the module.
 //
 // Loaders are linked on the module's loader list (newest first); the head of the list is the loader that the type
-// questions of the value layer are routed to and in which definitions look up their bindings. Each loader is also a
+// questions of the value layer are routed to. A definition looks up its bindings in the loader that loads it (the
+// loader of its domain), and in the head of the list when it was loaded by no loader. Each loader is also a
 // post-connect callback: once the system exists it enters itself in the system's domain-scope registry and builds its
 // maps. A loader answers nothing specific before it has built its maps.
 //
@@ -18,6 +19,7 @@
 //  - the maps are built once, on the connecting thread, and only read afterwards: no lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/resource_binding.h"
@@ -74,9 +76,10 @@ public:
 	// A descriptor of this loader's scope carries the name (ignoring case).
 	virtual bool DomainExists( const char *pszDomainName ) const;
 	// Builds a new definition (the caller's) from the document rooted at pRoot, loaded and laid out, for the
-	// resource pResource (may be null); resource names in the document resolve through pLoadRequest when one is given.
-	// Null when the load failed: every error has then been logged in one "Failed to load %s: %s" line on the "Zelto"
-	// channel and the request (when given) has had its one failure notice. Uses no state of the loader.
+	// resource pResource (may be null); resource names in the document resolve through pLoadRequest when one is given,
+	// and its invokes resolve against this loader's bindings. Null when the load failed: every error has then been
+	// logged in one "Failed to load %s: %s" line on the "Zelto" channel and the request (when given) has had its one
+	// failure notice. Done by the definition loader installed at start-up (ZeltoInstallGraphDefLoader).
 	virtual CZeltoGraphDef *LoadGraphDef( ResourceBinding_t *pResource, const Orvane3 *pRoot, IResourceLoadRequest *pLoadRequest );
 	// What the factory of the first descriptor of this scope with that name (ignoring case) makes; null without such
 	// a descriptor or without factory. The instance is not initialised.
@@ -136,8 +139,18 @@ private:
 	// Keys are the records' own static texts.
 	CUtlHashTable<const char *, const ZeltoFunctionBinding_t *> m_BindingNames;
 	CUtlHashTable<const char *, CUtlString> m_LegacyNames; // legacy name -> a copy of the current name
-	IZeltoTypeQueriesForScope *m_pTypeServices[ ZELTO_TYPE_SERVICE_TABLE_SIZE ] = {};
+	std::array<IZeltoTypeQueriesForScope *, ZELTO_TYPE_SERVICE_TABLE_SIZE> m_pTypeServices = {};
 };
+
+// What builds a definition for CZeltoDomainScopeLoader::LoadGraphDef, with the loader's arguments: definitions are
+// built above this layer, which installs it at start-up. Null before.
+using ZeltoGraphDefLoadFn_t = CZeltoGraphDef *( * )( const CZeltoDomainScopeLoader &loader, ResourceBinding_t *pResource, const Orvane3 *pRoot,
+	IResourceLoadRequest *pLoadRequest );
+void ZeltoInstallGraphDefLoader( ZeltoGraphDefLoadFn_t pfnLoad );
+
+// The transfer interface under which a definition's load context carries the loader that loads it (a
+// CZeltoDomainScopeLoader): the definition's invokes resolve against that loader's bindings.
+#define ZELTO_TRANSFER_INTERFACE_DOMAIN_SCOPE_LOADER "CZeltoDomainScopeLoader"
 
 // The loader that has the domain: for scope 0 to 4 in turn, the registry's loader of that scope when its
 // DomainExists is true. Null when none has it (also for a null registry or name). A domain is found only through the

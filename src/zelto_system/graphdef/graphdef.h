@@ -143,11 +143,13 @@ public:
 	// ---- The post-load pass (graphdef_postload.cpp, graphdef_postload.h) ----
 
 	// Lays out the instance storage, the constant storage (reading each constant's value into it) and every chunk's
-	// register frame, then checks and specialises every instruction. Runs once, at the end of LoadFromOV3.
+	// register frame, then checks and specialises every instruction. Runs once, at the end of LoadFromOV3. Invokes
+	// resolve through the loader the context carries (ZELTO_TRANSFER_INTERFACE_DOMAIN_SCOPE_LOADER), if any.
 	void PostLoad( COV3TransferLoadContext &context );
-	// Resolves a CELL_INVOKE or LIBRARY_INVOKE through the first registered domain scope loader: true with the invoke
-	// function stored in the instruction; false with the instruction made NOP (and logged unless minimal definition
-	// loading is on). Each binding is looked up, and its argument tables built, once per cache.
+	// Resolves a CELL_INVOKE or LIBRARY_INVOKE through the cache's loader (without one, the first registered domain
+	// scope loader): true with the invoke function stored in the instruction; false with the instruction made NOP
+	// (and logged unless minimal definition loading is on). Each binding is looked up, and its argument tables built,
+	// once per cache.
 	bool ResolveInvokeBindings( ZGDInstruction_t &instruction, ZeltoInvokeResolutionCache_t &cache );
 	// AND and OR keep their code when R0, R1 and R2 are all bools, else become NOP. The registers must lie inside the
 	// chunk's register records.

@@ -516,6 +516,7 @@ void CZeltoGraphDef::PostLoad( COV3TransferLoadContext &context )
 
 	ZeltoInvokeResolutionCache_t cache;
 	cache.m_Entries.SetCount( m_InvokeBindings.Count() );
+	cache.m_pLoader = context.GetTransferInterface<const CZeltoDomainScopeLoader>( OV3_MEMBER_NAME( ZELTO_TRANSFER_INTERFACE_DOMAIN_SCOPE_LOADER ), true );
 	for ( CZelto_Chunk *pChunk : m_Chunks )
 	{
 		if ( !pChunk )
@@ -538,7 +539,8 @@ bool CZeltoGraphDef::ResolveInvokeBindings( ZGDInstruction_t &instruction, Zelto
 		if ( entry.m_nState == ZeltoInvokeResolutionCache_t::UNVISITED )
 		{
 			entry.m_nState = ZeltoInvokeResolutionCache_t::UNRESOLVED;
-			CZeltoDomainScopeLoader *pLoader = CZeltoDomainScopeLoader::GetRegistrationListHead();
+			// The loader of the definition's own domain: another scope's bindings are not the ones it was made with.
+			const CZeltoDomainScopeLoader *pLoader = cache.m_pLoader ? cache.m_pLoader : CZeltoDomainScopeLoader::GetRegistrationListHead();
 			const ZeltoFunctionBinding_t *pRecord = pBinding && pLoader ? pLoader->FindFunctionBinding( pBinding->m_FuncName.String() ) : nullptr;
 			if ( pRecord )
 			{

@@ -22,8 +22,10 @@
 // The largest size a storage layout (instance storage, constant storage, a register frame) may reach.
 constexpr uint64_t ZELTO_STORAGE_LAYOUT_LIMIT = 0xFFFE;
 
+class CZeltoDomainScopeLoader;
+
 // What each invoke binding of a definition resolved to during one post-load pass, by binding index, so that each is
-// looked up and has its argument tables built once.
+// looked up and has its argument tables built once, and the loader whose bindings they are looked up in.
 struct ZeltoInvokeResolutionCache_t
 {
 	enum State_t : uint8_t
@@ -38,6 +40,9 @@ struct ZeltoInvokeResolutionCache_t
 		State_t m_nState = UNVISITED;
 	};
 	CUtlVector<Entry_t> m_Entries;
+	// The loader that loads the definition; null for a definition no loader loads, whose bindings are looked up in
+	// the head of the module's loader list.
+	const CZeltoDomainScopeLoader *m_pLoader = nullptr;
 };
 
 // A layout being built: members placed one after another, each at the running size raised to its alignment.

@@ -10,6 +10,7 @@
 #include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/module/standard_cell_registration.h"
+#include "zelto_system/resource/graphdef_load.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/scope_type_services.h"
@@ -33,6 +34,7 @@ void ZeltoModuleStaticInit()
 	SimdMath_StaticInit();
 	SimdConstants_StaticInit();
 	ZeltoSchemaScope_zelto_system_StaticInit();
+	ZeltoGraphDefLoadStaticInit();
 	ZeltoSystemStaticInit();
 }
 

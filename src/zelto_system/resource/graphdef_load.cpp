@@ -1,11 +1,6 @@
-// A definition from the document of a graph resource: CZeltoDomainScopeLoader::LoadGraphDef.
-//
-// Rules to keep here:
-//  - the load runs to the end whatever it meets, so that one pass collects every error; only then is the definition
-//    kept (the context stayed ok) or discarded;
-//  - a failed load logs every error in one message and sends the load request exactly one failure notice: whoever
-//    called gets null and must not send another;
-//  - the interfaces registered on the context live on this function's stack, below the context.
+// The definition load: a definition from the document of a graph resource, for the loader that builds it.
+#include "zelto_system/resource/graphdef_load.h"
+
 #include "engine/resource_service_interface.h"
 #include "foundation/documents/ov3_transfer.h"
 #include "kovo0/bufferstring.h"
@@ -14,26 +9,13 @@
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/record_classes.h"
 #include "zelto_system/handles/resource_name.h"
+#include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/resource/resource_load_interface.h"
 #include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/transfer_interfaces.h"
 
-namespace
-{
-
-// The binding's normalised resource name (empty for no binding or a binding without name).
-void GetBindingName( const ResourceBinding_t *pResource, CResourceNameBuffer &name )
-{
-	name.Clear();
-	if ( !pResource || !pResource->m_pNameRecord || !pResource->m_pNameRecord->m_pName )
-		return;
-	name.m_Name.Set( pResource->m_pNameRecord->m_pName );
-	FixupResourceName( name, 0 );
-}
-
-} // namespace
-
-CZeltoGraphDef *CZeltoDomainScopeLoader::LoadGraphDef( ResourceBinding_t *pResource, const Orvane3 *pRoot, IResourceLoadRequest *pLoadRequest )
+CZeltoGraphDef *ZeltoLoadGraphDef( const CZeltoDomainScopeLoader &loader, ResourceBinding_t *pResource, const Orvane3 *pRoot,
+	IResourceLoadRequest *pLoadRequest )
 {
 	COV3TransferLoadContext context;
 	CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
@@ -42,6 +24,8 @@ CZeltoGraphDef *CZeltoDomainScopeLoader::LoadGraphDef( ResourceBinding_t *pResou
 	IOV3TransferInterface_ResourceLoad *pResourceLoad =
 		pLoadRequest ? static_cast<IOV3TransferInterface_ResourceLoad *>( &requestResources ) : interfaces.ResourceLoadInterface();
 	context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), pResourceLoad );
+	// Only read: the post-load pass looks the definition's bindings up in it.
+	context.AddTransferInterface( OV3_MEMBER_NAME( ZELTO_TRANSFER_INTERFACE_DOMAIN_SCOPE_LOADER ), const_cast<CZeltoDomainScopeLoader *>( &loader ) );
 
 	CZeltoGraphDef *pDef = nullptr;
 	if ( pRoot && !pRoot->IsNull() )
@@ -60,7 +44,7 @@ CZeltoGraphDef *CZeltoDomainScopeLoader::LoadGraphDef( ResourceBinding_t *pResou
 	}
 
 	CResourceNameBuffer name;
-	GetBindingName( pResource, name );
+	CStrongHandle::GetBindingResourceName( pResource, name );
 	if ( LoggingSystem_IsChannelEnabled( ZeltoLogChannel(), LS_ERROR ) )
 	{
 		CBufferStringN<256> message;
@@ -73,3 +57,5 @@ CZeltoGraphDef *CZeltoDomainScopeLoader::LoadGraphDef( ResourceBinding_t *pResou
 		pLoadRequest->OnLoadFailed();
 	return nullptr;
 }
+
+void ZeltoGraphDefLoadStaticInit() { ZeltoInstallGraphDefLoader( &ZeltoLoadGraphDef ); }

@@ -16,20 +16,40 @@
 namespace
 {
 
-// What the type-specific half of a load is handed: every question goes to the service's request, the notices go
-// nowhere (the load's one notice is sent when it has ended).
-class CLoadRequestWithoutNotices final : public IResourceLoadRequest
+// The load's one notice. What a load calls (Allocate, a domain loader) is handed this in place of the service's
+// request: questions go through to it, a notice is taken as the load's outcome, and the load ends with Send, the one
+// notice the service's request hears.
+class CResourceLoadOutcome final : public IResourceLoadRequest
 {
 public:
-	explicit CLoadRequestWithoutNotices( IResourceLoadRequest &request ) : m_Request( request ) {}
-	void OnLoadFailed() override {}
+	explicit CResourceLoadOutcome( IResourceLoadRequest &request ) : m_Request( request ) {}
+	// A failure reported anywhere in the load fails it.
+	void OnLoadFailed() override { m_bFailed = true; }
+	// The object is what Allocate returns.
 	void OnLoadSucceeded( void * ) override {}
 	bool IsReload() const override { return m_Request.IsReload(); }
 	IAsyncProcessedDataResult *GetProcessedData() const override { return m_Request.GetProcessedData(); }
 	ResourceBinding_t *ResolveResourceReference( const char *pszName ) override { return m_Request.ResolveResourceReference( pszName ); }
 
+	// Sends the notice: success with the object, failure when there is none or a failure was reported on the way.
+	// True for a success.
+	bool Send( void *pObject )
+	{
+		Assert( !m_bSent );
+		m_bSent = true;
+		if ( pObject && !m_bFailed )
+		{
+			m_Request.OnLoadSucceeded( pObject );
+			return true;
+		}
+		m_Request.OnLoadFailed();
+		return false;
+	}
+
 private:
 	IResourceLoadRequest &m_Request;
+	bool m_bFailed = false;
+	bool m_bSent = false;
 };
 
 constexpr COV3MemberName kFlcCount = COV3MemberName::FromText( "flc_count" );
@@ -89,11 +109,8 @@ const char *CheckLocationDocument( Orvane3 *pRoot, COV3LocationApplier *pApplier
 
 // ---- The block result ----
 
-COV3ResourceBlockHelper::~COV3ResourceBlockHelper()
-{
-	m_pArena->Purge();
-	delete m_pArena;
-}
+// The arena purges itself as it goes.
+COV3ResourceBlockHelper::~COV3ResourceBlockHelper() = default;
 
 COV3ResourceBlockHelper *COV3ResourceBlockHelper::LoadFromBlock( const ResourceBinding_t *pBinding, const void *pData, size_t nSize, const OV3FormatDescriptor_t &format )
 {
@@ -107,15 +124,15 @@ COV3ResourceBlockHelper *COV3ResourceBlockHelper::LoadFromBlock( const ResourceB
 		return nullptr;
 	}
 	CUtlBuffer buffer( pData, int( nSize ), CUtlBuffer::READ_ONLY );
-	COV3ResourceBlockHelper *pHelper = new COV3ResourceBlockHelper;
+	std::unique_ptr<COV3ResourceBlockHelper> pHelper = std::make_unique<COV3ResourceBlockHelper>();
 	CBufferStringN<256> error;
-	if ( !LoadOV3( pHelper->m_pArena, &error, buffer, &format, name.Get(), 0 ) )
+	if ( !LoadOV3( pHelper->GetArena(), &error, buffer, &format, name.Get(), 0 ) )
 	{
 		Warning( "Bad OV3 data for resource '%s': %s\n", name.Get(), error.Get() );
-		delete pHelper;
 		return nullptr;
 	}
-	return pHelper;
+	// The service's from here on.
+	return pHelper.release();
 }
 
 // ---- The manager ----
@@ -135,19 +152,17 @@ IAsyncProcessedDataResult *COV3ResourceTypeManagerBase::LoadDataBlock( ResourceB
 		Warning( "No DATA block for resource\n" );
 		return nullptr;
 	}
-	COV3ResourceBlockHelper *pHelper = COV3ResourceBlockHelper::LoadFromBlock( pBinding, block.m_pData, block.m_nSize, m_Format );
+	std::unique_ptr<COV3ResourceBlockHelper> pHelper( COV3ResourceBlockHelper::LoadFromBlock( pBinding, block.m_pData, block.m_nSize, m_Format ) );
 	if ( pHelper && WantsSourceLocations() && !ApplySourceLocations( pBinding, pHeader, nSize, *pHelper->GetArena() ) )
-	{
-		delete pHelper;
 		return nullptr;
-	}
-	return pHelper;
+	return pHelper.release();
 }
 
 void COV3ResourceTypeManagerBase::LoadResource( ResourceBinding_t *pBinding, uint64_t nPassThrough, const void *pHeader, size_t nSize, IResourceLoadRequest *pRequest )
 {
 	if ( !pRequest )
 		return;
+	CResourceLoadOutcome outcome( *pRequest );
 	CResourceNameBuffer name;
 	CStrongHandle::GetBindingResourceName( pBinding, name );
 
@@ -156,29 +171,27 @@ void COV3ResourceTypeManagerBase::LoadResource( ResourceBinding_t *pBinding, uin
 	if ( !pHeader || !ResourceFile_ReadHeader( pHeader, nSize, &header ) )
 	{
 		Warning( "Couldn't load OV3 for resource: %s", name.Get() );
-		pRequest->OnLoadFailed();
+		outcome.Send( nullptr );
 		return;
 	}
 	if ( header.m_nResourceVersion != m_nExpectedResourceVersion )
 	{
 		Warning( "Unsupported version %d for resource '%s' (Expected %d)\n", int( header.m_nResourceVersion ), name.Get(), int( m_nExpectedResourceVersion ) );
-		pRequest->OnLoadFailed();
+		outcome.Send( nullptr );
 		return;
 	}
 	IAsyncProcessedDataResult *pProcessed = pRequest->GetProcessedData();
 	if ( !pProcessed )
 	{
 		Warning( "Couldn't load OV3 for resource: %s", name.Get() );
-		pRequest->OnLoadFailed();
+		outcome.Send( nullptr );
 		return;
 	}
 
-	CLoadRequestWithoutNotices inner( *pRequest );
-	void *pObject = AllocateFromProcessedData( pBinding, nPassThrough, pProcessed, &inner );
-	if ( pObject )
-		pRequest->OnLoadSucceeded( pObject );
-	else
-		pRequest->OnLoadFailed();
+	void *pObject = AllocateFromProcessedData( pBinding, nPassThrough, pProcessed, &outcome );
+	// An object built by a load that reported a failure on the way is nobody's once the failure is sent.
+	if ( !outcome.Send( pObject ) && pObject )
+		Deallocate( pBinding, pObject );
 }
 
 void *COV3ResourceTypeManagerBase::AllocateFromProcessedData( ResourceBinding_t *pBinding, uint64_t nPassThrough, IAsyncProcessedDataResult *pProcessed,

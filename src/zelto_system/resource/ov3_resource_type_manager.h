@@ -5,14 +5,16 @@
 // Rules to keep:
 //  - resource bytes come from outside: the header, the block table and every block are read only after their
 //    positions and sizes are checked against the resource's length (kovo0/resourcefile.h);
-//  - a load ends with exactly one notice to the service's request, sent here: the subclass and whatever it calls
-//    are handed a request whose notices are swallowed, so a failure reported on the way is not reported twice;
+//  - a load ends with exactly one notice to the service's request, sent by LoadResource and nowhere else: the
+//    subclass and whatever it calls are handed the load's outcome in place of the request, so a failure they report
+//    fails the load and is the load's one failure notice (never a second one);
 //  - the document arena is the service's once LoadDataBlock hands it over, and it goes when the load has ended:
 //    nothing built by Allocate may point into it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/resource_service_interface.h"
 #include "foundation/documents/ov3_arena.h"
@@ -24,7 +26,7 @@ class Orvane3;
 class COV3ResourceBlockHelper final : public IAsyncProcessedDataResult
 {
 public:
-	COV3ResourceBlockHelper() : m_pArena( new COV3Arena ) {}
+	COV3ResourceBlockHelper() : m_pArena( std::make_unique<COV3Arena>() ) {}
 	// Purges and frees the arena.
 	~COV3ResourceBlockHelper() override;
 	COV3ResourceBlockHelper( const COV3ResourceBlockHelper & ) = delete;
@@ -34,10 +36,10 @@ public:
 	// for resource '%s': %s\n") when they do not read. The binding's name, normalised, names the resource.
 	static COV3ResourceBlockHelper *LoadFromBlock( const ResourceBinding_t *pBinding, const void *pData, size_t nSize, const OV3FormatDescriptor_t &format );
 
-	COV3Arena *GetArena() const { return m_pArena; }
+	COV3Arena *GetArena() const { return m_pArena.get(); }
 
 private:
-	COV3Arena *m_pArena;
+	std::unique_ptr<COV3Arena> m_pArena;
 };
 
 class COV3ResourceTypeManagerBase : public IResourceTypeManager
@@ -51,7 +53,8 @@ public:
 	// block table is cut off or lies outside it) or the bad-data warning.
 	IAsyncProcessedDataResult *LoadDataBlock( ResourceBinding_t *pBinding, const void *pHeader, size_t nSize ) override;
 
-	// Builds the object from the document's root, or null. pRequest may be asked questions; its notices go nowhere.
+	// Builds the object from the document's root, or null. pRequest may be asked questions; a failure notice sent to
+	// it fails the load (an object built all the same is handed back to Deallocate).
 	virtual void *Allocate( ResourceBinding_t *pBinding, uint64_t nPassThrough, const Orvane3 *pRoot, IResourceLoadRequest *pRequest ) = 0;
 	// Frees an object Allocate built.
 	virtual void Deallocate( ResourceBinding_t *pBinding, void *pObject ) = 0;

@@ -2,8 +2,11 @@
 // "vzelto") into definitions. One exists, embedded in the system object, which registers it with the resource service
 // under the graph resource type code.
 //
+// The load path is this layer's: the base's LoadResource (version, document, the load's one notice), Allocate (the
+// domain's loader, the record), the loader's LoadGraphDef, which is the definition load of graphdef_load.h.
+//
 // Rules to keep:
-//  - a definition's domain picks its loader; with minimal definition loading on, a domain no loader knows falls back
+//  - a definition's domain picks its loader, and the definition's invokes resolve against that loader's bindings; with minimal definition loading on, a domain no loader knows falls back
 //    to the head of the module's loader list;
 //  - the system's per-resource record lives on the one live definition of a resource: a first load creates it, a
 //    reload moves it off the live definition when the new one is built (BeginGraphReload), and the reloaded status

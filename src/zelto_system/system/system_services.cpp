@@ -77,13 +77,13 @@ bool CZeltoSystem::AnyListenerRequestsDebugging()
 
 bool CZeltoSystem::IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex )
 {
-	const CZeltoDomainScopeLoader *pLoader = ZeltoFindDomainLoader( m_ppDomainScopeRegistry, pszDomainName );
+	const CZeltoDomainScopeLoader *pLoader = ZeltoFindDomainLoader( m_DomainScopeRegistry.data(), pszDomainName );
 	return !pLoader || pLoader->GetScopeIndex() == nScopeIndex;
 }
 
 CBaseZeltoGraphInstance *CZeltoSystem::CreateDomainInstance( const char *pszDomainName )
 {
-	CZeltoDomainScopeLoader *pLoader = ZeltoFindDomainLoader( m_ppDomainScopeRegistry, pszDomainName );
+	CZeltoDomainScopeLoader *pLoader = ZeltoFindDomainLoader( m_DomainScopeRegistry.data(), pszDomainName );
 	return pLoader ? pLoader->CreateDomainInstance( pszDomainName ) : nullptr;
 }
 

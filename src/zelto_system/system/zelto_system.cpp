@@ -14,16 +14,12 @@ CZeltoSystem *s_pSystem = nullptr;
 IZeltoRuntimeServices *s_pRuntimeServices = nullptr;
 } // namespace
 
-CZeltoSystem::CZeltoSystem() : m_ppDomainScopeRegistry( new CZeltoDomainScopeLoader *[ ZELTO_DOMAIN_SCOPE_COUNT ]() ) {}
+CZeltoSystem::CZeltoSystem() = default;
 
 CZeltoSystem::~CZeltoSystem()
 {
-	delete[] m_ppDomainScopeRegistry;
-	m_ppDomainScopeRegistry = nullptr;
 	// Whatever a host left without Shutdown is given back here rather than lost.
 	DestroyAllResourceRecords();
-	delete m_pWeakHandleTable;
-	m_pWeakHandleTable = nullptr;
 	if ( s_pSystem == this )
 		s_pSystem = nullptr;
 	if ( ZeltoGetInstalledSystem() == this )
@@ -60,7 +56,7 @@ bool CZeltoSystem::Init()
 	}
 
 	if ( !m_pWeakHandleTable )
-		m_pWeakHandleTable = new CZeltoWeakHandleTable;
+		m_pWeakHandleTable = std::make_unique<CZeltoWeakHandleTable>();
 	return true;
 }
 
@@ -77,8 +73,7 @@ void CZeltoSystem::Shutdown()
 
 	DestroyAllResourceRecords();
 
-	delete m_pWeakHandleTable;
-	m_pWeakHandleTable = nullptr;
+	m_pWeakHandleTable.reset();
 
 	CKovo3AppSystem<IZeltoSystem>::Shutdown();
 }

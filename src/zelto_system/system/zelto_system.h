@@ -13,7 +13,9 @@
 //  - start-up, connect, init, shutdown, disconnect and the record work run on the host's thread: no lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "foundation/utlhashtable.h"
 #include "foundation/utlvector.h"
@@ -52,8 +54,8 @@ public:
 	void SetGraphInstanceDebugger( CBaseZeltoGraphInstance *pInstance, IZeltoGraphInstanceDebugger *pDebugger ) override;
 	CBaseZeltoGraphInstance *GetGraphInstanceByID( uint32_t nInstanceID ) override;
 	uint32_t AllocateGraphInstanceID() override;
-	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_ppDomainScopeRegistry; }
-	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable; }
+	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_DomainScopeRegistry.data(); }
+	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable.get(); }
 	void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) override;
 	void AddCursorStateListener( IZeltoCursorStateListener *pListener ) override;
 	void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) override;
@@ -119,8 +121,8 @@ private:
 	uint32_t m_nInstanceSerial = 0;
 	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> m_ResourceRecords; // by resource id
 	CUtlHashTable<uint32_t, CBaseZeltoGraphInstance *> m_Instances;     // by instance id; not owned
-	CZeltoDomainScopeLoader **m_ppDomainScopeRegistry;                  // ZELTO_DOMAIN_SCOPE_COUNT slots
-	CZeltoWeakHandleTable *m_pWeakHandleTable = nullptr;
+	std::array<CZeltoDomainScopeLoader *, ZELTO_DOMAIN_SCOPE_COUNT> m_DomainScopeRegistry = {};
+	std::unique_ptr<CZeltoWeakHandleTable> m_pWeakHandleTable; // from Init to Shutdown
 	uint8_t m_bTypeManagerRegistered = 0;
 	CUtlVector<IZeltoCursorStateListener *> m_CursorStateListeners; // not owned
 	CAtomicMutex m_Lock;                                            // the instance map and the serial
