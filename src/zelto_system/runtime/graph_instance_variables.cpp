@@ -69,7 +69,7 @@ bool CBaseZeltoGraphInstance::GetVariableValueAsText( const char *pszName, CBuff
 	GetVariableValue( nVar, value );
 	Orvane3 node;
 	node.InitNull();
-	ZeltoWriteVariantDocument( node, value );
+	ZeltoSaveVariantToOV3( value, node );
 	node.ToText( text, 0 );
 	node.ReleaseValue();
 	return true;

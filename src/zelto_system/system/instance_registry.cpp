@@ -142,3 +142,23 @@ bool CZeltoSystem::RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, con
 	const uint32_t nID = AllocateGraphInstanceID();
 	return pInstance->Init( hDef, pLoadContext, nID );
 }
+
+void CZeltoSystem::ShutDownRegisteredInstances()
+{
+	// A snapshot: each shutdown takes its instance out of the map.
+	CUtlVector<CBaseZeltoGraphInstance *> instances;
+	{
+		CAutoLock lock( m_Lock );
+		for ( int i = m_Instances.FirstIndex(); i >= 0; i = m_Instances.NextIndex( i ) )
+			instances.AddToTail( m_Instances.Element( i ) );
+	}
+	for ( CBaseZeltoGraphInstance *pInstance : instances )
+	{
+		if ( pInstance->IsInitialized() || pInstance->IsRegisteredWithSystem() )
+		{
+			LoggingSystem_Log( ZeltoLogChannel(), LS_WARNING, "CZeltoSystem::Shutdown: instance %u is still alive; it is shut down now\n",
+				pInstance->GetInstanceID() );
+			pInstance->Shutdown( false );
+		}
+	}
+}

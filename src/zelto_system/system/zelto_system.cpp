@@ -62,6 +62,10 @@ bool CZeltoSystem::Init()
 
 void CZeltoSystem::Shutdown()
 {
+	// Instances a host left alive lose their values and cursors now, while their definitions are still there to say
+	// what the storage holds; afterwards they are unregistered, and destroying them later touches nothing of ours.
+	ShutDownRegisteredInstances();
+
 	// Unregistering unloads the graph resources first: each definition goes with its record, so no definition is
 	// left holding a record destroyed below.
 	if ( m_bTypeManagerRegistered )

@@ -111,6 +111,8 @@ public:
 
 private:
 	void DestroyAllResourceRecords();
+	// Shuts every registered instance down (not for a reload), which unregisters it.
+	void ShutDownRegisteredInstances();
 	// The record of the instance's definition resource (found by the resource's id), or null.
 	ZeltoResourceRecord_t *FindInstanceRecord( const CBaseZeltoGraphInstance &instance ) const;
 
