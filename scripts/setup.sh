@@ -9,6 +9,7 @@ packages=(
   libcli11-dev
   libantlr3c-dev antlr3
   libabsl-dev rapidjson-dev
+  liblua5.4-dev
 )
 
 missing=()

@@ -105,6 +105,7 @@ public:
 	// A new chunk; its index is the number of chunks before it.
 	ChunkBuilder &AddChunk();
 	ChunkBuilder &Chunk( int c ) { return *m_Chunks[ size_t( c ) ]; }
+	int ChunkCount() const { return int( m_Chunks.size() ); }
 	int AddConstant( const char *pszType, const Doc &value );
 	int AddVariable( const char *pszName, const char *pszType, const Doc &defaultValue, int nEditorNodeID = -1 );
 	// Sets (or adds) a member of variable v's record: SetVariableMember( v, "m_bIsObservable", Bool( true ) ).
