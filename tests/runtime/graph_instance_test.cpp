@@ -11,12 +11,13 @@
 #include "support/graph_builder.h"
 #include "support/host_instance.h"
 #include "testkit.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_load_context.h"
-#include "zelto_system/runtime/runtime_breakpoint.h"
 #include "zelto_system/runtime/runtime_services.h"
+#include "zelto_system/system/zelto_system.h"
 #include "zelto_system/values/variant.h"
 
 namespace
@@ -366,6 +367,37 @@ TEST_F( GraphInstance, AnInstanceWithoutGraphIsRegisteredButRunsNothing )
 	EXPECT_FALSE( instance.FireEventHandler( ZeltoSymbol_t( "OnUse" ), nullptr ) );
 	EXPECT_FALSE( instance.FireGraphHook( ZeltoSymbol_t( "Think" ), nullptr, nullptr ) );
 	EXPECT_EQ( instance.m_nNextCursorID, 1u );
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F( GraphInstance, AnEnumValueIsShownByItsFriendlyNameWhenTheModulesSchemaGivesOne )
+{
+	HostInstance &instance = Initialised( ReturnVoid() );
+	const CZeltoValueFullType priority( ZVAL_SCHEMA_ENUM, "ZeltoCursorCancelPriority_t" );
+	auto show = [ &instance ]( const CZeltoValueFullType &type, const Doc &value ) {
+		CDocument document( value );
+		CBufferStringN<64> text;
+		text.Set( "previous text" );
+		EXPECT_TRUE( instance.FormatValueForDisplay( type, *document.Root(), text ) );
+		return std::string( text.Get() );
+	};
+	CZeltoDomainScopeLoader **ppRegistry = m_Kit.System()->GetDomainScopeRegistry();
+	if ( !ppRegistry[ ZeltoGetModuleScopeIndex() ] )
+	{
+		// Without the module's loader in the registry there is no schema to ask.
+		EXPECT_EQ( show( priority, Text( "SoftCancel" ) ), "SoftCancel" );
+		EXPECT_EQ( CZeltoDomainScopeLoader::GetRegistrationListHead()->OnPostConnect(), 0 );
+	}
+	EXPECT_EQ( show( priority, Text( "SoftCancel" ) ), "Kill elegantly." );
+	EXPECT_EQ( show( priority, Text( "hardcancel" ) ), "Kill immediately." );
+	EXPECT_EQ( show( priority, Text( "Sideways" ) ), "Sideways" );
+	EXPECT_EQ( show( CZeltoValueFullType( ZVAL_SCHEMA_ENUM, "NoSuchEnum_t" ), Text( "SoftCancel" ) ), "SoftCancel" );
+	EXPECT_EQ( show( CZeltoValueFullType( ZVAL_INT ), Int( 5 ) ), "5" );
+	EXPECT_EQ( show( CZeltoValueFullType( ZVAL_ARRAY, "" ), Array( { Int( 1 ), Int( 2 ), Int( 3 ), Int( 4 ), Int( 5 ) } ) ), "" );
 }
 
 } // namespace

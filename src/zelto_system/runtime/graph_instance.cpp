@@ -4,14 +4,19 @@
 
 #include <cstring>
 
+#include "engine/schema_interface.h"
 #include "foundation/documents/ov3_node.h"
+#include "foundation/documents/ov3_text.h"
 #include "foundation/documents/ov3_transfer.h"
 #include "foundation/stringtoken.h"
 #include "kovo0/platform.h"
+#include "kovo0/strtools.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_load_context.h"
 #include "zelto_system/runtime/runtime_services.h"
@@ -283,6 +288,42 @@ void CBaseZeltoGraphInstance::GetDescription( CBufferString &description ) const
 	const char *pszName = name.Get();
 	const char *pszSlash = strrchr( pszName, '/' );
 	description.AppendFormat( "%s (uid=%d)", pszSlash ? pszSlash + 1 : pszName, int( m_nInstanceID ) );
+}
+
+bool CBaseZeltoGraphInstance::FormatValueForDisplay( const CZeltoValueFullType &type, const Orvane3 &value, CBufferString &text ) const
+{
+	value.ToText( text, OV3_TOTEXT_NO_PLACEHOLDER | OV3_TOTEXT_PLACEHOLDER_IS_TEXT );
+	if ( type.m_nType != ZVAL_SCHEMA_ENUM || text.IsEmpty() )
+		return true;
+
+	// The enumerator's friendly name, from the schema scope of the module's loader.
+	const int32_t nScope = ZeltoGetModuleScopeIndex();
+	IZeltoSystem *pSystem = ZeltoGetInstalledSystem();
+	CZeltoDomainScopeLoader *const *ppRegistry = pSystem ? pSystem->GetDomainScopeRegistry() : nullptr;
+	const CZeltoDomainScopeLoader *pLoader = ppRegistry && ZeltoIsRegistryScope( nScope ) ? ppRegistry[ nScope ] : nullptr;
+	ISchemaTypeScope *pTypeScope = pLoader ? pLoader->GetSchemaTypeScope() : nullptr;
+	const char *pszEnum = type.GetName().String();
+	const SchemaEnumInfo_t *pEnum = pTypeScope ? pTypeScope->FindEnumInfo( pszEnum ? pszEnum : "" ) : nullptr;
+	for ( uint16_t i = 0; pEnum && pEnum->m_pEnumerators && i < pEnum->m_nEnumeratorCount; ++i )
+	{
+		const SchemaEnumeratorInfo_t &enumerator = pEnum->m_pEnumerators[ i ];
+		if ( !enumerator.m_pszName || V_stricmp_fast( enumerator.m_pszName, text.Get() ) != 0 )
+			continue;
+		for ( int32_t m = 0; enumerator.m_pMetadata && m < enumerator.m_nMetadataCount; ++m )
+		{
+			const SchemaMetadataEntry_t &entry = enumerator.m_pMetadata[ m ];
+			if ( entry.m_pszName && strcmp( entry.m_pszName, "MPropertyFriendlyName" ) == 0 )
+			{
+				// A text entry's value points at the text pointer.
+				const char *const *ppText = static_cast<const char *const *>( entry.m_pValue );
+				if ( ppText && *ppText )
+					text.Set( *ppText );
+				return true;
+			}
+		}
+		return true;
+	}
+	return true;
 }
 
 CZeltoExecCursor *CBaseZeltoGraphInstance::FindYieldedCursor( int32_t nCursorID ) const

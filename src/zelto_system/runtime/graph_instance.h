@@ -30,6 +30,8 @@ class CZeltoArgumentFrame;
 class CZeltoExecCursor;
 class CZeltoGraphDef;
 class CZeltoGraphLoadContext;
+class CZeltoValueFullType;
+class Orvane3;
 class CZeltoVariant;
 class IZeltoGraphInstanceDebugger;
 struct ZeltoCursorRunArgs_t;
@@ -146,6 +148,9 @@ public:
 	virtual void ReportProbableInfiniteLoop( CZeltoExecCursor *pCursor, int32_t nCount );
 	// Appends "POISONED " when poisoned, then "<file name> (uid=<id>)".
 	virtual void GetDescription( CBufferString &description ) const;
+	// The value's one-line text into the buffer (replacing it); a schema enum's enumerator shows its friendly name
+	// when the module's schema gives it one. Always true.
+	virtual bool FormatValueForDisplay( const CZeltoValueFullType &type, const Orvane3 &value, CBufferString &text ) const;
 	// A public output the graph fired (the invoke's input arguments); domains hand it to their host.
 	virtual void OnPublicOutput( int32_t nOutput, CZeltoArgumentFrame *pArguments ) {}
 
