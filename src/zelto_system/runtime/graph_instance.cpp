@@ -18,6 +18,7 @@
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/graph_load_context.h"
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/values/typed_value.h"
@@ -122,8 +123,8 @@ bool CBaseZeltoGraphInstance::InitInstance_Internal( CZeltoGraphLoadContext *pLo
 		ZeltoRuntimeServices()->InstanceCreated( this );
 		m_bRegisteredWithSystem = true;
 	}
-	// Restored and reloaded instances are rebuilt by the instance document, which also brings back the debugger's
-	// and the listened blackboards' view of them.
+	if ( nMode == ZELTO_INSTANCE_INIT_RELOAD && m_pDebugger )
+		m_pDebugger->OnGraphInstanceReloaded( this );
 	return true;
 }
 
