@@ -8,6 +8,7 @@
 #include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/cursor_handle.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
@@ -61,11 +62,16 @@ const CellClass *CBaseZeltoGraphInstance::FindEntryCell( const char *pszClassNam
 	return nullptr;
 }
 
-void CBaseZeltoGraphInstance::RunListenerEntry( const CZeltoCell_Inflow_ObservableVariableListener &cell, const CZeltoVariant &,
-	const CZeltoVariant & )
+void CBaseZeltoGraphInstance::RunListenerEntry( const CZeltoCell_Inflow_ObservableVariableListener &cell, const CZeltoVariant &previous,
+	const CZeltoVariant &current )
 {
-	// TEMP: the values are bound once argument frames exist.
-	RunEntryCell( cell, nullptr, nullptr );
+	static constexpr COV3MemberName kPrevious = COV3MemberName::FromText( "previous_value" );
+	static constexpr COV3MemberName kCurrent = COV3MemberName::FromText( "current_value" );
+	CZeltoArgumentFrame frame;
+	frame.SetArgument( kPrevious, 0, previous, CZeltoValueFullType() );
+	frame.SetArgument( kCurrent, 1, current, CZeltoValueFullType() );
+	CZeltoVariant result;
+	RunEntryCell( cell, &frame, &result );
 }
 
 void CBaseZeltoGraphInstance::CallMethod( const char *pszMethodName, CZeltoArgumentFrame *pArguments )
