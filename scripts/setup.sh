@@ -10,7 +10,6 @@ packages=(
   libantlr3c-dev antlr3 default-jre-headless
   liblua5.4-dev
   libabsl-dev rapidjson-dev
-  liblua5.4-dev
 )
 
 missing=()
