@@ -270,6 +270,20 @@ TEST_F( InstanceRegistry, ShutdownEndsTheInstancesAHostLeftAliveBeforeTheirDefin
 	System().Init();
 }
 
+TEST_F( InstanceRegistry, ARecordThatGoesLeavesNoDefinitionOrInstancePointingAtIt )
+{
+	ResourceBinding_t *pBinding = m_Kit.LoadResource( ReturnVoid() );
+	std::unique_ptr<HostInstance> pInstance = Create( pBinding );
+	CZeltoGraphDef *pDef = static_cast<CZeltoGraphDef *>( pBinding->m_pData );
+	ZeltoResourceRecord_t *pRecord = pDef->m_pResourceRecord;
+	ASSERT_NE( pRecord, nullptr );
+	System().DestroyResourceRecord( pRecord );
+	EXPECT_EQ( pDef->m_pResourceRecord, nullptr );
+	// The instance is reached through the registry, not through the record that is gone.
+	EXPECT_EQ( System().GetGraphInstanceByID( pInstance->GetInstanceID() ), pInstance.get() );
+	pInstance.reset();
+}
+
 TEST_F( InstanceRegistry, ThreadsCreatingLookingUpAndDestroyingInstancesLoseAndDoubleNothing )
 {
 	constexpr int kThreads = 6;
