@@ -9,7 +9,6 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-
 extern "C"
 {
 #include <lauxlib.h>
@@ -17,22 +16,20 @@ extern "C"
 #include <lualib.h>
 }
 
+#include "bench_module.h"
 #include "engine/resource_handle_service.h"
 #include "engine/resource_service.h"
-#include "engine/schema_service.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/resourcefile.h"
 #include "kovo0/utlbuffer.h"
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/module/module_init.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_load_context.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/system/zelto_system.h"
-#include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/variant.h"
 
 namespace
@@ -52,6 +49,7 @@ public:
 };
 
 // The module started over a resource folder holding the packed example, and an instance of the base domain over it.
+// (The module's log records are dropped while it lives.)
 struct HostWorld
 {
 	HostWorld()
@@ -67,13 +65,10 @@ struct HostWorld
 		ResourceFile_Write( &out, 0, &block, 1 );
 		std::ofstream( m_Root / "add_ints.vzelto", std::ios::binary ).write( static_cast<const char *>( out.Base() ), out.TellPut() );
 
-		ZeltoModuleStaticInit();
-		m_pSystem = ZeltoGetSystemObject();
-		g_pZeltoSystem = m_pSystem;
+		m_pSystem = m_Module.System();
 		g_pResourceHandleUtils = &m_Handles;
 		g_pResourceService = &m_Resources;
 		m_Resources.SetResourceRoot( m_Root.string().c_str() );
-		InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Schema );
 		m_pSystem->Init();
 		std::string error;
 		m_pBinding = m_Resources.LoadResource( "add_ints.vzelto", &error );
@@ -94,8 +89,8 @@ struct HostWorld
 		std::filesystem::remove_all( m_Root );
 	}
 
+	CBenchModule m_Module;
 	std::filesystem::path m_Root;
-	CSchemaService m_Schema;
 	CResourceHandleUtils m_Handles;
 	CResourceService m_Resources{ m_Handles };
 	CZeltoSystem *m_pSystem = nullptr;

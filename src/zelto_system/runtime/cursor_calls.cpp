@@ -43,6 +43,14 @@ void CZeltoExecCursor::CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex )
 		Return();
 		return;
 	}
+	// A jump within the bound chunk (the loops of a graph) moves only the instruction index.
+	if ( nCallInfoIndex == -1 && c != -1 && c == m_ActiveFrame.GetChunkIndex() )
+	{
+		NoteControlMoved();
+		m_ActiveFrame.SetInstructionIndex( i );
+		ClearFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
+		return;
+	}
 	const CZeltoGraphDef *pDef = GetGraphDef();
 	// The arguments are read from the caller's registers before the frame is bound to the callee, and written into
 	// the callee's registers (those its method cell names) after.

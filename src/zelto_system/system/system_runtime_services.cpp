@@ -17,6 +17,8 @@ public:
 	const ZeltoBreakpoint_t *FindBreakpoint( const ResourceBinding_t *, int32_t ) override { return nullptr; }
 	void OnCursorDestroyed( CZeltoExecCursor * ) override {}
 	void QueueCursorResultEvent( int32_t, const ZeltoCursorHandle_t &, int32_t ) override {}
+	// The system keeps history only for instances a debugger is attached to.
+	bool RecordsHistoryWithoutDebugger() const override { return false; }
 	void InstanceCreated( CBaseZeltoGraphInstance *pInstance ) override { m_System.Internal_InstanceCreated( pInstance ); }
 	void InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) override { m_System.Internal_InstanceDestroyed( pInstance ); }
 

@@ -38,6 +38,19 @@ protected:
 
 } // namespace
 
+// The README's example, and arguments that look like options.
+TEST_F( HostRun, TheExampleAddsItsArguments )
+{
+	testkit::CommandRun run = Run( "add_ints.vzelto Add 2 3" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "5\n" );
+	EXPECT_EQ( run.m_Stderr, "" );
+
+	run = Run( "add_ints.vzelto add -10 0x10" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "6\n" );
+}
+
 TEST_F( HostRun, AWrongMethodOrArgumentIsNamedAndNothingRuns )
 {
 	const std::string signature = "Add( a: ZVAL_INT, b: ZVAL_INT ) -> ZVAL_INT";
