@@ -376,6 +376,9 @@ namespace
 
 TEST_F( GraphInstance, AnEnumValueIsShownByItsFriendlyNameWhenTheModulesSchemaGivesOne )
 {
+	// The module's loader enters the registry for good.
+	if ( !testkit::InFreshProcess() )
+		return;
 	HostInstance &instance = Initialised( ReturnVoid() );
 	const CZeltoValueFullType priority( ZVAL_SCHEMA_ENUM, "ZeltoCursorCancelPriority_t" );
 	auto show = [ &instance ]( const CZeltoValueFullType &type, const Doc &value ) {
@@ -385,13 +388,10 @@ TEST_F( GraphInstance, AnEnumValueIsShownByItsFriendlyNameWhenTheModulesSchemaGi
 		EXPECT_TRUE( instance.FormatValueForDisplay( type, *document.Root(), text ) );
 		return std::string( text.Get() );
 	};
-	CZeltoDomainScopeLoader **ppRegistry = m_Kit.System()->GetDomainScopeRegistry();
-	if ( !ppRegistry[ ZeltoGetModuleScopeIndex() ] )
-	{
-		// Without the module's loader in the registry there is no schema to ask.
-		EXPECT_EQ( show( priority, Text( "SoftCancel" ) ), "SoftCancel" );
-		EXPECT_EQ( CZeltoDomainScopeLoader::GetRegistrationListHead()->OnPostConnect(), 0 );
-	}
+	// Without the module's loader in the registry there is no schema to ask.
+	ASSERT_EQ( m_Kit.System()->GetDomainScopeRegistry()[ ZeltoGetModuleScopeIndex() ], nullptr );
+	EXPECT_EQ( show( priority, Text( "SoftCancel" ) ), "SoftCancel" );
+	EXPECT_EQ( CZeltoDomainScopeLoader::GetRegistrationListHead()->OnPostConnect(), 0 );
 	EXPECT_EQ( show( priority, Text( "SoftCancel" ) ), "Kill elegantly." );
 	EXPECT_EQ( show( priority, Text( "hardcancel" ) ), "Kill immediately." );
 	EXPECT_EQ( show( priority, Text( "Sideways" ) ), "Sideways" );
