@@ -97,7 +97,24 @@ struct HostWorld
 	ResourceBinding_t *m_pBinding = nullptr;
 	CBenchInstance m_Instance;
 	const CZeltoCell_Inflow_Method *m_pMethod = nullptr;
+
+	// One call of Add with the frame on a new cursor; the sum's low bits.
+	int32_t Call( CZeltoArgumentFrame &frame, CZeltoVariant &sum )
+	{
+		ZeltoCursorRunArgs_t args;
+		args.m_pArguments = &frame;
+		args.m_pResult = &sum;
+		args.m_pRegisterMap = &m_pMethod->m_RegisterMap;
+		m_Instance.RunNewCursor( m_pMethod->m_EntryChunk, &args, m_Instance.CreateCursor( nullptr ) );
+		return *static_cast<const int32_t *>( sum.GetDataPointer() ) & 0xFFFF;
+	}
 };
+
+// Engine allocations per iteration of the benchmark since nBefore.
+void CountAllocations( benchmark::State &state, int64_t nBefore )
+{
+	state.counters[ "allocs" ] = double( TotalAllocations() - nBefore ) / double( state.iterations() );
+}
 
 HostWorld &World()
 {
@@ -129,15 +146,10 @@ void BM_GraphMethodCall( benchmark::State &state )
 		frame.EnsureArgumentCount( 1 );
 		frame.BindArgumentToStorage( 0, kAddParameters[ 0 ].m_Type, &a );
 		frame.BindArgumentToStorage( 1, kAddParameters[ 1 ].m_Type, &b );
-		ZeltoCursorRunArgs_t args;
-		args.m_pArguments = &frame;
-		args.m_pResult = &sum;
-		args.m_pRegisterMap = &world.m_pMethod->m_RegisterMap;
-		world.m_Instance.RunNewCursor( world.m_pMethod->m_EntryChunk, &args, world.m_Instance.CreateCursor( nullptr ) );
-		a = *static_cast<const int32_t *>( sum.GetDataPointer() ) & 0xFFFF;
+		a = world.Call( frame, sum );
 	}
 	benchmark::DoNotOptimize( a );
-	state.counters[ "allocs" ] = double( TotalAllocations() - nAllocationsBefore ) / double( state.iterations() );
+	CountAllocations( state, nAllocationsBefore );
 }
 BENCHMARK( BM_GraphMethodCall )->Iterations( 1000000 );
 
@@ -158,15 +170,10 @@ void BM_GraphMethodCall_NamedArguments( benchmark::State &state )
 		CZeltoArgumentFrame frame;
 		frame.SetArgument( kA, 0, a, intType );
 		frame.SetArgument( kB, 1, b, intType );
-		ZeltoCursorRunArgs_t args;
-		args.m_pArguments = &frame;
-		args.m_pResult = &sum;
-		args.m_pRegisterMap = &world.m_pMethod->m_RegisterMap;
-		world.m_Instance.RunNewCursor( world.m_pMethod->m_EntryChunk, &args, world.m_Instance.CreateCursor( nullptr ) );
-		n = *static_cast<const int32_t *>( sum.GetDataPointer() ) & 0xFFFF;
+		n = world.Call( frame, sum );
 	}
 	benchmark::DoNotOptimize( n );
-	state.counters[ "allocs" ] = double( TotalAllocations() - nAllocationsBefore ) / double( state.iterations() );
+	CountAllocations( state, nAllocationsBefore );
 }
 BENCHMARK( BM_GraphMethodCall_NamedArguments )->Iterations( 1000000 );
 

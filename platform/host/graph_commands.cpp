@@ -130,6 +130,52 @@ bool PrepareResource( const std::string &resourcePath, CHostServices &services, 
 	return true;
 }
 
+// Starts the module's session over the services, loads the resource and hands the system and the loaded resource to
+// use (which answers the exit code); a module that does not start or a resource that does not load is reported and
+// fails. The session stops (unloading the definition through the module) before the answer is returned.
+template <typename UseFn>
+int WithLoadedResource( CModuleLoader &loader, CHostServices &services, const std::string &fileName, const std::string &resourcePath,
+	bool bMinimalLoading, UseFn &&use )
+{
+	CWarningLineWatch warnings;
+	CModuleSession session( loader, services );
+	std::string error;
+	if ( !session.Start( &error ) )
+	{
+		warnings.EndLine();
+		HostError( "cannot start module: %s", error.c_str() );
+		return HOST_EXIT_FAILURE;
+	}
+	IZeltoSystem &system = *static_cast<IZeltoSystem *>( session.GetSystem() );
+	if ( bMinimalLoading )
+	{
+		// The module says that minimal loading may leave definitions incomplete; for a dump that is the point.
+		CChannelWarningsOff quiet( "Zelto" );
+		system.EnableMinimalDefinitionLoading();
+	}
+	int nExitCode = HOST_EXIT_FAILURE;
+	ResourceBinding_t *pBinding = services.m_Resources.LoadResource( fileName.c_str(), &error );
+	if ( pBinding && pBinding->m_pData )
+	{
+		std::string failure;
+		nExitCode = use( system, *pBinding, failure );
+		fflush( stdout );
+		if ( !failure.empty() )
+		{
+			warnings.EndLine();
+			HostError( "%s: %s", resourcePath.c_str(), failure.c_str() );
+		}
+	}
+	else
+	{
+		warnings.EndLine();
+		HostError( "%s: %s", resourcePath.c_str(), error.empty() ? "the resource did not load" : error.c_str() );
+	}
+	services.m_Resources.ReleaseResource( pBinding );
+	session.Stop();
+	return nExitCode;
+}
+
 } // namespace
 
 int RunDumpCommand( const std::string &modulePath, const std::string &resourcePath )
@@ -144,40 +190,11 @@ int RunDumpCommand( const std::string &modulePath, const std::string &resourcePa
 		HostError( "cannot load module: %s", loader.GetError().c_str() );
 		return HOST_EXIT_FAILURE;
 	}
-	int nExitCode = HOST_EXIT_FAILURE;
-	{
-		CWarningLineWatch warnings;
-		CModuleSession session( loader, services );
-		std::string error;
-		if ( !session.Start( &error ) )
-		{
-			warnings.EndLine();
-			HostError( "cannot start module: %s", error.c_str() );
-			return HOST_EXIT_FAILURE;
-		}
-		{
-			// The module says that minimal loading may leave definitions incomplete; for a dump that is the point.
-			CChannelWarningsOff quiet( "Zelto" );
-			static_cast<IZeltoSystem *>( session.GetSystem() )->EnableMinimalDefinitionLoading();
-		}
-
-		ResourceBinding_t *pBinding = services.m_Resources.LoadResource( fileName.c_str(), &error );
-		if ( pBinding && pBinding->m_pData )
-		{
-			// The graph type manager's objects are definitions.
-			static_cast<const IZeltoGraphDef *>( pBinding->m_pData )->DebugPrint();
-			fflush( stdout );
-			nExitCode = HOST_EXIT_OK;
-		}
-		else
-		{
-			warnings.EndLine();
-			HostError( "%s: %s", resourcePath.c_str(), error.empty() ? "the resource did not load" : error.c_str() );
-		}
-		services.m_Resources.ReleaseResource( pBinding );
-		// Stopping unloads the definition through the module while the module is still there.
-		session.Stop();
-	}
+	const int nExitCode = WithLoadedResource( loader, services, fileName, resourcePath, true, []( IZeltoSystem &, ResourceBinding_t &resource, std::string & ) {
+		// The graph type manager's objects are definitions.
+		static_cast<const IZeltoGraphDef *>( resource.m_pData )->DebugPrint();
+		return int( HOST_EXIT_OK );
+	} );
 	loader.Unload();
 	return nExitCode;
 }
@@ -193,42 +210,17 @@ int RunRunCommand( const std::string &resourcePath, const std::string &methodNam
 	ZeltoModuleStaticInit();
 	CModuleLoader loader;
 	loader.UseLinkedModule( &CreateInterface );
-	int nExitCode = HOST_EXIT_FAILURE;
-	{
-		CWarningLineWatch warnings;
-		CModuleSession session( loader, services );
-		std::string error;
-		if ( !session.Start( &error ) )
-		{
-			warnings.EndLine();
-			HostError( "cannot start module: %s", error.c_str() );
-			return HOST_EXIT_FAILURE;
-		}
-		ResourceBinding_t *pBinding = services.m_Resources.LoadResource( fileName.c_str(), &error );
-		if ( pBinding && pBinding->m_pData )
-		{
-			const HostCallResult_t call = HostCallMethod( *static_cast<IZeltoSystem *>( session.GetSystem() ), *pBinding, methodName, arguments );
+	return WithLoadedResource( loader, services, fileName, resourcePath, false,
+		[ &methodName, &arguments ]( IZeltoSystem &system, ResourceBinding_t &resource, std::string &failure ) {
+			const HostCallResult_t call = HostCallMethod( system, resource, methodName, arguments );
 			fflush( stderr );
-			if ( call.m_bSucceeded )
+			if ( !call.m_bSucceeded )
 			{
-				if ( call.m_bHasResult )
-					printf( "%s\n", call.m_Result.c_str() );
-				fflush( stdout );
-				nExitCode = HOST_EXIT_OK;
+				failure = call.m_Error;
+				return int( HOST_EXIT_FAILURE );
 			}
-			else
-			{
-				warnings.EndLine();
-				HostError( "%s: %s", resourcePath.c_str(), call.m_Error.c_str() );
-			}
-		}
-		else
-		{
-			warnings.EndLine();
-			HostError( "%s: %s", resourcePath.c_str(), error.empty() ? "the resource did not load" : error.c_str() );
-		}
-		services.m_Resources.ReleaseResource( pBinding );
-		session.Stop();
-	}
-	return nExitCode;
+			if ( call.m_bHasResult )
+				printf( "%s\n", call.m_Result.c_str() );
+			return int( HOST_EXIT_OK );
+		} );
 }
