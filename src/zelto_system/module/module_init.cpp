@@ -8,9 +8,11 @@
 #include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/libraries/array_library.h"
+#include "zelto_system/module/base_domain_static_init.h"
 #include "zelto_system/module/resource_manifests.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/module/standard_cell_registration.h"
 #include "zelto_system/resource/graphdef_load.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/system/zelto_system.h"
@@ -28,12 +30,14 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
 	ZeltoCursorTagCells_Register();
+	ZeltoStandardCells_Register();
 	ZeltoYieldWaitCells_Register();
 	ZeltoArraylib_Register();
 	ZeltoRuntimeLib_StaticInit();
 	ZeltoCursorYield_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
 	ZeltoLogChannel_StaticInit();
+	ZeltoBaseDomain_StaticInit();
 	ZeltoRegisterScopeTypeServices();
 	SimdMath_StaticInit();
 	SimdConstants_StaticInit();

@@ -222,9 +222,6 @@ private:
 	void DropPendingDebuggerEvents();
 	// The writes of a run's arguments into the registers its register map names.
 	void CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args );
-	// A synchronous call's arguments into the callee's registers, and its results back into the caller's.
-	void CopyCallArgumentsToCallee( const CZelto_CallInfo &callInfo );
-	void CopyCallResultsToCaller( const CZelto_CallInfo &callInfo );
 	// A scheduled resume's payload into the registers its target's register map names.
 	void CopyPayloadToRegisters( const CZelto_OutflowConnection &target, CZeltoArgumentFrame &payload );
 	// A logpoint or breakpoint on the node the instruction enters: true when the run loop should break.
