@@ -18,6 +18,7 @@ class CZeltoArgumentFrame;
 class CZeltoDomainScopeLoader;
 class CZeltoExecCursor;
 class CZeltoGraphLoadContext;
+class CZeltoVariant;
 class IZeltoCursorStateListener;
 class IZeltoExecLog;
 class IZeltoGraphInstanceDebugger;
@@ -26,6 +27,7 @@ class IZeltoSystemListener;
 struct CZelto_OutflowConnection;
 struct CZeltoWeakHandleTable;
 struct ZeltoCursorHandle_t;
+struct ZeltoPreparedHookCall_t;
 struct ZeltoSymbol_t;
 
 // Called once per registered instance by ForEachGraphInstance (with the caller's context).
@@ -63,6 +65,13 @@ public:
 	// Tells the observer of the handle, in its own frame update, the subject's result (nothing when the handle no
 	// longer names a yielded cursor).
 	virtual void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) = 0;
+	// An observable variable (an index into the instance's definition) was written: its listeners hear of it in the
+	// frame update; writes of one variable in one scope before that update meet in one event.
+	virtual void QueueObservableVariableSourceChangedEvent( const ZeltoSymbol_t &clockScope, CBaseZeltoGraphInstance *pInstance, int32_t nVar,
+		const CZeltoVariant &previous, const CZeltoVariant &current ) = 0;
+	// A listening instance (null: none) hears of a blackboard variable's change in the frame update.
+	virtual void QueueObservableVariableListenerNotifyEvent( const ZeltoSymbol_t &clockScope, const ZeltoSymbol_t &blackboardName,
+		CBaseZeltoGraphInstance *pListener, int32_t nVarDocNodeID, const CZeltoVariant &previous, const CZeltoVariant &current ) = 0;
 
 	// The five loader slots of the domain scopes 0 to 4 (null where no loader entered itself).
 	virtual CZeltoDomainScopeLoader **GetDomainScopeRegistry() = 0;
@@ -80,6 +89,9 @@ public:
 	virtual uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) = 0;
 	// Makes pPrevious current again (pContext is not consulted).
 	virtual void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) = 0;
+	// Schedules the prepared hook call after the delay on its instance's clock, retimes the one already scheduled for
+	// that instance and hook name (its arguments stay), or cancels it with a negative delay.
+	virtual void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) = 0;
 	// Sets a flag nothing consults.
 	virtual void SetSystemFlag() = 0;
 	// Turns minimal definition loading on for good: a definition whose domain no loader knows is then loaded with

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 
@@ -17,6 +18,7 @@ void CZeltoFrameScheduler::RemoveEverything()
 	for ( ZeltoSystemEventBase_t *pEvent : m_Events )
 		delete pEvent;
 	m_Events.Purge();
+	m_Hooks.RemoveEverything();
 	m_WakeList.RemoveEverything();
 }
 
@@ -50,6 +52,49 @@ void CZeltoFrameScheduler::QueueYieldResumeEvent( CZeltoExecCursor *pCursor, con
 	pEvent->m_ClockScopeID = pCursor->GetClockScope();
 	pEvent->m_hCursor = hCursor;
 	static_cast<CZelto_OutflowConnection &>( pEvent->m_ResumePoint ) = resumePoint;
+	AppendEvent( pEvent );
+}
+
+void CZeltoFrameScheduler::QueueObservableVariableSourceChangedEvent( const ZeltoClockScopeID_t &clockScope, CBaseZeltoGraphInstance *pInstance,
+	int32_t nVar, const CZeltoVariant &previous, const CZeltoVariant &current )
+{
+	const CZeltoGraphDef *pDef = pInstance ? pInstance->GetGraphDef() : nullptr;
+	if ( !pDef || nVar < 0 || nVar >= pDef->m_Vars.Count() )
+		return;
+	const uint32_t nInstanceID = pInstance->GetInstanceID();
+	const int32_t nNodeID = int32_t( pDef->m_Vars[ nVar ].m_nEditorNodeID );
+	// Writes before the update meet in the first event of that scope, instance and variable: the first previous
+	// value, the last current one, the first place in the queue.
+	for ( ZeltoSystemEventBase_t *pEvent : m_Events )
+	{
+		if ( !ZeltoIsSameClockScope( pEvent->m_ClockScopeID, clockScope ) || !pEvent->IsForGraphInstance( nInstanceID ) )
+			continue;
+		ZeltoSystemEventObservableVariableSourceChanged_t *pChange = dynamic_cast<ZeltoSystemEventObservableVariableSourceChanged_t *>( pEvent );
+		if ( pChange && pChange->m_nVarDocNodeID == nNodeID )
+		{
+			pChange->m_curValue = current;
+			return;
+		}
+	}
+	ZeltoSystemEventObservableVariableSourceChanged_t *pEvent = new ZeltoSystemEventObservableVariableSourceChanged_t;
+	pEvent->m_ClockScopeID = clockScope;
+	pEvent->m_hInstance = nInstanceID;
+	pEvent->m_nVarDocNodeID = nNodeID;
+	pEvent->m_prevValue = previous;
+	pEvent->m_curValue = current;
+	AppendEvent( pEvent );
+}
+
+void CZeltoFrameScheduler::QueueObservableVariableListenerNotifyEvent( const ZeltoClockScopeID_t &clockScope, const ZeltoSymbol_t &blackboardName,
+	CBaseZeltoGraphInstance *pListener, int32_t nVarDocNodeID, const CZeltoVariant &previous, const CZeltoVariant &current )
+{
+	ZeltoSystemEventObservableVariableListenerNotify_t *pEvent = new ZeltoSystemEventObservableVariableListenerNotify_t;
+	pEvent->m_ClockScopeID = clockScope;
+	pEvent->m_BlackboardResourceName = blackboardName;
+	pEvent->m_hListenerInstance = pListener ? pListener->GetInstanceID() : 0;
+	pEvent->m_nVarDocNodeID = nVarDocNodeID;
+	pEvent->m_prevValue = previous;
+	pEvent->m_curValue = current;
 	AppendEvent( pEvent );
 }
 
@@ -129,6 +174,7 @@ int32_t CZeltoFrameScheduler::RunFrame( const ZeltoClockScopeID_t &clockScope )
 int32_t CZeltoFrameScheduler::RunFramePass( const ZeltoClockScopeID_t &clockScope )
 {
 	int32_t nWork = RunEvents( clockScope );
+	m_Hooks.FireDueHooks( clockScope ); // hooks count no work
 	nWork += WakeDueCursors( clockScope );
 	return nWork;
 }

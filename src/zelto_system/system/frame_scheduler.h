@@ -1,6 +1,7 @@
-// CZeltoFrameScheduler: the system's pending work and the per-frame update that runs it. It holds the event queue
-// and the auto-wake list; RunFrame runs, for one clock scope, passes of the scope's events in queue order and then
-// its due cursors in wake-time order, while a pass still does work, 49 passes at most.
+// CZeltoFrameScheduler: the system's pending work and the per-frame update that runs it. It holds the event queue,
+// the scheduled hook calls and the auto-wake list; RunFrame runs, for one clock scope, passes of the scope's events in
+// queue order, its due hooks, then its due cursors in wake-time order, while a pass still does work (hooks count
+// none), 49 passes at most.
 //
 // Rules to keep:
 //  - a pass never walks a live list while graph code runs: it first cuts its events out of the queue and takes its
@@ -14,9 +15,12 @@
 
 #include "foundation/utlvector.h"
 #include "zelto_system/system/auto_wake_list.h"
+#include "zelto_system/system/scheduled_hooks.h"
 #include "zelto_system/system/system_events.h"
 
+class CBaseZeltoGraphInstance;
 class CZeltoExecCursor;
+class CZeltoVariant;
 class IZeltoHost_YieldingCursor;
 struct CZelto_OutflowConnection;
 
@@ -37,6 +41,13 @@ public:
 	void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult );
 	// Posts the resume of a yielded cursor at a copy of the resume point, under the handle of its current yield.
 	void QueueYieldResumeEvent( CZeltoExecCursor *pCursor, const CZelto_OutflowConnection &resumePoint );
+	// An observable variable (its index in the instance's definition) was written: posts the change, or lets the
+	// scope's first pending change of that instance and variable take the new current value.
+	void QueueObservableVariableSourceChangedEvent( const ZeltoClockScopeID_t &clockScope, CBaseZeltoGraphInstance *pInstance, int32_t nVar,
+		const CZeltoVariant &previous, const CZeltoVariant &current );
+	// Posts the notice of a blackboard variable's change for a listening instance (null: none).
+	void QueueObservableVariableListenerNotifyEvent( const ZeltoClockScopeID_t &clockScope, const ZeltoSymbol_t &blackboardName,
+		CBaseZeltoGraphInstance *pListener, int32_t nVarDocNodeID, const CZeltoVariant &previous, const CZeltoVariant &current );
 	// Appends an event the queue now owns.
 	void AppendEvent( ZeltoSystemEventBase_t *pEvent );
 	int GetEventCount() const { return m_Events.Count(); }
@@ -49,6 +60,10 @@ public:
 	bool GetCursorAutoWakeTime( IZeltoHost_YieldingCursor *pCursor, float &flWakeTime ) const;
 	void RemoveCursorFromAutoWakeList( IZeltoHost_YieldingCursor *pCursor );
 	uint32_t CountAutoWakeCursorsInClockScope( const ZeltoClockScopeID_t &clockScope ) const;
+
+	// ---- Scheduled hooks ----
+	void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) { m_Hooks.ScheduleHook( call, flDelay ); }
+	CZeltoScheduledHooks &GetScheduledHooks() { return m_Hooks; }
 
 	// A cursor leaves its yield: its pending events and its wake entries are dropped.
 	void OnCursorDestroyed( CZeltoExecCursor *pCursor );
@@ -66,5 +81,6 @@ private:
 	int32_t WakeDueCursors( const ZeltoClockScopeID_t &clockScope );
 
 	CUtlVector<ZeltoSystemEventBase_t *> m_Events; // owned, in posting order
+	CZeltoScheduledHooks m_Hooks;
 	CZeltoAutoWakeList m_WakeList;
 };

@@ -2,6 +2,8 @@
 #include "zelto_system/system/system_events.h"
 
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/runtime_services.h"
 
 bool ZeltoSystemEventCursorResult_t::Execute()
 {
@@ -18,5 +20,20 @@ bool ZeltoSystemEventYieldResume_t::Execute()
 	if ( !pCursor )
 		return false;
 	pCursor->Resume( m_ResumePoint );
+	return true;
+}
+
+bool ZeltoSystemEventObservableVariableSourceChanged_t::Execute()
+{
+	CBaseZeltoGraphInstance *pInstance = m_hInstance ? ZeltoRuntimeServices()->GetGraphInstanceByID( m_hInstance ) : nullptr;
+	return pInstance && pInstance->OnVariableChanged( m_nVarDocNodeID, m_prevValue, m_curValue );
+}
+
+bool ZeltoSystemEventObservableVariableListenerNotify_t::Execute()
+{
+	CBaseZeltoGraphInstance *pInstance = m_hListenerInstance ? ZeltoRuntimeServices()->GetGraphInstanceByID( m_hListenerInstance ) : nullptr;
+	if ( !pInstance )
+		return false;
+	pInstance->NotifyObservableVariableListeners( m_BlackboardResourceName, m_nVarDocNodeID, m_prevValue, m_curValue );
 	return true;
 }

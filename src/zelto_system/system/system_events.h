@@ -1,6 +1,7 @@
 // System events: work that must not run inside the call that caused it. An event is posted to the system's queue
 // and run later, in a frame update of its clock scope: the result of an observed cursor for the cursor that waits on
-// it, and the resumption of a yielded cursor at a resume point.
+// it, the resumption of a yielded cursor at a resume point, the change of an observable variable of an instance, and
+// the notice to an instance that listens to another's blackboard variable.
 //
 // Rules to keep:
 //  - an event never holds a pointer to a cursor or an instance: it finds its target by id and handle when it runs,
@@ -12,6 +13,7 @@
 
 #include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/runtime/cursor_handle.h"
+#include "zelto_system/values/variant.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 // The time base a family of graph instances runs on.
@@ -64,4 +66,36 @@ struct ZeltoSystemEventYieldResume_t final : ZeltoSystemEventBase_t
 
 	ZeltoCursorHandle_t m_hCursor;
 	CZelto_ResumePoint m_ResumePoint; // owns deep copies of the register-map documents
+};
+
+// An observable variable of an instance was written: its listeners hear of it in the frame update. Writes of one
+// variable in one scope before the update meet in one event (first previous value, last current value).
+struct ZeltoSystemEventObservableVariableSourceChanged_t final : ZeltoSystemEventBase_t
+{
+	const char *GetEventClassName() const override { return "ZeltoSystemEventObservableVariableSourceChanged_t"; }
+	bool IsForCursor( const ZeltoCursorHandle_t & ) const override { return false; }
+	bool IsForGraphInstance( uint32_t nInstanceID ) const override { return m_hInstance == nInstanceID; }
+	// The instance's OnVariableChanged; its answer.
+	bool Execute() override;
+
+	uint32_t m_hInstance = 0;
+	int32_t m_nVarDocNodeID = -1;
+	CZeltoVariant m_prevValue;
+	CZeltoVariant m_curValue;
+};
+
+// An instance that listens to another's public blackboard variable is told of a change.
+struct ZeltoSystemEventObservableVariableListenerNotify_t final : ZeltoSystemEventBase_t
+{
+	const char *GetEventClassName() const override { return "ZeltoSystemEventObservableVariableListenerNotify_t"; }
+	bool IsForCursor( const ZeltoCursorHandle_t & ) const override { return false; }
+	bool IsForGraphInstance( uint32_t nInstanceID ) const override { return m_hListenerInstance == nInstanceID; }
+	// The listening instance's NotifyObservableVariableListeners; true whatever it answers.
+	bool Execute() override;
+
+	ZeltoSymbol_t m_BlackboardResourceName;
+	uint32_t m_hListenerInstance = 0;
+	int32_t m_nVarDocNodeID = -1;
+	CZeltoVariant m_prevValue;
+	CZeltoVariant m_curValue;
 };

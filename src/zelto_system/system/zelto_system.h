@@ -79,7 +79,20 @@ public:
 	{
 		m_FrameScheduler.QueueCursorResultEvent( nSubjectCursorID, hObserver, nResult );
 	}
+	void QueueObservableVariableSourceChangedEvent( const ZeltoSymbol_t &clockScope, CBaseZeltoGraphInstance *pInstance, int32_t nVar,
+		const CZeltoVariant &previous, const CZeltoVariant &current ) override
+	{
+		m_FrameScheduler.QueueObservableVariableSourceChangedEvent( clockScope, pInstance, nVar, previous, current );
+	}
+	void QueueObservableVariableListenerNotifyEvent( const ZeltoSymbol_t &clockScope, const ZeltoSymbol_t &blackboardName,
+		CBaseZeltoGraphInstance *pListener, int32_t nVarDocNodeID, const CZeltoVariant &previous, const CZeltoVariant &current ) override
+	{
+		m_FrameScheduler.QueueObservableVariableListenerNotifyEvent( clockScope, blackboardName, pListener, nVarDocNodeID, previous, current );
+	}
 	CZeltoFrameScheduler &GetFrameScheduler() { return m_FrameScheduler; }
+	// A cursor leaves its yield: its pending events and wake entries are dropped, then the cursor-state listeners are
+	// told, in the order added.
+	void OnCursorDestroyed( CZeltoExecCursor *pCursor );
 
 	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_DomainScopeRegistry.data(); }
 	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable.get(); }
@@ -89,6 +102,7 @@ public:
 	IZeltoExecLog *GetCurrentExecutionContext() override;
 	uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) override;
 	void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) override;
+	void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) override { m_FrameScheduler.ScheduleHook( call, flDelay ); }
 	void SetSystemFlag() override { m_bSystemFlag = 1; }
 	void EnableMinimalDefinitionLoading() override;
 	bool IsMinimalDefinitionLoadingEnabled() override { return m_bMinimalDefinitionLoading != 0; }
