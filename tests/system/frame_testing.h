@@ -29,7 +29,15 @@ class ClockInstance : public CBaseZeltoGraphInstance
 {
 public:
 	explicit ClockInstance( uint32_t nInstanceID ) { m_nInstanceID = nInstanceID; }
-	const char *GetDomainName() const override { return "TestDomain"; }
+	const char *GetDomainName() const override { return m_pszDomain; }
+	// Its own domain, the one it derives from (when it names one), then the base one.
+	bool IsDomain( const ZeltoSymbol_t &domain, bool bForInit ) const override
+	{
+		return domain.m_Symbol == GetDomainSymbol().m_Symbol || ( m_pszAncestor && domain.m_Symbol == ZeltoSymbol_t( m_pszAncestor ).m_Symbol ) ||
+			   CBaseZeltoGraphInstance::IsDomain( domain, bForInit );
+	}
+	const char *m_pszDomain = "TestDomain";
+	const char *m_pszAncestor = nullptr;
 	void GetTime( float &flTime, ZeltoSymbol_t &clockScope ) const override
 	{
 		flTime = m_flTime;

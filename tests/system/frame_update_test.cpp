@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "system/frame_testing.h"
+#include "zelto_system/interfaces/zelto_system_listeners.h"
 
 namespace
 {
@@ -244,6 +245,51 @@ TEST_F( Frame, ObserversOfAChildHearItsResultInTheirFrameUpdate )
 	EXPECT_EQ( TakeLog(), ( std::vector<std::string>{ "canceled 4 at 3", "observed 1 <- 4:3", "observed 2 <- 4:3", "observed 1 <- 4:1",
 							  "observed 2 <- 4:1" } ) );
 	DeleteWaitingCursors();
+}
+
+// An observer hears the results of cursors of its own domain or of one its domain derives from; across other domains
+// the registration is refused with a report.
+TEST_F( Frame, ObserversAcceptTheirOwnDomainAndItsAncestors )
+{
+	ClockInstance *pDerived = AddInstance( 8 );
+	pDerived->m_pszDomain = "TestDomain_Derived";
+	pDerived->m_pszAncestor = "TestDomain";
+	ClockInstance *pOther = AddInstance( 9 );
+	pOther->m_pszDomain = "OtherDomain";
+	CZeltoExecCursor *pSubject = Wait( m_Cell );
+	CZeltoExecCursor *pDerivedObserver = Wait( m_Cell, pDerived );
+	CZeltoExecCursor *pOtherObserver = Wait( m_Cell, pOther );
+
+	CZeltoExecCursor::RegisterObserver( *pSubject, *pDerivedObserver );
+	testkit::LogCapture log;
+	CZeltoExecCursor::RegisterObserver( *pSubject, *pOtherObserver );
+	CZeltoExecCursor::RegisterObserver( *pDerivedObserver, *pSubject ); // a base domain does not accept a derived one
+	ASSERT_EQ( pSubject->GetControlStorage()->m_ObserverHandles.Count(), 1 );
+	EXPECT_EQ( pSubject->GetControlStorage()->m_ObserverHandles[ 0 ], ZeltoCursorHandle_t::FromCursor( pDerivedObserver ) );
+	const std::string text = log.ChannelText( "Zelto" );
+	EXPECT_NE( text.find( "Cannot reference domain 'TestDomain' from 'OtherDomain'" ), std::string::npos ) << text;
+	EXPECT_NE( text.find( "Cannot reference domain 'TestDomain_Derived' from 'TestDomain'" ), std::string::npos ) << text;
+	DeleteWaitingCursors();
+}
+
+// A cursor that stops waiting is told to the cursor-state listeners, after its events and entries are dropped.
+TEST_F( Frame, CursorStateListenersHearOfEveryCursorThatStopsWaiting )
+{
+	struct Listener final : IZeltoCursorStateListener
+	{
+		const char *GetName() override { return "listener"; }
+		void SaveCursorState( CZeltoExecCursor *, COV3TransferSaveContext & ) override {}
+		void LoadCursorState( CZeltoExecCursor *, COV3TransferLoadContext & ) override {}
+		void OnCursorDestroyed( CZeltoExecCursor *pCursor ) override { m_IDs.push_back( pCursor->GetCursorID() ); }
+		std::vector<int32_t> m_IDs;
+	} listener;
+	CZeltoSystem *pSystem = ZeltoGetSystemObject();
+	pSystem->AddCursorStateListener( &listener );
+	CZeltoExecCursor *pCursor = WaitFor( 1.0f );
+	pSystem->OnCursorDestroyed( pCursor );
+	EXPECT_EQ( listener.m_IDs, ( std::vector<int32_t>{ pCursor->GetCursorID() } ) );
+	EXPECT_EQ( Scheduler().CountAutoWakeCursorsInClockScope( Scope() ), 0u );
+	pSystem->RemoveCursorStateListener( &listener );
 }
 
 } // namespace

@@ -181,9 +181,10 @@ void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCu
 		return;
 	CBaseZeltoGraphInstance *pSubjectInstance = subject.m_pGraphInstance;
 	CBaseZeltoGraphInstance *pObserverInstance = observer.m_pGraphInstance;
-	// Results travel between instances of one domain scope. (Which domains an instance accepts beyond that comes
-	// with the domains' own ancestry.)
-	if ( !pSubjectInstance || !pObserverInstance || pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() )
+	// Results travel between instances of one domain scope, to an observer whose domain is the subject's or derives
+	// from it.
+	if ( !pSubjectInstance || !pObserverInstance || pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() ||
+		 !pObserverInstance->IsDomainSymbol( pSubjectInstance->GetDomainSymbol() ) )
 	{
 		ZeltoReportExecError( "Cannot reference domain '%s' from '%s'\n", pSubjectInstance ? pSubjectInstance->GetDomainName() : "",
 			pObserverInstance ? pObserverInstance->GetDomainName() : "" );
