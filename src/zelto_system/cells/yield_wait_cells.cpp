@@ -192,17 +192,3 @@ const ZeltoFunctionBinding_t g_CZeltoCell_Inflow_Wait_Bindings[ 3 ] = {
 	{ "CZeltoCell_Inflow_Wait::Abort", "Abort", kAbortDescription, nullptr, nullptr, 1, kTerminates, kCursorFlow, 0,
 		&AbortWaiting<CZeltoCell_Inflow_Wait> },
 };
-
-void ZeltoYieldWaitCells_Register()
-{
-	static bool s_bDone = false;
-	if ( s_bDone )
-		return;
-	s_bDone = true;
-	static ZeltoFunctionBindingRegistration_t s_Nodes[] = {
-		{ nullptr, "BaseDomain", 0, 3, g_CZeltoCell_Inflow_Yield_Bindings, 0, nullptr, "CZeltoCell_Inflow_Yield", ZELTO_BINDING_TABLE_KIND_CELL, 0, 0 },
-		{ nullptr, "BaseDomain", 0, 3, g_CZeltoCell_Inflow_Wait_Bindings, 0, nullptr, "CZeltoCell_Inflow_Wait", ZELTO_BINDING_TABLE_KIND_CELL, 0, 0 },
-	};
-	for ( ZeltoFunctionBindingRegistration_t &node : s_Nodes )
-		ZeltoRegisterFunctionBindings( &node );
-}

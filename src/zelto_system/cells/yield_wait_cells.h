@@ -47,9 +47,6 @@ public:
 ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Inflow_Yield );
 ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Inflow_Wait );
 
-// The inflows of each cell, for its registration: Pause, Resume, Abort; Wait, Immediate Wake, Abort.
+// The inflows of each cell, for the standard cells' registration: Pause, Resume, Abort; Wait, Immediate Wake, Abort.
 extern const ZeltoFunctionBinding_t g_CZeltoCell_Inflow_Yield_Bindings[ 3 ];
 extern const ZeltoFunctionBinding_t g_CZeltoCell_Inflow_Wait_Bindings[ 3 ];
-
-// The cells' unit initialiser: links their inflow tables (domain "BaseDomain"). Runs once.
-void ZeltoYieldWaitCells_Register();

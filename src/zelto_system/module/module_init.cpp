@@ -6,7 +6,6 @@
 #include "kovo0/memalloc.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/cells/cursor_funcs.h"
-#include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/libraries/array_library.h"
 #include "zelto_system/module/base_domain_static_init.h"
 #include "zelto_system/module/resource_manifests.h"
@@ -31,7 +30,6 @@ void ZeltoModuleStaticInit()
 	ZeltoResourceManifests_StaticInit();
 	ZeltoCursorTagCells_Register();
 	ZeltoStandardCells_Register();
-	ZeltoYieldWaitCells_Register();
 	ZeltoArraylib_Register();
 	ZeltoRuntimeLib_StaticInit();
 	ZeltoCursorYield_StaticInit();
