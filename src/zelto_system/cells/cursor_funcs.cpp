@@ -154,16 +154,6 @@ CZeltoExecCursor *CallingCursor( const ZeltoHostInterfaceSet_t *pHosts )
 	return static_cast<IZeltoHost_Cursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] )->GetExecCursor();
 }
 
-// The handles of the instance's yielded cursors (those that carry the tag, when one is given).
-void CollectYielded( const CBaseZeltoGraphInstance &instance, const char *pszTag, const CZeltoVariant *pValue, CUtlVector<ZeltoCursorHandle_t> &handles )
-{
-	for ( CZeltoExecCursor *pCursor : instance.m_YieldedCursors )
-	{
-		if ( !pszTag || pCursor->HasTag( pszTag, *pValue ) )
-			handles.AddToTail( ZeltoCursorHandle_t::FromCursor( pCursor ) );
-	}
-}
-
 // ---- The functions ----
 
 #define ZELTO_CURSOR_FUNC( Name )                                                                                                         \
@@ -185,21 +175,17 @@ ZELTO_CURSOR_FUNC( CursorHasTag )
 
 ZELTO_CURSOR_FUNC( AnyOtherCursorsHaveTag )
 {
-	const CZeltoVariant value = TagValue( pArguments );
 	CUtlVector<ZeltoCursorHandle_t> handles;
 	if ( pInstance )
-		CollectYielded( *pInstance, TagName( pArguments ), &value, handles );
+		pInstance->FindYieldedCursorsWithTag( TagName( pArguments ), TagValue( pArguments ), ZELTO_NO_NODE_TO_SKIP, handles );
 	SetBoolResult( pResults, !handles.IsEmpty() );
 	return ZELTO_INVOKE_OK;
 }
 
 ZELTO_CURSOR_FUNC( KillCursorsWithTag )
 {
-	const CZeltoVariant value = TagValue( pArguments );
-	CUtlVector<ZeltoCursorHandle_t> handles;
 	if ( pInstance )
-		CollectYielded( *pInstance, TagName( pArguments ), &value, handles );
-	ZeltoApplyCursorCancel( handles, KillPriority( pArguments, 2 ) );
+		pInstance->CancelCursorsWithTag( TagName( pArguments ), TagValue( pArguments ), KillPriority( pArguments, 2 ), ZELTO_NO_NODE_TO_SKIP );
 	return ZELTO_INVOKE_OK;
 }
 
@@ -207,7 +193,7 @@ ZELTO_CURSOR_FUNC( KillAllOtherCursors )
 {
 	CUtlVector<ZeltoCursorHandle_t> handles;
 	if ( pInstance )
-		CollectYielded( *pInstance, nullptr, nullptr, handles );
+		pInstance->GetYieldedCursorHandles( handles );
 	ZeltoApplyCursorCancel( handles, KillPriority( pArguments, 0 ) );
 	return ZELTO_INVOKE_OK;
 }
