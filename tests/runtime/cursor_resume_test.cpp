@@ -161,4 +161,28 @@ TEST_F( CursorResume, AResumePointOutsideTheCodeFailsTheCursor )
 	EXPECT_EQ( m_Services.m_ResultEvents.size(), 0u );
 }
 
+// Yielded cursors are found by id, the first of an id in yield order when restored documents repeat one; the next of
+// that id stands in when the first stops waiting.
+TEST_F( CursorResume, YieldedCursorsAreFoundByIdInYieldOrder )
+{
+	int v = 0, x = 0;
+	TestInstance &instance = Instantiate( CallerAndCallee( &v, &x ) );
+	CursorPtr pFirst( instance.CreateCursor( nullptr ) );
+	instance.m_nNextCursorID = pFirst->GetCursorID();
+	CursorPtr pRepeat( instance.CreateCursor( nullptr ) );
+	CursorPtr pOther( instance.CreateCursor( nullptr ) );
+	ASSERT_EQ( pRepeat->GetCursorID(), pFirst->GetCursorID() );
+	EXPECT_EQ( instance.FindYieldedCursor( pFirst->GetCursorID() ), nullptr );
+	pRepeat->Yield( &m_Cell );
+	pFirst->Yield( &m_Cell );
+	pOther->Yield( &m_Cell );
+	EXPECT_EQ( instance.FindYieldedCursor( pFirst->GetCursorID() ), pRepeat.get() ) << "the first of the id to yield";
+	EXPECT_EQ( instance.FindYieldedCursor( pOther->GetCursorID() ), pOther.get() );
+	pRepeat->Unyield();
+	EXPECT_EQ( instance.FindYieldedCursor( pFirst->GetCursorID() ), pFirst.get() );
+	pFirst->Unyield();
+	EXPECT_EQ( instance.FindYieldedCursor( pFirst->GetCursorID() ), nullptr );
+	EXPECT_EQ( instance.m_YieldedCursors.Count(), 1 );
+}
+
 } // namespace

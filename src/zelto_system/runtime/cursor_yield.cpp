@@ -67,7 +67,7 @@ void CZeltoExecCursor::Yield( const CZeltoCell_BaseYieldingInflow *pCell )
 	m_pYieldRecord->m_pYieldingCell = pCell;
 	m_pYieldRecord->m_pCellState = pCell ? pCell->CreateCursorState() : nullptr;
 	m_pYieldRecord->m_nYieldToken = ZeltoTakeYieldToken();
-	m_pGraphInstance->m_YieldedCursors.AddToTail( this );
+	m_pGraphInstance->AddYieldedCursor( this );
 	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Yielded at cell ptr:%p id:%d\n",
 		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), static_cast<const void *>( pCell ),
 		pCell ? int32_t( pCell->m_nEditorNodeID ) : -1 );
@@ -77,7 +77,7 @@ void CZeltoExecCursor::Unyield()
 {
 	ZeltoRuntimeServices()->OnCursorDestroyed( this );
 	if ( m_pGraphInstance )
-		m_pGraphInstance->m_YieldedCursors.FindAndRemove( this );
+		m_pGraphInstance->RemoveYieldedCursor( this );
 	if ( m_pYieldRecord )
 	{
 		if ( const CZeltoCell_BaseYieldingInflow *pCell = m_pYieldRecord->m_pYieldingCell )
