@@ -89,7 +89,8 @@ int32_t CZeltoArgumentFrame::FindNamedArgument( StringToken_t nToken ) const
 
 void CZeltoArgumentFrame::SetArgumentName( int32_t i, const COV3MemberName &name )
 {
-	if ( !m_pStorage->m_pSignature )
+	Assert( uint32_t( i ) < m_nArgumentCount );
+	if ( uint32_t( i ) < m_nArgumentCount && !m_pStorage->m_pSignature )
 		m_pStorage->m_Names[ i ].Set( name.m_pText );
 }
 

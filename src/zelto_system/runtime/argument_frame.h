@@ -121,6 +121,8 @@ public:
 		}
 		return true;
 	}
+	// Names argument i (below the count) unless the frame has a signature, whose names stand.
+	void SetArgumentName( int32_t i, const COV3MemberName &name );
 	// Records type as argument i's type (i below the count): nothing is kept when it is the signature's own type.
 	void SetArgumentType( int32_t i, const CZeltoValueFullType &type );
 	// Gives argument i (below the count) an owned default value of its type when it has no value.
@@ -242,8 +244,6 @@ private:
 			ReportMisalignment();
 	}
 	static void ReportMisalignment();
-	// Names argument i unless the frame has a signature.
-	void SetArgumentName( int32_t i, const COV3MemberName &name );
 	// The owned value's type follows argument i's type; the value address follows the variant.
 	void RetypeOwnedValue( int32_t i );
 	void DropOwnedValue( int32_t i );
