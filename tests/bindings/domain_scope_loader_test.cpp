@@ -51,6 +51,19 @@ ZeltoFunctionBindingRegistration_t s_NewerNode = { nullptr, "BaseDomain", 0, 3, 
 ZeltoFunctionBinding_t s_LateBindings[] = { Binding( "CTestLib::Late" ) };
 ZeltoFunctionBindingRegistration_t s_LateNode = { nullptr, "BaseDomain", 0, 1, s_LateBindings, 0, nullptr, "CTestLate", 0, 0, 0 };
 
+// The names the module's own libraries enter (one per record: their names are distinct and they carry no legacy
+// names), which every map holds besides the tables above.
+int ModuleBindingNames()
+{
+	int nNames = 0;
+	for ( const ZeltoFunctionBindingRegistration_t *p = ZeltoGetFunctionBindingRegistrations(); p; p = p->m_pNext )
+	{
+		if ( p != &s_OlderNode && p != &s_NewerNode && p != &s_LateNode )
+			nNames += p->m_nBindingCount;
+	}
+	return nNames;
+}
+
 struct BindingMapFixture : ::testing::Test
 {
 	BindingMapFixture()
@@ -88,7 +101,7 @@ TEST_F( BindingMapFixture, NamesAndLegacyNamesFindTheirRecordsExactly )
 	for ( const Case &c : cases )
 		EXPECT_EQ( m_Loader.FindFunctionBinding( c.m_pName ), c.m_pExpected ) << ( c.m_pName ? c.m_pName : "(null)" );
 	// Sin, OldSin, OlderSin, Cos, SinV2.
-	EXPECT_EQ( m_Loader.GetBindingNameCount(), 5 );
+	EXPECT_EQ( m_Loader.GetBindingNameCount(), ModuleBindingNames() + 5 );
 }
 
 TEST_F( BindingMapFixture, LegacyNamesOfSignaturesMapToTheCurrentName )
@@ -112,7 +125,7 @@ TEST_F( BindingMapFixture, MapsAreBuiltOnce )
 	m_Loader.BuildMaps();
 	m_Loader.EnsureMapsBuilt();
 	EXPECT_EQ( m_Loader.FindFunctionBinding( "CTestLib::Late" ), nullptr );
-	EXPECT_EQ( m_Loader.GetBindingNameCount(), 5 );
+	EXPECT_EQ( m_Loader.GetBindingNameCount(), ModuleBindingNames() + 5 );
 }
 
 // ---- Registration with the system ----
