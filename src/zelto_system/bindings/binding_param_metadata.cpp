@@ -2,7 +2,7 @@
 #include "zelto_system/bindings/binding_param_metadata.h"
 
 #include "foundation/documents/ov3_node.h"
-#include "foundation/documents/ov3_transfer.h"
+#include "zelto_system/bindings/invoke_binding_args.h"
 
 static_assert( MakeStringTokenLiteral( "polymorphic_arg" ) == 0x57a0ac4cu );
 
@@ -15,10 +15,6 @@ void ZeltoBindingParamMetadata_PolymorphicArg( Orvane3 *pTable )
 
 void ZeltoWriteBindingParamDefault( Orvane3 *pNode, const CZeltoVariant &value )
 {
-	if ( !pNode )
-		return;
-	COV3TransferSaveContext context;
-	context.PushNode( pNode );
-	value.SaveToOV3( context );
-	context.PopNode();
+	if ( pNode )
+		ZeltoWriteVariantDocument( *pNode, value );
 }
