@@ -1,0 +1,264 @@
+// The math library from a chunk and from C++: LIBRARY_INVOKE of a scalar function (LerpFloat, three floats in, one
+// out), a vector function (NormalizeVector) and a transform function with three results (SplitTransform), every
+// register of its parameter's own type, next to calling the same C++ functions directly with the same values. The
+// ratio of each pair is the invoke path's cost per call (its two argument frames, the descriptor lookups and the
+// result write-back); it is printed at the end.
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/resource_handle_service.h"
+#include "engine/schema_service.h"
+#include "foundation/documents/ov3.h"
+#include "kovo0/bufferstring.h"
+#include "kovo0/dbg.h"
+#include "kovo0/ov3_file.h"
+#include "kovo0/strtools.h"
+#include "kovo0/utlbuffer.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
+#include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/libraries/mathlib.h"
+#include "zelto_system/module/module_init.h"
+#include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/invoke_instructions.h"
+#include "zelto_system/system/engine_interfaces.h"
+#include "zelto_system/system/zelto_system.h"
+#include "zelto_system/values/schema_registration.h"
+
+namespace
+{
+
+// Registers: 0 a, 1 b, 2 frac, 3 lerp; 4 v, 5 normal; 6 transform, 7 origin, 8 angle, 9 scale.
+const char kDocument[] = "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}\n"
+						 "{\n"
+						 "\tm_DomainIdentifier = \"MathBench\"\n"
+						 "\tm_Chunks = [ { m_Instructions = [\n"
+						 "\t\t{ m_nCode = \"LIBRARY_INVOKE\", m_nInvokeBindingIndex = i32 0 }\n"
+						 "\t\t{ m_nCode = \"LIBRARY_INVOKE\", m_nInvokeBindingIndex = i32 1 }\n"
+						 "\t\t{ m_nCode = \"LIBRARY_INVOKE\", m_nInvokeBindingIndex = i32 2 }\n"
+						 "\t\t{ m_nCode = \"RETURN_VOID\" }\n"
+						 "\t] m_Registers = [\n"
+						 "\t\t{ m_nReg = i32 0, m_Type = \"ZVAL_FLOAT\" } { m_nReg = i32 1, m_Type = \"ZVAL_FLOAT\" }\n"
+						 "\t\t{ m_nReg = i32 2, m_Type = \"ZVAL_FLOAT\" } { m_nReg = i32 3, m_Type = \"ZVAL_FLOAT\" }\n"
+						 "\t\t{ m_nReg = i32 4, m_Type = \"ZVAL_VEC3\" } { m_nReg = i32 5, m_Type = \"ZVAL_VEC3\" }\n"
+						 "\t\t{ m_nReg = i32 6, m_Type = \"ZVAL_TRANSFORM\" } { m_nReg = i32 7, m_Type = \"ZVAL_VEC3\" }\n"
+						 "\t\t{ m_nReg = i32 8, m_Type = \"ZVAL_QANGLE\" } { m_nReg = i32 9, m_Type = \"ZVAL_FLOAT\" }\n"
+						 "\t] } ]\n"
+						 "\tm_InvokeBindings = [\n"
+						 "\t\t{ m_RegisterMap = { m_Inparams = { flFrac = i32 2, flValueA = i32 0, flValueB = i32 1 }, m_Outparams = { retval = i32 3 } },\n"
+						 "\t\t  m_FuncName = \"CZeltoMathlib::LerpFloat\", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 0 }\n"
+						 "\t\t{ m_RegisterMap = { m_Inparams = { a = i32 4 }, m_Outparams = { retval = i32 5 } },\n"
+						 "\t\t  m_FuncName = \"CZeltoMathlib::NormalizeVector\", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 1 }\n"
+						 "\t\t{ m_RegisterMap = { m_Inparams = { transform = i32 6 },\n"
+						 "\t\t  m_Outparams = { Origin = i32 7, Angle = i32 8, Scale = i32 9 } },\n"
+						 "\t\t  m_FuncName = \"CZeltoMathlib::SplitTransform\", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 2 }\n"
+						 "\t]\n"
+						 "}\n";
+
+const float kA = 1.5f, kB = 4.0f, kFrac = 0.25f;
+const Vector kVector{ 3.0f, 4.0f, 12.0f };
+const QAngle kAngle{ 30.0f, 120.0f, -15.0f };
+
+class CBenchDomainLoader final : public CZeltoDomainScopeLoader
+{
+public:
+	CBenchDomainLoader() : CZeltoDomainScopeLoader( ZELTO_DOMAIN_SCOPE_TEST ) {}
+	bool DomainExists( const char *pszDomainName ) const override { return pszDomainName && V_stricmp_fast( pszDomainName, "MathBench" ) == 0; }
+};
+
+class CBenchInstance final : public CBaseZeltoGraphInstance
+{
+public:
+	const char *GetDomainName() const override { return "MathBench"; }
+};
+
+class CQuietLog : public ILoggingListener
+{
+public:
+	void Log( const LoggingRecord_t & ) override {}
+};
+
+// The module with the definition loaded, an instance over it, and a cursor whose frame holds the inputs.
+struct BenchWorld_t
+{
+	BenchWorld_t()
+	{
+		LoggingSystem_PushListener( &m_Quiet, false );
+		ZeltoModuleStaticInit();
+		InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Schema );
+		g_pZeltoSystem = ZeltoGetSystemObject();
+		g_pResourceHandleUtils = &m_Handles;
+		m_Loader.LinkRegistration();
+		m_Loader.EnsureMapsBuilt();
+
+		CBufferString error;
+		CUtlBuffer buffer( kDocument, int( sizeof( kDocument ) - 1 ), CUtlBuffer::READ_ONLY );
+		if ( LoadOV3( &m_Arena, &error, buffer, &OV3_FORMAT_VZELTO_C2, "bench/mathlib.vzelto", 0 ) )
+			m_pDef = m_Loader.LoadGraphDef( &m_Binding, m_Arena.Root(), nullptr );
+		if ( !m_pDef )
+			return;
+		for ( int i = 0; i < 3; ++i )
+		{
+			if ( m_pDef->m_Chunks[ 0 ]->m_Instructions[ i ].m_nCode != ZeltoInstructionCode_t::LIBRARY_INVOKE )
+				return;
+		}
+		m_Binding.m_pData = m_pDef;
+		m_Instance.m_hDef.AssignBinding( &m_Binding );
+		m_pCursor = m_Instance.CreateCursor( nullptr );
+		CZeltoRegisterFile &frame = m_pCursor->GetActiveFrame();
+		frame.SetPosition( 0, 0, m_pDef->m_Chunks[ 0 ] );
+		frame.WriteRegisterFromValue( 0, &kA );
+		frame.WriteRegisterFromValue( 1, &kB );
+		frame.WriteRegisterFromValue( 2, &kFrac );
+		frame.WriteRegisterFromValue( 4, &kVector );
+		const CTransform transform = CZeltoMathlib::MakeTransform( kVector, kAngle, 2.0f );
+		frame.WriteRegisterFromValue( 6, &transform );
+	}
+
+	template <typename T> const T &Register( int r ) const { return *static_cast<const T *>( m_pCursor->GetActiveFrame().GetRegisterAddress( r ) ); }
+
+	CQuietLog m_Quiet;
+	CSchemaService m_Schema;
+	CResourceHandleUtils m_Handles;
+	CBenchDomainLoader m_Loader;
+	COV3Arena m_Arena;
+	ResourceNameRecord_t m_Name{ "bench/mathlib.vzelto" };
+	ResourceBinding_t m_Binding{ nullptr, &m_Name, 0, { 1 } };
+	CZeltoGraphDef *m_pDef = nullptr;
+	CBenchInstance m_Instance;
+	CZeltoExecCursor *m_pCursor = nullptr;
+};
+
+BenchWorld_t &World()
+{
+	static BenchWorld_t s_World;
+	return s_World;
+}
+
+// Runs instruction i of the chunk as LIBRARY_INVOKE does; check says whether its registers hold the direct result.
+template <typename Check> void Invoke( benchmark::State &state, int i, Check check )
+{
+	BenchWorld_t &world = World();
+	if ( !world.m_pCursor )
+	{
+		state.SkipWithError( "the definition did not load" );
+		return;
+	}
+	const ZGDInstruction_t &instruction = world.m_pDef->m_Chunks[ 0 ]->m_Instructions[ i ];
+	for ( auto _ : state )
+	{
+		ZeltoExecuteLibraryInvoke( world.m_pCursor, world.m_pDef, &instruction );
+		benchmark::ClobberMemory();
+	}
+	if ( !check( world ) )
+		state.SkipWithError( "the invoke did not write the direct call's result" );
+}
+
+bool SameVector( const Vector &a, const Vector &b ) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+void BM_Invoke_LerpFloat( benchmark::State &state )
+{
+	Invoke( state, 0, []( const BenchWorld_t &world ) { return world.Register<float>( 3 ) == CZeltoMathlib::LerpFloat( kFrac, kA, kB ); } );
+}
+BENCHMARK( BM_Invoke_LerpFloat );
+
+void BM_Direct_LerpFloat( benchmark::State &state )
+{
+	float values[ 4 ] = { kA, kB, kFrac, 0.0f };
+	for ( auto _ : state )
+	{
+		benchmark::DoNotOptimize( values );
+		values[ 3 ] = CZeltoMathlib::LerpFloat( values[ 2 ], values[ 0 ], values[ 1 ] );
+		benchmark::ClobberMemory();
+	}
+}
+BENCHMARK( BM_Direct_LerpFloat );
+
+void BM_Invoke_NormalizeVector( benchmark::State &state )
+{
+	Invoke( state, 1, []( const BenchWorld_t &world ) { return SameVector( world.Register<Vector>( 5 ), CZeltoMathlib::NormalizeVector( kVector ) ); } );
+}
+BENCHMARK( BM_Invoke_NormalizeVector );
+
+void BM_Direct_NormalizeVector( benchmark::State &state )
+{
+	Vector values[ 2 ] = { kVector, {} };
+	for ( auto _ : state )
+	{
+		benchmark::DoNotOptimize( values );
+		values[ 1 ] = CZeltoMathlib::NormalizeVector( values[ 0 ] );
+		benchmark::ClobberMemory();
+	}
+}
+BENCHMARK( BM_Direct_NormalizeVector );
+
+void BM_Invoke_SplitTransform( benchmark::State &state )
+{
+	Invoke( state, 2, []( const BenchWorld_t &world ) {
+		const auto [ origin, angle, flScale ] = CZeltoMathlib::SplitTransform( world.Register<CTransform>( 6 ) );
+		const QAngle &out = world.Register<QAngle>( 8 );
+		return SameVector( world.Register<Vector>( 7 ), origin ) && out.x == angle.x && out.y == angle.y && out.z == angle.z
+			&& world.Register<float>( 9 ) == flScale;
+	} );
+}
+BENCHMARK( BM_Invoke_SplitTransform );
+
+void BM_Direct_SplitTransform( benchmark::State &state )
+{
+	const CTransform transform = CZeltoMathlib::MakeTransform( kVector, kAngle, 2.0f );
+	struct
+	{
+		CTransform m_In;
+		Vector m_Origin;
+		QAngle m_Angle;
+		float m_flScale;
+	} values = { transform, {}, {}, 0.0f };
+	for ( auto _ : state )
+	{
+		benchmark::DoNotOptimize( values );
+		std::tie( values.m_Origin, values.m_Angle, values.m_flScale ) = CZeltoMathlib::SplitTransform( values.m_In );
+		benchmark::ClobberMemory();
+	}
+}
+BENCHMARK( BM_Direct_SplitTransform );
+
+// The console output, and the time per iteration of each benchmark for the ratios.
+class CRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+	void ReportRuns( const std::vector<Run> &runs ) override
+	{
+		for ( const Run &run : runs )
+		{
+			if ( run.run_type == Run::RT_Iteration && !run.error_occurred )
+				m_Times[ run.run_name.function_name ] = run.GetAdjustedRealTime();
+		}
+		benchmark::ConsoleReporter::ReportRuns( runs );
+	}
+	std::map<std::string, double> m_Times;
+};
+
+} // namespace
+
+int main( int argc, char **argv )
+{
+	benchmark::Initialize( &argc, argv );
+	if ( benchmark::ReportUnrecognizedArguments( argc, argv ) )
+		return 1;
+	CRatioReporter reporter;
+	benchmark::RunSpecifiedBenchmarks( &reporter );
+	for ( const char *pszFunction : { "LerpFloat", "NormalizeVector", "SplitTransform" } )
+	{
+		const auto invoke = reporter.m_Times.find( std::string( "BM_Invoke_" ) + pszFunction );
+		const auto direct = reporter.m_Times.find( std::string( "BM_Direct_" ) + pszFunction );
+		if ( invoke != reporter.m_Times.end() && direct != reporter.m_Times.end() && direct->second > 0.0 )
+			printf( "%s: LIBRARY_INVOKE / direct call: %.2f (%.1f ns more per call)\n", pszFunction, invoke->second / direct->second,
+				invoke->second - direct->second );
+	}
+	benchmark::Shutdown();
+	return 0;
+}
