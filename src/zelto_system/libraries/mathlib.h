@@ -23,82 +23,82 @@
 #include "zelto_system/values/schema_glue.h"
 
 // The records, in order. Each row:
-//   X( Function, Description, expression alias or nullptr, PURE or IMPURE, invoke: VALUE (the C++ function through
+//   ZM_ROW( Function, Description, expression alias or nullptr, PURE or IMPURE, invoke: VALUE (the C++ function through
 //      ZeltoInvokeValueFunction) or OWN (CZeltoMathlib::Invoke_<Function>), ( arguments ), ( results ) )
 // A parameter is ZM_PARAM( name, TYPE ), ZM_ADVANCED( name, TYPE ) (marked MZeltoAdvanced) or ZM_SCALE( name )
 // (a float defaulting to 1.0, advanced); TYPE is the value type without its ZVAL_ prefix.
 // clang-format off
-#define ZELTO_MATHLIB_BINDINGS( X ) \
-	X( Sin, "Sine of angle. Input in radians, output in radians", "sin", PURE, VALUE, ( ZM_PARAM( flRadians, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( ArcSin, "Arc Sine of input value. Input must be -1.0, 1.0 range. Output in radians, from -π/2 to π/2", "asin", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Cos, "Cosine of angle. Input in radians, output in radians", "cos", PURE, VALUE, ( ZM_PARAM( flRadians, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( ArcCos, "Arc Cosine of input value. Input must be -1.0, 1.0 range. Output in radians, from 0 to π", "acos", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Tan, "Tangent of angle. Input in radians, output in radians", "tan", PURE, VALUE, ( ZM_PARAM( flRadians, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( ArcTan, "Arc Tangent of input value. Input can be any real number. Output in radians, from -π/2 to π/2", "atan", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Deg2Rad, "Convert degrees (0-180) to radians (0-pi)", "deg2rad", PURE, VALUE, ( ZM_PARAM( flDegrees, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Rad2Deg, "Convert radians (0-pi) to degrees (0-180)", "rad2deg", PURE, VALUE, ( ZM_PARAM( flRadians, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Pow, "X to the Y power", "pow", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ), ZM_PARAM( flExponent, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( MinFloat, "Minimum of two values (float)", "min", PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( MinInt, "Minimum of two values (int)", "min", PURE, VALUE, ( ZM_PARAM( x, INT ), ZM_PARAM( y, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
-	X( MaxFloat, "Maximum of two values (float)", "max", PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( MaxInt, "Maximum of two values (int)", "max", PURE, VALUE, ( ZM_PARAM( x, INT ), ZM_PARAM( y, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
-	X( ClampFloat, "Clamp value to range (float)", "clamp", PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( flMin, FLOAT ), ZM_PARAM( flMax, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( ClampInt, "Clamp value to range (int)", "clamp", PURE, VALUE, ( ZM_PARAM( x, INT ), ZM_PARAM( nMin, INT ), ZM_PARAM( nMax, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
-	X( RemapClampedFloat, "Remap and clamp input value from input range to output range (float)", "remap", PURE, VALUE, ( ZM_PARAM( flVal, FLOAT ), ZM_PARAM( flInputA, FLOAT ), ZM_PARAM( flInputB, FLOAT ), ZM_PARAM( flOutputA, FLOAT ), ZM_PARAM( flOutputB, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( LerpFloat, "Returns interpolated value between A and B based on frac 0.0 - 1.0 (float)", "lerp", PURE, VALUE, ( ZM_PARAM( flFrac, FLOAT ), ZM_PARAM( flValueA, FLOAT ), ZM_PARAM( flValueB, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( LerpVector, "Returns interpolated value between A and B based on frac 0.0 - 1.0 (vector)", "lerp", PURE, VALUE, ( ZM_PARAM( flFrac, FLOAT ), ZM_PARAM( vecValueA, VEC3 ), ZM_PARAM( vecValueB, VEC3 ) ), ( ZM_PARAM( retval, VEC3 ) ) ) \
-	X( LerpWorldVector, "Returns interpolated value between A and B based on frac 0.0 - 1.0 (world vector)", "lerp", PURE, VALUE, ( ZM_PARAM( flFrac, FLOAT ), ZM_PARAM( vecValueA, VEC3_WORLDSPACE ), ZM_PARAM( vecValueB, VEC3_WORLDSPACE ) ), ( ZM_PARAM( retval, VEC3_WORLDSPACE ) ) ) \
-	X( RandomWorldPosition, "Returns a random position centered on vCenter with random min and max radius", "random_position", IMPURE, VALUE, ( ZM_PARAM( vCenter, VEC3_WORLDSPACE ), ZM_PARAM( flMinRadius, FLOAT ), ZM_PARAM( flMaxRadius, FLOAT ) ), ( ZM_PARAM( retval, VEC3_WORLDSPACE ) ) ) \
-	X( AbsFloat, "Absolute value (float)", "abs", PURE, VALUE, ( ZM_PARAM( x, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( AbsInt, "Absolute value (int)", "abs", PURE, VALUE, ( ZM_PARAM( x, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
-	X( IntegerDivide, "Integer division - unlike the divide (/) node, this will truncate any remainder (floor) and return an integer.", "idiv", PURE, OWN, ( ZM_PARAM( nNumerator, INT ), ZM_PARAM( nDenominator, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
-	X( RoundFloat, "Round - round float up or down to integer", "round", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( FloorFloat, "Floor - round float down to nearest integer", "floor", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( CeilingFloat, "Ceiling - round float up to nearest integer)", "ceil", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Pi, "Returns the constant pi (3.14...)", "pi", PURE, VALUE, (), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Sqrt, "Square root", "sqrt", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( RSqrt, "Reciprocoal square root (1/sqrt)", "rsqrt", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( SqrFloat, "Square", "sqr", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( SqrInt, "Square", "sqr", PURE, VALUE, ( ZM_PARAM( nValue, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
-	X( Frac, "Fractional component (ie. returns 0.34 for 12.34)", "frac", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Saturate, "Saturate (clamps float between 0 and 1)", "saturate", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Log, "Natural logarithm (base e)", "log", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Log2, "Base-2 logarithm", "log2", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Log10, "Base-10 logarithm", "log10", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Exp, "Computes e ( 2.71...) raised to a power", nullptr, PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( Exp2, "Computes 2 ( 2.71...) raised to a power", nullptr, PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( SignFloat, "Returns -1.0 or 0.0 or 1.0 based on the sign of the argument", "sign", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( SignInt, "Returns -1 or 0 or 1 based on the sign of the argument", "sign", PURE, VALUE, ( ZM_PARAM( nValue, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
-	X( IsValidVector, "Returns true if the Vector is valid", nullptr, PURE, VALUE, ( ZM_PARAM( a, VEC3 ) ), ( ZM_PARAM( retval, BOOL ) ) ) \
-	X( IsValidWorldVector, "Returns true if the World Vector is valid", nullptr, PURE, VALUE, ( ZM_PARAM( a, VEC3_WORLDSPACE ) ), ( ZM_PARAM( retval, BOOL ) ) ) \
-	X( LengthVector, "Length (magnitude) of Vector", "length3d", PURE, VALUE, ( ZM_PARAM( a, VEC3 ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( LengthVector2D, "Length (magnitude) of Vector2D", "length2d", PURE, VALUE, ( ZM_PARAM( a, VEC2 ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( NormalizeVector, "Normalize Vector a", nullptr, PURE, VALUE, ( ZM_PARAM( a, VEC3 ) ), ( ZM_PARAM( retval, VEC3 ) ) ) \
-	X( CrossProductVector, "Cross Product of Vector a x Vector b", nullptr, PURE, VALUE, ( ZM_PARAM( a, VEC3 ), ZM_PARAM( b, VEC3 ) ), ( ZM_PARAM( retval, VEC3 ) ) ) \
-	X( DotProductVector, "Dot Product of Vector a • Vector b", nullptr, PURE, VALUE, ( ZM_PARAM( a, VEC3 ), ZM_PARAM( b, VEC3 ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( MakeVector2D, "Make a Vector2D from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ) ), ( ZM_PARAM( retval, VEC2 ) ) ) \
-	X( SplitVector2D, "Split a Vector2D into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC2 ) ), ( ZM_PARAM( X, FLOAT ), ZM_PARAM( Y, FLOAT ) ) ) \
-	X( MakeVector, "Make a Vector from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ), ZM_PARAM( z, FLOAT ) ), ( ZM_PARAM( retval, VEC3 ) ) ) \
-	X( SplitVector, "Split a Vector into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC3 ) ), ( ZM_PARAM( X, FLOAT ), ZM_PARAM( Y, FLOAT ), ZM_PARAM( Z, FLOAT ) ) ) \
-	X( MakeVector4D, "Make a Vector from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ), ZM_PARAM( z, FLOAT ), ZM_PARAM( w, FLOAT ) ), ( ZM_PARAM( retval, VEC4 ) ) ) \
-	X( SplitVector4D, "Split a Vector into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC4 ) ), ( ZM_PARAM( X, FLOAT ), ZM_PARAM( Y, FLOAT ), ZM_PARAM( Z, FLOAT ), ZM_PARAM( W, FLOAT ) ) ) \
-	X( MakeWorldVector, "Make a World Vector from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ), ZM_PARAM( z, FLOAT ) ), ( ZM_PARAM( retval, VEC3_WORLDSPACE ) ) ) \
-	X( SplitWorldVector, "Split a World Vector into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC3_WORLDSPACE ) ), ( ZM_PARAM( X, FLOAT ), ZM_PARAM( Y, FLOAT ), ZM_PARAM( Z, FLOAT ) ) ) \
-	X( MakeTransform, "Make a Transform from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( origin, VEC3 ), ZM_PARAM( angle, QANGLE ), ZM_SCALE( flScale ) ), ( ZM_PARAM( retval, TRANSFORM ) ) ) \
-	X( SplitTransform, "Split a Transform into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( transform, TRANSFORM ) ), ( ZM_PARAM( Origin, VEC3 ), ZM_PARAM( Angle, QANGLE ), ZM_ADVANCED( Scale, FLOAT ) ) ) \
-	X( MakeWorldTransform, "Make a Transform from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( origin, VEC3_WORLDSPACE ), ZM_PARAM( angle, QANGLE ), ZM_SCALE( flScale ) ), ( ZM_PARAM( retval, TRANSFORM_WORLDSPACE ) ) ) \
-	X( SplitWorldTransform, "Split a Transform into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( transform, TRANSFORM_WORLDSPACE ) ), ( ZM_PARAM( Origin, VEC3_WORLDSPACE ), ZM_PARAM( Angle, QANGLE ), ZM_ADVANCED( Scale, FLOAT ) ) ) \
-	X( MakeColor, "Make a Color from component parts", nullptr, PURE, VALUE, ( ZM_PARAM( r, INT ), ZM_PARAM( g, INT ), ZM_PARAM( b, INT ) ), ( ZM_PARAM( retval, COLOR_RGB ) ) ) \
-	X( SplitColor, "Split a Color into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( color, COLOR_RGB ) ), ( ZM_PARAM( R, INT ), ZM_PARAM( G, INT ), ZM_PARAM( B, INT ) ) ) \
-	X( MakeAngle, "Make an Angle from component parts", nullptr, PURE, VALUE, ( ZM_PARAM( flPitch, FLOAT ), ZM_PARAM( flYaw, FLOAT ), ZM_PARAM( flRoll, FLOAT ) ), ( ZM_PARAM( retval, QANGLE ) ) ) \
-	X( SplitAngle, "Split an Angle into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( angle, QANGLE ) ), ( ZM_PARAM( Pitch, FLOAT ), ZM_PARAM( Yaw, FLOAT ), ZM_PARAM( Roll, FLOAT ) ) ) \
-	X( FloatToGameTime, "Convert from a raw floating-point time to a Game Time that will be saved/loaded appropriately", nullptr, PURE, VALUE, ( ZM_PARAM( flFloat, FLOAT ) ), ( ZM_PARAM( retval, GAMETIME ) ) ) \
-	X( GameTimeToFloat, "Convert from a Game Time a raw floating-point time that will NOT fixed up - use with caution!", nullptr, PURE, VALUE, ( ZM_PARAM( flTime, GAMETIME ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
-	X( StringsAreEqualCaseSensitive, "Compare strings with case sensitivity, in contrast to normal string equality which is case-insensitive", nullptr, PURE, VALUE, ( ZM_PARAM( a, STRING ), ZM_PARAM( b, STRING ) ), ( ZM_PARAM( retval, BOOL ) ) ) \
-	X( VectorToWorldVector, "Convert from a local-space to a world-space vector", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC3 ) ), ( ZM_PARAM( retval, VEC3_WORLDSPACE ) ) ) \
-	X( WorldVectorToVector, "Convert from a world-space to local-space vector", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC3_WORLDSPACE ) ), ( ZM_PARAM( retval, VEC3 ) ) ) \
-	X( MakeAngleFromForwardVector, "Make an Angle from a Forward Vector", nullptr, PURE, VALUE, ( ZM_PARAM( vForward, VEC3 ) ), ( ZM_PARAM( retval, QANGLE ) ) ) \
-	X( StringLength, "Count the number of codepoints in the string (unicode-aware). If you want rendered glyphs, you probably want to consider using Lumora.", nullptr, PURE, VALUE, ( ZM_PARAM( strValue, STRING ) ), ( ZM_PARAM( retval, INT ) ) )
+#define ZELTO_MATHLIB_BINDINGS( ZM_ROW ) \
+	ZM_ROW( Sin, "Sine of angle. Input in radians, output in radians", "sin", PURE, VALUE, ( ZM_PARAM( flRadians, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( ArcSin, "Arc Sine of input value. Input must be -1.0, 1.0 range. Output in radians, from -π/2 to π/2", "asin", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Cos, "Cosine of angle. Input in radians, output in radians", "cos", PURE, VALUE, ( ZM_PARAM( flRadians, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( ArcCos, "Arc Cosine of input value. Input must be -1.0, 1.0 range. Output in radians, from 0 to π", "acos", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Tan, "Tangent of angle. Input in radians, output in radians", "tan", PURE, VALUE, ( ZM_PARAM( flRadians, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( ArcTan, "Arc Tangent of input value. Input can be any real number. Output in radians, from -π/2 to π/2", "atan", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Deg2Rad, "Convert degrees (0-180) to radians (0-pi)", "deg2rad", PURE, VALUE, ( ZM_PARAM( flDegrees, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Rad2Deg, "Convert radians (0-pi) to degrees (0-180)", "rad2deg", PURE, VALUE, ( ZM_PARAM( flRadians, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Pow, "X to the Y power", "pow", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ), ZM_PARAM( flExponent, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( MinFloat, "Minimum of two values (float)", "min", PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( MinInt, "Minimum of two values (int)", "min", PURE, VALUE, ( ZM_PARAM( x, INT ), ZM_PARAM( y, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
+	ZM_ROW( MaxFloat, "Maximum of two values (float)", "max", PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( MaxInt, "Maximum of two values (int)", "max", PURE, VALUE, ( ZM_PARAM( x, INT ), ZM_PARAM( y, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
+	ZM_ROW( ClampFloat, "Clamp value to range (float)", "clamp", PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( flMin, FLOAT ), ZM_PARAM( flMax, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( ClampInt, "Clamp value to range (int)", "clamp", PURE, VALUE, ( ZM_PARAM( x, INT ), ZM_PARAM( nMin, INT ), ZM_PARAM( nMax, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
+	ZM_ROW( RemapClampedFloat, "Remap and clamp input value from input range to output range (float)", "remap", PURE, VALUE, ( ZM_PARAM( flVal, FLOAT ), ZM_PARAM( flInputA, FLOAT ), ZM_PARAM( flInputB, FLOAT ), ZM_PARAM( flOutputA, FLOAT ), ZM_PARAM( flOutputB, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( LerpFloat, "Returns interpolated value between A and B based on frac 0.0 - 1.0 (float)", "lerp", PURE, VALUE, ( ZM_PARAM( flFrac, FLOAT ), ZM_PARAM( flValueA, FLOAT ), ZM_PARAM( flValueB, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( LerpVector, "Returns interpolated value between A and B based on frac 0.0 - 1.0 (vector)", "lerp", PURE, VALUE, ( ZM_PARAM( flFrac, FLOAT ), ZM_PARAM( vecValueA, VEC3 ), ZM_PARAM( vecValueB, VEC3 ) ), ( ZM_PARAM( retval, VEC3 ) ) ) \
+	ZM_ROW( LerpWorldVector, "Returns interpolated value between A and B based on frac 0.0 - 1.0 (world vector)", "lerp", PURE, VALUE, ( ZM_PARAM( flFrac, FLOAT ), ZM_PARAM( vecValueA, VEC3_WORLDSPACE ), ZM_PARAM( vecValueB, VEC3_WORLDSPACE ) ), ( ZM_PARAM( retval, VEC3_WORLDSPACE ) ) ) \
+	ZM_ROW( RandomWorldPosition, "Returns a random position centered on vCenter with random min and max radius", "random_position", IMPURE, VALUE, ( ZM_PARAM( vCenter, VEC3_WORLDSPACE ), ZM_PARAM( flMinRadius, FLOAT ), ZM_PARAM( flMaxRadius, FLOAT ) ), ( ZM_PARAM( retval, VEC3_WORLDSPACE ) ) ) \
+	ZM_ROW( AbsFloat, "Absolute value (float)", "abs", PURE, VALUE, ( ZM_PARAM( x, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( AbsInt, "Absolute value (int)", "abs", PURE, VALUE, ( ZM_PARAM( x, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
+	ZM_ROW( IntegerDivide, "Integer division - unlike the divide (/) node, this will truncate any remainder (floor) and return an integer.", "idiv", PURE, OWN, ( ZM_PARAM( nNumerator, INT ), ZM_PARAM( nDenominator, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
+	ZM_ROW( RoundFloat, "Round - round float up or down to integer", "round", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( FloorFloat, "Floor - round float down to nearest integer", "floor", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( CeilingFloat, "Ceiling - round float up to nearest integer)", "ceil", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Pi, "Returns the constant pi (3.14...)", "pi", PURE, VALUE, (), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Sqrt, "Square root", "sqrt", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( RSqrt, "Reciprocoal square root (1/sqrt)", "rsqrt", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( SqrFloat, "Square", "sqr", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( SqrInt, "Square", "sqr", PURE, VALUE, ( ZM_PARAM( nValue, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
+	ZM_ROW( Frac, "Fractional component (ie. returns 0.34 for 12.34)", "frac", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Saturate, "Saturate (clamps float between 0 and 1)", "saturate", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Log, "Natural logarithm (base e)", "log", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Log2, "Base-2 logarithm", "log2", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Log10, "Base-10 logarithm", "log10", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Exp, "Computes e ( 2.71...) raised to a power", nullptr, PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( Exp2, "Computes 2 ( 2.71...) raised to a power", nullptr, PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( SignFloat, "Returns -1.0 or 0.0 or 1.0 based on the sign of the argument", "sign", PURE, VALUE, ( ZM_PARAM( flValue, FLOAT ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( SignInt, "Returns -1 or 0 or 1 based on the sign of the argument", "sign", PURE, VALUE, ( ZM_PARAM( nValue, INT ) ), ( ZM_PARAM( retval, INT ) ) ) \
+	ZM_ROW( IsValidVector, "Returns true if the Vector is valid", nullptr, PURE, VALUE, ( ZM_PARAM( a, VEC3 ) ), ( ZM_PARAM( retval, BOOL ) ) ) \
+	ZM_ROW( IsValidWorldVector, "Returns true if the World Vector is valid", nullptr, PURE, VALUE, ( ZM_PARAM( a, VEC3_WORLDSPACE ) ), ( ZM_PARAM( retval, BOOL ) ) ) \
+	ZM_ROW( LengthVector, "Length (magnitude) of Vector", "length3d", PURE, VALUE, ( ZM_PARAM( a, VEC3 ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( LengthVector2D, "Length (magnitude) of Vector2D", "length2d", PURE, VALUE, ( ZM_PARAM( a, VEC2 ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( NormalizeVector, "Normalize Vector a", nullptr, PURE, VALUE, ( ZM_PARAM( a, VEC3 ) ), ( ZM_PARAM( retval, VEC3 ) ) ) \
+	ZM_ROW( CrossProductVector, "Cross Product of Vector a x Vector b", nullptr, PURE, VALUE, ( ZM_PARAM( a, VEC3 ), ZM_PARAM( b, VEC3 ) ), ( ZM_PARAM( retval, VEC3 ) ) ) \
+	ZM_ROW( DotProductVector, "Dot Product of Vector a • Vector b", nullptr, PURE, VALUE, ( ZM_PARAM( a, VEC3 ), ZM_PARAM( b, VEC3 ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( MakeVector2D, "Make a Vector2D from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ) ), ( ZM_PARAM( retval, VEC2 ) ) ) \
+	ZM_ROW( SplitVector2D, "Split a Vector2D into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC2 ) ), ( ZM_PARAM( X, FLOAT ), ZM_PARAM( Y, FLOAT ) ) ) \
+	ZM_ROW( MakeVector, "Make a Vector from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ), ZM_PARAM( z, FLOAT ) ), ( ZM_PARAM( retval, VEC3 ) ) ) \
+	ZM_ROW( SplitVector, "Split a Vector into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC3 ) ), ( ZM_PARAM( X, FLOAT ), ZM_PARAM( Y, FLOAT ), ZM_PARAM( Z, FLOAT ) ) ) \
+	ZM_ROW( MakeVector4D, "Make a Vector from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ), ZM_PARAM( z, FLOAT ), ZM_PARAM( w, FLOAT ) ), ( ZM_PARAM( retval, VEC4 ) ) ) \
+	ZM_ROW( SplitVector4D, "Split a Vector into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC4 ) ), ( ZM_PARAM( X, FLOAT ), ZM_PARAM( Y, FLOAT ), ZM_PARAM( Z, FLOAT ), ZM_PARAM( W, FLOAT ) ) ) \
+	ZM_ROW( MakeWorldVector, "Make a World Vector from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( x, FLOAT ), ZM_PARAM( y, FLOAT ), ZM_PARAM( z, FLOAT ) ), ( ZM_PARAM( retval, VEC3_WORLDSPACE ) ) ) \
+	ZM_ROW( SplitWorldVector, "Split a World Vector into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC3_WORLDSPACE ) ), ( ZM_PARAM( X, FLOAT ), ZM_PARAM( Y, FLOAT ), ZM_PARAM( Z, FLOAT ) ) ) \
+	ZM_ROW( MakeTransform, "Make a Transform from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( origin, VEC3 ), ZM_PARAM( angle, QANGLE ), ZM_SCALE( flScale ) ), ( ZM_PARAM( retval, TRANSFORM ) ) ) \
+	ZM_ROW( SplitTransform, "Split a Transform into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( transform, TRANSFORM ) ), ( ZM_PARAM( Origin, VEC3 ), ZM_PARAM( Angle, QANGLE ), ZM_ADVANCED( Scale, FLOAT ) ) ) \
+	ZM_ROW( MakeWorldTransform, "Make a Transform from component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( origin, VEC3_WORLDSPACE ), ZM_PARAM( angle, QANGLE ), ZM_SCALE( flScale ) ), ( ZM_PARAM( retval, TRANSFORM_WORLDSPACE ) ) ) \
+	ZM_ROW( SplitWorldTransform, "Split a Transform into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( transform, TRANSFORM_WORLDSPACE ) ), ( ZM_PARAM( Origin, VEC3_WORLDSPACE ), ZM_PARAM( Angle, QANGLE ), ZM_ADVANCED( Scale, FLOAT ) ) ) \
+	ZM_ROW( MakeColor, "Make a Color from component parts", nullptr, PURE, VALUE, ( ZM_PARAM( r, INT ), ZM_PARAM( g, INT ), ZM_PARAM( b, INT ) ), ( ZM_PARAM( retval, COLOR_RGB ) ) ) \
+	ZM_ROW( SplitColor, "Split a Color into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( color, COLOR_RGB ) ), ( ZM_PARAM( R, INT ), ZM_PARAM( G, INT ), ZM_PARAM( B, INT ) ) ) \
+	ZM_ROW( MakeAngle, "Make an Angle from component parts", nullptr, PURE, VALUE, ( ZM_PARAM( flPitch, FLOAT ), ZM_PARAM( flYaw, FLOAT ), ZM_PARAM( flRoll, FLOAT ) ), ( ZM_PARAM( retval, QANGLE ) ) ) \
+	ZM_ROW( SplitAngle, "Split an Angle into component parts.", nullptr, PURE, VALUE, ( ZM_PARAM( angle, QANGLE ) ), ( ZM_PARAM( Pitch, FLOAT ), ZM_PARAM( Yaw, FLOAT ), ZM_PARAM( Roll, FLOAT ) ) ) \
+	ZM_ROW( FloatToGameTime, "Convert from a raw floating-point time to a Game Time that will be saved/loaded appropriately", nullptr, PURE, VALUE, ( ZM_PARAM( flFloat, FLOAT ) ), ( ZM_PARAM( retval, GAMETIME ) ) ) \
+	ZM_ROW( GameTimeToFloat, "Convert from a Game Time a raw floating-point time that will NOT fixed up - use with caution!", nullptr, PURE, VALUE, ( ZM_PARAM( flTime, GAMETIME ) ), ( ZM_PARAM( retval, FLOAT ) ) ) \
+	ZM_ROW( StringsAreEqualCaseSensitive, "Compare strings with case sensitivity, in contrast to normal string equality which is case-insensitive", nullptr, PURE, VALUE, ( ZM_PARAM( a, STRING ), ZM_PARAM( b, STRING ) ), ( ZM_PARAM( retval, BOOL ) ) ) \
+	ZM_ROW( VectorToWorldVector, "Convert from a local-space to a world-space vector", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC3 ) ), ( ZM_PARAM( retval, VEC3_WORLDSPACE ) ) ) \
+	ZM_ROW( WorldVectorToVector, "Convert from a world-space to local-space vector", nullptr, PURE, VALUE, ( ZM_PARAM( vecValue, VEC3_WORLDSPACE ) ), ( ZM_PARAM( retval, VEC3 ) ) ) \
+	ZM_ROW( MakeAngleFromForwardVector, "Make an Angle from a Forward Vector", nullptr, PURE, VALUE, ( ZM_PARAM( vForward, VEC3 ) ), ( ZM_PARAM( retval, QANGLE ) ) ) \
+	ZM_ROW( StringLength, "Count the number of codepoints in the string (unicode-aware). If you want rendered glyphs, you probably want to consider using Lumora.", nullptr, PURE, VALUE, ( ZM_PARAM( strValue, STRING ) ), ( ZM_PARAM( retval, INT ) ) )
 // clang-format on
 
 class CZeltoMathlib
