@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio.h"
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
 #include "foundation/documents/ov3.h"
@@ -188,22 +189,6 @@ void BM_StdFunction( benchmark::State &state )
 	}
 }
 BENCHMARK( BM_StdFunction );
-
-// The console output, and the time per iteration of each benchmark for the ratio.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-	void ReportRuns( const std::vector<Run> &runs ) override
-	{
-		for ( const Run &run : runs )
-		{
-			if ( run.run_type == Run::RT_Iteration && !run.error_occurred )
-				m_Times[ run.run_name.function_name ] = run.GetAdjustedRealTime();
-		}
-		benchmark::ConsoleReporter::ReportRuns( runs );
-	}
-	std::map<std::string, double> m_Times;
-};
 
 } // namespace
 

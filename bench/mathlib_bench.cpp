@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio.h"
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
 #include "foundation/documents/ov3.h"
@@ -225,22 +226,6 @@ void BM_Direct_SplitTransform( benchmark::State &state )
 	}
 }
 BENCHMARK( BM_Direct_SplitTransform );
-
-// The console output, and the time per iteration of each benchmark for the ratios.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-	void ReportRuns( const std::vector<Run> &runs ) override
-	{
-		for ( const Run &run : runs )
-		{
-			if ( run.run_type == Run::RT_Iteration && !run.error_occurred )
-				m_Times[ run.run_name.function_name ] = run.GetAdjustedRealTime();
-		}
-		benchmark::ConsoleReporter::ReportRuns( runs );
-	}
-	std::map<std::string, double> m_Times;
-};
 
 } // namespace
 
