@@ -2,33 +2,27 @@
 // out), a vector function (NormalizeVector) and a transform function with three results (SplitTransform), every
 // register of its parameter's own type, next to calling the same C++ functions directly with the same values. The
 // ratio of each pair is the invoke path's cost per call (its two argument frames, the descriptor lookups and the
-// result write-back); it is printed at the end.
+// result write-back); they are printed at the end. A last pair runs the three calls as a chunk on a new cursor
+// through the run loop, as an entry point would, next to the three direct calls.
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench_module.h"
 #include "bench_ratio.h"
-#include "engine/resource_handle_service.h"
-#include "engine/schema_service.h"
+
 #include "foundation/documents/ov3.h"
 #include "kovo0/bufferstring.h"
-#include "kovo0/dbg.h"
 #include "kovo0/ov3_file.h"
-#include "kovo0/strtools.h"
 #include "kovo0/utlbuffer.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/libraries/mathlib.h"
-#include "zelto_system/module/module_init.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/invoke_instructions.h"
-#include "zelto_system/system/engine_interfaces.h"
-#include "zelto_system/system/zelto_system.h"
-#include "zelto_system/values/schema_registration.h"
 
 namespace
 {
@@ -36,7 +30,7 @@ namespace
 // Registers: 0 a, 1 b, 2 frac, 3 lerp; 4 v, 5 normal; 6 transform, 7 origin, 8 angle, 9 scale.
 const char kDocument[] = "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}\n"
 						 "{\n"
-						 "\tm_DomainIdentifier = \"MathBench\"\n"
+						 "\tm_DomainIdentifier = \"BenchDomain\"\n"
 						 "\tm_Chunks = [ { m_Instructions = [\n"
 						 "\t\t{ m_nCode = \"LIBRARY_INVOKE\", m_nInvokeBindingIndex = i32 0 }\n"
 						 "\t\t{ m_nCode = \"LIBRARY_INVOKE\", m_nInvokeBindingIndex = i32 1 }\n"
@@ -64,42 +58,24 @@ const float kA = 1.5f, kB = 4.0f, kFrac = 0.25f;
 const Vector kVector{ 3.0f, 4.0f, 12.0f };
 const QAngle kAngle{ 30.0f, 120.0f, -15.0f };
 
-class CBenchDomainLoader final : public CZeltoDomainScopeLoader
-{
-public:
-	CBenchDomainLoader() : CZeltoDomainScopeLoader( ZELTO_DOMAIN_SCOPE_TEST ) {}
-	bool DomainExists( const char *pszDomainName ) const override { return pszDomainName && V_stricmp_fast( pszDomainName, "MathBench" ) == 0; }
-};
-
 class CBenchInstance final : public CBaseZeltoGraphInstance
 {
 public:
-	const char *GetDomainName() const override { return "MathBench"; }
+	const char *GetDomainName() const override { return "BenchDomain"; }
 };
 
-class CQuietLog : public ILoggingListener
-{
-public:
-	void Log( const LoggingRecord_t & ) override {}
-};
-
-// The module with the definition loaded, an instance over it, and a cursor whose frame holds the inputs.
+// The module as a host starts it (its loader's bindings known, as after Connect), the definition loaded through the
+// module's loader, an instance over it, and a cursor whose frame holds the inputs.
 struct BenchWorld_t
 {
 	BenchWorld_t()
 	{
-		LoggingSystem_PushListener( &m_Quiet, false );
-		ZeltoModuleStaticInit();
-		InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Schema );
-		g_pZeltoSystem = ZeltoGetSystemObject();
-		g_pResourceHandleUtils = &m_Handles;
-		m_Loader.LinkRegistration();
-		m_Loader.EnsureMapsBuilt();
-
+		CZeltoDomainScopeLoader *pLoader = ZeltoGetModuleDomainScopeLoader();
+		pLoader->EnsureMapsBuilt();
 		CBufferString error;
 		CUtlBuffer buffer( kDocument, int( sizeof( kDocument ) - 1 ), CUtlBuffer::READ_ONLY );
 		if ( LoadOV3( &m_Arena, &error, buffer, &OV3_FORMAT_VZELTO_C2, "bench/mathlib.vzelto", 0 ) )
-			m_pDef = m_Loader.LoadGraphDef( &m_Binding, m_Arena.Root(), nullptr );
+			m_pDef = pLoader->LoadGraphDef( &m_Binding, m_Arena.Root(), nullptr );
 		if ( !m_pDef )
 			return;
 		for ( int i = 0; i < 3; ++i )
@@ -110,8 +86,11 @@ struct BenchWorld_t
 		m_Binding.m_pData = m_pDef;
 		m_Instance.m_hDef.AssignBinding( &m_Binding );
 		m_pCursor = m_Instance.CreateCursor( nullptr );
-		CZeltoRegisterFile &frame = m_pCursor->GetActiveFrame();
-		frame.SetPosition( 0, 0, m_pDef->m_Chunks[ 0 ] );
+		WriteInputs( m_pCursor->GetActiveFrame() );
+	}
+
+	static void WriteInputs( CZeltoRegisterFile &frame )
+	{
 		frame.WriteRegisterFromValue( 0, &kA );
 		frame.WriteRegisterFromValue( 1, &kB );
 		frame.WriteRegisterFromValue( 2, &kFrac );
@@ -122,10 +101,7 @@ struct BenchWorld_t
 
 	template <typename T> const T &Register( int r ) const { return *static_cast<const T *>( m_pCursor->GetActiveFrame().GetRegisterAddress( r ) ); }
 
-	CQuietLog m_Quiet;
-	CSchemaService m_Schema;
-	CResourceHandleUtils m_Handles;
-	CBenchDomainLoader m_Loader;
+	CBenchModule m_Module;
 	COV3Arena m_Arena;
 	ResourceNameRecord_t m_Name{ "bench/mathlib.vzelto" };
 	ResourceBinding_t m_Binding{ nullptr, &m_Name, 0, { 1 } };
@@ -150,6 +126,7 @@ template <typename Check> void Invoke( benchmark::State &state, int i, Check che
 		return;
 	}
 	const ZGDInstruction_t &instruction = world.m_pDef->m_Chunks[ 0 ]->m_Instructions[ i ];
+	world.m_pCursor->GetActiveFrame().SetPosition( 0, i, world.m_pDef->m_Chunks[ 0 ] );
 	for ( auto _ : state )
 	{
 		ZeltoExecuteLibraryInvoke( world.m_pCursor, world.m_pDef, &instruction );
@@ -227,6 +204,57 @@ void BM_Direct_SplitTransform( benchmark::State &state )
 }
 BENCHMARK( BM_Direct_SplitTransform );
 
+// The chunk from its first instruction on a new cursor, as an entry point runs it: create, run the three invokes and
+// the return through the run loop, delete.
+void BM_Run_AllThree( benchmark::State &state )
+{
+	BenchWorld_t &world = World();
+	if ( !world.m_pCursor )
+	{
+		state.SkipWithError( "the definition did not load" );
+		return;
+	}
+	bool bRight = true;
+	for ( auto _ : state )
+	{
+		CZeltoExecCursor *pCursor = world.m_Instance.CreateCursor( nullptr );
+		CZeltoRegisterFile &frame = pCursor->GetActiveFrame();
+		frame.SetPosition( 0, 0, world.m_pDef->m_Chunks[ 0 ] );
+		BenchWorld_t::WriteInputs( frame );
+		pCursor->Run( 0, 0, nullptr );
+		bRight = pCursor->GetState() == ZELTO_CURSOR_COMPLETED
+			&& *static_cast<const float *>( frame.GetRegisterAddress( 3 ) ) == CZeltoMathlib::LerpFloat( kFrac, kA, kB );
+		delete pCursor;
+		if ( !bRight )
+			break;
+	}
+	if ( !bRight )
+		state.SkipWithError( "the chunk did not run to its end with the direct calls' results" );
+}
+BENCHMARK( BM_Run_AllThree );
+
+void BM_Direct_AllThree( benchmark::State &state )
+{
+	struct
+	{
+		float m_flA, m_flB, m_flFrac, m_flLerp;
+		Vector m_Vector, m_Normal;
+		CTransform m_Transform;
+		Vector m_Origin;
+		QAngle m_Angle;
+		float m_flScale;
+	} values = { kA, kB, kFrac, 0.0f, kVector, {}, CZeltoMathlib::MakeTransform( kVector, kAngle, 2.0f ), {}, {}, 0.0f };
+	for ( auto _ : state )
+	{
+		benchmark::DoNotOptimize( values );
+		values.m_flLerp = CZeltoMathlib::LerpFloat( values.m_flFrac, values.m_flA, values.m_flB );
+		values.m_Normal = CZeltoMathlib::NormalizeVector( values.m_Vector );
+		std::tie( values.m_Origin, values.m_Angle, values.m_flScale ) = CZeltoMathlib::SplitTransform( values.m_Transform );
+		benchmark::ClobberMemory();
+	}
+}
+BENCHMARK( BM_Direct_AllThree );
+
 } // namespace
 
 int main( int argc, char **argv )
@@ -236,13 +264,14 @@ int main( int argc, char **argv )
 		return 1;
 	CRatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks( &reporter );
-	for ( const char *pszFunction : { "LerpFloat", "NormalizeVector", "SplitTransform" } )
+	for ( const char *pszFunction : { "LerpFloat", "NormalizeVector", "SplitTransform", "AllThree" } )
 	{
-		const auto invoke = reporter.m_Times.find( std::string( "BM_Invoke_" ) + pszFunction );
+		const bool bRun = std::string( pszFunction ) == "AllThree";
+		const auto invoke = reporter.m_Times.find( std::string( bRun ? "BM_Run_" : "BM_Invoke_" ) + pszFunction );
 		const auto direct = reporter.m_Times.find( std::string( "BM_Direct_" ) + pszFunction );
 		if ( invoke != reporter.m_Times.end() && direct != reporter.m_Times.end() && direct->second > 0.0 )
-			printf( "%s: LIBRARY_INVOKE / direct call: %.2f (%.1f ns more per call)\n", pszFunction, invoke->second / direct->second,
-				invoke->second - direct->second );
+			printf( "%s: %s / direct call: %.2f (%.1f ns more)\n", pszFunction, bRun ? "run on a new cursor" : "LIBRARY_INVOKE",
+				invoke->second / direct->second, invoke->second - direct->second );
 	}
 	benchmark::Shutdown();
 	return 0;

@@ -25,6 +25,14 @@ void CZeltoExecCursor::CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex )
 		Return();
 		return;
 	}
+	// A jump within the bound chunk (the loops of a graph) moves only the instruction index.
+	if ( nCallInfoIndex == -1 && c != -1 && c == m_ActiveFrame.GetChunkIndex() )
+	{
+		NoteControlMoved();
+		m_ActiveFrame.SetInstructionIndex( i );
+		ClearFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
+		return;
+	}
 	const CZeltoGraphDef *pDef = GetGraphDef();
 	if ( nCallInfoIndex != -1 )
 	{

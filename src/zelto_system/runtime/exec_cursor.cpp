@@ -147,6 +147,11 @@ void CZeltoExecCursor::FailUnsupported( const char *pszOperation )
 // ---- Operations whose behaviour the other units of the runtime provide ----
 // Each one that a definition can reach fails the cursor with a report rather than pretending to succeed.
 
+void CZeltoExecCursor::LaunchAsyncChild( int32_t, int32_t, int32_t )
+{
+	FailUnsupported( "LaunchAsyncChild" );
+}
+
 void CZeltoExecCursor::JumpToOutflow( const CZelto_OutflowConnection &, CZeltoArgumentFrame * )
 {
 	FailUnsupported( "JumpToOutflow" );

@@ -136,6 +136,9 @@ public:
 	// Moves control to instruction i of chunk c; with a call info, as a synchronous call that opens a new frame.
 	// (-1, -1) returns instead.
 	void CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex );
+	// ZELTO_CALL_ASYNC_FIRE: runs the method the call info names on a new child cursor at once, from instruction i
+	// of chunk c; this cursor goes on after the instruction.
+	void LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int32_t i );
 	// Calls a bound function for the active frame (CELL_INVOKE with its cell as pObject, LIBRARY_INVOKE with null):
 	// checks the host interfaces the binding requires, passes the registers of the binding's register map as
 	// arguments, binds the results to their registers, writes back what was not written in place unless the
@@ -186,6 +189,10 @@ public:
 	// The flow node of the current instruction's debug record, -1 when it has none.
 	int32_t GetCurrentInstructionFlowNodeID() const;
 
+	// Stops an operation that a definition reached but this build cannot perform: reports it through the cursor's
+	// log and completes the cursor Failed.
+	void FailUnsupported( const char *pszOperation );
+
 	bool HasFlag( uint8_t nFlag ) const { return ( m_nFlags & nFlag ) != 0; }
 	void SetFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags | nFlag ); }
 	void ClearFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags & ~nFlag ); }
@@ -197,9 +204,6 @@ protected:
 		if ( HasFlag( ZELTO_CURSOR_FLAG_INSIDE_INVOKE ) )
 			SetFlag( ZELTO_CURSOR_FLAG_CONTROL_MOVED_IN_INVOKE );
 	}
-	// Stops a cursor operation that a definition reached but this build cannot perform: reports it through the
-	// cursor's log and completes the cursor Failed.
-	void FailUnsupported( const char *pszOperation );
 
 private:
 	void Log( LoggingSeverity_t nSeverity, const char *pFormat, va_list args );
@@ -207,6 +211,8 @@ private:
 	void LogLifecycle( const char *pszWhat );
 	// Answers a debugger break: step out leaves the active frame, any other answer becomes the step mode.
 	void HandleBreakAnswer( int32_t nAnswer );
+	// Without a debugger, the errors and data breakpoints an instruction left pending are dropped.
+	void DropPendingDebuggerEvents();
 	// The writes of a run's arguments into the registers its register map names.
 	void CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args );
 	// A synchronous call's arguments into the callee's registers, and its results back into the caller's.
