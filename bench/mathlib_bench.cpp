@@ -86,6 +86,7 @@ struct BenchWorld_t
 		m_Binding.m_pData = m_pDef;
 		m_Instance.m_hDef.AssignBinding( &m_Binding );
 		m_pCursor = m_Instance.CreateCursor( nullptr );
+		m_pCursor->GetActiveFrame().SetPosition( 0, 0, m_pDef->m_Chunks[ 0 ] );
 		WriteInputs( m_pCursor->GetActiveFrame() );
 	}
 
@@ -126,7 +127,7 @@ template <typename Check> void Invoke( benchmark::State &state, int i, Check che
 		return;
 	}
 	const ZGDInstruction_t &instruction = world.m_pDef->m_Chunks[ 0 ]->m_Instructions[ i ];
-	world.m_pCursor->GetActiveFrame().SetPosition( 0, i, world.m_pDef->m_Chunks[ 0 ] );
+	world.m_pCursor->GetActiveFrame().SetInstructionIndex( i );
 	for ( auto _ : state )
 	{
 		ZeltoExecuteLibraryInvoke( world.m_pCursor, world.m_pDef, &instruction );

@@ -121,8 +121,6 @@ public:
 		}
 		return true;
 	}
-	// Names argument i (below the count) unless the frame has a signature, whose names stand.
-	void SetArgumentName( int32_t i, const COV3MemberName &name );
 	// Records type as argument i's type (i below the count): nothing is kept when it is the signature's own type.
 	void SetArgumentType( int32_t i, const CZeltoValueFullType &type );
 	// Gives argument i (below the count) an owned default value of its type when it has no value.
@@ -146,12 +144,15 @@ public:
 
 	// Makes argument 0 the named result of that type and returns the address to write it to: the destination
 	// register when the caller bound one, else a new owned value.
-	void *PrepareReturnValue( const COV3MemberName &name, const CZeltoValueFullType &type )
+	void *PrepareReturnValue( const COV3MemberName &name, const CZeltoValueFullType &type ) { return PrepareArgumentValue( 0, name, type ); }
+	// The same for argument i (below 16; a bound function's result i): the frame grows to i, names it unless it has
+	// a signature, records the type, and gives it an owned value unless one is bound.
+	void *PrepareArgumentValue( int32_t i, const COV3MemberName &name, const CZeltoValueFullType &type )
 	{
 		// A result the caller bound, of the type the signature declares: nothing to record.
-		if ( m_nArgumentCount > 0 && m_pArgumentValues[ 0 ] && HasSignatureTypeOnly( 0, type ) )
-			return m_pArgumentValues[ 0 ];
-		return PrepareReturnValueSlow( name, type );
+		if ( uint32_t( i ) < m_nArgumentCount && m_pArgumentValues[ i ] && HasSignatureTypeOnly( i, type ) )
+			return m_pArgumentValues[ i ];
+		return PrepareArgumentValueSlow( i, name, type );
 	}
 	void *PrepareIntReturnValue( const COV3MemberName &name );
 
@@ -225,7 +226,7 @@ private:
 	}
 	int32_t FindNamedArgument( StringToken_t nToken ) const;
 	bool EnsureArgumentCountSlow( int32_t i );
-	void *PrepareReturnValueSlow( const COV3MemberName &name, const CZeltoValueFullType &type );
+	void *PrepareArgumentValueSlow( int32_t i, const COV3MemberName &name, const CZeltoValueFullType &type );
 	void BindArgumentToStorageSlow( int32_t i, const CZeltoValueFullType &type, void *pStorage );
 	// Back to the empty frame (the storage stays).
 	void Clear()
@@ -244,6 +245,8 @@ private:
 			ReportMisalignment();
 	}
 	static void ReportMisalignment();
+	// Names argument i (below the count) unless the frame has a signature.
+	void SetArgumentName( int32_t i, const COV3MemberName &name );
 	// The owned value's type follows argument i's type; the value address follows the variant.
 	void RetypeOwnedValue( int32_t i );
 	void DropOwnedValue( int32_t i );

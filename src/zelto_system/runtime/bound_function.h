@@ -9,9 +9,8 @@
 // Rules to keep:
 //  - the binding's parameter types are the C++ types, in order (ZeltoPlainValueType; asserted in debug builds), so
 //    every argument is read where the frame holds it, usually the caller's register itself, without a copy;
-//  - result 0 is written through PrepareReturnValue, every further result i by growing the frame to i, naming it,
-//    typing it and making sure it has a value; each exactly once, and nothing is read back from the results frame
-//    (a result may be bound to the caller's register);
+//  - result i is written through PrepareArgumentValue (PrepareReturnValue for result 0), each exactly once, and
+//    nothing is read back from the results frame (a result may be bound to the caller's register);
 //  - the results take the names and types of the result list given with the function; without one, those the
 //    results frame declares, else "retval" and the C++ type's.
 #pragma once
@@ -62,20 +61,6 @@ template <> struct ZeltoPlainValueType<ZeltoWorldVector_t> { static constexpr Ze
 template <> struct ZeltoPlainValueType<ZeltoWorldTransform_t> { static constexpr ZeltoValueType_t TYPE = ZVAL_TRANSFORM_WORLDSPACE; };
 template <> struct ZeltoPlainValueType<ZeltoGameTime_t> { static constexpr ZeltoValueType_t TYPE = ZVAL_GAMETIME; };
 
-// Makes result i (0 to 15) of the results frame the named value of that type and returns where to write it: the
-// frame grows to i, names i unless it has a signature, records the type and gives i an owned value unless one is
-// bound (the caller's register). Result 0 goes through PrepareReturnValue, which does the same.
-inline void *ZeltoPrepareResultValue( CZeltoArgumentFrame &results, int32_t i, const COV3MemberName &name, const CZeltoValueFullType &type )
-{
-	if ( i == 0 )
-		return results.PrepareReturnValue( name, type );
-	results.EnsureArgumentCount( i );
-	results.SetArgumentName( i, name );
-	results.SetArgumentType( i, type );
-	results.EnsureArgumentValue( i );
-	return results.GetArgumentValue( i );
-}
-
 namespace ZeltoBoundFunctionDetail
 {
 
@@ -108,19 +93,20 @@ template <typename T> void WriteResult( CZeltoArgumentFrame &results, const Zelt
 	if ( pList )
 	{
 		Assert( i < pList->m_nCount && pList->m_pParams[ i ].m_Type.m_nType == ZeltoPlainValueType<T>::TYPE );
-		pResult = ZeltoPrepareResultValue( results, i, pList->m_pParams[ i ].m_Name, pList->m_pParams[ i ].m_Type );
+		pResult = results.PrepareArgumentValue( i, pList->m_pParams[ i ].m_Name, pList->m_pParams[ i ].m_Type );
 	}
 	else if ( const CZeltoValueFullType *pDeclared = results.GetArgumentFullType( i ) )
 	{
 		// The declared result type: recording the signature's own type stores nothing.
 		Assert( pDeclared->m_nType == ZeltoPlainValueType<T>::TYPE );
-		pResult = ZeltoPrepareResultValue( results, i, results.GetArgumentName( i ), *pDeclared );
+		pResult = results.PrepareArgumentValue( i, results.GetArgumentName( i ), *pDeclared );
 	}
 	else
 	{
-		pResult = ZeltoPrepareResultValue( results, i, OV3_MEMBER_NAME( ZELTO_BINDING_RESULT_NAME ), CZeltoValueFullType( ZeltoPlainValueType<T>::TYPE ) );
+		pResult = results.PrepareArgumentValue( i, OV3_MEMBER_NAME( ZELTO_BINDING_RESULT_NAME ), CZeltoValueFullType( ZeltoPlainValueType<T>::TYPE ) );
 	}
-	*static_cast<T *>( pResult ) = value;
+	if ( pResult ) // null only for an index the frame cannot hold, which it has reported
+		*static_cast<T *>( pResult ) = value;
 }
 
 template <typename R, size_t... J>
