@@ -1,6 +1,7 @@
 // The math library called from a loaded graph: LIBRARY_INVOKE of its records on a cursor, with the inputs read from
 // registers in place, results written into their registers (several of them for the splitting functions), a
-// parameter left out taking its default, and reports that reach the cursor's execution log.
+// parameter left out taking its default, reports that reach the cursor's execution log, and a chunk of library calls
+// run by the run loop.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,6 +76,20 @@ GraphBuilder MathGraph()
 	invoke( "CZeltoMathlib::ArcSin", Map( { { "flValue", Int( R_VALUE ) } }, { { "retval", Int( R_ROOT ) } } ) );
 	invoke( "CZeltoMathlib::Sqrt", Map( { { "flValue", Int( R_NUMERATOR ) } }, { { "retval", Int( R_ROOT ) } } ) );
 	chunk.Add( Code::RETURN_VOID );
+
+	// Chunk 1, run by the run loop: root = Sqrt( 2.25 ); v = MakeVector( root, root, 2.25 ); return LengthVector( v ).
+	graphkit::ChunkBuilder &run = graph.AddChunk();
+	const int c = run.AddRegister( "ZVAL_FLOAT" ), root = run.AddRegister( "ZVAL_FLOAT" ), v = run.AddRegister( "ZVAL_VEC3" ),
+			  length = run.AddRegister( "ZVAL_FLOAT" );
+	run.Add( Code::GET_CONST ).R0( c ).Const( graph.AddConstant( "ZVAL_FLOAT", graphkit::Double( 2.25 ) ) ).Node( 200 );
+	const auto invokeIn1 = [ & ]( const char *pszFunction, const graphkit::Doc &map ) {
+		const int i = run.InstructionCount();
+		run.Add( Code::LIBRARY_INVOKE ).Invoke( graph.AddInvokeBinding( pszFunction, -1, 1, i, map ) ).Node( 200 + i );
+	};
+	invokeIn1( "CZeltoMathlib::Sqrt", Map( { { "flValue", Int( c ) } }, { { "retval", Int( root ) } } ) );
+	invokeIn1( "CZeltoMathlib::MakeVector", Map( { { "x", Int( root ) }, { "y", Int( root ) }, { "z", Int( c ) } }, { { "retval", Int( v ) } } ) );
+	invokeIn1( "CZeltoMathlib::LengthVector", Map( { { "a", Int( v ) } }, { { "retval", Int( length ) } } ) );
+	run.Add( Code::RETURN_VALUE ).R0( length ).Node( 299 );
 	return graph;
 }
 
@@ -182,6 +197,17 @@ TEST_F( MathlibInvoke, ReportsGoToTheCursorAndTheCursorGoesOn )
 	EXPECT_EQ( m_Debugger.CallsStartingWith( "error" ).back(), "error \"ArcSin input out of range (-1, 1)\"" );
 	EXPECT_TRUE( std::isnan( Reg<float>( R_ROOT ) ) );
 	EXPECT_TRUE( m_pCursor->IsRunnable() );
+}
+
+TEST_F( MathlibInvoke, TheRunLoopCallsTheLibraryFromAChunk )
+{
+	CZeltoVariant result;
+	CursorPtr pCursor( RunNew( *m_Instances.back(), 1, 0, &result ) );
+	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
+	ASSERT_EQ( result.GetValueType(), ZVAL_FLOAT );
+	const float flExpected = CZeltoMathlib::LengthVector( Vector{ 1.5f, 1.5f, 2.25f } );
+	EXPECT_EQ( *static_cast<const float *>( result.GetDataPointer() ), flExpected );
+	EXPECT_TRUE( m_Debugger.CallsStartingWith( "error" ).empty() );
 }
 
 TEST_F( MathlibInvoke, AnArgumentOfAnotherTypeIsConvertedByTheInvokePath )
