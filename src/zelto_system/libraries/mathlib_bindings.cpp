@@ -36,12 +36,24 @@ ZeltoBindingParam_t AdvancedParam( const char *pszName, ZeltoValueType_t nType )
 	return param;
 }
 
+CZeltoVariant UnitScale()
+{
+	CZeltoVariant value;
+	value.SetFloat( 1.0f );
+	return value;
+}
+
+void WriteUnitScale( Orvane3 *pNode )
+{
+	ZeltoWriteBindingParamDefault( pNode, UnitScale() );
+}
+
 // A transform's scale: an advanced float that defaults to 1.
 ZeltoBindingParam_t ScaleParam( const char *pszName )
 {
 	ZeltoBindingParam_t param = AdvancedParam( pszName, ZVAL_FLOAT );
-	param.m_DefaultValue.SetFloat( 1.0f );
-	param.m_pfnWriteDefaultValue = &ZeltoBindingParamDefault_Float<1.0f>;
+	param.m_DefaultValue = UnitScale();
+	param.m_pfnWriteDefaultValue = &WriteUnitScale;
 	return param;
 }
 
