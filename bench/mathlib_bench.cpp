@@ -4,24 +4,13 @@
 // ratio of each pair is the invoke path's cost per call (its two argument frames, the descriptor lookups and the
 // result write-back); they are printed at the end. A last pair runs the three calls as a chunk on a new cursor
 // through the run loop, as an entry point would, next to the three direct calls.
-#include <cstdio>
-#include <map>
 #include <string>
+#include <tuple>
 
 #include <benchmark/benchmark.h>
 
-#include "bench_module.h"
-#include "bench_ratio.h"
-
-#include "foundation/documents/ov3.h"
-#include "kovo0/bufferstring.h"
-#include "kovo0/ov3_file.h"
-#include "kovo0/utlbuffer.h"
-#include "zelto_system/bindings/domain_scope_loader.h"
-#include "zelto_system/graphdef/graphdef.h"
+#include "bench_chunk_world.h"
 #include "zelto_system/libraries/mathlib.h"
-#include "zelto_system/runtime/exec_cursor.h"
-#include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/invoke_instructions.h"
 
 namespace
@@ -58,36 +47,16 @@ const float kA = 1.5f, kB = 4.0f, kFrac = 0.25f;
 const Vector kVector{ 3.0f, 4.0f, 12.0f };
 const QAngle kAngle{ 30.0f, 120.0f, -15.0f };
 
-class CBenchInstance final : public CBaseZeltoGraphInstance
+// The chunk loaded, its inputs in their registers.
+struct BenchWorld_t : bench::ChunkWorld_t
 {
-public:
-	const char *GetDomainName() const override { return "BenchDomain"; }
-};
-
-// The module as a host starts it (its loader's bindings known, as after Connect), the definition loaded through the
-// module's loader, an instance over it, and a cursor whose frame holds the inputs.
-struct BenchWorld_t
-{
-	BenchWorld_t()
+	BenchWorld_t() : ChunkWorld_t( kDocument, sizeof( kDocument ) - 1, "bench/mathlib.vzelto" )
 	{
-		CZeltoDomainScopeLoader *pLoader = ZeltoGetModuleDomainScopeLoader();
-		pLoader->EnsureMapsBuilt();
-		CBufferString error;
-		CUtlBuffer buffer( kDocument, int( sizeof( kDocument ) - 1 ), CUtlBuffer::READ_ONLY );
-		if ( LoadOV3( &m_Arena, &error, buffer, &OV3_FORMAT_VZELTO_C2, "bench/mathlib.vzelto", 0 ) )
-			m_pDef = pLoader->LoadGraphDef( &m_Binding, m_Arena.Root(), nullptr );
-		if ( !m_pDef )
-			return;
-		for ( int i = 0; i < 3; ++i )
-		{
-			if ( m_pDef->m_Chunks[ 0 ]->m_Instructions[ i ].m_nCode != ZeltoInstructionCode_t::LIBRARY_INVOKE )
-				return;
-		}
-		m_Binding.m_pData = m_pDef;
-		m_Instance.m_hDef.AssignBinding( &m_Binding );
-		m_pCursor = m_Instance.CreateCursor( nullptr );
-		m_pCursor->GetActiveFrame().SetPosition( 0, 0, m_pDef->m_Chunks[ 0 ] );
-		WriteInputs( m_pCursor->GetActiveFrame() );
+		m_bResolved = m_pCursor != nullptr;
+		for ( int i = 1; m_bResolved && i < 3; ++i )
+			m_bResolved = Instruction( i ).m_nCode == ZeltoInstructionCode_t::LIBRARY_INVOKE;
+		if ( m_bResolved )
+			WriteInputs( Frame() );
 	}
 
 	static void WriteInputs( CZeltoRegisterFile &frame )
@@ -100,15 +69,9 @@ struct BenchWorld_t
 		frame.WriteRegisterFromValue( 6, &transform );
 	}
 
-	template <typename T> const T &Register( int r ) const { return *static_cast<const T *>( m_pCursor->GetActiveFrame().GetRegisterAddress( r ) ); }
+	template <typename T> const T &Register( int r ) { return *static_cast<const T *>( Frame().GetRegisterAddress( r ) ); }
 
-	CBenchModule m_Module;
-	COV3Arena m_Arena;
-	ResourceNameRecord_t m_Name{ "bench/mathlib.vzelto" };
-	ResourceBinding_t m_Binding{ nullptr, &m_Name, 0, { 1 } };
-	CZeltoGraphDef *m_pDef = nullptr;
-	CBenchInstance m_Instance;
-	CZeltoExecCursor *m_pCursor = nullptr;
+	bool m_bResolved = false; // every invoke of the chunk found its function
 };
 
 BenchWorld_t &World()
@@ -121,13 +84,13 @@ BenchWorld_t &World()
 template <typename Check> void Invoke( benchmark::State &state, int i, Check check )
 {
 	BenchWorld_t &world = World();
-	if ( !world.m_pCursor )
+	if ( !world.m_bResolved )
 	{
-		state.SkipWithError( "the definition did not load" );
+		state.SkipWithError( "the definition did not load with its three invokes" );
 		return;
 	}
-	const ZGDInstruction_t &instruction = world.m_pDef->m_Chunks[ 0 ]->m_Instructions[ i ];
-	world.m_pCursor->GetActiveFrame().SetInstructionIndex( i );
+	const ZGDInstruction_t &instruction = world.Instruction( i );
+	world.Frame().SetInstructionIndex( i );
 	for ( auto _ : state )
 	{
 		ZeltoExecuteLibraryInvoke( world.m_pCursor, world.m_pDef, &instruction );
@@ -141,7 +104,7 @@ bool SameVector( const Vector &a, const Vector &b ) { return a.x == b.x && a.y =
 
 void BM_Invoke_LerpFloat( benchmark::State &state )
 {
-	Invoke( state, 0, []( const BenchWorld_t &world ) { return world.Register<float>( 3 ) == CZeltoMathlib::LerpFloat( kFrac, kA, kB ); } );
+	Invoke( state, 0, []( BenchWorld_t &world ) { return world.Register<float>( 3 ) == CZeltoMathlib::LerpFloat( kFrac, kA, kB ); } );
 }
 BENCHMARK( BM_Invoke_LerpFloat );
 
@@ -159,7 +122,7 @@ BENCHMARK( BM_Direct_LerpFloat );
 
 void BM_Invoke_NormalizeVector( benchmark::State &state )
 {
-	Invoke( state, 1, []( const BenchWorld_t &world ) { return SameVector( world.Register<Vector>( 5 ), CZeltoMathlib::NormalizeVector( kVector ) ); } );
+	Invoke( state, 1, []( BenchWorld_t &world ) { return SameVector( world.Register<Vector>( 5 ), CZeltoMathlib::NormalizeVector( kVector ) ); } );
 }
 BENCHMARK( BM_Invoke_NormalizeVector );
 
@@ -177,7 +140,7 @@ BENCHMARK( BM_Direct_NormalizeVector );
 
 void BM_Invoke_SplitTransform( benchmark::State &state )
 {
-	Invoke( state, 2, []( const BenchWorld_t &world ) {
+	Invoke( state, 2, []( BenchWorld_t &world ) {
 		const auto [ origin, angle, flScale ] = CZeltoMathlib::SplitTransform( world.Register<CTransform>( 6 ) );
 		const QAngle &out = world.Register<QAngle>( 8 );
 		return SameVector( world.Register<Vector>( 7 ), origin ) && out.x == angle.x && out.y == angle.y && out.z == angle.z
@@ -210,9 +173,9 @@ BENCHMARK( BM_Direct_SplitTransform );
 void BM_Run_AllThree( benchmark::State &state )
 {
 	BenchWorld_t &world = World();
-	if ( !world.m_pCursor )
+	if ( !world.m_bResolved )
 	{
-		state.SkipWithError( "the definition did not load" );
+		state.SkipWithError( "the definition did not load with its three invokes" );
 		return;
 	}
 	bool bRight = true;
@@ -263,17 +226,13 @@ int main( int argc, char **argv )
 	benchmark::Initialize( &argc, argv );
 	if ( benchmark::ReportUnrecognizedArguments( argc, argv ) )
 		return 1;
-	CRatioReporter reporter;
+	CBenchModule module;
+	bench::CRatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks( &reporter );
-	for ( const char *pszFunction : { "LerpFloat", "NormalizeVector", "SplitTransform", "AllThree" } )
-	{
-		const bool bRun = std::string( pszFunction ) == "AllThree";
-		const auto invoke = reporter.m_Times.find( std::string( bRun ? "BM_Run_" : "BM_Invoke_" ) + pszFunction );
-		const auto direct = reporter.m_Times.find( std::string( "BM_Direct_" ) + pszFunction );
-		if ( invoke != reporter.m_Times.end() && direct != reporter.m_Times.end() && direct->second > 0.0 )
-			printf( "%s: %s / direct call: %.2f (%.1f ns more)\n", pszFunction, bRun ? "run on a new cursor" : "LIBRARY_INVOKE",
-				invoke->second / direct->second, invoke->second - direct->second );
-	}
+	reporter.PrintRatio( "BM_Invoke_LerpFloat", "BM_Direct_LerpFloat", "LerpFloat, LIBRARY_INVOKE / direct call", "" );
+	reporter.PrintRatio( "BM_Invoke_NormalizeVector", "BM_Direct_NormalizeVector", "NormalizeVector, LIBRARY_INVOKE / direct call", "" );
+	reporter.PrintRatio( "BM_Invoke_SplitTransform", "BM_Direct_SplitTransform", "SplitTransform, LIBRARY_INVOKE / direct call", "" );
+	reporter.PrintRatio( "BM_Run_AllThree", "BM_Direct_AllThree", "all three, run on a new cursor / direct calls", "" );
 	benchmark::Shutdown();
 	return 0;
 }

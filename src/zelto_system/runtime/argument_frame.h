@@ -149,9 +149,14 @@ public:
 	// a signature, records the type, and gives it an owned value unless one is bound.
 	void *PrepareArgumentValue( int32_t i, const COV3MemberName &name, const CZeltoValueFullType &type )
 	{
-		// A result the caller bound, of the type the signature declares: nothing to record.
-		if ( uint32_t( i ) < m_nArgumentCount && m_pArgumentValues[ i ] && HasSignatureTypeOnly( i, type ) )
-			return m_pArgumentValues[ i ];
+		// A result the caller bound, of the type the signature declares or of the type recorded for it already
+		// (a polymorphic result written at every call): nothing to record.
+		if ( uint32_t( i ) < m_nArgumentCount && m_pArgumentValues[ i ] && m_pStorage->m_pSignature )
+		{
+			const CZeltoValueFullType *pOverride = m_pStorage->m_pTypeOverrides[ i ];
+			if ( pOverride ? *pOverride == type : HasSignatureTypeOnly( i, type ) )
+				return m_pArgumentValues[ i ];
+		}
 		return PrepareArgumentValueSlow( i, name, type );
 	}
 	void *PrepareIntReturnValue( const COV3MemberName &name );
