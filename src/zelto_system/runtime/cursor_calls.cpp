@@ -5,8 +5,13 @@
 //    the caller, copies the saved values back and continues after the calling instruction;
 //  - after a return the active frame holds no return value of the callee (a call into the same chunk keeps the
 //    frame's other state, and a stale value would later pass as the caller's own result).
+#include <optional>
+
+#include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/register_transfer.h"
 
 namespace
 {
@@ -14,6 +19,19 @@ namespace
 bool HasEntries( const Orvane3 &table )
 {
 	return table.GetBasicType() == OV3_BASIC_TABLE && table.GetMemberCount() > 0;
+}
+
+// The method cell a call info calls: the first cell of its node id, when that is a method cell.
+const CZeltoCell_Inflow_Method *CalledMethod( const CZeltoGraphDef *pDef, const CZelto_CallInfo &callInfo )
+{
+	if ( !pDef )
+		return nullptr;
+	for ( const CZeltoCell_Base *pCell : pDef->m_Cells )
+	{
+		if ( pCell && pCell->m_nEditorNodeID == callInfo.m_CallMethodID )
+			return pCell->IsA( "CZeltoCell_Inflow_Method" ) ? static_cast<const CZeltoCell_Inflow_Method *>( pCell ) : nullptr;
+	}
+	return nullptr;
 }
 
 } // namespace
@@ -34,6 +52,10 @@ void CZeltoExecCursor::CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex )
 		return;
 	}
 	const CZeltoGraphDef *pDef = GetGraphDef();
+	// The arguments are read from the caller's registers before the frame is bound to the callee, and written into
+	// the callee's registers (those its method cell names) after.
+	std::optional<CZeltoArgumentFrame> arguments;
+	const CZeltoCell_Inflow_Method *pCallee = nullptr;
 	if ( nCallInfoIndex != -1 )
 	{
 		m_CallerFrames.AddToTail( CZeltoRegisterFile::CreateCopy( m_ActiveFrame ) );
@@ -41,14 +63,16 @@ void CZeltoExecCursor::CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex )
 			pDef && nCallInfoIndex >= 0 && nCallInfoIndex < pDef->m_CallInfos.Count() ? pDef->m_CallInfos[ nCallInfoIndex ] : nullptr;
 		if ( pCallInfo && HasEntries( pCallInfo->m_RegisterMap.m_Inparams ) )
 		{
-			CopyCallArgumentsToCallee( *pCallInfo );
-			if ( !IsRunnable() )
-				return;
+			arguments.emplace();
+			ZeltoCopyRegistersToArguments( pCallInfo->m_RegisterMap.m_Inparams, nullptr, *m_CallerFrames.Tail(), *arguments );
+			pCallee = CalledMethod( pDef, *pCallInfo );
 		}
 	}
 	NoteControlMoved();
 	m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
 	ClearFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
+	if ( pCallee )
+		ZeltoCopyArgumentsToRegisters( this, pCallee->m_RegisterMap.m_Outparams, *arguments );
 }
 
 void CZeltoExecCursor::Return()
@@ -68,11 +92,15 @@ void CZeltoExecCursor::Return()
 		Complete( ZeltoCursorExecResult_t::Succeeded );
 		return;
 	}
+	// The method's value is taken before the frame goes back to the caller and written into the caller's registers
+	// after.
+	std::optional<CZeltoArgumentFrame> results;
 	if ( !m_ActiveFrame.GetReturnValue().IsEmpty() && HasEntries( pCallInfo->m_RegisterMap.m_Outparams ) )
 	{
-		CopyCallResultsToCaller( *pCallInfo );
-		if ( !IsRunnable() )
-			return;
+		results.emplace();
+		static constexpr COV3MemberName kRetval = COV3MemberName::FromText( "retval" );
+		if ( CalledMethod( pDef, *pCallInfo ) )
+			results->SetArgument( kRetval, 0, m_ActiveFrame.GetReturnValue(), CZeltoValueFullType() );
 	}
 
 	NoteControlMoved();
@@ -81,19 +109,9 @@ void CZeltoExecCursor::Return()
 	m_ActiveFrame.ResetReturnValue();
 	delete pCaller;
 	m_CallerFrames.Remove( m_CallerFrames.Count() - 1 );
+	if ( results )
+		ZeltoCopyArgumentsToRegisters( this, pCallInfo->m_RegisterMap.m_Outparams, *results );
 
 	CallChunk( nCallerChunk, nCallerInstruction, -1 );
 	SetFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
-}
-
-// Values pass between frames through argument frames, which the invoke path brings; until then a call that carries
-// values stops the cursor with a report instead of dropping them.
-void CZeltoExecCursor::CopyCallArgumentsToCallee( const CZelto_CallInfo & )
-{
-	FailUnsupported( "CallChunk with arguments" );
-}
-
-void CZeltoExecCursor::CopyCallResultsToCaller( const CZelto_CallInfo & )
-{
-	FailUnsupported( "Return with results" );
 }

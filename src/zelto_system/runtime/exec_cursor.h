@@ -215,9 +215,6 @@ private:
 	void DropPendingDebuggerEvents();
 	// The writes of a run's arguments into the registers its register map names.
 	void CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args );
-	// A synchronous call's arguments into the callee's registers, and its results back into the caller's.
-	void CopyCallArgumentsToCallee( const CZelto_CallInfo &callInfo );
-	void CopyCallResultsToCaller( const CZelto_CallInfo &callInfo );
 	// A logpoint or breakpoint on the node the instruction enters: true when the run loop should break.
 	bool ConsultBreakpoint( int32_t nFlowNodeID );
 	// The invoke's pieces: defaults of the inputs no register feeds, results bound to their registers, and the end
