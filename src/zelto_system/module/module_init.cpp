@@ -7,6 +7,7 @@
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/libraries/array_library.h"
+#include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/base_domain_static_init.h"
 #include "zelto_system/module/resource_manifests.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
@@ -30,6 +31,7 @@ void ZeltoModuleStaticInit()
 	ZeltoResourceManifests_StaticInit();
 	ZeltoCursorTagCells_Register();
 	ZeltoStandardCells_Register();
+	ZeltoMathlib_Register();
 	ZeltoArraylib_Register();
 	ZeltoRuntimeLib_StaticInit();
 	ZeltoCursorYield_StaticInit();
