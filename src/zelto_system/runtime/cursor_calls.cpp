@@ -1,12 +1,21 @@
-// Moving a cursor's control: jumps and leaps, synchronous calls and returns.
+// Moving a cursor's control: jumps and leaps, synchronous calls and returns, outflows, and the child cursors launched
+// by an asynchronous call or from an outflow.
 //
 // Rules to keep:
 //  - a call pushes a copy of the active frame and re-binds the active frame to the callee; a return re-binds it to
 //    the caller, copies the saved values back and continues after the calling instruction;
 //  - after a return the active frame holds no return value of the callee (a call into the same chunk keeps the
-//    frame's other state, and a stale value would later pass as the caller's own result).
+//    frame's other state, and a stale value would later pass as the caller's own result);
+//  - a return ends at most one scoped tag: the last one added deeper than the call level it returns to;
+//  - an outflow leads somewhere only when neither its chunk nor its instruction is negative; any other outflow
+//    returns (a jump) or launches nothing;
+//  - a launched child is deleted as soon as its first run ends, unless it yielded or a run loop of its own is still
+//    on the stack; the launching cursor keeps only a handle to it.
+#include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/graph_instance.h"
 
 namespace
 {
@@ -60,7 +69,8 @@ void CZeltoExecCursor::Return()
 		Complete( ZeltoCursorExecResult_t::Succeeded );
 		return;
 	}
-	if ( !m_ActiveFrame.GetReturnValue().IsEmpty() && HasEntries( pCallInfo->m_RegisterMap.m_Outparams ) )
+	if ( !m_ActiveFrame.GetReturnValue().IsEmpty() && HasEntries( pCallInfo->m_RegisterMap.m_Outparams ) &&
+		 pDef->FindMethodCellByNodeID( pCallInfo->m_CallMethodID ) )
 	{
 		CopyCallResultsToCaller( *pCallInfo );
 		if ( !IsRunnable() )
@@ -73,13 +83,90 @@ void CZeltoExecCursor::Return()
 	m_ActiveFrame.ResetReturnValue();
 	delete pCaller;
 	m_CallerFrames.Remove( m_CallerFrames.Count() - 1 );
+	RemoveTagOutOfScope( m_CallerFrames.Count() );
 
 	CallChunk( nCallerChunk, nCallerInstruction, -1 );
 	SetFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
 }
 
-// Values pass between frames through argument frames, which the invoke path brings; until then a call that carries
-// values stops the cursor with a report instead of dropping them.
+void CZeltoExecCursor::JumpToOutflow( const CZelto_OutflowConnection &outflow, CZeltoArgumentFrame *pPayload )
+{
+	// An outflow with only one of its indices set leads nowhere as well: it returns rather than unbinding the frame.
+	if ( !outflow.LeadsSomewhere() )
+	{
+		Return();
+		return;
+	}
+	CallChunk( outflow.m_nDestChunk, outflow.m_nInstruction, -1 );
+	if ( pPayload && !outflow.m_OutflowRegisterMap.m_Outparams.IsNull() )
+		CopyPayloadToRegisters( outflow, *pPayload );
+}
+
+void CZeltoExecCursor::LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int32_t i )
+{
+	const CZeltoGraphDef *pDef = GetGraphDef();
+	if ( !pDef || nCallInfoIndex < 0 || nCallInfoIndex >= pDef->m_CallInfos.Count() || !pDef->m_CallInfos[ nCallInfoIndex ] )
+		return;
+	const CZelto_CallInfo &callInfo = *pDef->m_CallInfos[ nCallInfoIndex ];
+	const CZeltoCell_Inflow_Method *pMethod = pDef->FindMethodCellByNodeID( callInfo.m_CallMethodID );
+	if ( !pMethod )
+		return;
+	if ( HasEntries( callInfo.m_RegisterMap.m_Inparams ) )
+	{
+		FailUnsupported( "LaunchAsyncChild with arguments" );
+		return;
+	}
+
+	CZeltoExecCursor *pChild = m_pGraphInstance->CreateCursor( this );
+	if ( !pChild )
+		return;
+	InheritTags( *pChild, *this );
+	pChild->Run( c, i, nullptr );
+	if ( !pChild->IsYielded() && !pChild->HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
+		pChild->RetireAndDelete();
+}
+
+ZeltoCursorHandle_t CZeltoExecCursor::LaunchChildFromOutflow( const CZelto_OutflowConnection &outflow, CZeltoArgumentFrame *pPayload,
+	int32_t *pnChildCursorID )
+{
+	if ( !outflow.LeadsSomewhere() )
+		return ZELTO_NULL_CURSOR_HANDLE;
+	CZeltoExecCursor *pChild = m_pGraphInstance->CreateCursor( this );
+	if ( !pChild )
+		return ZELTO_NULL_CURSOR_HANDLE;
+	if ( pnChildCursorID )
+	{
+		*pnChildCursorID = pChild->m_nCursorID;
+		pChild->EnsureControlStorage();
+	}
+
+	// The child starts from the parent's registers; a run into another chunk starts that chunk from its defaults.
+	pChild->m_ActiveFrame.SetPosition( m_ActiveFrame.GetChunkIndex(), m_ActiveFrame.GetInstructionIndex(), m_ActiveFrame.GetChunk() );
+	pChild->m_ActiveFrame.CopyRegisterValuesFrom( m_ActiveFrame );
+	InheritTags( *pChild, *this );
+	if ( pPayload && !outflow.m_OutflowRegisterMap.m_Outparams.IsNull() )
+	{
+		pChild->FailUnsupported( "LaunchChildFromOutflow with a payload" );
+		if ( !pChild->HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
+			pChild->RetireAndDelete();
+		return ZELTO_NULL_CURSOR_HANDLE;
+	}
+	pChild->Run( outflow.m_nDestChunk, outflow.m_nInstruction, nullptr );
+
+	if ( pChild->IsYielded() )
+	{
+		const ZeltoCursorHandle_t hChild = ZeltoCursorHandle_t::FromCursor( pChild );
+		if ( pnChildCursorID )
+			RegisterObserver( *pChild, *this );
+		return hChild;
+	}
+	if ( !pChild->HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
+		pChild->RetireAndDelete();
+	return ZELTO_NULL_CURSOR_HANDLE;
+}
+
+// Values pass between frames through argument frames, which the invoke path brings; until then a transfer that
+// carries values stops the cursor with a report instead of dropping them.
 void CZeltoExecCursor::CopyCallArgumentsToCallee( const CZelto_CallInfo & )
 {
 	FailUnsupported( "CallChunk with arguments" );
@@ -88,4 +175,9 @@ void CZeltoExecCursor::CopyCallArgumentsToCallee( const CZelto_CallInfo & )
 void CZeltoExecCursor::CopyCallResultsToCaller( const CZelto_CallInfo & )
 {
 	FailUnsupported( "Return with results" );
+}
+
+void CZeltoExecCursor::CopyPayloadToRegisters( const CZelto_OutflowConnection &, CZeltoArgumentFrame & )
+{
+	FailUnsupported( "JumpToOutflow with a payload" );
 }

@@ -115,6 +115,8 @@ public:
 	void RemoveTag( const char *pszName, const CZeltoVariant &value ) override;
 	void FindRequirementObjects( const OutflowWithRequirements_t &outflow, const char *pszStateClassName, CUtlVector<void *> &states ) override;
 	void *StoreRequirementObject( const CZeltoCell_BaseRequirement *pCell ) override;
+	void ReleaseRequirementStates() override;
+	void ReportRequirementResult( int32_t nEditorNodeID, bool bPassed ) override;
 	virtual void NotifyObserverResult( int32_t nSubjectCursorID, ZeltoCursorExecResult_t nResult );
 	virtual void Resume( const CZelto_OutflowConnection &target );
 	virtual void WakeYieldingCell();
@@ -134,6 +136,17 @@ public:
 	// Moves control to instruction i of chunk c; with a call info, as a synchronous call that opens a new frame.
 	// (-1, -1) returns instead.
 	void CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex );
+	// The asynchronous fire of a call: a child cursor runs the method of the call info from instruction i of chunk c
+	// with the call's arguments, while this cursor goes on at once. A bad call info or a target that is not a method
+	// does nothing.
+	void LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int32_t i );
+	// Gives the child a copy of every tag of the parent that children inherit (never removed by the child's returns).
+	static void InheritTags( CZeltoExecCursor &child, const CZeltoExecCursor &parent );
+	// Tells every observer of this cursor the result (OngoingNotify: something changed, the cursor goes on).
+	void NotifyObservers( ZeltoCursorExecResult_t nResult );
+	// The observer hears the subject's results from now on (once, however often it registers). Refused, with a
+	// report, between instances of different domain scopes.
+	static void RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCursor &observer );
 	// Marks the cursor retired in the execution history, then deletes it.
 	void RetireAndDelete();
 	// Leaves the yield: the system and the instance forget the cursor, the yielding cell frees its state.
@@ -166,6 +179,7 @@ public:
 	ZeltoCursorYieldRecord_t *GetYieldRecord() { return m_pYieldRecord; }
 	CZeltoCursorControlStorage *GetControlStorage() const { return m_pControlStorage; }
 	const ZeltoHostInterfaceSet_t *GetHostInterfaces() const { return m_pHostInterfaces; }
+	const ZeltoCursorRequirementStore_t *GetRequirementStore() const { return m_pRequirementStore; }
 	CZeltoRegisterFile &GetActiveFrame() { return m_ActiveFrame; }
 	const CZeltoRegisterFile &GetActiveFrame() const { return m_ActiveFrame; }
 	int GetCallerFrameCount() const { return m_CallerFrames.Count(); }
@@ -202,8 +216,14 @@ private:
 	// A synchronous call's arguments into the callee's registers, and its results back into the caller's.
 	void CopyCallArgumentsToCallee( const CZelto_CallInfo &callInfo );
 	void CopyCallResultsToCaller( const CZelto_CallInfo &callInfo );
+	// An outflow's payload into the registers its register map names.
+	void CopyPayloadToRegisters( const CZelto_OutflowConnection &outflow, CZeltoArgumentFrame &payload );
 	// A logpoint or breakpoint on the node the instruction enters: true when the run loop should break.
 	bool ConsultBreakpoint( int32_t nFlowNodeID );
+	// Takes tag i out of the list and tells the observers.
+	void RemoveTagAt( int i );
+	// After a return to call depth d: the last scoped tag added deeper than d goes (one per return).
+	void RemoveTagOutOfScope( int32_t nDepth );
 
 	ZeltoCursorYieldRecord_t *m_pYieldRecord = nullptr;
 	CZeltoCursorControlStorage *m_pControlStorage = nullptr;
