@@ -360,3 +360,69 @@ TEST_F( AsyncChild, AYieldedChildLivesOnAfterItsParent )
 }
 
 } // namespace
+
+namespace
+{
+
+// An instance of another domain scope.
+class OtherScopeInstance : public TestInstance
+{
+public:
+	using TestInstance::TestInstance;
+	const char *GetDomainName() const override { return "OtherDomain"; }
+	int32_t GetScopeIndex() const override { return 2; }
+};
+
+TEST_F( CursorCalls, ObserversRegisterOnceAndOnlyWithinOneDomainScope )
+{
+	TestInstance &instance = Instantiate( [] {
+		GraphBuilder graph;
+		graph.AddChunk().Add( Code::RETURN_VOID );
+		return graph;
+	}() );
+	OtherScopeInstance other( instance.m_hDef.GetBinding(), 30 );
+	CursorPtr pSubject( instance.CreateCursor( nullptr ) );
+	CursorPtr pObserver( instance.CreateCursor( nullptr ) );
+	CursorPtr pStranger( other.CreateCursor( nullptr ) );
+	pObserver->Yield( nullptr );
+	pStranger->Yield( nullptr );
+
+	CZeltoExecCursor::RegisterObserver( *pSubject, *pSubject );
+	EXPECT_EQ( pSubject->GetControlStorage(), nullptr ) << "a cursor does not observe itself";
+	CZeltoExecCursor::RegisterObserver( *pSubject, *pObserver );
+	CZeltoExecCursor::RegisterObserver( *pSubject, *pObserver );
+	ASSERT_NE( pSubject->GetControlStorage(), nullptr );
+	EXPECT_EQ( pSubject->GetControlStorage()->m_ObserverHandles.Count(), 1 );
+
+	testkit::LogCapture log;
+	CZeltoExecCursor::RegisterObserver( *pSubject, *pStranger );
+	EXPECT_EQ( pSubject->GetControlStorage()->m_ObserverHandles.Count(), 1 );
+	EXPECT_TRUE( log.Contains( "Cannot reference domain 'TestDomain' from 'OtherDomain'" ) ) << log.AllText();
+
+	pSubject->Complete( ZeltoCursorExecResult_t::Failed );
+	EXPECT_EQ( m_Services.m_ResultEvents, ( std::vector<std::string>{ "1->2:2" } ) );
+}
+
+// C0: I0 the cursor moves into C1 as a call from an instruction that is no call, I1 RETURN_VOID
+// C1: I0 RETURN_VOID
+TEST_F( CursorCalls, AReturnToAnInstructionThatIsNoCallEndsTheCursor )
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &c0 = graph.AddChunk();
+	c0.Add( Code::NOP ).Node( 1 );
+	c0.Add( Code::RETURN_VOID ).Node( 2 );
+	graph.AddChunk().Add( Code::RETURN_VOID ).Node( 10 );
+	const int nCallInfo = graph.AddCallInfo( 1, 99, 0, 0 );
+	TestInstance &instance = Instantiate( graph );
+	NodeActions actions( instance );
+	actions.At( 1, [ nCallInfo ]( CZeltoExecCursor &cursor ) {
+		Observe( cursor );
+		cursor.CallChunk( 1, 0, nCallInfo );
+	} );
+	CursorPtr pCursor( RunNew( instance ) );
+	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
+	EXPECT_EQ( m_Services.m_ResultEvents, ( std::vector<std::string>{ "1->99:0" } ) ) << "Succeeded";
+	EXPECT_EQ( pCursor->GetCallerFrameCount(), 1 ) << "the frame that has no call to return to stays";
+}
+
+} // namespace
