@@ -67,7 +67,7 @@ void CZeltoExecCursor::ReleaseRequirementStates()
 	ZeltoCursorRequirementStore_t *pStore = m_pRequirementStore;
 	if ( !pStore )
 		return;
-	// Detached first: a cell that stores again while it frees starts a store of its own.
+	// Off the cursor before the cells run: what they do meanwhile never meets a half-freed store.
 	m_pRequirementStore = nullptr;
 	const CZeltoGraphDef *pDef = GetGraphDef();
 	for ( int i = 0; i < pStore->m_States.Count(); ++i )
