@@ -7,7 +7,8 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
-  libantlr3c-dev antlr3
+  libantlr3c-dev antlr3 default-jre-headless
+  liblua5.4-dev
   libabsl-dev rapidjson-dev
 )
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/documents/ov3.h"
+#include "foundation/documents/ov3_member_protocol.h"
 #include "foundation/documents/ov3_transfer.h"
 #include "testkit.h"
 
@@ -216,6 +217,33 @@ template <typename T> std::string SaveRecord( const T &record )
 	COV3TransferSaveContext context;
 	std::string text = SaveRecord( record, document, context );
 	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+	return text;
+}
+
+// A host's save filter that vetoes every member or none, and counts the questions.
+class CTestFilter : public COV3SaveFilter
+{
+public:
+	explicit CTestFilter( bool bVeto ) : m_bVeto( bVeto ) {}
+	bool VetoSave() override
+	{
+		++m_nQuestions;
+		return m_bVeto;
+	}
+	bool m_bVeto;
+	int m_nQuestions = 0;
+};
+
+// Saves a record through a context carrying such a filter; the number of questions asked into *pnQuestions.
+template <typename T> std::string SaveFiltered( const T &record, bool bVeto, int *pnQuestions = nullptr )
+{
+	CTestFilter filter( bVeto );
+	CDocument document;
+	COV3TransferSaveContext context;
+	context.SetSaveFilter( &filter );
+	std::string text = SaveRecord( record, document, context );
+	if ( pnQuestions )
+		*pnQuestions = filter.m_nQuestions;
 	return text;
 }
 

@@ -8,7 +8,7 @@
 #include "zelto_system/graphdef/call_records.h"
 #include "zelto_system/graphdef/chunk.h"
 #include "zelto_system/graphdef/data_records.h"
-#include "zelto_system/graphdef/record_transfer.h"
+#include "zelto_system/values/record_members.h"
 #include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/graphdef/resource_transfer.h"
 

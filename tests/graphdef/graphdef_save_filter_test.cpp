@@ -18,31 +18,6 @@ namespace
 
 using namespace graphdef_testing;
 
-class CTestFilter : public COV3SaveFilter
-{
-public:
-	explicit CTestFilter( bool bVeto ) : m_bVeto( bVeto ) {}
-	bool VetoSave() override
-	{
-		++m_nQuestions;
-		return m_bVeto;
-	}
-	bool m_bVeto;
-	int m_nQuestions = 0;
-};
-
-template <typename T> std::string SaveFiltered( const T &record, bool bVeto, int *pnQuestions = nullptr )
-{
-	CTestFilter filter( bVeto );
-	CDocument document;
-	COV3TransferSaveContext context;
-	context.SetSaveFilter( &filter );
-	std::string text = SaveRecord( record, document, context );
-	if ( pnQuestions )
-		*pnQuestions = filter.m_nQuestions;
-	return text;
-}
-
 TEST( GraphDefSaveFilter, AnAllowingFilterLeavesEmptyMembersOut )
 {
 	CZelto_Variable var;

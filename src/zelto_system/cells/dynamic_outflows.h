@@ -14,10 +14,8 @@
 #include "foundation/utlvector.h"
 #include "kovo0/globalsymbol.h"
 #include "zelto_system/graphdef/register_map.h"
-
-class COV3TransferLoadContext;
-class COV3TransferSaveContext;
-struct COV3ClassDefaults;
+#include "zelto_system/values/schema_glue.h"
+#include "zelto_system/values/schema_vector_glue.h"
 
 // One named outflow: the element of ZeltoNodeDynamicOutflows_t::m_Outflows (its schema name is
 // "ZeltoNodeDynamicOutflows_t::DynamicOutflow_t").
@@ -27,10 +25,7 @@ struct ZeltoNodeDynamicOutflow_t
 	CZelto_OutflowConnection m_Connection;  // where it leads
 
 	// "m_OutflowID" (left out when unset under a host's save filter), then "m_Connection" as a nested table.
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 template <> struct CUtlBytewiseMovable<ZeltoNodeDynamicOutflow_t> : std::true_type
@@ -46,14 +41,11 @@ struct ZeltoNodeDynamicOutflows_t
 	CUtlVector<DynamicOutflow_t> m_Outflows;
 
 	// "m_Outflows": an array of one table per element (left out when empty under a host's save filter).
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
-// The element accessor of m_Outflows.
-intptr_t ZeltoNodeDynamicOutflows_OutflowsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+// The element accessor of m_Outflows (the one its field is described with).
+inline constexpr auto &ZeltoNodeDynamicOutflows_OutflowsVectorAccessor = ZeltoSchemaVectorAccessor<CUtlVector<ZeltoNodeDynamicOutflow_t>>;
 
-extern SchemaClassInfo_t g_SchemaClass_ZeltoNodeDynamicOutflows_t;
-extern SchemaClassInfo_t g_SchemaClass_ZeltoNodeDynamicOutflows_t_DynamicOutflow_t;
+ZELTO_DECLARE_SCHEMA_CLASS( ZeltoNodeDynamicOutflows_t );
+ZELTO_DECLARE_SCHEMA_CLASS_AS( ZeltoNodeDynamicOutflow_t, ZeltoNodeDynamicOutflows_t_DynamicOutflow_t );

@@ -25,12 +25,10 @@
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/values/full_type.h"
+#include "zelto_system/values/lean_vector_accessor.h"
+#include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/variant.h"
 #include "zelto_system/values/zelto_symbol.h"
-
-class COV3TransferLoadContext;
-class COV3TransferSaveContext;
-struct COV3ClassDefaults;
 
 // One argument of a public output; entry cells and the external-method cell keep their argument lists in it too.
 struct CZeltoRuntimeMethodArg
@@ -50,16 +48,9 @@ struct CZeltoRuntimeMethodArg
 	// Not in documents; loading leaves it as it is.
 	alignas( 16 ) CZeltoVariant m_DefaultValue;
 
-	// The record's members into the context's current table; argument records are read as whole vectors.
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	// Reads the named member of the current node as a whole argument vector (the class defaults are the owning
-	// record's): each element's name, description and type; default values are left alone. With the context's
-	// scratch pool the vector's storage comes from the pool.
-	static void LoadVectorFromOV3( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint,
-		CUtlLeanVector<CZeltoRuntimeMethodArg> &args, const COV3ClassDefaults &ownerDefaults );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	// The record's members (name, description, type) into the context's current table and back; the default value
+	// is not in documents and loading leaves it alone.
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 // Assigns the records [pFirst, pLast) onto the range that starts at pDestination with the element assignment: front
@@ -68,7 +59,7 @@ struct CZeltoRuntimeMethodArg
 void ZeltoRuntimeMethodArg_MoveRange( CZeltoRuntimeMethodArg *pFirst, CZeltoRuntimeMethodArg *pLast, CZeltoRuntimeMethodArg *pDestination );
 
 // The element accessor of argument vectors (public outputs' m_Args and the argument lists of cells).
-intptr_t ZeltoRuntimeMethodArgLeanVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+inline constexpr auto &ZeltoRuntimeMethodArgLeanVectorAccessor = ZeltoCheckedLeanVectorAccessor<CZeltoRuntimeMethodArg>;
 
 struct CZelto_PublicOutput
 {
@@ -76,13 +67,10 @@ struct CZelto_PublicOutput
 	CUtlString m_Description;
 	CUtlLeanVector<CZeltoRuntimeMethodArg> m_Args;
 
-	// The record's members into the context's current table (made an empty table by the caller) (an older document may give a single "m_ParamType" instead of arguments); absent members
-	// come from the class defaults (the saved form of a constructed record).
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	// The record's members into the context's current table (made an empty table by the caller), and back (an older
+	// document may give a single "m_ParamType" instead of arguments); absent members come from the class defaults
+	// (the saved form of a constructed record).
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 struct CZelto_InvokeBinding
@@ -100,13 +88,9 @@ struct CZelto_InvokeBinding
 	// Run time: what every call needs, built from the resolved function binding (empty after loading).
 	ZeltoInvokeBindingArgs_t m_RuntimeArgs;
 
-	// The record's members into the context's current table (made an empty table by the caller); absent members
-	// come from the class defaults (the saved form of a constructed record).
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	// The record's members into the context's current table (made an empty table by the caller), and back; absent
+	// members come from the class defaults (the saved form of a constructed record).
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 struct CZelto_CallInfo
@@ -118,13 +102,9 @@ struct CZelto_CallInfo
 	ZeltoRuntimeChunkIndex_t m_nSrcChunk; // chunk of the calling instruction
 	int32_t m_nSrcInstruction = -1;       // its index in the chunk
 
-	// The record's members into the context's current table (made an empty table by the caller); absent members
-	// come from the class defaults (the saved form of a constructed record).
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	// The record's members into the context's current table (made an empty table by the caller), and back; absent
+	// members come from the class defaults (the saved form of a constructed record).
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 // One of the graph's outputs connected to an input of a named entity.
@@ -135,20 +115,16 @@ struct CZelto_OutputConnection
 	ZeltoSymbol_t m_TargetInput;
 	ZeltoSymbol_t m_Param;
 
-	// The record's members into the context's current table (made an empty table by the caller); absent members
-	// come from the class defaults (the saved form of a constructed record).
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	// The record's members into the context's current table (made an empty table by the caller), and back; absent
+	// members come from the class defaults (the saved form of a constructed record).
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
-extern SchemaClassInfo_t g_SchemaClass_CZeltoRuntimeMethodArg;
-extern SchemaClassInfo_t g_SchemaClass_CZelto_PublicOutput;
-extern SchemaClassInfo_t g_SchemaClass_CZelto_InvokeBinding;
-extern SchemaClassInfo_t g_SchemaClass_CZelto_CallInfo;
-extern SchemaClassInfo_t g_SchemaClass_CZelto_OutputConnection;
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoRuntimeMethodArg );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_PublicOutput );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_InvokeBinding );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_CallInfo );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_OutputConnection );
 
 // The name, the description and the argument vector each hold their storage through one pointer.
 template <> struct CUtlBytewiseMovable<CZelto_PublicOutput> : std::true_type

@@ -2,7 +2,6 @@
 #include "zelto_system/graphdef/cell_base.h"
 
 #include "kovo0/bufferstring.h"
-#include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/values/schema_registration.h"
 
 CZeltoCell_Base::CZeltoCell_Base() : m_nEditorNodeID( -1 ), m_nInstanceStateOffset( ZELTO_STORAGE_OFFSET_NONE ) {}
@@ -59,11 +58,3 @@ void CZeltoCell_BaseYieldingInflow::DestroyCursorState( void *pState ) const {}
 bool CZeltoCell_BaseYieldingInflow::SaveCursorState( const CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) const { return true; }
 bool CZeltoCell_BaseYieldingInflow::LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) const { return true; }
 bool CZeltoCell_BaseYieldingInflow::FillDebugInfo( const CZeltoExecCursor *pCursor, IZeltoCellDebugInfo *pInfo ) const { return false; }
-
-// ---- Identity ----
-
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_Base )
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_BaseFlow )
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_BaseValue )
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_BaseRequirement )
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_BaseYieldingInflow )

@@ -28,6 +28,7 @@
 #include "foundation/utlleanvector.h"
 #include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/graphdef/graphdef_types.h"
+#include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 class CBufferString;
@@ -42,20 +43,21 @@ struct ZeltoCursorHandle_t;
 enum class ZeltoCursorCancelPriority_t : int32_t;
 enum class ZeltoCursorExecResult_t : int32_t;
 
-// The document and schema glue a class derived from CZeltoCell_Base declares: the overrides of the base's glue
-// operations and its own class-defaults getter. ZELTO_CELL_CLASS_IDENTITY and ZELTO_CELL_DOCUMENT_GLUE
-// (cell_class_glue.h) define them.
+// The document and schema glue every cell class declares (ZELTO_DEFINE_REFLECTED_CELL, cell_class_glue.h, defines
+// it from the class's member list): the overrides of the base's glue operations, its own class-defaults getter, and
+// the member writer and reader of the class (base-class members first) with the defaults its members are read with
+// (its own, or its nearest base's when it has none).
 #define ZELTO_CELL_CLASS_GLUE_DECLS()                                    \
 	const SchemaClassInfo_t *GetSchemaClassBinding() const override;     \
 	void SaveToOV3( COV3TransferSaveContext &context ) const override;   \
 	void LoadFromOV3( COV3TransferLoadContext &context ) override;       \
 	const char *GetClassName() const override;                           \
-	static const COV3ClassDefaults &GetOV3ClassDefaults()
-
-// The member writer and reader of a cell class with members of its own (base-class members first).
-#define ZELTO_CELL_MEMBER_GLUE_DECLS()               \
-	void SaveMembers( COV3RecordSaver &save ) const; \
-	void LoadMembers( COV3RecordLoader &load )
+	static const COV3ClassDefaults &GetOV3ClassDefaults();               \
+	ZELTO_CELL_MEMBER_GLUE_DECLS()
+#define ZELTO_CELL_MEMBER_GLUE_DECLS()                 \
+	void SaveMembers( COV3RecordSaver &save ) const;   \
+	void LoadMembers( COV3RecordLoader &load );        \
+	static const COV3ClassDefaults &GetOV3MemberDefaults()
 
 // Size and alignment of a cell's per-instance state; either being 0 means the cell has none.
 struct ZeltoCellStateLayout_t
@@ -113,10 +115,9 @@ public:
 
 	// The class-defaults document: what a default-constructed cell of the class saves, "_class" included.
 	static const COV3ClassDefaults &GetOV3ClassDefaults();
-	// The member writer and reader of the class (base-class members first); a derived class extends them with its
-	// own members and reads them with its own class defaults.
-	void SaveMembers( COV3RecordSaver &save ) const;
-	void LoadMembers( COV3RecordLoader &load );
+	// The member writer and reader of the class; a derived class extends them with its own members (after the
+	// base's) and reads them with its own class defaults.
+	ZELTO_CELL_MEMBER_GLUE_DECLS();
 
 	// ---- Members ----
 
@@ -186,11 +187,11 @@ public:
 	virtual bool FillDebugInfo( const CZeltoExecCursor *pCursor, IZeltoCellDebugInfo *pInfo ) const;
 };
 
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_Base;
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_BaseFlow;
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_BaseValue;
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_BaseRequirement;
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_BaseYieldingInflow;
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Base );
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_BaseFlow );
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_BaseValue );
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_BaseRequirement );
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_BaseYieldingInflow );
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -22,10 +22,8 @@
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/instruction.h"
 #include "zelto_system/values/full_type.h"
-
-class COV3TransferLoadContext;
-class COV3TransferSaveContext;
-struct COV3ClassDefaults;
+#include "zelto_system/values/lean_vector_accessor.h"
+#include "zelto_system/values/schema_glue.h"
 
 struct CZelto_RegisterInfo
 {
@@ -35,11 +33,7 @@ struct CZelto_RegisterInfo
 	int32_t m_nWrittenByInstruction = -1;    // the instruction that writes it; -1: written at chunk start
 	int32_t m_nLastReadByInstruction = -1;   // the last instruction that reads it
 
-	// Saving and the class defaults; registers are read by their chunk's loader.
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 struct CZelto_InstructionDebug
@@ -48,11 +42,7 @@ struct CZelto_InstructionDebug
 	ZeltoDocNodeID_t m_nValueNodeID;     // the editor's value node the instruction was made for
 	CGlobalSymbol m_SequencePointName;   // the sequence point at this instruction; null when none
 
-	// Saving and the class defaults; debug records are read by their chunk's loader.
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 struct CZelto_Chunk
@@ -76,26 +66,21 @@ struct CZelto_Chunk
 		return i >= 0 && i < m_InstructionDebugInfos.Count() ? &m_InstructionDebugInfos[ i ] : nullptr;
 	}
 
-	// Writes the three vectors into the context's current table, each an array of record tables.
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	// Reads the three vectors from the context's current node (each vector is sized once; with the context's scratch
-	// pool its storage comes from the pool). A vector the node lacks comes from the class defaults (three empty
-	// arrays), or stays as it is when the context keeps absent members. A register record that does not name its own
-	// position is reported as an error.
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	// Writes the three vectors into the context's current table, each an array of record tables, and reads them
+	// back (each vector is sized once; with the context's scratch pool its storage comes from the pool). A vector the
+	// node lacks comes from the class defaults (three empty arrays), or stays as it is when the context keeps absent
+	// members. A register record that does not name its own position is reported as an error.
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
-// The element accessors of the chunk's three vectors.
-intptr_t ZeltoInstructionVector_SchemaAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoRegisterInfoVector_SchemaAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoInstructionDebugVector_SchemaAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+// The element accessors of the chunk's three vectors (those their fields are described with).
+inline constexpr auto &ZeltoInstructionVector_SchemaAccessor = ZeltoCheckedLeanVectorAccessor<ZGDInstruction_t>;
+inline constexpr auto &ZeltoRegisterInfoVector_SchemaAccessor = ZeltoCheckedLeanVectorAccessor<CZelto_RegisterInfo>;
+inline constexpr auto &ZeltoInstructionDebugVector_SchemaAccessor = ZeltoCheckedLeanVectorAccessor<CZelto_InstructionDebug>;
 
-extern SchemaClassInfo_t g_SchemaClass_CZelto_RegisterInfo;
-extern SchemaClassInfo_t g_SchemaClass_CZelto_InstructionDebug;
-extern SchemaClassInfo_t g_SchemaClass_CZelto_Chunk;
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_RegisterInfo );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_InstructionDebug );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_Chunk );
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -1,12 +1,13 @@
-// Construction, destruction and moves of the data records; the schema descriptions of the records and of their two
-// enumerations.
+// Construction, destruction and moves of the data records; their members (reflected: schema descriptions and
+// documents, in the order of the lists below) and their two enumerations. Enumerations are written by enumerator
+// name, a value without one as its decimal text.
 #include "zelto_system/graphdef/data_records.h"
 
 #include <utility>
 
 #include "zelto_system/graphdef/record_nodes.h"
-#include "zelto_system/graphdef/record_transfer.h"
-#include "zelto_system/values/schema_glue.h"
+#include "zelto_system/graphdef/resource_transfer.h"
+#include "zelto_system/values/reflected_class.h"
 
 CZelto_Variable::CZelto_Variable() { ZeltoInitRecordNode( m_DefaultValue ); }
 
@@ -83,82 +84,6 @@ const SchemaEnumeratorInfo_t kDomainValueTypeEnumerators[] = {
 	{ "COUNT", int64_t( ZeltoDomainValueType_t::COUNT ), 0, nullptr },
 };
 
-// ---- Records ----
-
-SchemaType_t *SymbolType( const CZeltoSchemaFieldTypes &types ) { return types.Atomic( "ZeltoSymbol_t", 16, 8 ); }
-SchemaType_t *FullTypeType( const CZeltoSchemaFieldTypes &types )
-{
-	return types.Atomic( "CZeltoValueFullType", int32_t( sizeof( CZeltoValueFullType ) ), int32_t( alignof( CZeltoValueFullType ) ) );
-}
-SchemaType_t *DocumentType( const CZeltoSchemaFieldTypes &types ) { return types.Atomic( "Orvane3", 16, 8 ); }
-
-void ResolveVariableTypes( CZeltoSchemaFieldTypes &types )
-{
-	types.Set( 0, SymbolType( types ) );
-	types.Set( 1, types.Atomic( "CUtlString", 8, 8 ) );
-	types.Set( 2, FullTypeType( types ) );
-	types.Set( 3, DocumentType( types ) );
-	types.Set( 4, types.Enum( "ZeltoVariableKeysSource_t" ) );
-	types.Set( 7, types.Class( "ZeltoDocNodeID_t" ) );
-}
-
-SchemaFieldInfo_t g_VariableFields[] = {
-	ZELTO_SCHEMA_FIELD( CZelto_Variable, m_Name, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_Variable, m_Description, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_Variable, m_Type, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_Variable, m_DefaultValue, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_Variable, m_nKeysSource, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_Variable, m_bIsPublicBlackboardVariable, SCHEMA_BUILTIN_BOOL ),
-	ZELTO_SCHEMA_FIELD( CZelto_Variable, m_bIsObservable, SCHEMA_BUILTIN_BOOL ),
-	ZELTO_SCHEMA_FIELD( CZelto_Variable, m_nEditorNodeID, SCHEMA_BUILTIN_NONE ),
-};
-
-void ResolveConstantTypes( CZeltoSchemaFieldTypes &types )
-{
-	types.Set( 0, FullTypeType( types ) );
-	types.Set( 1, DocumentType( types ) );
-}
-
-SchemaFieldInfo_t g_ConstantFields[] = {
-	ZELTO_SCHEMA_FIELD( CZelto_Constant, m_Type, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_Constant, m_Value, SCHEMA_BUILTIN_NONE ),
-};
-
-void ResolveDomainValueTypes( CZeltoSchemaFieldTypes &types )
-{
-	types.Set( 0, types.Enum( "ZeltoDomainValueType_t" ) );
-	types.Set( 1, types.Atomic( "CGlobalSymbolCaseSensitive", 8, 8 ) );
-	types.Set( 2, FullTypeType( types ) );
-}
-
-SchemaFieldInfo_t g_DomainValueFields[] = {
-	ZELTO_SCHEMA_FIELD( CZelto_DomainValue, m_nType, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_DomainValue, m_Value, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_DomainValue, m_RequiredRuntimeType, SCHEMA_BUILTIN_NONE ),
-};
-
-void ResolveBlackboardReferenceTypes( CZeltoSchemaFieldTypes &types )
-{
-	// A strong handle over the resource type of graph definitions.
-	types.Set( 0, types.Template( "CStrongHandle", 8, 8, types.Atomic( "InfoForResourceTypeIZeltoGraphDef", 1, 1 ) ) );
-	types.Set( 1, SymbolType( types ) );
-	types.Set( 2, types.Class( "ZeltoDocNodeID_t" ) );
-	types.Set( 3, types.Atomic( "CGlobalSymbol", 8, 8 ) );
-}
-
-SchemaFieldInfo_t g_BlackboardReferenceFields[] = {
-	ZELTO_SCHEMA_FIELD( CZelto_BlackboardReference, m_hBlackboardResource, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_BlackboardReference, m_BlackboardResource, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_BlackboardReference, m_nNodeID, SCHEMA_BUILTIN_NONE ),
-	ZELTO_SCHEMA_FIELD( CZelto_BlackboardReference, m_NodeName, SCHEMA_BUILTIN_NONE ),
-};
-
-// The getters of the class-defaults documents.
-const SchemaMetadataEntry_t kClassDefaults_CZelto_Variable[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_Variable::GetOV3ClassDefaults ) } };
-const SchemaMetadataEntry_t kClassDefaults_CZelto_Constant[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_Constant::GetOV3ClassDefaults ) } };
-const SchemaMetadataEntry_t kClassDefaults_CZelto_DomainValue[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_DomainValue::GetOV3ClassDefaults ) } };
-const SchemaMetadataEntry_t kClassDefaults_CZelto_BlackboardReference[] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &CZelto_BlackboardReference::GetOV3ClassDefaults ) } };
-
 } // namespace
 
 SchemaEnumInfo_t g_SchemaEnum_ZeltoVariableKeysSource_t = { nullptr, "ZeltoVariableKeysSource_t", uint8_t( sizeof( ZeltoVariableKeysSource_t ) ),
@@ -168,39 +93,72 @@ SchemaEnumInfo_t g_SchemaEnum_ZeltoDomainValueType_t = { nullptr, "ZeltoDomainVa
 	uint8_t( alignof( ZeltoDomainValueType_t ) ), 0, uint16_t( ARRAYSIZE( kDomainValueTypeEnumerators ) ), kDomainValueTypeEnumerators, 0,
 	nullptr, nullptr };
 
-SchemaClassInfo_t g_SchemaClass_CZelto_Variable = ZeltoSchemaClassInfo<CZelto_Variable>( "CZelto_Variable", g_VariableFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_Variable::SchemaClassInfoCallback,
-	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_Variable ) );
-SchemaClassInfo_t g_SchemaClass_CZelto_Constant = ZeltoSchemaClassInfo<CZelto_Constant>( "CZelto_Constant", g_ConstantFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_Constant::SchemaClassInfoCallback,
-	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_Constant ) );
-SchemaClassInfo_t g_SchemaClass_CZelto_DomainValue = ZeltoSchemaClassInfo<CZelto_DomainValue>( "CZelto_DomainValue", g_DomainValueFields,
-	SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_DomainValue::SchemaClassInfoCallback,
-	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_DomainValue ) );
-SchemaClassInfo_t g_SchemaClass_CZelto_BlackboardReference = ZeltoSchemaClassInfo<CZelto_BlackboardReference>( "CZelto_BlackboardReference",
-	g_BlackboardReferenceFields, SCHEMA_CLASS_FLAG_ALLOCATABLE, &CZelto_BlackboardReference::SchemaClassInfoCallback,
-	ZeltoSchemaClassExtras_t{}.WithMetadata( kClassDefaults_CZelto_BlackboardReference ) );
+// ---- Records ----
 
-intptr_t CZelto_Variable::SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
+namespace
 {
-	return ZeltoSchemaClassCallback<CZelto_Variable, g_SchemaClass_CZelto_Variable, ZELTO_SCHEMA_GLUE_FACTORY, &ResolveVariableTypes>(
-		nOperation, pArgument );
-}
 
-intptr_t CZelto_Constant::SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
+// The blackboard's graph-definition resource: its name as a resource text, or, under a host's save filter, whatever
+// the host's resource-save interface writes (nothing without one).
+template <typename V> struct GraphResourceHandleKind : ZeltoMemberKindBase
 {
-	return ZeltoSchemaClassCallback<CZelto_Constant, g_SchemaClass_CZelto_Constant, ZELTO_SCHEMA_GLUE_FACTORY, &ResolveConstantTypes>(
-		nOperation, pArgument );
-}
+	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types )
+	{
+		return types.Template( "CStrongHandle", 8, 8, types.Atomic( "InfoForResourceTypeIZeltoGraphDef", 1, 1 ) );
+	}
+	static bool IsEmpty( const CStrongHandle &handle ) { return handle.IsNull(); }
+	static void Write( COV3TransferSaveContext &context, const COV3MemberName &name, const CStrongHandle &handle )
+	{
+		if ( !context.GetSaveFilter() )
+		{
+			CResourceNameBuffer resourceName;
+			handle.GetResourceName( resourceName );
+			ZeltoAddMemberText( context, name, resourceName.Get(), OV3_SUBTYPE_STRING_RESOURCE );
+			return;
+		}
+		// A host's save writes handles its own way; without its interface the member is not written.
+		static constexpr COV3MemberName kInterface = OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_SAVE );
+		if ( auto *pInterface = context.GetTransferInterface<IOV3TransferInterface_ResourceSave>( kInterface, false ) )
+			pInterface->SaveResourceHandle( context, context.AddMember( name ), ZeltoResourceTypeCode, handle );
+	}
+	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, CStrongHandle &handle )
+	{
+		ZeltoLoadGraphResourceHandleMember( context, node, handle );
+	}
+};
 
-intptr_t CZelto_DomainValue::SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
-{
-	return ZeltoSchemaClassCallback<CZelto_DomainValue, g_SchemaClass_CZelto_DomainValue, ZELTO_SCHEMA_GLUE_FACTORY, &ResolveDomainValueTypes>(
-		nOperation, pArgument );
-}
+} // namespace
 
-intptr_t CZelto_BlackboardReference::SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
+template <> struct ZeltoReflection<CZelto_Variable> : ZeltoRecordReflection<CZelto_Variable>
 {
-	return ZeltoSchemaClassCallback<CZelto_BlackboardReference, g_SchemaClass_CZelto_BlackboardReference, ZELTO_SCHEMA_GLUE_FACTORY,
-		&ResolveBlackboardReferenceTypes>( nOperation, pArgument );
-}
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER( m_Name ), ZELTO_MEMBER( m_Description ), ZELTO_MEMBER( m_Type ), ZELTO_MEMBER( m_DefaultValue ),
+			ZELTO_MEMBER( m_nKeysSource ), ZELTO_MEMBER( m_bIsPublicBlackboardVariable ), ZELTO_MEMBER( m_bIsObservable ),
+			ZELTO_MEMBER( m_nEditorNodeID ) };
+	}
+};
+
+template <> struct ZeltoReflection<CZelto_Constant> : ZeltoRecordReflection<CZelto_Constant>
+{
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_Type ), ZELTO_MEMBER( m_Value ) }; }
+};
+
+template <> struct ZeltoReflection<CZelto_DomainValue> : ZeltoRecordReflection<CZelto_DomainValue>
+{
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_nType ), ZELTO_MEMBER( m_Value ), ZELTO_MEMBER( m_RequiredRuntimeType ) }; }
+};
+
+template <> struct ZeltoReflection<CZelto_BlackboardReference> : ZeltoRecordReflection<CZelto_BlackboardReference>
+{
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER_AS( m_hBlackboardResource, GraphResourceHandleKind ), ZELTO_MEMBER( m_BlackboardResource ),
+			ZELTO_MEMBER( m_nNodeID ), ZELTO_MEMBER( m_NodeName ) };
+	}
+};
+
+ZELTO_DEFINE_REFLECTED_RECORD( CZelto_Variable )
+ZELTO_DEFINE_REFLECTED_RECORD( CZelto_Constant )
+ZELTO_DEFINE_REFLECTED_RECORD( CZelto_DomainValue )
+ZELTO_DEFINE_REFLECTED_RECORD( CZelto_BlackboardReference )

@@ -20,6 +20,7 @@
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/values/full_type.h"
+#include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 // Where the initial values of a variable's keys come from. Scoped: the names are the schema names.
@@ -46,8 +47,8 @@ class COV3TransferLoadContext;
 class COV3TransferSaveContext;
 struct COV3ClassDefaults;
 
-extern SchemaEnumInfo_t g_SchemaEnum_ZeltoVariableKeysSource_t;
-extern SchemaEnumInfo_t g_SchemaEnum_ZeltoDomainValueType_t;
+ZELTO_DECLARE_SCHEMA_ENUM( ZeltoVariableKeysSource_t );
+ZELTO_DECLARE_SCHEMA_ENUM( ZeltoDomainValueType_t );
 
 struct CZelto_Variable
 {
@@ -69,11 +70,7 @@ struct CZelto_Variable
 	ZeltoDocNodeID_t m_nEditorNodeID;
 	// The record's members into the context's current table (made an empty table by the caller), and back from the
 	// current node; absent members come from the class defaults (the saved form of a constructed record).
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 struct CZelto_Constant
@@ -90,11 +87,7 @@ struct CZelto_Constant
 	uint16_t m_nStorageOffset = ZELTO_STORAGE_OFFSET_NONE;  // run time: offset in the definition's constant storage
 	// The record's members into the context's current table (made an empty table by the caller), and back from the
 	// current node; absent members come from the class defaults (the saved form of a constructed record).
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 struct CZelto_DomainValue
@@ -105,11 +98,7 @@ struct CZelto_DomainValue
 	uint16_t m_nStorageOffset = ZELTO_STORAGE_OFFSET_NONE;  // run time: offset in an instance's storage block
 	// The record's members into the context's current table (made an empty table by the caller), and back from the
 	// current node; absent members come from the class defaults (the saved form of a constructed record).
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 struct CZelto_BlackboardReference
@@ -120,17 +109,13 @@ struct CZelto_BlackboardReference
 	CGlobalSymbol m_NodeName;             // name of the referenced variable
 	// The record's members into the context's current table (made an empty table by the caller), and back from the
 	// current node; absent members come from the class defaults (the saved form of a constructed record).
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	void LoadFromOV3( COV3TransferLoadContext &context );
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
-extern SchemaClassInfo_t g_SchemaClass_CZelto_Variable;
-extern SchemaClassInfo_t g_SchemaClass_CZelto_Constant;
-extern SchemaClassInfo_t g_SchemaClass_CZelto_DomainValue;
-extern SchemaClassInfo_t g_SchemaClass_CZelto_BlackboardReference;
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_Variable );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_Constant );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_DomainValue );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_BlackboardReference );
 
 // Every member holds its storage through a pointer that nothing else refers to (see the rules above).
 template <> struct CUtlBytewiseMovable<CZelto_Variable> : std::true_type

@@ -2,7 +2,6 @@
 #include "zelto_system/graphdef/entry_cells.h"
 
 #include "kovo0/bufferstring.h"
-#include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/graphdef/graphdef.h"
 
@@ -95,11 +94,3 @@ void CZeltoCell_Inflow_EntOutputHandler::CollectInterfaceEntries( ZeltoGraphInte
 	entry.m_SourceOutput = m_SourceOutput;
 }
 
-// ---- Identity ----
-
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_Inflow_BaseEntrypoint )
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_Inflow_Method )
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_Inflow_EventHandler )
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_Inflow_GraphHook )
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_Inflow_EntOutputHandler )
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_Inflow_ObservableVariableListener )

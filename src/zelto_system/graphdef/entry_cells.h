@@ -25,7 +25,6 @@ class CZeltoCell_Inflow_BaseEntrypoint : public CZeltoCell_BaseFlow
 {
 public:
 	ZELTO_CELL_CLASS_GLUE_DECLS();
-	ZELTO_CELL_MEMBER_GLUE_DECLS();
 
 	ZeltoRuntimeChunkIndex_t m_EntryChunk;    // the chunk a cursor entering here starts in (-1: none)
 	ZeltoRegisterMap_t m_RegisterMap;         // the entry's inputs mapped to registers of that chunk, and its outputs
@@ -36,7 +35,6 @@ class CZeltoCell_Inflow_Method : public CZeltoCell_Inflow_BaseEntrypoint
 {
 public:
 	ZELTO_CELL_CLASS_GLUE_DECLS();
-	ZELTO_CELL_MEMBER_GLUE_DECLS();
 	// "CZeltoCell_Inflow_Method '<name>' --> Chunk<n>: <register map>".
 	void Describe( const CZeltoGraphDef *pDefinition, CBufferString &text ) const override;
 	// One method entry (kind 0), public or not.
@@ -54,7 +52,6 @@ class CZeltoCell_Inflow_EventHandler : public CZeltoCell_Inflow_BaseEntrypoint
 {
 public:
 	ZELTO_CELL_CLASS_GLUE_DECLS();
-	ZELTO_CELL_MEMBER_GLUE_DECLS();
 	// "CZeltoCell_Inflow_EventHandler '<event>' --> Chunk<n>: <register map>".
 	void Describe( const CZeltoGraphDef *pDefinition, CBufferString &text ) const override;
 
@@ -66,7 +63,6 @@ class CZeltoCell_Inflow_GraphHook : public CZeltoCell_Inflow_BaseEntrypoint
 {
 public:
 	ZELTO_CELL_CLASS_GLUE_DECLS();
-	ZELTO_CELL_MEMBER_GLUE_DECLS();
 	// "CZeltoCell_Inflow_GraphHook '<hook>' --> Chunk<n>: <register map>".
 	void Describe( const CZeltoGraphDef *pDefinition, CBufferString &text ) const override;
 
@@ -78,7 +74,6 @@ class CZeltoCell_Inflow_EntOutputHandler : public CZeltoCell_Inflow_BaseEntrypoi
 {
 public:
 	ZELTO_CELL_CLASS_GLUE_DECLS();
-	ZELTO_CELL_MEMBER_GLUE_DECLS();
 	// "CZeltoCell_Inflow_EntOutputHandler '<entity>'.'<output>' --> Chunk<n>: <register map>".
 	void Describe( const CZeltoGraphDef *pDefinition, CBufferString &text ) const override;
 	// One entity-output-handler entry (kind 4) named "<entity>::<output> (Entity Output Handler)".
@@ -94,7 +89,6 @@ class CZeltoCell_Inflow_ObservableVariableListener : public CZeltoCell_Inflow_Ba
 {
 public:
 	ZELTO_CELL_CLASS_GLUE_DECLS();
-	ZELTO_CELL_MEMBER_GLUE_DECLS();
 	// "CZeltoCell_Inflow_ObservableVariableListener '<blackboard or self>'.'<variable> (<node id>)' --> Chunk<n>:
 	// <register map>", the names from the definition's blackboard reference.
 	void Describe( const CZeltoGraphDef *pDefinition, CBufferString &text ) const override;
@@ -103,9 +97,9 @@ public:
 	bool m_bSelfReference = false;                                  // the variable is one of this graph's own
 };
 
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_Inflow_BaseEntrypoint;
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_Inflow_Method;
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_Inflow_EventHandler;
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_Inflow_GraphHook;
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_Inflow_EntOutputHandler;
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_Inflow_ObservableVariableListener;
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Inflow_BaseEntrypoint );
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Inflow_Method );
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Inflow_EventHandler );
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Inflow_GraphHook );
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Inflow_EntOutputHandler );
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Inflow_ObservableVariableListener );

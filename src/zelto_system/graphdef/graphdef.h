@@ -25,6 +25,7 @@
 #include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/values/full_type.h"
+#include "zelto_system/values/schema_vector_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 class COV3TransferLoadContext;
@@ -186,20 +187,21 @@ public:
 	ZeltoResourceRecord_t *m_pResourceRecord = nullptr; // the system's record of the resource (not owned)
 };
 
-extern SchemaClassInfo_t g_SchemaClass_CZeltoGraphDef;
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoGraphDef );
 
 // The element accessors of the definition's vector fields (operation 6 of each also sizes the vector for the
-// loader: pointer slots read null until it fills them).
-intptr_t ZeltoGraphDef_ChunksVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoGraphDef_CellsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoGraphDef_VarsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoGraphDef_PublicOutputsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoGraphDef_InvokeBindingsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoGraphDef_CallInfosVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoGraphDef_ConstantsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoGraphDef_DomainValuesVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoGraphDef_BlackboardReferencesVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
-intptr_t ZeltoGraphDef_OutputConnectionsVectorAccessor( uint32_t nOperation, void *pVector, int32_t i, int32_t n );
+// loader: pointer slots read null until it fills them); the fields are described with them.
+inline constexpr auto &ZeltoGraphDef_ChunksVectorAccessor = ZeltoSchemaVectorAccessor<decltype( CZeltoGraphDef::m_Chunks )>;
+inline constexpr auto &ZeltoGraphDef_CellsVectorAccessor = ZeltoSchemaVectorAccessor<decltype( CZeltoGraphDef::m_Cells )>;
+inline constexpr auto &ZeltoGraphDef_VarsVectorAccessor = ZeltoSchemaVectorAccessor<decltype( CZeltoGraphDef::m_Vars )>;
+inline constexpr auto &ZeltoGraphDef_PublicOutputsVectorAccessor = ZeltoSchemaVectorAccessor<decltype( CZeltoGraphDef::m_PublicOutputs )>;
+inline constexpr auto &ZeltoGraphDef_InvokeBindingsVectorAccessor = ZeltoSchemaVectorAccessor<decltype( CZeltoGraphDef::m_InvokeBindings )>;
+inline constexpr auto &ZeltoGraphDef_CallInfosVectorAccessor = ZeltoSchemaVectorAccessor<decltype( CZeltoGraphDef::m_CallInfos )>;
+inline constexpr auto &ZeltoGraphDef_ConstantsVectorAccessor = ZeltoSchemaVectorAccessor<decltype( CZeltoGraphDef::m_Constants )>;
+inline constexpr auto &ZeltoGraphDef_DomainValuesVectorAccessor = ZeltoSchemaVectorAccessor<decltype( CZeltoGraphDef::m_DomainValues )>;
+inline constexpr auto &ZeltoGraphDef_BlackboardReferencesVectorAccessor =
+	ZeltoSchemaVectorAccessor<decltype( CZeltoGraphDef::m_BlackboardReferences )>;
+inline constexpr auto &ZeltoGraphDef_OutputConnectionsVectorAccessor = ZeltoSchemaVectorAccessor<decltype( CZeltoGraphDef::m_OutputConnections )>;
 
 void ZeltoGraphDef_SetVarsCount( CUtlVector<CZelto_Variable> *pVector, int32_t nCount );
 void ZeltoGraphDef_SetPublicOutputsCount( CUtlVector<CZelto_PublicOutput> *pVector, int32_t nCount );

@@ -1,5 +1,5 @@
-// The definition to and from its document: the fourteen members in table order, each array member an array of record
-// tables (pointer tables may hold null elements), cells as class tables.
+// The definition's members (reflected: schema description and documents): the fourteen members in table order,
+// each array member an array of record tables (pointer tables may hold null elements), cells as class tables.
 //
 //   m_DomainIdentifier, m_DomainSubType, m_ParentMapName, m_ParentXmlName      texts
 //   m_Chunks, m_Cells, m_Vars, m_PublicOutputs, m_InvokeBindings, m_CallInfos,  arrays
@@ -24,26 +24,10 @@
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_cells.h"
 #include "zelto_system/graphdef/record_classes.h"
-#include "zelto_system/graphdef/record_transfer.h"
-#include "zelto_system/values/schema_glue.h"
+#include "zelto_system/values/reflected_class.h"
 
 namespace
 {
-
-constexpr COV3MemberName kDomainIdentifier = OV3_MEMBER_NAME( "m_DomainIdentifier" );
-constexpr COV3MemberName kDomainSubType = OV3_MEMBER_NAME( "m_DomainSubType" );
-constexpr COV3MemberName kParentMapName = OV3_MEMBER_NAME( "m_ParentMapName" );
-constexpr COV3MemberName kParentXmlName = OV3_MEMBER_NAME( "m_ParentXmlName" );
-constexpr COV3MemberName kChunks = OV3_MEMBER_NAME( "m_Chunks" );
-constexpr COV3MemberName kCells = OV3_MEMBER_NAME( "m_Cells" );
-constexpr COV3MemberName kVars = OV3_MEMBER_NAME( "m_Vars" );
-constexpr COV3MemberName kPublicOutputs = OV3_MEMBER_NAME( "m_PublicOutputs" );
-constexpr COV3MemberName kInvokeBindings = OV3_MEMBER_NAME( "m_InvokeBindings" );
-constexpr COV3MemberName kCallInfos = OV3_MEMBER_NAME( "m_CallInfos" );
-constexpr COV3MemberName kConstants = OV3_MEMBER_NAME( "m_Constants" );
-constexpr COV3MemberName kDomainValues = OV3_MEMBER_NAME( "m_DomainValues" );
-constexpr COV3MemberName kBlackboardReferences = OV3_MEMBER_NAME( "m_BlackboardReferences" );
-constexpr COV3MemberName kOutputConnections = OV3_MEMBER_NAME( "m_OutputConnections" );
 
 // Records a 16-bit instruction field can address.
 constexpr int kMaxShortIndexedRecords = 32767;
@@ -71,139 +55,128 @@ template <typename T> void SizeLoadedTable( COV3TransferLoadContext &context, CU
 	table.SetCount( nCount );
 }
 
-// Reads an array member into a table: the document's member, else the class defaults' (or the null node, which gives
-// an empty table); nothing when the context keeps absent members. A member that is no array gives an empty table.
-// loadElement( element node or null, i ) runs with "[i]" on the path.
-template <typename T, typename LoadElement>
-void LoadTable( COV3RecordLoader &load, const COV3MemberName &name, CUtlVector<T> &table, int nMaxCount, LoadElement &&loadElement )
+// A table of the definition: an array of one table per entry. Loading sizes the table once from the array (a member
+// that is no array gives an empty table; a longer array than the entries can address fails the load), then runs
+// loadElement( element node, i ) with "[i]" on the path.
+template <typename Table, int nMaxCount> struct TableKind : ZeltoMemberKindBase
 {
-	COV3TransferLoadContext &context = load.Context();
-	bool bFound = false;
-	Orvane3 *pArray = OV3FindMemberOrDefault( context, name, load.Hint(), load.Defaults(), bFound );
-	if ( !pArray )
-		return;
-	int nCount = pArray->IsArray() ? pArray->GetArrayCount() : 0;
-	if ( nCount > nMaxCount )
-	{
-		context.ReportError( "The array holds %d records; at most %d can be addressed", nCount, nMaxCount );
-		nCount = nMaxCount;
-	}
-	SizeLoadedTable( context, table, nCount );
-	for ( int i = 0; i < nCount; ++i )
-	{
-		context.PushArrayIndex( i );
-		loadElement( pArray->GetArrayElement( i ), i );
-		context.PopPath();
-	}
-	if ( bFound )
-		context.PopPath();
-}
+	typedef typename ZeltoSchemaVectorTraits<Table>::Element_t Element_t;
 
-// A table of owned records: a null element is a null entry; any other element a new record loaded from it.
-template <typename T> void LoadRecordTable( COV3RecordLoader &load, const COV3MemberName &name, CUtlVector<T *> &table, const char *pszClassName )
-{
-	COV3TransferLoadContext &context = load.Context();
-	LoadTable( load, name, table, UTL_MEMORY_MAX_ELEMENTS, [ & ]( Orvane3 *pElement, int i ) {
-		if ( table[ i ] )
+	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types ) { return ZeltoSchemaFieldVectorType<Table>( types ); }
+	static bool IsEmpty( const Table &table ) { return table.Count() == 0; }
+
+	template <typename SaveElement>
+	static void WriteTable( COV3TransferSaveContext &context, const COV3MemberName &name, const Table &table, SaveElement &&saveElement )
+	{
+		Orvane3 *pArray = ZeltoAddMemberArray( context, name, table.Count(), sizeof( Element_t ) );
+		for ( int i = 0; i < table.Count(); ++i )
+			saveElement( pArray->GetArrayElement( i ), table[ i ] );
+	}
+
+	template <typename LoadElement> static void ReadTable( COV3TransferLoadContext &context, const Orvane3 &node, Table &table, LoadElement &&loadElement )
+	{
+		Orvane3 *pArray = const_cast<Orvane3 *>( &node );
+		int nCount = pArray->IsArray() ? pArray->GetArrayCount() : 0;
+		if ( nCount > nMaxCount )
 		{
-			ZeltoSchemaDeleteObject( table[ i ] );
-			table[ i ] = nullptr;
+			context.ReportError( "The array holds %d records; at most %d can be addressed", nCount, nMaxCount );
+			nCount = nMaxCount;
 		}
-		if ( !pElement || pElement->IsNull() )
-			return;
-		T *pRecord = ZeltoCreateRecord<T>( context, pszClassName );
-		if ( !pRecord )
-			return;
-		table[ i ] = pRecord;
-		OV3LoadNested( context, pElement, *pRecord, []( T &record, COV3TransferLoadContext &ctx ) { record.LoadFromOV3( ctx ); } );
-	} );
-}
+		SizeLoadedTable( context, table, nCount );
+		for ( int i = 0; i < nCount; ++i )
+		{
+			context.PushArrayIndex( i );
+			loadElement( pArray->GetArrayElement( i ), i );
+			context.PopPath();
+		}
+	}
+};
 
-// A table of records held by value: each element read into its record (a null element leaves the defaults).
-template <typename T> void LoadValueTable( COV3RecordLoader &load, const COV3MemberName &name, CUtlVector<T> &table, int nMaxCount )
+// Records held by value: each element read into its record (a null element leaves the defaults).
+template <typename Table, int nMaxCount = UTL_MEMORY_MAX_ELEMENTS> struct ValueTableKind : TableKind<Table, nMaxCount>
 {
-	COV3TransferLoadContext &context = load.Context();
-	LoadTable( load, name, table, nMaxCount, [ & ]( Orvane3 *pElement, int i ) {
-		OV3LoadNested( context, pElement ? pElement : &Orvane3::GlobalNull, table[ i ],
-			[]( T &record, COV3TransferLoadContext &ctx ) { record.LoadFromOV3( ctx ); } );
-	} );
-}
+	typedef TableKind<Table, nMaxCount> Base_t;
+	typedef typename Base_t::Element_t Element_t;
 
-// ---- Saving ----
+	static void Write( COV3TransferSaveContext &context, const COV3MemberName &name, const Table &table )
+	{
+		Base_t::WriteTable( context, name, table, [ & ]( Orvane3 *pElement, const Element_t &record ) {
+			OV3SaveNested( context, &record, pElement, OV3PrepareEmptyTable, &Element_t::SaveToOV3 );
+		} );
+	}
+	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, Table &table )
+	{
+		Base_t::ReadTable( context, node, table, [ & ]( Orvane3 *pElement, int i ) {
+			OV3LoadNested( context, pElement ? pElement : &Orvane3::GlobalNull, table[ i ], &Element_t::LoadFromOV3 );
+		} );
+	}
+};
+template <typename Table> using ShortIndexedTableKind = ValueTableKind<Table, kMaxShortIndexedRecords>;
 
-// Adds an array member of nCount elements and the scratch bytes loading it will need; null when a save filter
-// leaves it out (it does so for an empty table).
-Orvane3 *AddArrayMember( COV3RecordSaver &save, const COV3MemberName &name, int nCount, size_t nElementSize )
+// Owned records: a null element is a null entry; any other element a new record (made through its class) loaded
+// from it.
+template <typename Table> struct RecordTableKind : TableKind<Table, UTL_MEMORY_MAX_ELEMENTS>
 {
-	if ( !save.Allows( nCount == 0 ) )
-		return nullptr;
-	COV3TransferSaveContext &context = save.Context();
-	Orvane3 *pArray = context.AddMember( name );
-	context.AddScratchBytes( ( uint64_t( nCount ) * nElementSize + 15 ) & ~uint64_t( 15 ) );
-	pArray->SetArrayCount( nCount );
-	return pArray;
-}
+	typedef TableKind<Table, UTL_MEMORY_MAX_ELEMENTS> Base_t;
+	typedef std::remove_pointer_t<typename Base_t::Element_t> Record_t;
 
-template <typename T> void SaveRecordTable( COV3RecordSaver &save, const COV3MemberName &name, const CUtlVector<T *> &table )
-{
-	Orvane3 *pArray = AddArrayMember( save, name, table.Count(), sizeof( T * ) );
-	for ( int i = 0; pArray && i < table.Count(); ++i )
-		OV3SaveNested( save.Context(), table[ i ], pArray->GetArrayElement( i ), OV3PrepareEmptyTable, &T::SaveToOV3 );
-}
+	static void Write( COV3TransferSaveContext &context, const COV3MemberName &name, const Table &table )
+	{
+		Base_t::WriteTable( context, name, table, [ & ]( Orvane3 *pElement, const Record_t *pRecord ) {
+			OV3SaveNested( context, pRecord, pElement, OV3PrepareEmptyTable, &Record_t::SaveToOV3 );
+		} );
+	}
+	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, Table &table )
+	{
+		Base_t::ReadTable( context, node, table, [ & ]( Orvane3 *pElement, int i ) {
+			if ( table[ i ] )
+			{
+				ZeltoSchemaDeleteObject( table[ i ] );
+				table[ i ] = nullptr;
+			}
+			if ( !pElement || pElement->IsNull() )
+				return;
+			Record_t *pRecord = ZeltoCreateRecord<Record_t>( context, ZeltoSchemaClassOf<Record_t>::kInfo.m_pszName );
+			if ( !pRecord )
+				return;
+			table[ i ] = pRecord;
+			OV3LoadNested( context, pElement, *pRecord, &Record_t::LoadFromOV3 );
+		} );
+	}
+};
 
-template <typename T> void SaveValueTable( COV3RecordSaver &save, const COV3MemberName &name, const CUtlVector<T> &table )
+// Cells: class tables, each cell made through the class its "_class" names.
+template <typename Table> struct CellTableKind : TableKind<Table, UTL_MEMORY_MAX_ELEMENTS>
 {
-	Orvane3 *pArray = AddArrayMember( save, name, table.Count(), sizeof( T ) );
-	for ( int i = 0; pArray && i < table.Count(); ++i )
-		OV3SaveNested( save.Context(), &table[ i ], pArray->GetArrayElement( i ), OV3PrepareEmptyTable, &T::SaveToOV3 );
-}
+	typedef TableKind<Table, UTL_MEMORY_MAX_ELEMENTS> Base_t;
+
+	static void Write( COV3TransferSaveContext &context, const COV3MemberName &name, const Table &cells )
+	{
+		Base_t::WriteTable( context, name, cells,
+			[ & ]( Orvane3 *pElement, const CZeltoCell_Base *pCell ) { SavePolymorphicCellToOV3( context, pElement, pCell ); } );
+	}
+	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, Table &cells )
+	{
+		Base_t::ReadTable( context, node, cells, [ & ]( Orvane3 *pElement, int i ) { LoadPolymorphicCellFromOV3( context, &cells[ i ], pElement ); } );
+	}
+};
 
 } // namespace
 
-void CZeltoGraphDef::LoadFromOV3( COV3TransferLoadContext &context )
+template <> struct ZeltoReflection<CZeltoGraphDef> : ZeltoRecordReflection<CZeltoGraphDef>
 {
-	COV3RecordLoader load( context, CZeltoGraphDef::GetOV3ClassDefaults() );
-	load.Member( kDomainIdentifier, m_DomainIdentifier, &ZeltoConvertSymbol );
-	load.Member( kDomainSubType, m_DomainSubType, &ZeltoConvertFullType );
-	load.Member( kParentMapName, m_ParentMapName, &ZeltoConvertSymbol );
-	load.Member( kParentXmlName, m_ParentXmlName, &ZeltoConvertSymbol );
-	LoadRecordTable( load, kChunks, m_Chunks, "CZelto_Chunk" );
-	LoadTable( load, kCells, m_Cells, UTL_MEMORY_MAX_ELEMENTS,
-		[ & ]( Orvane3 *pElement, int i ) { LoadPolymorphicCellFromOV3( context, &m_Cells[ i ], pElement ); } );
-	LoadValueTable( load, kVars, m_Vars, UTL_MEMORY_MAX_ELEMENTS );
-	LoadValueTable( load, kPublicOutputs, m_PublicOutputs, UTL_MEMORY_MAX_ELEMENTS );
-	LoadRecordTable( load, kInvokeBindings, m_InvokeBindings, "CZelto_InvokeBinding" );
-	LoadRecordTable( load, kCallInfos, m_CallInfos, "CZelto_CallInfo" );
-	LoadValueTable( load, kConstants, m_Constants, kMaxShortIndexedRecords );
-	LoadValueTable( load, kDomainValues, m_DomainValues, kMaxShortIndexedRecords );
-	LoadValueTable( load, kBlackboardReferences, m_BlackboardReferences, kMaxShortIndexedRecords );
-	LoadRecordTable( load, kOutputConnections, m_OutputConnections, "CZelto_OutputConnection" );
-	// Also after errors: its own reports join the others.
-	PostLoad( context );
-}
-
-void CZeltoGraphDef::SaveToOV3( COV3TransferSaveContext &context ) const
-{
-	COV3RecordSaver save( context );
-	ZeltoAddMemberSymbol( save.Context(), kDomainIdentifier, m_DomainIdentifier );
-	if ( save.Allows() )
-		ZeltoSaveFullTypeToOV3( context, &m_DomainSubType, context.AddMember( kDomainSubType ) );
-	ZeltoAddMemberSymbol( save.Context(), kParentMapName, m_ParentMapName );
-	ZeltoAddMemberSymbol( save.Context(), kParentXmlName, m_ParentXmlName );
-	SaveRecordTable( save, kChunks, m_Chunks );
-	if ( Orvane3 *pCells = AddArrayMember( save, kCells, m_Cells.Count(), sizeof( CZeltoCell_Base * ) ) )
+	static constexpr auto Members()
 	{
-		for ( int i = 0; i < m_Cells.Count(); ++i )
-			SavePolymorphicCellToOV3( context, pCells->GetArrayElement( i ), m_Cells[ i ] );
+		return std::tuple{ ZELTO_MEMBER( m_DomainIdentifier ), ZELTO_MEMBER( m_DomainSubType ), ZELTO_MEMBER( m_ParentMapName ),
+			ZELTO_MEMBER( m_ParentXmlName ), ZELTO_MEMBER_AS( m_Chunks, RecordTableKind ), ZELTO_MEMBER_AS( m_Cells, CellTableKind ),
+			ZELTO_MEMBER_AS( m_Vars, ValueTableKind ), ZELTO_MEMBER_AS( m_PublicOutputs, ValueTableKind ),
+			ZELTO_MEMBER_AS( m_InvokeBindings, RecordTableKind ), ZELTO_MEMBER_AS( m_CallInfos, RecordTableKind ),
+			ZELTO_MEMBER_AS( m_Constants, ShortIndexedTableKind ), ZELTO_MEMBER_AS( m_DomainValues, ShortIndexedTableKind ),
+			ZELTO_MEMBER_AS( m_BlackboardReferences, ShortIndexedTableKind ), ZELTO_MEMBER_AS( m_OutputConnections, RecordTableKind ) };
 	}
-	SaveValueTable( save, kVars, m_Vars );
-	SaveValueTable( save, kPublicOutputs, m_PublicOutputs );
-	SaveRecordTable( save, kInvokeBindings, m_InvokeBindings );
-	SaveRecordTable( save, kCallInfos, m_CallInfos );
-	SaveValueTable( save, kConstants, m_Constants );
-	SaveValueTable( save, kDomainValues, m_DomainValues );
-	SaveValueTable( save, kBlackboardReferences, m_BlackboardReferences );
-	SaveRecordTable( save, kOutputConnections, m_OutputConnections );
-}
 
-const COV3ClassDefaults &CZeltoGraphDef::GetOV3ClassDefaults() { return OV3GetClassDefaults<CZeltoGraphDef>(); }
+	// Also after errors: its own reports join the others.
+	static void AfterLoad( CZeltoGraphDef &definition, COV3TransferLoadContext &context ) { definition.PostLoad( context ); }
+};
+
+ZELTO_DEFINE_REFLECTED_RECORD( CZeltoGraphDef )

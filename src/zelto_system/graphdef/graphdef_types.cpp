@@ -2,7 +2,7 @@
 // for its integer. The service never creates them.
 #include "zelto_system/graphdef/graphdef_types.h"
 
-#include "zelto_system/values/schema_glue.h"
+#include "zelto_system/values/reflected_class.h"
 
 namespace
 {
@@ -22,16 +22,27 @@ template <typename T> constexpr int32_t BuiltinOf()
 	}
 }
 
+// The one field: the integer itself, a builtin.
+template <typename V> struct BuiltinIntegerKind : ZeltoMemberKindBase
+{
+	static constexpr int32_t kBuiltin = BuiltinOf<V>();
+};
+
 } // namespace
 
-#define ZELTO_DEFINE_BOXED_INTEGER_SCHEMA( Name )                                                                     \
-	namespace                                                                                                          \
-	{                                                                                                                  \
-	SchemaFieldInfo_t g_Fields_##Name[] = { ZELTO_SCHEMA_FIELD( Name, m_Value, BuiltinOf<Name::Integer_t>() ) };       \
-	}                                                                                                                  \
-	SchemaClassInfo_t g_SchemaClass_##Name = ZeltoSchemaClassInfo<Name>( #Name, g_Fields_##Name, SCHEMA_CLASS_FLAG_NO_SCHEMA_ALLOCATION, \
-		&ZeltoSchemaClassCallback<Name, g_SchemaClass_##Name, ZELTO_SCHEMA_GLUE_BINDING>,                               \
-		ZeltoSchemaClassExtras_t{}.WithMetadata( kBoxedIntegerMetadata ) )
+template <typename T> struct ZeltoBoxedIntegerReflection : ZeltoSchemaOnlyReflection<T>
+{
+	typedef T Self;
+	static constexpr const SchemaMetadataEntry_t *kMetadata = kBoxedIntegerMetadata;
+	static constexpr int32_t kMetadataCount = 1;
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER_AS( m_Value, BuiltinIntegerKind ) }; }
+};
+
+#define ZELTO_DEFINE_BOXED_INTEGER_SCHEMA( Name )                                                        \
+	template <> struct ZeltoReflection<Name> : ZeltoBoxedIntegerReflection<Name>                       \
+	{                                                                                                  \
+	};                                                                                                 \
+	ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( Name )
 
 ZELTO_DEFINE_BOXED_INTEGER_SCHEMA( ZeltoRuntimeChunkIndex_t );
 ZELTO_DEFINE_BOXED_INTEGER_SCHEMA( ZeltoRuntimeCellIndex_t );

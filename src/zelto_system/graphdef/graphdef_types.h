@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "engine/schema_interface.h"
+#include "zelto_system/values/schema_glue.h"
 
 // The schema metadata every index type carries: the record stands for its integer.
 #define ZELTO_SCHEMA_META_BOXED_INTEGER "MIsBoxedIntegerType"
@@ -30,7 +31,7 @@
 		constexpr bool IsValidFor( int64_t nCount ) const { return int64_t( m_Value ) >= 0 && int64_t( m_Value ) < nCount; } \
 	};                                                                                                       \
 	static_assert( sizeof( Name ) == sizeof( Integer ) && std::is_trivially_copyable_v<Name> );                \
-	extern SchemaClassInfo_t g_SchemaClass_##Name
+	ZELTO_DECLARE_SCHEMA_CLASS( Name )
 
 ZELTO_DECLARE_BOXED_INTEGER( ZeltoRuntimeChunkIndex_t, int32_t, -1 );
 ZELTO_DECLARE_BOXED_INTEGER( ZeltoRuntimeCellIndex_t, int32_t, -1 );

@@ -16,9 +16,8 @@
 #include "zelto_system/bindings/function_binding.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/instruction_table.h"
+#include "zelto_system/values/schema_glue.h"
 
-class COV3TransferSaveContext;
-struct COV3ClassDefaults;
 
 struct ZGDInstruction_t
 {
@@ -44,16 +43,12 @@ struct ZGDInstruction_t
 
 	const ZeltoInstructionInfo_t *GetInfo() const { return ZeltoGetInstructionInfo( m_nCode ); }
 
-	// Writes the twelve serialized members into the context's current table. (Chunks read their instructions.)
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	// The class-defaults document: a constructed instruction saved, built once.
-	static const COV3ClassDefaults &GetOV3ClassDefaults();
-
-	// The schema class callback (factory glue).
-	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );
+	// The twelve serialized members into the context's current table and back; the class defaults are a
+	// constructed instruction saved, built once.
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
-extern SchemaClassInfo_t g_SchemaClass_ZGDInstruction_t;
+ZELTO_DECLARE_SCHEMA_CLASS( ZGDInstruction_t );
 
 struct ZGDInstructionLayout_t
 {

@@ -15,12 +15,10 @@
 
 #include "foundation/documents/ov3_node.h"
 #include "zelto_system/graphdef/graphdef_types.h"
+#include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 class CBufferString;
-class COV3TransferLoadContext;
-class COV3TransferSaveContext;
-struct COV3ClassDefaults;
 
 struct ZeltoRegisterMap_t
 {
@@ -36,11 +34,10 @@ struct ZeltoRegisterMap_t
 	bool IsEmpty() const { return m_Inparams.IsNull() && m_InparamsWhichCanBeMoved.IsNull() && m_Outparams.IsNull(); }
 
 	// Writes "m_Inparams", "m_InparamsWhichCanBeMoved" (only when the set is not null) and "m_Outparams" into the
-	// current table, each a deep copy (null included). Asks no save filter.
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	// Reads the three tables from the current node: each becomes a deep copy of its member, or null when the node
-	// lacks it (there are no class defaults: whatever the map held before is replaced).
-	void LoadFromOV3( COV3TransferLoadContext &context );
+	// current table, each a deep copy (null included). Asks no save filter. Reads the three tables from the current
+	// node: each becomes a deep copy of its member, or null when the node lacks it (there are no class defaults:
+	// whatever the map held before is replaced).
+	ZELTO_RECORD_GLUE_DECLS();
 
 	// Appends the map's one-line text, as the definition dump and the entry cells' descriptions show it:
 	// " in { R1->a, R2*MOVE=>b } out { c->R3 }", " in {} out {}" for an empty map. Members are listed in table order,
@@ -66,11 +63,10 @@ struct CZelto_OutflowConnection
 	bool LeadsSomewhere() const { return m_nDestChunk >= 0 && m_nInstruction >= 0; }
 
 	// Writes "m_SourceOutflowName", "m_nDestChunk", "m_nInstruction", then "m_OutflowRegisterMap" unless both its
-	// input and output tables are null. Asks no save filter.
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	// Reads the connection from the current node; absent members are read from the null node (there are no class
-	// defaults), so a connection whose document lacks its chunk or instruction leads nowhere (-1).
-	void LoadFromOV3( COV3TransferLoadContext &context );
+	// input and output tables are null. Asks no save filter. Reads the connection from the current node; absent
+	// members are read from the null node (there are no class defaults), so a connection whose document lacks its
+	// chunk or instruction leads nowhere (-1).
+	ZELTO_RECORD_GLUE_DECLS();
 
 	ZeltoSymbol_t m_SourceOutflowName;        // the cell's outflow this connection belongs to
 	ZeltoRuntimeChunkIndex_t m_nDestChunk;    // where execution continues, -1: nowhere
@@ -80,16 +76,9 @@ struct CZelto_OutflowConnection
 
 static_assert( sizeof( CZelto_OutflowConnection ) == 72 );
 
-// A member holding a nested connection (a null connection: a null member), and a member read into one: the
-// document's member, else the owner's class defaults' member, else the null node (the connection then leads
-// nowhere); nothing is read when the context keeps absent members.
-void ZeltoAddMemberOutflowConnection( COV3TransferSaveContext &context, const COV3MemberName &name, const CZelto_OutflowConnection *pConnection );
-void ZeltoLoadMemberOutflowConnection( COV3TransferLoadContext &context, const COV3MemberName &name, uint32_t &nHint,
-	CZelto_OutflowConnection &connection, const COV3ClassDefaults &defaults );
-
 // The connection that leads nowhere (null name, -1, -1, three null tables): what cells resume at when a cursor
 // gets a result and no target. Exists for the module's life.
 const CZelto_OutflowConnection &ZeltoGetEmptyOutflowConnection();
 
-extern SchemaClassInfo_t g_SchemaClass_ZeltoRegisterMap_t;
-extern SchemaClassInfo_t g_SchemaClass_CZelto_OutflowConnection;
+ZELTO_DECLARE_SCHEMA_CLASS( ZeltoRegisterMap_t );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_OutflowConnection );

@@ -13,10 +13,19 @@ bool IsMinimalDefinitionLoadingEnabled() { return g_pZeltoSystem && g_pZeltoSyst
 
 } // namespace
 
+// Described with its kept table as a field; in documents it is the table itself.
+template <> struct ZeltoReflection<CZeltoCell_Unknown> : ZeltoCellReflection<CZeltoCell_Unknown, CZeltoCell_Base>
+{
+	static constexpr ZeltoDefaults_t kDefaults = ZeltoDefaults_t::NONE;
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_UnknownKeys ) }; }
+};
+
+ZELTO_DEFINE_REFLECTED_CELL_IDENTITY( CZeltoCell_Unknown )
+
 void CZeltoCell_Unknown::SaveToOV3( COV3TransferSaveContext &context ) const
 {
 	COV3RecordSaver save( context );
-	SaveMembers( save );
+	CZeltoCell_Base::SaveMembers( save );
 	// The kept table, "_class" and all, stands for the cell.
 	Orvane3 *pCurrent = context.GetCurrentNode();
 	if ( pCurrent && pCurrent != &m_UnknownKeys )
@@ -27,7 +36,7 @@ void CZeltoCell_Unknown::LoadFromOV3( COV3TransferLoadContext &context )
 {
 	// The one base member, with the base's defaults: this class has none of its own.
 	COV3RecordLoader load( context, CZeltoCell_Base::GetOV3ClassDefaults() );
-	LoadMembers( load );
+	CZeltoCell_Base::LoadMembers( load );
 
 	const Orvane3 *pCurrent = context.GetCurrentNode();
 	if ( !pCurrent )
@@ -41,5 +50,3 @@ void CZeltoCell_Unknown::LoadFromOV3( COV3TransferLoadContext &context )
 			m_UnknownKeys.GetMemberString( g_OV3ClassMemberName, "" ) );
 	}
 }
-
-ZELTO_CELL_CLASS_IDENTITY( CZeltoCell_Unknown )

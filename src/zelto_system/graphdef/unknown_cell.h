@@ -29,4 +29,4 @@ public:
 	Orvane3 m_UnknownKeys;
 };
 
-extern SchemaClassInfo_t g_SchemaClass_CZeltoCell_Unknown;
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Unknown );

@@ -1,6 +1,7 @@
 // The glue every reflected class carries: its description record, its class callback and, for each vector field,
-// an element accessor. All of it follows one pattern, written here once as templates, so a class gets its glue from
-// one line each:
+// an element accessor. All of it follows one pattern, written here once as templates. The module's classes get it
+// from their member lists (reflected_class.h), which build on these pieces; by hand, a class gets its glue from one
+// line each:
 //
 //   // Field types the builtin ids do not cover, resolved at registration (field indices as in the description).
 //   void ResolveOutflowConnectionTypes( CZeltoSchemaFieldTypes &types )
@@ -88,6 +89,16 @@ private:
 
 typedef void ( *ZeltoSchemaResolveFieldTypesFn_t )( CZeltoSchemaFieldTypes &types );
 
+// Operation 0: the binding given (null: nothing) has its field types set by pfnResolve; answers the binding.
+inline intptr_t ZeltoSchemaResolveFieldTypes( void *pArgument, ZeltoSchemaResolveFieldTypesFn_t pfnResolve )
+{
+	if ( !pArgument )
+		return 0;
+	CZeltoSchemaFieldTypes types( static_cast<SchemaClassInfo_t *>( pArgument ) );
+	pfnResolve( types );
+	return reinterpret_cast<intptr_t>( pArgument );
+}
+
 // Classes whose objects name their own binding (polymorphic classes).
 template <typename T>
 concept ZeltoSchemaHasOwnBinding = requires( const T *p ) {
@@ -114,13 +125,7 @@ intptr_t ZeltoSchemaClassCallback( uint32_t nOperation, void *pArgument )
 	{
 	case SCHEMA_CLASS_OP_RESOLVE_FIELD_TYPES:
 		if constexpr ( eGlue != ZELTO_SCHEMA_GLUE_BINDING && pfnResolveFieldTypes != nullptr )
-		{
-			if ( !pArgument )
-				return 0;
-			CZeltoSchemaFieldTypes types( static_cast<SchemaClassInfo_t *>( pArgument ) );
-			pfnResolveFieldTypes( types );
-			return reinterpret_cast<intptr_t>( pArgument );
-		}
+			return ZeltoSchemaResolveFieldTypes( pArgument, pfnResolveFieldTypes );
 		return 0;
 	case SCHEMA_CLASS_OP_NEW:
 		if constexpr ( bFactory )
@@ -157,6 +162,40 @@ intptr_t ZeltoSchemaClassCallback( uint32_t nOperation, void *pArgument )
 		return 0;
 	}
 }
+
+// The description of a reflected class found from its C++ type, and of a reflected enum: declared beside the type
+// (replacing the extern declaration of its description object), so the glue of other classes can name it in field
+// types, bases and record lookups.
+template <typename T> struct ZeltoSchemaClassOf;
+template <typename E> struct ZeltoSchemaEnumOf;
+
+#define ZELTO_DECLARE_SCHEMA_CLASS_AS( Class, Id )                   \
+	extern SchemaClassInfo_t g_SchemaClass_##Id;                     \
+	template <> struct ZeltoSchemaClassOf<Class>                     \
+	{                                                                \
+		static constexpr SchemaClassInfo_t &kInfo = g_SchemaClass_##Id; \
+	}
+#define ZELTO_DECLARE_SCHEMA_CLASS( Class ) ZELTO_DECLARE_SCHEMA_CLASS_AS( Class, Class )
+#define ZELTO_DECLARE_SCHEMA_ENUM( Enum )                          \
+	extern SchemaEnumInfo_t g_SchemaEnum_##Enum;                   \
+	template <> struct ZeltoSchemaEnumOf<Enum>                     \
+	{                                                              \
+		static constexpr SchemaEnumInfo_t &kInfo = g_SchemaEnum_##Enum; \
+	}
+
+// Inside a reflected record: its document glue and class callback, defined by ZELTO_DEFINE_REFLECTED_RECORD
+// (reflected_class.h): the members into the context's current table and back, the class-defaults pair (the empty
+// pair for a record without one).
+#define ZELTO_RECORD_GLUE_DECLS()                                                                  \
+	void SaveToOV3( class COV3TransferSaveContext &context ) const;                                \
+	void LoadFromOV3( class COV3TransferLoadContext &context );                                    \
+	static const struct COV3ClassDefaults &GetOV3ClassDefaults();                                  \
+	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument )
+
+template <typename T>
+concept ZeltoSchemaReflected = requires { ZeltoSchemaClassOf<T>::kInfo; };
+template <typename E>
+concept ZeltoSchemaReflectedEnum = requires { ZeltoSchemaEnumOf<E>::kInfo; };
 
 // Offset of a member, for field records (reflected classes need not be standard-layout; none has a virtual base).
 #define ZELTO_SCHEMA_OFFSETOF( Class, Member )                                                                         \

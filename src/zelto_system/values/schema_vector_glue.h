@@ -174,10 +174,12 @@ template <typename Vector> void ZeltoSchemaSetVectorCount( Vector *pVector, int3
 	ZeltoSchemaVectorAccessor<Vector>( SCHEMA_COLLECTION_OP_SET_COUNT, pVector, nCount, 0 );
 }
 
-// The collection type of a vector field with the given element type, for operation 0.
-template <typename Vector> SchemaType_t *ZeltoSchemaVectorType( const CZeltoSchemaFieldTypes &types, SchemaType_t *pElement )
+// The collection type of a vector field with the given element type (and accessor), for operation 0.
+template <typename Vector>
+SchemaType_t *ZeltoSchemaVectorType( const CZeltoSchemaFieldTypes &types, SchemaType_t *pElement,
+	SchemaCollectionAccessor_t pfnAccessor = &ZeltoSchemaVectorAccessor<Vector> )
 {
 	typedef typename ZeltoSchemaVectorTraits<Vector>::Element_t Element_t;
 	return types.Collection( ZeltoSchemaVectorTraits<Vector>::kName, int32_t( sizeof( Vector ) ), int32_t( alignof( Vector ) ),
-		int32_t( sizeof( Element_t ) ), pElement, &ZeltoSchemaVectorAccessor<Vector> );
+		int32_t( sizeof( Element_t ) ), pElement, pfnAccessor );
 }

@@ -1,5 +1,5 @@
-// The member kinds of graph-definition records.
-#include "zelto_system/graphdef/record_transfer.h"
+// Writers and converters of record members.
+#include "zelto_system/values/record_members.h"
 
 #include "kovo0/bufferstring.h"
 #include "kovo0/numbertostring.h"
@@ -50,6 +50,14 @@ void ZeltoAddMemberEnum( COV3TransferSaveContext &context, const COV3MemberName 
 	// A decimal text reads back through the number conversion, so no value is lost.
 	char szValue[ NUMBER_TO_STRING_SIZE ];
 	context.AddMemberString( name, V_Int64ToString_Unsafe( nValue, szValue ) );
+}
+
+Orvane3 *ZeltoAddMemberArray( COV3TransferSaveContext &context, const COV3MemberName &name, int nCount, size_t nElementSize )
+{
+	Orvane3 *pArray = context.AddMember( name );
+	context.AddScratchBytes( ( uint64_t( nCount ) * nElementSize + 15 ) & ~uint64_t( 15 ) );
+	pArray->SetArrayCount( nCount );
+	return pArray;
 }
 
 // ---- Converters ----

@@ -1,4 +1,4 @@
-#include "zelto_system/graphdef/lean_vector_accessor.h"
+#include "zelto_system/values/lean_vector_accessor.h"
 
 void ZeltoLeanVectorAccessorDetail::CheckInsert( int64_t nBeforeIndex, int64_t nSize, int64_t nCount )
 {

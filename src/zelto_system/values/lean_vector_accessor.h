@@ -1,4 +1,4 @@
-// The element accessor of the lean vectors of graph-definition records (a chunk's instructions, registers and debug
+// The element accessor of the lean vector fields of reflected records (a chunk's instructions, registers and debug
 // records; argument lists): the accessor of schema_vector_glue.h, except that an insert its caller got wrong (a
 // position past the end, fewer than one element, a count beyond the lean vector's limit) ends the process instead
 // of being kept inside the vector.
@@ -20,12 +20,4 @@ template <typename T> intptr_t ZeltoCheckedLeanVectorAccessor( uint32_t nOperati
 	if ( nOperation == SCHEMA_COLLECTION_OP_INSERT )
 		ZeltoLeanVectorAccessorDetail::CheckInsert( i, n, static_cast<CUtlLeanVector<T> *>( pVector )->Count() );
 	return ZeltoSchemaVectorAccessor<CUtlLeanVector<T>>( nOperation, pVector, i, n );
-}
-
-// The collection type of a lean vector field of T with its (named) accessor, for operation 0.
-template <typename T>
-SchemaType_t *ZeltoLeanVectorType( const CZeltoSchemaFieldTypes &types, SchemaType_t *pElement, SchemaCollectionAccessor_t pfnAccessor )
-{
-	return types.Collection( "CUtlLeanVector", int32_t( sizeof( CUtlLeanVector<T> ) ), int32_t( alignof( CUtlLeanVector<T> ) ),
-		int32_t( sizeof( T ) ), pElement, pfnAccessor );
 }

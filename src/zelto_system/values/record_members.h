@@ -1,15 +1,16 @@
-// The member kinds of graph-definition records that the member protocol (foundation/documents/ov3_member_protocol.h) does not
-// have: full types, symbols, document values, enumerations and 16-bit integers, plus the sizing of record vectors
-// being loaded. Records write and read every other member through the protocol's savers and loaders.
+// The writers and converters of record members that the member protocol (foundation/documents/ov3_member_protocol.h)
+// does not have: full types, symbols, document values, enumerations and 16-bit integers, plus the sizing of record
+// vectors being loaded. The member kinds of reflected classes (reflected_member_kinds.h) are built on them.
 //
 // Rules to keep:
-//  - savers ask the save filter once per member (COV3RecordSaver::Allows, or ShouldSaveObject for names) before
-//    they call a writer here; writers add the member (a double save is reported by the protocol) and store;
+//  - writers add the member (a double save is reported by the protocol) and store; the save filter is asked by the
+//    caller, once per member, before a writer runs;
 //  - converters have the protocol's shape ( load context, node, out ) and report conversion problems to the context,
 //    so every report carries the member path;
 //  - a full type is written and read in a nested step (its node entered, below the nesting limit of 64).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -22,11 +23,6 @@
 #include "kovo0/utlscratchmemory.h"
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/zelto_symbol.h"
-
-// Defines Class::GetOV3ClassDefaults: the class-defaults pair of the record, built once from a constructed record
-// saved with its SaveToOV3.
-#define ZELTO_RECORD_CLASS_DEFAULTS( Class ) \
-	const COV3ClassDefaults &Class::GetOV3ClassDefaults() { return OV3GetClassDefaults<Class>(); }
 
 // The schema metadata entry of a record's class-defaults getter.
 #define ZELTO_SCHEMA_META_CLASS_DEFAULTS "MGetOV3ClassDefaults"
@@ -70,6 +66,10 @@ struct ZeltoConvertEnum
 };
 
 // ---- Record vectors ----
+
+// Adds an array member of nCount elements (null nodes) and counts the scratch bytes loading it takes: the element
+// storage in 16-byte steps.
+Orvane3 *ZeltoAddMemberArray( COV3TransferSaveContext &context, const COV3MemberName &name, int nCount, size_t nElementSize );
 
 // Sizes a record vector being loaded to nCount records, once: with the context's scratch pool its storage becomes a
 // block of the pool (16-byte aligned; the vector does not own it) holding the records it keeps; otherwise (or when

@@ -1,0 +1,110 @@
+// Compiling an expression: the parse through the driver, then the numbering of its names.
+#include "mathlib/extended/generic_expr.h"
+
+#include <cstring>
+
+#include "kovo0/bufferstring.h"
+#include "mathlib/extended/generic_expr_driver.h"
+
+namespace
+{
+// A table symbol widened into a node's index field; a full table gives no symbol.
+int32_t SymbolIndex( CUtlSymbol symbol )
+{
+	return symbol.IsValid() ? int32_t( UtlSymId_t( symbol ) ) : -1;
+}
+} // namespace
+
+CGenericExpr::CGenericExpr() : m_VariableSymbols( 16, false ), m_FunctionSymbols( 16, false ) {}
+
+CGenericExpr::~CGenericExpr()
+{
+	delete m_pRoot;
+	m_FunctionSymbols.Purge();
+	m_VariableSymbols.Purge();
+}
+
+void CGenericExpr::Clear()
+{
+	delete m_pRoot;
+	m_pRoot = nullptr;
+	m_FunctionSymbols.RemoveAll();
+	m_VariableSymbols.RemoveAll();
+}
+
+bool CGenericExpr::Parse( const char *pText, CBufferString *pErr )
+{
+	Clear();
+
+	CBufferString localErr;
+	CBufferString &err = pErr ? *pErr : localErr;
+	GenericExprParseState_t state( &m_pRoot, err );
+	GenericExprRecognizers_t recognizers = { nullptr, nullptr, nullptr, nullptr, &state };
+
+	bool bOk = ParseGenericExprText( recognizers, pText, pText ? strlen( pText ) : 0 ) && !state.HasErrors();
+	if ( bOk && !m_pRoot )
+	{
+		err.Set( "No data" );
+		bOk = false;
+	}
+	if ( bOk )
+	{
+		BindSymbols( m_pRoot );
+		for ( int i = 0; i < m_VariableSymbols.GetNumStrings(); ++i )
+		{
+			const char *pName = m_VariableSymbols.String( CUtlSymbol( UtlSymId_t( i ) ) );
+			if ( pName[ 0 ] == '$' )
+			{
+				err.Format( "Disallowed variable name: %s", pName );
+				bOk = false;
+				break;
+			}
+		}
+	}
+
+	if ( bOk )
+	{
+		state.KeepNodes();
+	}
+	else
+	{
+		// Every node of the text, in the tree or not, is in the parse state's list.
+		m_pRoot = nullptr;
+		state.FreeNodes();
+		m_FunctionSymbols.RemoveAll();
+		m_VariableSymbols.RemoveAll();
+	}
+	recognizers.Free();
+	return bOk;
+}
+
+void CGenericExpr::BindSymbols( CGenericExprPart *pNode )
+{
+	if ( !pNode )
+		return;
+	switch ( pNode->GetKind() )
+	{
+	case GENERIC_EXPR_VARIABLE_REFERENCE:
+	{
+		auto *pVariable = static_cast<CGenericExpr_VariableReference *>( pNode );
+		pVariable->m_nSymbol = SymbolIndex( m_VariableSymbols.AddString( pVariable->m_Name.Get() ) );
+		return;
+	}
+	case GENERIC_EXPR_FUNCTION_CALL:
+	{
+		auto *pCall = static_cast<CGenericExpr_FunctionCall *>( pNode );
+		pCall->m_nSymbol = SymbolIndex( m_FunctionSymbols.AddString( pCall->m_Name.Get() ) );
+		for ( CGenericExprPart *pArg : pCall->m_Args )
+			BindSymbols( pArg );
+		return;
+	}
+	default:
+	{
+		// Unary and property operands, left then right, condition then branches: the child slots in order.
+		const int nChildren = pNode->GetChildCount();
+		for ( int i = 0; i < nChildren; ++i )
+			BindSymbols( pNode->GetChild( i ) );
+		return;
+	}
+	}
+}
