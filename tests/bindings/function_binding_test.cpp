@@ -314,4 +314,70 @@ TEST( InvokeBindingArgs, DefaultArgumentValuesRoundTrip )
 	EXPECT_EQ( d.GetType(), ArrayOfAny() );
 }
 
+// ---- The register plan ----
+
+ZeltoBindingParamList_t TwoResults()
+{
+	static const ZeltoBindingParam_t s_Params[] = { Param( ZELTO_BINDING_RESULT_NAME, CZeltoValueFullType( ZVAL_INT ) ),
+		Param( "extra", CZeltoValueFullType( ZVAL_FLOAT ) ) };
+	return ZeltoMakeBindingParamList( s_Params );
+}
+
+TEST( InvokeBindingArgs, ARegisterPlanIsMadeOnlyWhereItGivesWhatTheMapGives )
+{
+	ZeltoFunctionBinding_t twoResults = kFiveArgBinding;
+	twoResults.m_pfnGetOutputs = &TwoResults;
+	ZeltoFunctionBinding_t dynamic = kFiveArgBinding;
+	dynamic.m_bDynamicSignature = 1;
+	struct Case
+	{
+		const char *m_pWhat;
+		const ZeltoFunctionBinding_t *m_pBinding;
+		std::vector<std::pair<const char *, int32_t>> m_Inparams, m_Outparams;
+		bool m_bPlan;
+		std::vector<int16_t> m_ArgRegisters, m_ResultRegisters;
+	} cases[] = {
+		{ "every argument from a register", &kFiveArgBinding, { { "e", 4 }, { "a", 0 }, { "b", 1 }, { "c", 2 }, { "d", 3 } }, { { "retval", 7 } }, true,
+			{ 0, 1, 2, 3, 4 }, { 7 } },
+		{ "names the binding lacks are left out", &kFiveArgBinding, { { "a", 5 }, { "b", 6 }, { "c", 7 }, { "d", 8 }, { "e", 9 }, { "zz", 1 } },
+			{ { "other", 2 } }, true, { 5, 6, 7, 8, 9 }, { -1 } },
+		{ "an argument that takes a default", &kFiveArgBinding, { { "a", 0 }, { "b", 1 }, { "c", 2 }, { "d", 3 } }, {}, false, {}, {} },
+		{ "an argument bound to no register", &kFiveArgBinding, { { "a", 0 }, { "b", 1 }, { "c", -1 }, { "d", 3 }, { "e", 4 } }, {}, false, {}, {} },
+		{ "arguments named at the call site", &dynamic, { { "a", 0 }, { "b", 1 }, { "c", 2 }, { "d", 3 }, { "e", 4 } }, {}, false, {}, {} },
+		{ "a result to no register", &kFiveArgBinding, { { "a", 0 }, { "b", 1 }, { "c", 2 }, { "d", 3 }, { "e", 4 } }, { { "retval", -1 } }, false,
+			{}, {} },
+		{ "two results to one register", &twoResults, { { "a", 0 }, { "b", 1 }, { "c", 2 }, { "d", 3 }, { "e", 4 } },
+			{ { "retval", 6 }, { "extra", 6 } }, false, {}, {} },
+		{ "two results to two registers", &twoResults, { { "a", 0 }, { "b", 1 }, { "c", 2 }, { "d", 3 }, { "e", 4 } },
+			{ { "extra", 6 }, { "retval", 5 } }, true, { 0, 1, 2, 3, 4 }, { 5, 6 } },
+	};
+	for ( const Case &c : cases )
+	{
+		MapTable inparams, outparams, movable;
+		for ( const auto &member : c.m_Inparams )
+			inparams.Set( member.first, member.second );
+		for ( const auto &member : c.m_Outparams )
+			outparams.Set( member.first, member.second );
+		ZeltoInvokeBindingArgs_t args;
+		ZeltoBuildInvokeBindingArgs( args, inparams.m_Node, movable.m_Node, *c.m_pBinding );
+		ZeltoBuildInvokeRegisterPlan( args, inparams.m_Node, outparams.m_Node );
+		EXPECT_EQ( args.m_bRegisterPlan != 0, c.m_bPlan ) << c.m_pWhat;
+		if ( !c.m_bPlan )
+			continue;
+		EXPECT_EQ( std::vector<int16_t>( args.m_ArgRegisters, args.m_ArgRegisters + args.m_Args.m_nCount ), c.m_ArgRegisters ) << c.m_pWhat;
+		EXPECT_EQ( std::vector<int16_t>( args.m_ResultRegisters, args.m_ResultRegisters + args.m_Results.m_nCount ), c.m_ResultRegisters ) << c.m_pWhat;
+	}
+
+	// Rebuilding the arguments drops the plan.
+	MapTable inparams, movable;
+	for ( const char *pName : { "a", "b", "c", "d", "e" } )
+		inparams.Set( pName, 0 );
+	ZeltoInvokeBindingArgs_t args;
+	ZeltoBuildInvokeBindingArgs( args, inparams.m_Node, movable.m_Node, kFiveArgBinding );
+	ZeltoBuildInvokeRegisterPlan( args, inparams.m_Node, movable.m_Node );
+	ASSERT_TRUE( args.m_bRegisterPlan );
+	ZeltoBuildInvokeBindingArgs( args, inparams.m_Node, movable.m_Node, kFiveArgBinding );
+	EXPECT_FALSE( args.m_bRegisterPlan );
+}
+
 } // namespace

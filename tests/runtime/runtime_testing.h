@@ -177,6 +177,26 @@ protected:
 	std::vector<std::unique_ptr<TestInstance>> m_Instances;
 };
 
+// Variants of a value, for arguments and registers.
+inline CZeltoVariant IntValue( int32_t n )
+{
+	CZeltoVariant value;
+	value.SetInt( n );
+	return value;
+}
+inline CZeltoVariant FloatValue( float fl )
+{
+	CZeltoVariant value;
+	value.SetFloat( fl );
+	return value;
+}
+inline CZeltoVariant TextValue( const char *pszText )
+{
+	CZeltoVariant value;
+	value.SetString( pszText );
+	return value;
+}
+
 // Deletes a cursor when the scope ends (unless it was handed on).
 struct CursorDeleter
 {

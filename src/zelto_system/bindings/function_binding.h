@@ -78,6 +78,9 @@ typedef int32_t ( *ZeltoBindingInvokeFn_t )( CBaseZeltoGraphInstance *pInstance,
 constexpr int32_t ZELTO_INVOKE_OK = 0;
 constexpr int32_t ZELTO_INVOKE_TARGET_MISSING = -2;
 
+// The most arguments (and results) one call carries.
+constexpr int32_t ZELTO_MAX_CALL_ARGUMENTS = 16;
+
 // One callable.
 struct ZeltoFunctionBinding_t
 {

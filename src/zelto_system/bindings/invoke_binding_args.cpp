@@ -7,7 +7,7 @@
 
 ZeltoInvokeBindingArgs_t::ZeltoInvokeBindingArgs_t()
 	: m_nVariantArgMask( 0 ), m_nMovableArgMask( 0 ), m_nRequiredHostMask( 0 ), m_Args{ 0, nullptr }, m_Results{ 0, nullptr },
-	  m_bDynamicSignature( 0 )
+	  m_bDynamicSignature( 0 ), m_bRegisterPlan( 0 ), m_ArgRegisters{}, m_ResultRegisters{}
 {
 	m_ArgIndices.InitNull();
 	m_ArgDefaults.InitNull();
@@ -29,6 +29,7 @@ void ZeltoInvokeBindingArgs_t::Reset()
 	m_Args = ZeltoBindingParamList_t{ 0, nullptr };
 	m_Results = ZeltoBindingParamList_t{ 0, nullptr };
 	m_bDynamicSignature = 0;
+	m_bRegisterPlan = 0;
 }
 
 void ZeltoWriteVariantDocument( Orvane3 &node, const CZeltoVariant &value )
@@ -128,4 +129,70 @@ void ZeltoBuildInvokeBindingArgs( ZeltoInvokeBindingArgs_t &args, const Orvane3 
 		if ( reader.m_bMovable && reader.m_nArgIndex < kMaskBits )
 			args.m_nMovableArgMask |= 1ull << reader.m_nArgIndex;
 	}
+}
+
+namespace
+{
+
+constexpr int16_t kNoRegister = -1;
+
+// The register a map member names: the low 16 bits of its integer, as the call reads it.
+int16_t MemberRegister( const Orvane3 &table, int j )
+{
+	return int16_t( table.GetMemberNode( j )->GetInt() );
+}
+
+} // namespace
+
+void ZeltoBuildInvokeRegisterPlan( ZeltoInvokeBindingArgs_t &args, const Orvane3 &inparams, const Orvane3 &outparams )
+{
+	args.m_bRegisterPlan = 0;
+	const int32_t nArgs = args.m_Args.m_nCount;
+	const int32_t nResults = args.m_Results.m_nCount;
+	// An argument without register takes a default, which only reading the map supplies.
+	if ( args.m_bDynamicSignature || nArgs > ZELTO_MAX_CALL_ARGUMENTS || nResults > ZELTO_MAX_CALL_ARGUMENTS || args.m_ArgDefaults.GetMemberCount() > 0 )
+		return;
+
+	bool bSupplied[ ZELTO_MAX_CALL_ARGUMENTS ] = {};
+	for ( int j = 0; j < inparams.GetMemberCount(); ++j )
+	{
+		// The call places a member by the parameter table, and leaves out a name it does not have.
+		const COV3MemberName name( inparams.GetMemberToken( j ), -1, "" );
+		const Orvane3 *pIndex = args.m_ArgIndices.FindMember( name );
+		if ( !pIndex )
+			continue;
+		const int32_t k = pIndex->GetInt();
+		if ( k < 0 || k >= nArgs || bSupplied[ k ] )
+			return;
+		bSupplied[ k ] = true;
+		args.m_ArgRegisters[ k ] = MemberRegister( inparams, j );
+	}
+	for ( int32_t k = 0; k < nArgs; ++k )
+	{
+		if ( !bSupplied[ k ] )
+			return;
+	}
+
+	for ( int32_t k = 0; k < nResults; ++k )
+		args.m_ResultRegisters[ k ] = kNoRegister;
+	for ( int j = 0; j < outparams.GetMemberCount(); ++j )
+	{
+		// A result is found by the first parameter of its name, as the call finds it.
+		const StringToken_t nToken = outparams.GetMemberToken( j );
+		int32_t k = 0;
+		while ( k < nResults && args.m_Results.m_pParams[ k ].m_Name.m_nToken != nToken )
+			++k;
+		if ( k == nResults )
+			continue;
+		const int16_t r = MemberRegister( outparams, j );
+		if ( args.m_ResultRegisters[ k ] != kNoRegister || r == kNoRegister )
+			return;
+		for ( int32_t other = 0; other < nResults; ++other )
+		{
+			if ( args.m_ResultRegisters[ other ] == r )
+				return;
+		}
+		args.m_ResultRegisters[ k ] = r;
+	}
+	args.m_bRegisterPlan = 1;
 }

@@ -9,7 +9,9 @@
 //  - only the last argument that reads a register may move its value out of it (at most one movable bit per
 //    register), so no argument finds its register emptied by an earlier one;
 //  - masks have one bit per parameter index below 64; a parameter beyond that has no bit (it is never movable and
-//    never taken as a variant argument).
+//    never taken as a variant argument);
+//  - the register plan is only a shortcut: it is made only where following it gives exactly what reading the
+//    register map gives, and without it (m_bRegisterPlan 0) the register map is read.
 #pragma once
 
 #include <cstddef>
@@ -36,12 +38,18 @@ struct ZeltoInvokeBindingArgs_t
 	ZeltoBindingParamList_t m_Args;    // the binding's arguments
 	ZeltoBindingParamList_t m_Results; // the binding's results
 	uint8_t m_bDynamicSignature;     // copied from the binding
+	// The register plan of a call site whose register map names one register for every argument and at most one
+	// for each result (ZeltoBuildInvokeRegisterPlan): set when it holds.
+	uint8_t m_bRegisterPlan;
+	int16_t m_ArgRegisters[ ZELTO_MAX_CALL_ARGUMENTS ];    // argument i's register
+	int16_t m_ResultRegisters[ ZELTO_MAX_CALL_ARGUMENTS ]; // result i's register, -1 when the map binds none
 };
 
 static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_nMovableArgMask ) == 8 && offsetof( ZeltoInvokeBindingArgs_t, m_nRequiredHostMask ) == 16 );
 static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_ArgIndices ) == 24 && offsetof( ZeltoInvokeBindingArgs_t, m_ArgDefaults ) == 40 );
 static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_Args ) == 56 && offsetof( ZeltoInvokeBindingArgs_t, m_Results ) == 72 );
-static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_bDynamicSignature ) == 88 && sizeof( ZeltoInvokeBindingArgs_t ) == 96 );
+static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_bDynamicSignature ) == 88 && offsetof( ZeltoInvokeBindingArgs_t, m_bRegisterPlan ) == 89 );
+static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_ArgRegisters ) == 90 && sizeof( ZeltoInvokeBindingArgs_t ) == 160 );
 
 // Prepares args for calls of binding from one call site. inparams and movableInparams are the call site's register
 // map tables "m_Inparams" (argument name -> register) and "m_InparamsWhichCanBeMoved" (the arguments whose register
@@ -54,6 +62,13 @@ static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_bDynamicSignature ) == 88 &
 // argument as movable; earlier readers of the register never do, whatever the list says.
 void ZeltoBuildInvokeBindingArgs( ZeltoInvokeBindingArgs_t &args, const Orvane3 &inparams, const Orvane3 &movableInparams,
 	const ZeltoFunctionBinding_t &binding );
+
+// Makes the register plan of args (already built for its binding) from the call site's register map tables
+// "m_Inparams" and "m_Outparams" (either may be null), where the plan gives what reading the map at each call gives:
+// the function has a fixed signature of at most 16 arguments and results; every argument is supplied, by exactly
+// one member of inparams; no result is named by two members of outparams, and no two results go to one register.
+// Members naming nothing the binding has are left out, as a call leaves them out. Otherwise args has no plan.
+void ZeltoBuildInvokeRegisterPlan( ZeltoInvokeBindingArgs_t &args, const Orvane3 &inparams, const Orvane3 &outparams );
 
 // Writes a value as a variant document (CZeltoVariant::SaveToOV3): an array whose element 0 is the text of the
 // value's type and, unless the type is ZVAL_VOID, element 1 the value's typed form. The node's previous value is

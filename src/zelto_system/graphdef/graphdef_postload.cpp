@@ -546,6 +546,7 @@ bool CZeltoGraphDef::ResolveInvokeBindings( ZGDInstruction_t &instruction, Zelto
 			{
 				ZeltoBuildInvokeBindingArgs( pBinding->m_RuntimeArgs, pBinding->m_RegisterMap.m_Inparams, pBinding->m_RegisterMap.m_InparamsWhichCanBeMoved,
 					*pRecord );
+				ZeltoBuildInvokeRegisterPlan( pBinding->m_RuntimeArgs, pBinding->m_RegisterMap.m_Inparams, pBinding->m_RegisterMap.m_Outparams );
 				// A record without a function only describes an outflow: nothing to call.
 				if ( pRecord->m_pfnInvoke )
 				{

@@ -31,12 +31,7 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 {
 	if ( c == -1 || !IsRunnable() )
 		return;
-	if ( !m_pHostInterfaces )
-	{
-		m_pHostInterfaces = new ZeltoHostInterfaceSet_t;
-		BuildHostInterfaceSet( *m_pHostInterfaces, *static_cast<IZeltoHost_Unknown *>( this ) );
-		BuildHostInterfaceSet( *m_pHostInterfaces, *m_pGraphInstance );
-	}
+	EnsureHostInterfaces();
 
 	IZeltoExecLog *pPrevious = nullptr;
 	const uint32_t nPush = ZeltoPushExecutionContext( this, &pPrevious );

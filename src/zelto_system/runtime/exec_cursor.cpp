@@ -125,6 +125,14 @@ int32_t CZeltoExecCursor::GetCurrentInstructionFlowNodeID() const
 	return pDebug ? int32_t( pDebug->m_nFlowNodeID ) : -1;
 }
 
+const ZeltoHostInterfaceSet_t &CZeltoExecCursor::BuildHostInterfaces()
+{
+	m_pHostInterfaces = new ZeltoHostInterfaceSet_t;
+	BuildHostInterfaceSet( *m_pHostInterfaces, *static_cast<IZeltoHost_Unknown *>( this ) );
+	BuildHostInterfaceSet( *m_pHostInterfaces, *m_pGraphInstance );
+	return *m_pHostInterfaces;
+}
+
 CZeltoCursorControlStorage &CZeltoExecCursor::EnsureControlStorage()
 {
 	if ( !m_pControlStorage )

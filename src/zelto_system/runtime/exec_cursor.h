@@ -28,6 +28,8 @@ class CZeltoCursorBaseObservableScope;
 class CZeltoCursorControlStorage;
 class CZeltoGraphDef;
 struct CZelto_CallInfo;
+struct CZelto_InvokeBinding;
+struct ZeltoInvokeBindingArgs_t;
 class COV3TransferLoadContext;
 class COV3TransferSaveContext;
 class Orvane3;
@@ -147,6 +149,11 @@ public:
 	// The observer hears the subject's results from now on (once, however often it registers). Refused, with a
 	// report, between instances of different domain scopes.
 	static void RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCursor &observer );
+	// Calls a bound function for the active frame (CELL_INVOKE with its cell as pObject, LIBRARY_INVOKE with null):
+	// checks the host interfaces the binding requires, passes the registers of the binding's register map as
+	// arguments, binds the results to their registers, writes back what was not written in place unless the
+	// function moved the cursor, and closes the observable scope. Failures are reported; the cursor goes on.
+	void Invoke( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject );
 	// Marks the cursor retired in the execution history, then deletes it.
 	void RetireAndDelete();
 	// Leaves the yield: the system and the instance forget the cursor, the yielding cell frees its state.
@@ -180,6 +187,8 @@ public:
 	CZeltoCursorControlStorage *GetControlStorage() const { return m_pControlStorage; }
 	const ZeltoHostInterfaceSet_t *GetHostInterfaces() const { return m_pHostInterfaces; }
 	const ZeltoCursorRequirementStore_t *GetRequirementStore() const { return m_pRequirementStore; }
+	// The host-interface set, built on first need: the cursor's answers, then its instance's.
+	const ZeltoHostInterfaceSet_t &EnsureHostInterfaces() { return m_pHostInterfaces ? *m_pHostInterfaces : BuildHostInterfaces(); }
 	CZeltoRegisterFile &GetActiveFrame() { return m_ActiveFrame; }
 	const CZeltoRegisterFile &GetActiveFrame() const { return m_ActiveFrame; }
 	int GetCallerFrameCount() const { return m_CallerFrames.Count(); }
@@ -208,6 +217,7 @@ protected:
 
 private:
 	void Log( LoggingSeverity_t nSeverity, const char *pFormat, va_list args );
+	const ZeltoHostInterfaceSet_t &BuildHostInterfaces();
 	void LogLifecycle( const char *pszWhat );
 	// Answers a debugger break: step out leaves the active frame, any other answer becomes the step mode.
 	void HandleBreakAnswer( int32_t nAnswer );
@@ -224,6 +234,15 @@ private:
 	void RemoveTagAt( int i );
 	// After a return to call depth d: the last scoped tag added deeper than d goes (one per return).
 	void RemoveTagOutOfScope( int32_t nDepth );
+	// The invoke's pieces: defaults of the inputs no register feeds, results bound to their registers, and the end
+	// of the observable scope the call used (the cursor has one).
+	void SetDefaultArguments( const CZelto_InvokeBinding &binding, CZeltoArgumentFrame &inputs );
+	void BindResultsToRegisters( const CZelto_InvokeBinding &binding, CZeltoArgumentFrame &results );
+	// Binds the frames by the call site's register plan when it holds for the active frame (each planned register
+	// exists and has its parameter's type); false, binding nothing, otherwise. Results written back by the plan.
+	bool BindPlannedRegisters( const ZeltoInvokeBindingArgs_t &args, CZeltoArgumentFrame &inputs, CZeltoArgumentFrame &results );
+	void WriteBackPlannedResults( const ZeltoInvokeBindingArgs_t &args, const CZeltoArgumentFrame &results );
+	void CloseObservableScope();
 
 	ZeltoCursorYieldRecord_t *m_pYieldRecord = nullptr;
 	CZeltoCursorControlStorage *m_pControlStorage = nullptr;

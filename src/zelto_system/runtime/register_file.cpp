@@ -4,12 +4,7 @@
 #include "kovo0/memalloc.h"
 #include "zelto_system/values/typed_value.h"
 
-namespace
-{
-
-const CZeltoValueFullType g_NoRegisterType;
-
-} // namespace
+const CZeltoValueFullType CZeltoRegisterFile::s_NoRegisterType;
 
 CZeltoRegisterFile::CZeltoRegisterFile() : m_pBytes( m_InlineBytes ), m_pReturnValue( new CZeltoVariant ) {}
 
@@ -91,30 +86,12 @@ void CZeltoRegisterFile::ResetReturnValue()
 	m_pReturnValue->Reset();
 }
 
-const CZeltoValueFullType &CZeltoRegisterFile::GetRegisterType( int r ) const
-{
-	return IsValidRegister( r ) ? m_pChunk->m_Registers[ r ].m_Type : g_NoRegisterType;
-}
-
 void CZeltoRegisterFile::ReadRegisterToValue( int r, CZeltoVariant &value ) const
 {
 	if ( !IsValidRegister( r ) )
 		return;
 	const CZeltoValueFullType &type = m_pChunk->m_Registers[ r ].m_Type;
 	ZeltoCopyTypedValueToVariant( type, RegisterAddress( r ), type, &value );
-}
-
-const void *CZeltoRegisterFile::GetRegisterAddress( int r ) const
-{
-	return IsValidRegister( r ) ? RegisterAddress( r ) : nullptr;
-}
-
-void *CZeltoRegisterFile::GetRegisterAddressForWrite( int r )
-{
-	if ( !IsValidRegister( r ) )
-		return nullptr;
-	m_DetachedRegisters.Clear( r );
-	return RegisterAddress( r );
 }
 
 void CZeltoRegisterFile::WriteRegisterFromValue( int r, const void *pData )

@@ -36,14 +36,20 @@ public:
 	void SetPosition( int32_t c, int32_t i, const CZelto_Chunk *pChunk );
 
 	void ReadRegisterToValue( int r, CZeltoVariant &value ) const;
-	const void *GetRegisterAddress( int r ) const;
-	void *GetRegisterAddressForWrite( int r );
+	const void *GetRegisterAddress( int r ) const { return IsValidRegister( r ) ? RegisterAddress( r ) : nullptr; }
+	void *GetRegisterAddressForWrite( int r )
+	{
+		if ( !IsValidRegister( r ) )
+			return nullptr;
+		m_DetachedRegisters.Clear( r );
+		return RegisterAddress( r );
+	}
 	void WriteRegisterFromValue( int r, const void *pData );
 
 	bool IsValidRegister( int r ) const { return m_pChunk && r >= 0 && r < m_pChunk->m_Registers.Count(); }
 	int GetRegisterCount() const { return m_pChunk ? m_pChunk->m_Registers.Count() : 0; }
 	// The register's full type (the invalid type for an invalid index).
-	const CZeltoValueFullType &GetRegisterType( int r ) const;
+	const CZeltoValueFullType &GetRegisterType( int r ) const { return IsValidRegister( r ) ? m_pChunk->m_Registers[ r ].m_Type : s_NoRegisterType; }
 	bool IsRegisterDetached( int r ) const { return IsValidRegister( r ) && m_DetachedRegisters.IsBitSet( r ); }
 	// DETACH_REGISTER: the register's value is dead from now on.
 	void MarkRegisterDetached( int r );
@@ -70,6 +76,8 @@ private:
 	}
 	void DestroyRegisterValues();
 	void ReserveBytes( int32_t nSize, uint64_t nAlignment );
+
+	static const CZeltoValueFullType s_NoRegisterType;
 
 	int32_t m_nChunkIndex = -1;
 	int32_t m_nInstructionIndex = 0;
