@@ -295,13 +295,6 @@ protected:
 	}
 	void TearDown() override { m_pActions.reset(); }
 
-	static CZeltoVariant IntValue( int32_t n )
-	{
-		CZeltoVariant value;
-		value.SetInt( n );
-		return value;
-	}
-
 	// Runs a parent that fires the call info at node 1; answers the number of cursors the fire created.
 	int Fire( int32_t nCallInfo, CursorPtr &pParent )
 	{

@@ -10,27 +10,6 @@ namespace
 using namespace flow_testing;
 using graphkit::GraphBuilder;
 
-CZeltoVariant IntValue( int32_t n )
-{
-	CZeltoVariant value;
-	value.SetInt( n );
-	return value;
-}
-
-CZeltoVariant FloatValue( float fl )
-{
-	CZeltoVariant value;
-	value.SetFloat( fl );
-	return value;
-}
-
-CZeltoVariant TextValue( const char *pszText )
-{
-	CZeltoVariant value;
-	value.SetString( pszText );
-	return value;
-}
-
 // A value of type ZVAL_VARIANT holding the given one.
 CZeltoVariant Wrapped( const CZeltoVariant &inner )
 {

@@ -13,17 +13,17 @@
 //    on the stack; the launching cursor keeps only a handle to it.
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/register_transfer.h"
 
 namespace
 {
 
-bool HasEntries( const Orvane3 &table )
-{
-	return table.GetBasicType() == OV3_BASIC_TABLE && table.GetMemberCount() > 0;
-}
+// The name a method's result goes back to its caller under.
+constexpr COV3MemberName kRetvalName = COV3MemberName::FromText( "retval" );
 
 } // namespace
 
@@ -34,21 +34,34 @@ void CZeltoExecCursor::CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex )
 		Return();
 		return;
 	}
-	const CZeltoGraphDef *pDef = GetGraphDef();
-	if ( nCallInfoIndex != -1 )
+	if ( nCallInfoIndex == -1 )
 	{
-		m_CallerFrames.AddToTail( CZeltoRegisterFile::CreateCopy( m_ActiveFrame ) );
-		const CZelto_CallInfo *pCallInfo =
-			pDef && nCallInfoIndex >= 0 && nCallInfoIndex < pDef->m_CallInfos.Count() ? pDef->m_CallInfos[ nCallInfoIndex ] : nullptr;
-		if ( pCallInfo && HasEntries( pCallInfo->m_RegisterMap.m_Inparams ) )
-		{
-			CopyCallArgumentsToCallee( *pCallInfo );
-			if ( !IsRunnable() )
-				return;
-		}
+		// A jump or a leap: only the position moves.
+		NoteControlMoved();
+		m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
+		ClearFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
+		return;
+	}
+
+	// The caller's frame is kept as it is now; the arguments are read from that copy, since entering another chunk
+	// resets the active frame's registers.
+	CZeltoRegisterFile *pCaller = CZeltoRegisterFile::CreateCopy( m_ActiveFrame );
+	m_CallerFrames.AddToTail( pCaller );
+	const CZeltoGraphDef *pDef = GetGraphDef();
+	const CZelto_CallInfo *pCallInfo =
+		pDef && nCallInfoIndex >= 0 && nCallInfoIndex < pDef->m_CallInfos.Count() ? pDef->m_CallInfos[ nCallInfoIndex ] : nullptr;
+	ZeltoArgumentFrameStorage_t inputStorage;
+	CZeltoArgumentFrame inputs( inputStorage );
+	const CZeltoCell_Inflow_Method *pMethod = nullptr;
+	if ( pCallInfo )
+	{
+		ZeltoCopyRegistersToArguments( pCallInfo->m_RegisterMap.m_Inparams, nullptr, *pCaller, inputs );
+		pMethod = pDef->FindMethodCellByNodeID( pCallInfo->m_CallMethodID );
 	}
 	NoteControlMoved();
 	m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
+	if ( pMethod )
+		ZeltoCopyArgumentsToRegisters( this, pMethod->m_RegisterMap.m_Outparams, inputs );
 	ClearFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
 }
 
@@ -69,18 +82,17 @@ void CZeltoExecCursor::Return()
 		Complete( ZeltoCursorExecResult_t::Succeeded );
 		return;
 	}
-	if ( !m_ActiveFrame.GetReturnValue().IsEmpty() && HasEntries( pCallInfo->m_RegisterMap.m_Outparams ) &&
-		 pDef->FindMethodCellByNodeID( pCallInfo->m_CallMethodID ) )
-	{
-		CopyCallResultsToCaller( *pCallInfo );
-		if ( !IsRunnable() )
-			return;
-	}
+	// Only a method hands a value back, and only when it returned one.
+	ZeltoArgumentFrameStorage_t outputStorage;
+	CZeltoArgumentFrame outputs( outputStorage );
+	if ( !m_ActiveFrame.GetReturnValue().IsEmpty() && pDef->FindMethodCellByNodeID( pCallInfo->m_CallMethodID ) )
+		outputs.SetArgument( kRetvalName, 0, m_ActiveFrame.GetReturnValue(), CZeltoValueFullType() );
 
 	NoteControlMoved();
 	m_ActiveFrame.SetPosition( nCallerChunk, nCallerInstruction, pCaller->GetChunk() );
 	m_ActiveFrame.CopyRegisterValuesFrom( *pCaller );
 	m_ActiveFrame.ResetReturnValue();
+	ZeltoCopyArgumentsToRegisters( this, pCallInfo->m_RegisterMap.m_Outparams, outputs );
 	delete pCaller;
 	m_CallerFrames.Remove( m_CallerFrames.Count() - 1 );
 	RemoveTagOutOfScope( m_CallerFrames.Count() );
@@ -99,7 +111,7 @@ void CZeltoExecCursor::JumpToOutflow( const CZelto_OutflowConnection &outflow, C
 	}
 	CallChunk( outflow.m_nDestChunk, outflow.m_nInstruction, -1 );
 	if ( pPayload && !outflow.m_OutflowRegisterMap.m_Outparams.IsNull() )
-		CopyPayloadToRegisters( outflow, *pPayload );
+		ZeltoCopyArgumentsToRegisters( this, outflow.m_OutflowRegisterMap.m_Outparams, *pPayload );
 }
 
 void CZeltoExecCursor::LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int32_t i )
@@ -111,17 +123,19 @@ void CZeltoExecCursor::LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int3
 	const CZeltoCell_Inflow_Method *pMethod = pDef->FindMethodCellByNodeID( callInfo.m_CallMethodID );
 	if ( !pMethod )
 		return;
-	if ( HasEntries( callInfo.m_RegisterMap.m_Inparams ) )
-	{
-		FailUnsupported( "LaunchAsyncChild with arguments" );
-		return;
-	}
+	// Read before the child exists; the child takes them into its registers when its run starts.
+	ZeltoArgumentFrameStorage_t argumentStorage;
+	CZeltoArgumentFrame arguments( argumentStorage );
+	ZeltoCopyRegistersToArguments( callInfo.m_RegisterMap.m_Inparams, nullptr, m_ActiveFrame, arguments );
 
 	CZeltoExecCursor *pChild = m_pGraphInstance->CreateCursor( this );
 	if ( !pChild )
 		return;
 	InheritTags( *pChild, *this );
-	pChild->Run( c, i, nullptr );
+	ZeltoCursorRunArgs_t args;
+	args.m_pArguments = &arguments;
+	args.m_pRegisterMap = &pMethod->m_RegisterMap;
+	pChild->Run( c, i, &args );
 	if ( !pChild->IsYielded() && !pChild->HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
 		pChild->RetireAndDelete();
 }
@@ -144,14 +158,14 @@ ZeltoCursorHandle_t CZeltoExecCursor::LaunchChildFromOutflow( const CZelto_Outfl
 	pChild->m_ActiveFrame.SetPosition( m_ActiveFrame.GetChunkIndex(), m_ActiveFrame.GetInstructionIndex(), m_ActiveFrame.GetChunk() );
 	pChild->m_ActiveFrame.CopyRegisterValuesFrom( m_ActiveFrame );
 	InheritTags( *pChild, *this );
-	if ( pPayload && !outflow.m_OutflowRegisterMap.m_Outparams.IsNull() )
+	// The payload goes into the destination's registers once the child's run has bound them.
+	ZeltoCursorRunArgs_t args;
+	if ( !outflow.m_OutflowRegisterMap.m_Outparams.IsNull() )
 	{
-		pChild->FailUnsupported( "LaunchChildFromOutflow with a payload" );
-		if ( !pChild->HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
-			pChild->RetireAndDelete();
-		return ZELTO_NULL_CURSOR_HANDLE;
+		args.m_pArguments = pPayload;
+		args.m_pRegisterMap = &outflow.m_OutflowRegisterMap;
 	}
-	pChild->Run( outflow.m_nDestChunk, outflow.m_nInstruction, nullptr );
+	pChild->Run( outflow.m_nDestChunk, outflow.m_nInstruction, &args );
 
 	if ( pChild->IsYielded() )
 	{
@@ -163,21 +177,4 @@ ZeltoCursorHandle_t CZeltoExecCursor::LaunchChildFromOutflow( const CZelto_Outfl
 	if ( !pChild->HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
 		pChild->RetireAndDelete();
 	return ZELTO_NULL_CURSOR_HANDLE;
-}
-
-// Values pass between frames through argument frames, which the invoke path brings; until then a transfer that
-// carries values stops the cursor with a report instead of dropping them.
-void CZeltoExecCursor::CopyCallArgumentsToCallee( const CZelto_CallInfo & )
-{
-	FailUnsupported( "CallChunk with arguments" );
-}
-
-void CZeltoExecCursor::CopyCallResultsToCaller( const CZelto_CallInfo & )
-{
-	FailUnsupported( "Return with results" );
-}
-
-void CZeltoExecCursor::CopyPayloadToRegisters( const CZelto_OutflowConnection &, CZeltoArgumentFrame & )
-{
-	FailUnsupported( "JumpToOutflow with a payload" );
 }

@@ -15,6 +15,7 @@
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/interpreter.h"
+#include "zelto_system/runtime/register_transfer.h"
 #include "zelto_system/runtime/runtime_services.h"
 
 namespace
@@ -205,7 +206,7 @@ bool CZeltoExecCursor::EvaluateBreakpointCondition( CZeltoExecCursor *, const ch
 	return false;
 }
 
-void CZeltoExecCursor::CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t & )
+void CZeltoExecCursor::CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args )
 {
-	FailUnsupported( "Run with arguments" );
+	ZeltoCopyArgumentsToRegisters( this, args.m_pRegisterMap->m_Outparams, *args.m_pArguments );
 }

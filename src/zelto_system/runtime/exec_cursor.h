@@ -223,11 +223,6 @@ private:
 	void HandleBreakAnswer( int32_t nAnswer );
 	// The writes of a run's arguments into the registers its register map names.
 	void CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args );
-	// A synchronous call's arguments into the callee's registers, and its results back into the caller's.
-	void CopyCallArgumentsToCallee( const CZelto_CallInfo &callInfo );
-	void CopyCallResultsToCaller( const CZelto_CallInfo &callInfo );
-	// An outflow's payload into the registers its register map names.
-	void CopyPayloadToRegisters( const CZelto_OutflowConnection &outflow, CZeltoArgumentFrame &payload );
 	// A logpoint or breakpoint on the node the instruction enters: true when the run loop should break.
 	bool ConsultBreakpoint( int32_t nFlowNodeID );
 	// Takes tag i out of the list and tells the observers.
