@@ -8,7 +8,9 @@
 //    frame's other state, and a stale value would later pass as the caller's own result);
 //  - a return ends at most one scoped tag: the last one added deeper than the call level it returns to;
 //  - an outflow leads somewhere only when neither its chunk nor its instruction is negative; any other outflow
-//    returns (a jump) or launches nothing;
+//    returns (a jump) or launches nothing, and its payload reaches no register (it was meant for a destination);
+//  - values cross between frames in argument frames over storage on the stack: a jump builds none, a call that
+//    passes nothing allocates nothing beyond the caller's frame copy;
 //  - a launched child is deleted as soon as its first run ends, unless it yielded or a run loop of its own is still
 //    on the stack; the launching cursor keeps only a handle to it.
 #include "zelto_system/graphdef/entry_cells.h"
