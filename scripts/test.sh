@@ -4,7 +4,9 @@
 #                 optimiser alone finds fail here too;
 #   build/asan:   a debug build (assertions on) with AddressSanitizer and UndefinedBehaviorSanitizer, stopping at
 #                 the first report;
-# then builds the fuzz targets with clang and replays their corpora.
+# then builds the fuzz targets with clang and replays their corpora. ctest runs every test in a process of its own;
+# the test programs of build/werror also run once each as one process, as a developer runs them, so that a test
+# leaving state behind for the tests after it fails here too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -18,8 +20,24 @@ configure_and_test() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
 }
 
+# Runs each test program of the build whole, from where ctest runs them; a failing one's output is shown.
+run_whole_programs() {
+  local dir=$1 failed=0 program name
+  for program in "$PWD/$dir"/bin/*_tests; do
+    name=$(basename "$program")
+    if ! (cd "$dir/tests" && "$program" --gtest_color=no) >"$dir/$name.whole.log" 2>&1; then
+      echo "$name failed when run as one process:"
+      cat "$dir/$name.whole.log"
+      failed=1
+    fi
+  done
+  return $failed
+}
+
 echo "== warnings-as-errors build (optimised)"
 configure_and_test build/werror -DCMAKE_BUILD_TYPE=Release -DZELTO_WERROR=ON
+echo "== each test program of build/werror as one process"
+run_whole_programs build/werror
 
 echo "== sanitizer build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}

@@ -2,8 +2,8 @@
 // lookup of domains through the registry, and the schema enums and choice providers it lists for editors.
 #include <string>
 
-#include "engine/schema_service.h"
 #include "foundation/interface_registry.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/bindings/domain_descriptor.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
@@ -107,6 +107,9 @@ TEST_F( BindingMapFixture, LegacyNamesOfSignaturesMapToTheCurrentName )
 
 TEST_F( BindingMapFixture, MapsAreBuiltOnce )
 {
+	// The late node would stay on the registration list for the other tests' loaders.
+	if ( !testkit::InFreshProcess() )
+		return;
 	m_Loader.BuildMaps();
 	ZeltoRegisterFunctionBindings( &s_LateNode );
 	m_Loader.BuildMaps();
@@ -298,14 +301,16 @@ TEST( DomainScopeLoader, EnumValuesAreCheckedAndListedThroughTheModulesSchemaSco
 
 	// Without a schema service no enum exists.
 	CBufferStringN<128> error;
-	EXPECT_FALSE( loader.ValidateEnumValue( keysSource, "WRLD", error ) );
-	EXPECT_STREQ( error.Get(), "Could not find enumeration 'ZeltoVariableKeysSource_t'" );
 	CUtlLeanVector<CUtlString> names;
-	loader.ListEnumValueNames( keysSource, names );
-	EXPECT_EQ( names.Count(), 0 );
+	{
+		testkit::NoModuleSchema noSchema;
+		EXPECT_FALSE( loader.ValidateEnumValue( keysSource, "WRLD", error ) );
+		EXPECT_STREQ( error.Get(), "Could not find enumeration 'ZeltoVariableKeysSource_t'" );
+		loader.ListEnumValueNames( keysSource, names );
+		EXPECT_EQ( names.Count(), 0 );
+	}
 
-	CSchemaService service;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &service ), 1 );
+	testkit::ModuleSchema();
 	struct Case
 	{
 		const CZeltoValueFullType *m_pType;

@@ -42,6 +42,9 @@ TEST( FunctionBinding, FriendlyNames )
 
 TEST( FunctionBinding, RegistrationListIsNewestFirstAndLinksANodeOnce )
 {
+	// Nodes stay on the registration list for good (these two would be left dangling there).
+	if ( !testkit::InFreshProcess() )
+		return;
 	ZeltoFunctionBindingRegistration_t *pBefore = ZeltoGetFunctionBindingRegistrations();
 	ZeltoFunctionBindingRegistration_t first{}, second{};
 	first.m_pszClassName = "First";

@@ -41,15 +41,14 @@ TEST( ExecLog, WithoutARunningCursorReportsGoToTheChannel )
 
 TEST( ExecLog, EachRecordOnlyWhenTheChannelTakesItsSeverity )
 {
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_ERROR );
+	testkit::ChannelSeverity severity( ZeltoLogChannel(), LS_ERROR );
 	testkit::LogCapture log;
 	ZeltoReportExecWarning( "dropped" );
 	EXPECT_EQ( log.ChannelText( "Zelto" ), "\n" );
 	log.Clear();
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_FATAL );
+	severity.Set( LS_FATAL );
 	ZeltoReportExecError( "dropped too" );
 	EXPECT_TRUE( log.Records().empty() );
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_WARNING ); // as registered, for the tests after this one
 }
 
 // A log that only stands for a running cursor on the context stack.

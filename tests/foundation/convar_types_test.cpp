@@ -30,6 +30,9 @@ template <typename T> std::string ToText( int16_t nType, const T &value )
 
 TEST( ConVarTypes, TableNamesSizesAndPlaceholdersAreFilledByTheFirstLookup )
 {
+	// The table is filled once, and for good: only a process of its own shows it before.
+	if ( !testkit::InFreshProcess() )
+		return;
 	EXPECT_STREQ( g_ConVarTypeTraits[ CONVAR_TYPE_BOOL ].m_pszTypeName, "" );
 	EXPECT_EQ( g_ConVarTypeTraits[ CONVAR_TYPE_BOOL ].m_pPlaceholder, nullptr );
 

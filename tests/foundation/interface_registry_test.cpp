@@ -19,7 +19,18 @@ InterfaceFactoryNode_t g_AlphaNode = { &AlphaFactory, "ITestAlpha_001", nullptr 
 InterfaceFactoryNode_t g_BetaNode = { &BetaFactory, "ITestBeta_001", nullptr };
 InterfaceFactoryNode_t g_BetaNewerNode = { &BetaNewerFactory, "ITestBeta_001", nullptr };
 
-TEST( InterfaceRegistry, CreateInterfaceMatchesNamesExactly )
+// Each test starts from an empty factory list; the list is put back as it was afterwards.
+class InterfaceRegistry : public ::testing::Test
+{
+protected:
+	InterfaceRegistry() { g_pInterfaceFactoryList = nullptr; }
+	~InterfaceRegistry() override { g_pInterfaceFactoryList = m_pSaved; }
+
+private:
+	InterfaceFactoryNode_t *m_pSaved = g_pInterfaceFactoryList;
+};
+
+TEST_F( InterfaceRegistry, CreateInterfaceMatchesNamesExactly )
 {
 	int nCode = -1;
 	EXPECT_EQ( CreateInterface( "ITestAlpha_001", &nCode ), nullptr ) << "nothing is registered yet";
@@ -50,7 +61,7 @@ TEST( InterfaceRegistry, CreateInterfaceMatchesNamesExactly )
 	}
 }
 
-TEST( InterfaceRegistry, NewestNodeWinsAndANodeIsNeverLinkedTwice )
+TEST_F( InterfaceRegistry, NewestNodeWinsAndANodeIsNeverLinkedTwice )
 {
 	InterfaceFactory_Register( &g_AlphaNode );
 	InterfaceFactory_Register( &g_BetaNode );

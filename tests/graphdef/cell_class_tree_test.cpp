@@ -8,6 +8,7 @@
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graph_interface_entry.h"
 #include "zelto_system/graphdef/unknown_cell.h"
+#include "zelto_system/values/schema_registration.h"
 
 using namespace celltest;
 

@@ -2,6 +2,7 @@
 // whose class is missing (with its log line, and without it under minimal definition loading), and the tables that
 // yield no cell.
 #include "cells_testing.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/entry_cells.h"
@@ -99,6 +100,9 @@ TEST_F( CellsTest, UnknownCellWithoutNodeIDTakesTheBaseDefaultAndKeepsTheTableAs
 
 TEST_F( CellsTest, MinimalDefinitionLoadingReplacesMissingClassesSilently )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	g_pZeltoSystem = ZeltoGetSystemObject();
 	g_pZeltoSystem->EnableMinimalDefinitionLoading();
 	Document document;
@@ -114,7 +118,7 @@ TEST_F( CellsTest, MinimalDefinitionLoadingReplacesMissingClassesSilently )
 
 TEST_F( CellsTest, MissingClassLineNeedsTheChannelAtErrorSeverity )
 {
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_FATAL );
+	testkit::ChannelSeverity quiet( ZeltoLogChannel(), LS_FATAL );
 	Document document;
 	FillFutureCell( document );
 	testkit::LogCapture log;
@@ -248,7 +252,7 @@ TEST_F( CellsTest, UnknownCellLoadedOrSavedOntoItsOwnTableKeepsIt )
 // Without the schema data no class resolves, not even the unknown cell.
 TEST( CellsWithoutSchema, NoClassCanBeCreated )
 {
-	ZeltoModuleStaticInit();
+	testkit::NoModuleSchema noSchema;
 	Document document;
 	document.Cell( "CZeltoCell_Inflow_Method" );
 	LoadedCell loaded;

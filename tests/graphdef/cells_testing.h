@@ -12,11 +12,10 @@
 #include "foundation/documents/ov3_member_protocol.h"
 #include "foundation/documents/ov3_transfer.h"
 #include "kovo0/memalloc.h"
+#include "module_schema.h"
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/cell_resolution.h"
 #include "zelto_system/graphdef/graphdef_cells.h"
-#include "zelto_system/module/module_init.h"
-#include "zelto_system/values/schema_registration.h"
 
 #if __has_include( "kovo0/ov3_file.h" )
 #include "kovo0/ov3_file.h"
@@ -36,17 +35,11 @@ inline int64_t LiveBlocks()
 	return stats.m_nLiveBlocks;
 }
 
-// The module started and its schema data installed in a fresh service.
+// The module started and its schema data installed in the process's service.
 class CellsTest : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		ZeltoModuleStaticInit();
-		ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Service ), 1 );
-	}
-
-	CSchemaService m_Service;
+	CSchemaService &m_Service = testkit::ModuleSchema();
 };
 
 // A table under construction: members are added in order.

@@ -10,26 +10,19 @@
 
 #include "engine/schema_service.h"
 #include "graphdef_documents.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/module/module_init.h"
-#include "zelto_system/values/schema_registration.h"
 
 namespace graphdef_testing
 {
 
-// The module started and its schema data installed in a fresh service (cells need their class bindings).
+// The module started and its schema data installed in the process's service (cells need their class bindings).
 class DefinitionTest : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		ZeltoModuleStaticInit();
-		ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Service ), 1 );
-	}
-
-	CSchemaService m_Service;
+	CSchemaService &m_Service = testkit::ModuleSchema();
 };
 
 inline CZeltoValueFullType TypeOf( const char *pText )

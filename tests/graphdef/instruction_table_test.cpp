@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "engine/schema_service.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/instruction_table.h"
-#include "zelto_system/module/module_init.h"
 #include "zelto_system/values/schema_registration.h"
 
 namespace
@@ -173,9 +173,7 @@ TEST( InstructionTable, SerializedCodesUseTheirOperandFields )
 
 TEST( InstructionTable, TheEnumerationIsPublishedWithEveryCodeInValueOrder )
 {
-	ZeltoModuleStaticInit();
-	CSchemaService service;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &service ), 1 );
+	CSchemaService &service = testkit::ModuleSchema();
 	const SchemaEnumInfo_t *pEnum = ZeltoGetSchemaTypeScope()->FindEnumInfo( "ZeltoInstructionCode_t" );
 	ASSERT_NE( pEnum, nullptr );
 	EXPECT_EQ( service.GetRegistrationScope( pEnum ), "zelto_runtime_lib" );

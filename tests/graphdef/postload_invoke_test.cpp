@@ -144,6 +144,9 @@ TEST_F( InvokeFixture, UnresolvedBindingsBecomeNopWithALineForEveryInstruction )
 
 TEST_F( InvokeFixture, MinimalDefinitionLoadingTurnsThemIntoNopSilently )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	g_pZeltoSystem = ZeltoGetSystemObject();
 	{
 		testkit::LogCapture announcement;

@@ -21,7 +21,9 @@ TEST( SchemaModule, AHostInstallsTheSchemaBindingsOfTheLoadedModuleOnce )
 	auto pfnManifests = reinterpret_cast<ManifestsFn>( dlsym( pHandle, "GetResourceManifests" ) );
 	ASSERT_TRUE( pfnInstall && pfnCount && pfnManifests );
 
-	CSchemaService service;
+	// The loaded module keeps the service it is handed, and stays loaded after dlclose (it has unique symbols): the
+	// service has to live as long as the process.
+	static CSchemaService service;
 	EXPECT_EQ( pfnInstall( "NoSuchService_001", &service ), 0 );
 	EXPECT_TRUE( service.GetEventLog().empty() );
 	EXPECT_EQ( pfnInstall( SCHEMA_SERVICE_INTERFACE_VERSION, &service ), 1 );

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/schema_service.h"
+#include "module_schema.h"
 #include "testkit.h"
-#include "zelto_system/module/module_init.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/value_type.h"
 
@@ -23,9 +23,7 @@ const SchemaMetadataEntry_t *FindMetadata( const SchemaEnumeratorInfo_t &enumera
 
 TEST( SchemaScopes, ValueTypesArePublishedWithFriendlyNamesAndSuppressedEnumerators )
 {
-	ZeltoModuleStaticInit();
-	CSchemaService service;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &service ), 1 );
+	CSchemaService &service = testkit::ModuleSchema();
 	const SchemaEnumInfo_t *pEnum = ZeltoGetSchemaTypeScope()->FindEnumInfo( "ZeltoValueType_t" );
 	ASSERT_NE( pEnum, nullptr );
 	EXPECT_EQ( service.GetRegistrationScope( pEnum ), "zelto_runtime_lib" );

@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "engine/resource_service.h"
-#include "engine/schema_service.h"
 #include "kovo0/resourcefile.h"
 #include "kovo0/utlbuffer.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/module/module_init.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/system/zelto_system.h"
-#include "zelto_system/values/schema_registration.h"
 
 namespace
 {
@@ -70,8 +69,7 @@ const ExampleCase kExamples[] = {
 			{ Code::MUL_FLOAT, Code::RETURN_VALUE } } },
 };
 
-// The module initialised with the resource service over a temporary root, its schema data installed and minimal
-// definition loading on.
+// The module initialised with the resource service over a temporary root and its schema data installed.
 class ExampleGraphs : public ::testing::Test
 {
 protected:
@@ -83,10 +81,9 @@ protected:
 		g_pResourceHandleUtils = &m_Handles;
 		g_pResourceService = &m_Service;
 		EXPECT_TRUE( m_Service.SetResourceRoot( m_Root.Path().c_str() ) );
-		EXPECT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Schema ), 1 );
+		testkit::ModuleSchema();
 		testkit::LogCapture quiet;
 		m_pSystem->Init();
-		m_pSystem->EnableMinimalDefinitionLoading();
 	}
 	~ExampleGraphs() override
 	{
@@ -111,13 +108,19 @@ protected:
 	testkit::TempDirectory m_Root;
 	CResourceHandleUtils m_Handles;
 	CResourceService m_Service{ m_Handles };
-	CSchemaService m_Schema;
 };
 
 } // namespace
 
 TEST_F( ExampleGraphs, EachLoadsSpecialisedAndDumpsItsText )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
+	{
+		testkit::LogCapture quiet;
+		m_pSystem->EnableMinimalDefinitionLoading();
+	}
 	for ( const ExampleCase &example : kExamples )
 	{
 		SCOPED_TRACE( example.m_pszName );

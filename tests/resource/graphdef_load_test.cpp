@@ -426,7 +426,7 @@ TEST_F( GraphDefLoad, RepeatedLoadsLeaveNothingBehind )
 	const Doc fails = Definition( { { "m_Chunks", Array( { Chunk( { Instruction( "NOP" ) }, { Register( 1, "ZVAL_STRING" ) } ) } ) },
 		{ "m_Constants", Array( { Table( { { "m_Type", Text( "ZVAL_STRING" ) }, { "m_Value", Text( "kept until the end" ) } } ) } ) } } );
 	// The failure line goes out only while the channel takes errors.
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_FATAL );
+	testkit::ChannelSeverity quiet( ZeltoLogChannel(), LS_FATAL );
 	testkit::LogCapture log;
 	// Warm up the one-time class lookups and defaults.
 	ASSERT_NE( Load( loads ), nullptr );

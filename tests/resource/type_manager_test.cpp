@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/resource_service.h"
-#include "engine/schema_service.h"
 #include "foundation/documents/ov3_node.h"
 #include "kovo0/resourcefile.h"
 #include "kovo0/strtools.h"
 #include "kovo0/utlbuffer.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -20,7 +20,6 @@
 #include "zelto_system/resource/type_manager.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/system/zelto_system.h"
-#include "zelto_system/values/schema_registration.h"
 
 namespace
 {
@@ -227,7 +226,7 @@ protected:
 TEST_F( TypeManagerTest, ADefinitionLoadsThroughItsDomainLoaderWithTheResourcesRecord )
 {
 	m_Root.Write( "graphs/add.vzelto", GraphResource( "TestDomain", ", m_Reference = resource \"Graphs\\\\Blackboard.VZELTO\"" ) );
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_MESSAGE );
+	testkit::ChannelSeverity trace( ZeltoLogChannel(), LS_MESSAGE );
 	testkit::LogCapture log;
 	ResourceBinding_t *pBinding = m_Service.LoadResource( "Graphs/Add.vzelto" );
 	ASSERT_NE( pBinding, nullptr ) << log.AllText();
@@ -281,7 +280,7 @@ TEST_F( TypeManagerTest, UnloadingFreesTheDefinitionAndItsRecord )
 	void *pDef = pBinding->m_pData;
 	ASSERT_NE( m_pSystem->FindResourceRecord( NameHash( "graphs/a.vzelto" ) ), nullptr );
 
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_MESSAGE );
+	testkit::ChannelSeverity trace( ZeltoLogChannel(), LS_MESSAGE );
 	testkit::LogCapture log;
 	EXPECT_TRUE( m_Service.UnloadResource( "graphs/a.vzelto" ) );
 	EXPECT_EQ( m_pSystem->FindResourceRecord( NameHash( "graphs/a.vzelto" ) ), nullptr );
@@ -458,6 +457,9 @@ TEST_F( TypeManagerTest, BlockPositionsAreRelativeToTheirFieldsAndTheFirstDataBl
 
 TEST_F( TypeManagerTest, MinimalDefinitionLoadingFallsBackToTheFirstRegisteredLoader )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	m_Root.Write( "graphs/elsewhere.vzelto", GraphResource( "ServerDomain" ) );
 	{
 		testkit::LogCapture log;
@@ -641,7 +643,7 @@ TEST_F( TypeManagerTest, AFailedReloadFindsTheRecordByNameWhenTheLiveDefinitionH
 	// The failed-reload deallocation keeps the live definition and leaves the begun reload as it is; an object
 	// offered besides the live one is freed.
 	CTestDeallocationRequest failed( pBinding, true );
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_MESSAGE );
+	testkit::ChannelSeverity trace( ZeltoLogChannel(), LS_MESSAGE );
 	testkit::LogCapture log;
 	Manager().DeallocateResource( pLive, &failed );
 	EXPECT_EQ( log.ChannelText( "Zelto" ),
@@ -665,8 +667,10 @@ TEST_F( TypeManagerTest, AFailedReloadFindsTheRecordByNameWhenTheLiveDefinitionH
 // loading fallback) to a laid-out definition that holds its resource, its record and the blackboard it refers to.
 TEST_F( TypeManagerTest, AGraphResourceLoadsIntoADefinitionThroughTheModulesLoader )
 {
-	CSchemaService schema;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &schema ), 1 );
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
+	testkit::ModuleSchema();
 	{
 		testkit::LogCapture quiet;
 		m_pSystem->EnableMinimalDefinitionLoading();
@@ -710,8 +714,10 @@ TEST_F( TypeManagerTest, AGraphResourceLoadsIntoADefinitionThroughTheModulesLoad
 // type manager was handed still hears of the failure exactly once, through the service and directly.
 TEST_F( TypeManagerTest, ADefinitionThatFailsToLoadInTheModulesLoaderIsReportedOnce )
 {
-	CSchemaService schema;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &schema ), 1 );
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
+	testkit::ModuleSchema();
 	{
 		testkit::LogCapture quiet;
 		m_pSystem->EnableMinimalDefinitionLoading();
@@ -781,8 +787,7 @@ private:
 // functions; one of the head's domain calls the head's.
 TEST_F( TypeManagerTest, InvokesResolveAgainstTheBindingsOfTheDefinitionsOwnLoader )
 {
-	CSchemaService schema;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &schema ), 1 );
+	testkit::ModuleSchema();
 	CScopeBindingLoader panels( ZELTO_DOMAIN_SCOPE_CLIENT, "PanelDomain", &InvokeOfPanels );
 	CScopeBindingLoader entities( ZELTO_DOMAIN_SCOPE_SERVER, "EntityDomain", &InvokeOfEntities );
 	panels.LinkRegistration();

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "engine/schema_service.h"
+#include "module_schema.h"
 #include "testkit.h"
-#include "zelto_system/module/module_init.h"
 #include "zelto_system/values/schema_registration.h"
 
 namespace
@@ -21,9 +21,7 @@ const char *MetadataText( const SchemaEnumeratorInfo_t &enumerator, const char *
 
 TEST( CursorCancelPrioritySchema, IsPublishedInTheRuntimeScopeWithItsEditorTexts )
 {
-	ZeltoModuleStaticInit();
-	CSchemaService service;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &service ), 1 );
+	CSchemaService &service = testkit::ModuleSchema();
 	const SchemaEnumInfo_t *pEnum = ZeltoGetSchemaTypeScope()->FindEnumInfo( "ZeltoCursorCancelPriority_t" );
 	ASSERT_NE( pEnum, nullptr );
 	EXPECT_EQ( service.GetRegistrationScope( pEnum ), "zelto_runtime_lib" );

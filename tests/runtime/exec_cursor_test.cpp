@@ -62,11 +62,13 @@ TEST_F( ExecCursor, TheHostInterfaceSetTakesTheInstancesAnswersOverTheCursors )
 TEST_F( ExecCursor, CreationAndDestructionAreTracedAtSeverityOne )
 {
 	TestInstance &instance = Instantiate( ReturnVoid() );
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_MESSAGE );
 	testkit::LogCapture log;
-	CZeltoExecCursor *pCursor = instance.CreateCursor( nullptr );
-	delete pCursor;
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_WARNING );
+	CZeltoExecCursor *pCursor;
+	{
+		testkit::ChannelSeverity trace( ZeltoLogChannel(), LS_MESSAGE );
+		pCursor = instance.CreateCursor( nullptr );
+		delete pCursor;
+	}
 	char szExpected[ 256 ];
 	snprintf( szExpected, sizeof( szExpected ),
 		"Cursor[ ptr:%p | id:1 | graph:%p ]: CZeltoExecCursor()\nCursor[ ptr:%p | id:1 | graph:%p ]: ~CZeltoExecCursor()\n",

@@ -2,16 +2,15 @@
 #include "graph_builder.h"
 
 #include "engine/resource_service.h"
-#include "engine/schema_service.h"
 #include "kovo0/ov3_file.h"
 #include "kovo0/resourcefile.h"
 #include "kovo0/utlbuffer.h"
+#include "module_schema.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/module/module_init.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
-#include "zelto_system/values/schema_registration.h"
 
 namespace graphkit
 {
@@ -188,18 +187,6 @@ struct GraphKit::Services
 	CResourceService m_Resources{ m_Handles };
 };
 
-namespace
-{
-
-// The module installs its schema data once per process, into the first service it is given: that service stays.
-CSchemaService &ProcessSchemaService()
-{
-	static CSchemaService s_Service;
-	return s_Service;
-}
-
-} // namespace
-
 GraphKit::GraphKit() : m_pServices( std::make_unique<Services>() )
 {
 	ZeltoModuleStaticInit();
@@ -208,7 +195,7 @@ GraphKit::GraphKit() : m_pServices( std::make_unique<Services>() )
 	g_pResourceHandleUtils = &m_pServices->m_Handles;
 	g_pResourceService = &m_pServices->m_Resources;
 	EXPECT_TRUE( m_pServices->m_Resources.SetResourceRoot( m_pServices->m_Root.Path().c_str() ) );
-	EXPECT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &ProcessSchemaService() ), 1 );
+	testkit::ModuleSchema();
 	testkit::LogCapture quiet;
 	m_pSystem->Init();
 	m_pSystem->EnableMinimalDefinitionLoading();

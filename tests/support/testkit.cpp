@@ -63,6 +63,20 @@ int LogCapture::AssertionCount() const
 	return n;
 }
 
+ChannelSeverity::ChannelSeverity( LoggingChannelID_t channel, LoggingSeverity_t nSeverity ) : m_Channel( channel )
+{
+	// The logging system tells only whether a severity passes: the minimum is the lowest one that does.
+	int nMinimum = LS_DETAILED;
+	while ( nMinimum <= LS_FATAL && !LoggingSystem_IsChannelEnabled( channel, LoggingSeverity_t( nMinimum ) ) )
+		++nMinimum;
+	m_nPrevious = LoggingSeverity_t( nMinimum );
+	Set( nSeverity );
+}
+
+ChannelSeverity::~ChannelSeverity() { LoggingSystem_SetChannelMinimumSeverity( m_Channel, m_nPrevious ); }
+
+void ChannelSeverity::Set( LoggingSeverity_t nSeverity ) { LoggingSystem_SetChannelMinimumSeverity( m_Channel, nSeverity ); }
+
 namespace
 {
 [[noreturn]] void ThrowFatal( const char *pMessage ) { throw FatalError( pMessage ? pMessage : "" ); }
@@ -210,6 +224,40 @@ CommandRun RunHost( const std::string &args, const std::string &workingDirectory
 {
 	const std::string cd = workingDirectory.empty() ? "" : "cd '" + workingDirectory + "' && ";
 	return RunCommand( cd + "'" ZELTO_BIN_DIR "/zelto' " + args );
+}
+
+namespace
+{
+// Names the test a process was started for by InFreshProcess.
+constexpr const char *kFreshProcessVariable = "ZELTO_TEST_FRESH_PROCESS";
+} // namespace
+
+bool InFreshProcess()
+{
+	const testing::TestInfo *pTest = testing::UnitTest::GetInstance()->current_test_info();
+	if ( !pTest )
+	{
+		ADD_FAILURE() << "InFreshProcess is for the body of a test";
+		return false;
+	}
+	const std::string name = std::string( pTest->test_suite_name() ) + "." + pTest->name();
+	const char *pszStartedFor = getenv( kFreshProcessVariable );
+	if ( pszStartedFor && name == pszStartedFor )
+		return true;
+
+	std::error_code ec;
+	const std::string program = std::filesystem::read_symlink( "/proc/self/exe", ec ).string();
+	if ( ec )
+	{
+		ADD_FAILURE() << "cannot find the test program: " << ec.message();
+		return false;
+	}
+	const CommandRun run = RunCommand( std::string( kFreshProcessVariable ) + "='" + name + "' '" + program + "' '--gtest_filter=" + name +
+		"' --gtest_repeat=1 --gtest_shuffle=0 --gtest_color=no" );
+	// Exactly this test ran, and passed.
+	if ( run.m_nExitCode != 0 || run.m_Stdout.find( "[  PASSED  ] 1 test." ) == std::string::npos )
+		ADD_FAILURE() << name << " failed in a process of its own (exit code " << run.m_nExitCode << "):\n" << run.m_Stdout << run.m_Stderr;
+	return false;
 }
 
 } // namespace testkit

@@ -58,6 +58,23 @@ private:
 	std::vector<CapturedRecord> m_Records;
 };
 
+// Sets the minimum severity of a log channel while it lives (Set changes it again), and puts back the one the channel
+// had before: a channel lowered or raised by one test would change what every later test of the process sees.
+class ChannelSeverity
+{
+public:
+	ChannelSeverity( LoggingChannelID_t channel, LoggingSeverity_t nSeverity );
+	~ChannelSeverity();
+	ChannelSeverity( const ChannelSeverity & ) = delete;
+	ChannelSeverity &operator=( const ChannelSeverity & ) = delete;
+
+	void Set( LoggingSeverity_t nSeverity );
+
+private:
+	LoggingChannelID_t m_Channel;
+	LoggingSeverity_t m_nPrevious;
+};
+
 // Thrown by Plat_FatalError while a FatalErrorTrap is installed.
 struct FatalError : std::runtime_error
 {
@@ -180,5 +197,13 @@ struct CommandRun
 CommandRun RunCommand( const std::string &commandLine );
 // Runs the host program of this build with the arguments (shell words), in the folder given, if any.
 CommandRun RunHost( const std::string &args, const std::string &workingDirectory = "" );
+
+// For a test of what happens once per process and cannot be undone (a table filled by its first lookup, the first
+// connect): true in a process started for the running test alone, where its body then runs; anywhere else the test is
+// run again in such a process, its failures are reported here, and the answer is false (the test then returns).
+//
+//   if ( !testkit::InFreshProcess() )
+//       return;
+bool InFreshProcess();
 
 } // namespace testkit

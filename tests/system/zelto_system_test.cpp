@@ -10,6 +10,7 @@
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
 #include "foundation/convar_registration.h"
+#include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/handles/strong_handle.h"
@@ -95,6 +96,10 @@ struct SystemFixture : ::testing::Test
 		s_pFixture = this;
 		m_Resources.m_pHandles = &m_Handles;
 		m_pSystem = ZeltoGetSystemObject();
+		int32_t nCount;
+		const ZeltoEngineInterface_t *pRows = ZeltoGetEngineInterfaces( &nCount );
+		for ( int32_t i = 0; i < nCount; ++i )
+			m_BoundBefore.push_back( pRows[ i ].m_pfnGet() );
 	}
 	~SystemFixture()
 	{
@@ -102,7 +107,12 @@ struct SystemFixture : ::testing::Test
 		m_pSystem->Shutdown();
 		while ( ZeltoAppSystem_GetConnectDepth() > 0 )
 			m_pSystem->Disconnect();
-		g_pSchemaService = nullptr;
+		// A Disconnect unbinds only what was first bound at the depth it leaves (a Reconnect binds one level deeper,
+		// and bindings are registered once per process): every interface global is put back as it was.
+		int32_t nCount;
+		const ZeltoEngineInterface_t *pRows = ZeltoGetEngineInterfaces( &nCount );
+		for ( int32_t i = 0; i < nCount; ++i )
+			pRows[ i ].m_pfnSet( m_BoundBefore[ size_t( i ) ] );
 		s_pFixture = nullptr;
 	}
 
@@ -129,6 +139,8 @@ struct SystemFixture : ::testing::Test
 	IAppSystem *AppSystem() { return m_pSystem; }
 	IZeltoSystem *Interface() { return m_pSystem; }
 
+	// The tests bind schema services of their own (or none); the module's installation is put back after each.
+	testkit::NoModuleSchema m_NoSchema;
 	CConsoleService m_Console;
 	CSchemaService m_Schema;
 	CResourceHandleUtils m_Handles;
@@ -140,6 +152,7 @@ struct SystemFixture : ::testing::Test
 	bool m_bOfferSystem = true;
 	std::vector<std::string> m_Asked;
 	CZeltoSystem *m_pSystem = nullptr;
+	std::vector<void *> m_BoundBefore; // per row of the module's interface table
 	static SystemFixture *s_pFixture;
 };
 
@@ -172,6 +185,9 @@ TEST_F( SystemFixture, CreateInterfaceYieldsTheGlobalSystemObject )
 
 TEST_F( SystemFixture, AHostStartsAndStopsTheSystemThroughItsFactory )
 {
+	// The variable batch is flushed by the first Init of a process only: later ones find nothing queued.
+	if ( !testkit::InFreshProcess() )
+		return;
 	ASSERT_TRUE( AppSystem()->Connect( &Factory ) );
 	EXPECT_EQ( m_Asked, kAllInterfaces );
 	EXPECT_EQ( g_pConsoleService, &m_Console );
@@ -219,7 +235,7 @@ TEST_F( SystemFixture, AGraphTypeManagerOfSomeoneElseIsLeftInPlace )
 {
 	CForeignTypeManager foreign;
 	m_Resources.m_Managers[ ZeltoResourceTypeCode ] = &foreign;
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_MESSAGE );
+	testkit::ChannelSeverity messages( ZeltoLogChannel(), LS_MESSAGE );
 	AppSystem()->Connect( &Factory );
 	testkit::LogCapture log;
 	EXPECT_TRUE( AppSystem()->Init() );
@@ -271,6 +287,10 @@ TEST_F( SystemFixture, InitRegistersOnceUntilShutdownAndCopesWithoutResourceServ
 
 TEST_F( SystemFixture, LaterConnectsRebindEveryInterfaceAndDisconnectUndoesOneLevel )
 {
+	// Only the module's first connect leaves alone what was handed over before, and interfaces stay registered once
+	// bound: that connect is the first one of a process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	// An interface handed over before the first connect (as InstallSchemaBindings does) is not asked for.
 	g_pSchemaService = &m_Schema;
 	m_bOfferResources = false;
@@ -354,6 +374,9 @@ TEST_F( SystemFixture, FixedAnswersOfTheApplicationSystem )
 
 TEST_F( SystemFixture, MinimalDefinitionLoadingIsSwitchedOnWithAWarning )
 {
+	// Minimal definition loading, once switched on, stays on for the rest of the process.
+	if ( !testkit::InFreshProcess() )
+		return;
 	EXPECT_FALSE( Interface()->IsMinimalDefinitionLoadingEnabled() );
 	testkit::LogCapture log;
 	Interface()->EnableMinimalDefinitionLoading();

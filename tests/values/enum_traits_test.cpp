@@ -82,6 +82,10 @@ TEST( EnumTraits, TheCancelPriorityDescriptionHoldsItsFourEnumerators )
 
 TEST( EnumTraits, EveryUnitRegistersButOneNodeIsLinked )
 {
+	// A schema enum's type registration stays linked until the process ends: the test enum's must not reach the
+	// other tests.
+	if ( !testkit::InFreshProcess() )
+		return;
 	// Linking this program runs the module initialiser (and with it the runtime library's unit) at load.
 	ZeltoModuleStaticInit();
 	const CZeltoTypeRegistration *pNode = ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::GetRegistration();
@@ -109,6 +113,10 @@ TEST( EnumTraits, EveryUnitRegistersButOneNodeIsLinked )
 
 TEST( EnumTraits, TheNodeBuildsTheNamedSchemaEnumTypeAndItsFingerprint )
 {
+	// A schema enum's type registration stays linked until the process ends: the test enum's must not reach the
+	// other tests.
+	if ( !testkit::InFreshProcess() )
+		return;
 	ZeltoBindingSchemaEnumTraits_t<TestShape_t>::RegisterType();
 	const CZeltoTypeRegistration *pNode = ZeltoBindingSchemaEnumTraits_t<TestShape_t>::GetRegistration();
 	ASSERT_NE( pNode, nullptr );

@@ -60,6 +60,10 @@ TEST( ScopeTypeServices, TheModuleLinksFiveServicesInItsOrder )
 
 TEST( ScopeTypeServices, TheSchemaEnumServiceListsEveryRegisteredEnumWithItsFingerprint )
 {
+	// A schema enum's type registration stays linked until the process ends: the test enum's must not reach the
+	// other tests.
+	if ( !testkit::InFreshProcess() )
+		return;
 	ZeltoModuleStaticInit();
 	CUtlLeanVector<CZeltoValueFullType> types;
 	CUtlVector<uint32_t> fingerprints;

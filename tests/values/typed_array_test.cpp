@@ -297,7 +297,7 @@ TEST( TypedArray, RemoveAtUnsharesAndMissingArraysReportZeroElements )
 TEST( TypedArray, ReportsNothingWhileTheChannelIsQuiet )
 {
 	const CZeltoValueFullType type = ArrayOf( ZVAL_INT );
-	LoggingSystem_SetChannelMinimumSeverity( ZeltoLogChannel(), LS_FATAL );
+	testkit::ChannelSeverity quiet( ZeltoLogChannel(), LS_FATAL );
 	testkit::LogCapture log;
 	ArrayValueHolder array( type ), result( type );
 	ZeltoTypedArray_RemoveAt( &result.Block(), &array.Block(), type, 5 );

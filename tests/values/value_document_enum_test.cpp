@@ -5,6 +5,7 @@
 #include "document_harness.h"
 #include "engine/schema_service.h"
 #include "kovo0/bufferstring.h"
+#include "module_schema.h"
 #include "typed_holder.h"
 #include "zelto_system/module/module_init.h"
 #include "zelto_system/values/schema_registration.h"
@@ -140,7 +141,8 @@ TEST( EnumDocumentText, BitCountOrder )
 // The typed form finds the enum by the type's name in the module's schema type scope.
 TEST( EnumDocumentText, TypedValuesFindTheirEnumInTheModulesTypeScope )
 {
-	ZeltoModuleStaticInit();
+	// The test's enum joins the module's type scope: a service of the test's own keeps it from later tests.
+	testkit::NoModuleSchema noSchema;
 	CSchemaService service;
 	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &service ), 1 );
 	ISchemaTypeScope *pScope = service.GetTypeScope( ZELTO_SCHEMA_MODULE_NAME );

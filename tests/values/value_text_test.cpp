@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "document_harness.h"
-#include "engine/schema_service.h"
 #include "foundation/documents/ov3_node.h"
+#include "module_schema.h"
 #include "typed_holder.h"
 #include "zelto_system/module/module_init.h"
 #include "zelto_system/values/schema_registration.h"
@@ -209,11 +209,12 @@ TEST( ValueText, SchemaEnumThroughTheModulesTypeScope )
 	const CZeltoValueFullType priority( ZVAL_SCHEMA_ENUM, "ZeltoCursorCancelPriority_t" );
 	TypedValue value( priority );
 	value.Set<int64_t>( 2 );
-	EXPECT_EQ( TextOf( value ), "2" ); // no schema service yet: the number
+	{
+		testkit::NoModuleSchema noSchema;
+		EXPECT_EQ( TextOf( value ), "2" ); // no schema service: the number
+	}
 
-	ZeltoModuleStaticInit();
-	CSchemaService service;
-	ASSERT_EQ( InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &service ), 1 );
+	testkit::ModuleSchema();
 	EXPECT_EQ( TextOf( value ), "SoftCancel" );
 	value.Set<int64_t>( 3 );
 	EXPECT_EQ( TextOf( value ), "HardCancel" );

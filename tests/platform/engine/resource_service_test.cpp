@@ -127,6 +127,7 @@ class ResourceServiceTest : public ::testing::Test
 protected:
 	ResourceServiceTest()
 	{
+		FakeProcessed::s_nDestroyed = 0; // counted per test
 		EXPECT_TRUE( m_Service.SetResourceRoot( m_Root.Path().c_str() ) );
 		m_Service.RegisterTypeManager( kTextCode, "RESOURCE_TYPE_TEXT", &m_Text );
 	}

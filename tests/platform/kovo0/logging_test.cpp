@@ -39,6 +39,7 @@ TEST( Logging, ChannelsFilterBySeverityAndListenersSeeEveryField )
 
 	LoggingSystem_SetChannelMinimumSeverity( channel, LS_DETAILED );
 	EXPECT_TRUE( LoggingSystem_IsChannelEnabled( channel, LS_DETAILED ) );
+	LoggingSystem_SetChannelMinimumSeverity( channel, LS_WARNING ); // as registered
 }
 
 TEST( Logging, MsgWarningAndLongTexts )
