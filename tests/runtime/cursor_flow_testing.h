@@ -65,10 +65,13 @@ private:
 	std::map<int, Action_t> m_Actions;
 };
 
-// The tests' fixture: instances count their cursors.
+// The tests' fixture: instances count their cursors; the yields the tests make leave the token counter as it was.
 class FlowTest : public RuntimeTest
 {
 protected:
+	FlowTest() : m_nSavedYieldToken( ZeltoPeekNextYieldToken() ) {}
+	~FlowTest() override { ZeltoSetNextYieldToken( m_nSavedYieldToken ); }
+
 	CountingInstance &InstantiateCounting( const graphkit::GraphBuilder &graph )
 	{
 		ResourceBinding_t *pBinding = m_Kit.LoadResource( graph, nullptr, &m_LoadError );
@@ -79,6 +82,9 @@ protected:
 		m_Services.Register( instance );
 		return instance;
 	}
+
+private:
+	int32_t m_nSavedYieldToken;
 };
 
 // An outflow to instruction i of chunk c.
