@@ -17,8 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_module.h"
 #include "engine/resource_handle_service.h"
-#include "engine/schema_service.h"
 #include "foundation/documents/ov3.h"
 #include "hash_collisions.h"
 #include "kovo0/bufferstring.h"
@@ -31,7 +31,6 @@
 #include "zelto_system/bindings/function_binding.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
-#include "zelto_system/module/module_init.h"
 #include "zelto_system/resource/type_manager.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/system/zelto_system.h"
@@ -79,12 +78,6 @@ class CBenchDomainLoader final : public CZeltoDomainScopeLoader
 public:
 	CBenchDomainLoader() : CZeltoDomainScopeLoader( ZELTO_DOMAIN_SCOPE_TEST ) {}
 	bool DomainExists( const char *pszDomainName ) const override { return pszDomainName && V_stricmp_fast( pszDomainName, "BenchDomain" ) == 0; }
-};
-
-class CQuietLog : public ILoggingListener
-{
-public:
-	void Log( const LoggingRecord_t & ) override {}
 };
 
 // ---- The generated document ----
@@ -280,11 +273,7 @@ struct BenchWorld_t
 {
 	BenchWorld_t()
 	{
-		LoggingSystem_PushListener( &m_Quiet, false );
-		ZeltoModuleStaticInit();
-		InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Schema );
-		m_pSystem = ZeltoGetSystemObject();
-		g_pZeltoSystem = m_pSystem;
+		m_pSystem = m_Module.System();
 		g_pResourceHandleUtils = &m_Handles;
 		ZeltoRegisterFunctionBindings( &s_BindingNode );
 		m_Loader.LinkRegistration();
@@ -321,8 +310,7 @@ struct BenchWorld_t
 		m_pSystem->GetTypeManager().DeallocateResource( pDef, &request );
 	}
 
-	CQuietLog m_Quiet;
-	CSchemaService m_Schema;
+	CBenchModule m_Module;
 	CResourceHandleUtils m_Handles;
 	CBenchDomainLoader m_Loader;
 	CZeltoSystem *m_pSystem = nullptr;

@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_module.h"
 #include "engine/resource_handle_service.h"
-#include "engine/schema_service.h"
 #include "foundation/documents/ov3.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
@@ -24,7 +24,6 @@
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
-#include "zelto_system/module/module_init.h"
 #include "zelto_system/runtime/bound_function.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
@@ -87,21 +86,11 @@ public:
 	const char *GetDomainName() const override { return "BenchDomain"; }
 };
 
-class CQuietLog : public ILoggingListener
-{
-public:
-	void Log( const LoggingRecord_t & ) override {}
-};
-
 // The module with the definition loaded, an instance over it, and a cursor whose frame is bound to its chunk.
 struct BenchWorld_t
 {
 	BenchWorld_t()
 	{
-		LoggingSystem_PushListener( &m_Quiet, false );
-		ZeltoModuleStaticInit();
-		InstallSchemaBindings( SCHEMA_SERVICE_INTERFACE_VERSION, &m_Schema );
-		g_pZeltoSystem = ZeltoGetSystemObject();
 		g_pResourceHandleUtils = &m_Handles;
 		ZeltoRegisterFunctionBindings( &s_BindingNode );
 		m_Loader.LinkRegistration();
@@ -128,8 +117,7 @@ struct BenchWorld_t
 	const ZGDInstruction_t &Instruction( int i ) const { return m_pDef->m_Chunks[ 0 ]->m_Instructions[ i ]; }
 	float Result() const { return *static_cast<const float *>( m_pCursor->GetActiveFrame().GetRegisterAddress( 3 ) ); }
 
-	CQuietLog m_Quiet;
-	CSchemaService m_Schema;
+	CBenchModule m_Module;
 	CResourceHandleUtils m_Handles;
 	CBenchDomainLoader m_Loader;
 	COV3Arena m_Arena;

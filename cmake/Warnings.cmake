@@ -6,6 +6,9 @@ target_compile_options(zelto_options INTERFACE -Wall -Wextra -Wvla -Wno-unused-p
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(zelto_options INTERFACE -Wno-restrict)
 endif()
+# Float results are IEEE results of the operations as written (the interpreter's typed codes promise them bit for
+# bit): no fused multiply-add contraction, whatever the target, and never fast-math.
+target_compile_options(zelto_options INTERFACE -ffp-contract=off -fno-fast-math)
 if(ZELTO_WERROR)
   target_compile_options(zelto_options INTERFACE -Werror)
 endif()

@@ -57,7 +57,8 @@ public:
 	}
 	void RecordExecutionHistory( CZeltoExecCursor *pCursor, ZeltoInstructionCode_t nCode, int32_t nFlowNodeID ) override
 	{
-		m_History.push_back( std::string( ZeltoInstructionCodeName( nCode ) ) + "@" + std::to_string( nFlowNodeID ) );
+		const char *pszCode = ZeltoInstructionCodeName( nCode );
+		m_History.push_back( ( pszCode ? std::string( pszCode ) : std::to_string( int( nCode ) ) ) + "@" + std::to_string( nFlowNodeID ) );
 	}
 	const ZeltoBreakpoint_t *FindBreakpoint( const ResourceBinding_t *pResource, int32_t nEditorNodeID ) override
 	{
@@ -69,6 +70,10 @@ public:
 	{
 		m_ResultEvents.push_back( std::to_string( nSubjectCursorID ) + "->" + std::to_string( hObserver.m_nCursorID ) + ":" + std::to_string( nResult ) );
 	}
+	// The history above records every instruction it is told of. Cleared, the services tell the run loop that they
+	// record nothing without a debugger, as the system's do: the run loop then leaves the calls out for straight code,
+	// which it runs as one stretch.
+	bool RecordsHistoryWithoutDebugger() const override { return m_bHistoryWithoutDebugger; }
 
 	void Register( CBaseZeltoGraphInstance &instance ) { m_Instances[ instance.GetInstanceID() ] = &instance; }
 	void Unregister( CBaseZeltoGraphInstance &instance ) { m_Instances.erase( instance.GetInstanceID() ); }
@@ -85,6 +90,7 @@ public:
 	std::vector<std::string> m_History;
 	std::vector<int32_t> m_DroppedCursorIDs;
 	std::vector<std::string> m_ResultEvents;
+	bool m_bHistoryWithoutDebugger = true;
 
 private:
 	IZeltoRuntimeServices *m_pPrevious;

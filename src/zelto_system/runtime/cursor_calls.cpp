@@ -38,9 +38,13 @@ void CZeltoExecCursor::CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex )
 	}
 	if ( nCallInfoIndex == -1 )
 	{
-		// A jump or a leap: only the position moves.
+		// A jump or a leap: only the position moves. Within the bound chunk (the loops of a graph) that is only the
+		// instruction index.
 		NoteControlMoved();
-		m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
+		if ( c != -1 && c == m_ActiveFrame.GetChunkIndex() )
+			m_ActiveFrame.SetInstructionIndex( i );
+		else
+			m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
 		ClearFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
 		return;
 	}

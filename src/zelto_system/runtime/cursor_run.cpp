@@ -5,7 +5,9 @@
 //  - every exit after a successful context push goes through the end of the run (result, OnRunEnd, flag, pop);
 //    a refused push reports runaway nesting, completes the cursor Failed and pops nothing;
 //  - without a debugger an iteration costs the disabled test, the position test, the debug-record test, the
-//    history call and the instruction: nothing else may be added to that path;
+//    history call and the instruction: nothing else may be added to that path; when the history records nothing
+//    without a debugger either, straight code (interpreter.h) runs as one stretch with only the per-instruction
+//    work that has an effect (current node, position, budget);
 //  - a position outside the bound chunk (or no chunk at all) is reported and fails the cursor: definitions come from
 //    outside and the interpreter trusts its position;
 //  - stepping out before an instruction leaves the frame as a return does and does not execute the instruction at
@@ -45,6 +47,7 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 
 	SetFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
 	IZeltoRuntimeServices *pServices = ZeltoRuntimeServices();
+	const bool bStraightCodeAllowed = !pServices->RecordsHistoryWithoutDebugger();
 	const CZeltoGraphDef *pDef = GetGraphDef();
 	m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
 	if ( pArgs && pArgs->m_pRegisterMap && pArgs->m_pArguments )
@@ -66,6 +69,24 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 			break;
 		}
 		const ZGDInstruction_t &instruction = pChunk->m_Instructions[ nIndex ];
+
+		// Nobody watches and nothing records: straight code runs as one stretch, with what the steps below would do
+		// for each of its instructions.
+		if ( bStraightCodeAllowed && !m_pGraphInstance->GetDebugger() && !HasFlag( ZELTO_CURSOR_FLAG_INSIDE_INVOKE ) )
+		{
+			if ( const int32_t nExecuted = ZeltoExecuteStraightCode( this, pDef, nBudget, m_nCurrentNodeID ) )
+			{
+				DropPendingDebuggerEvents();
+				nBudget -= nExecuted;
+				if ( nBudget == 0 )
+				{
+					m_pGraphInstance->ReportProbableInfiniteLoop( this, ZELTO_RUN_BUDGET_REPORT_COUNT );
+					Complete( ZeltoCursorExecResult_t::Failed );
+					break;
+				}
+				continue;
+			}
+		}
 
 		bool bExecute = true;
 		if ( const CZelto_InstructionDebug *pDebug = pChunk->GetInstructionDebug( nIndex ) )
@@ -113,15 +134,7 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 
 			IZeltoGraphInstanceDebugger *pDebugger = m_pGraphInstance->GetDebugger();
 			if ( !pDebugger )
-			{
-				// Nobody to offer them to. (Tested first: the common case costs no store.)
-				if ( m_nPendingErrorNodeID != -1 || m_nPendingDataBreakpointNodeID != -1 || !m_PendingErrorMessage.IsEmpty() )
-				{
-					m_nPendingErrorNodeID = -1;
-					m_nPendingDataBreakpointNodeID = -1;
-					m_PendingErrorMessage.Set( nullptr );
-				}
-			}
+				DropPendingDebuggerEvents();
 			else if ( m_nPendingDataBreakpointNodeID != -1 )
 			{
 				const int32_t nNodeID = m_nPendingDataBreakpointNodeID;
@@ -160,6 +173,17 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 		pDebugger->OnRunEnd( this );
 	ClearFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
 	ZeltoPopExecutionContext( this, pPrevious );
+}
+
+void CZeltoExecCursor::DropPendingDebuggerEvents()
+{
+	// Nobody to offer them to. (Tested first: the common case costs no store.)
+	if ( m_nPendingErrorNodeID != -1 || m_nPendingDataBreakpointNodeID != -1 || !m_PendingErrorMessage.IsEmpty() )
+	{
+		m_nPendingErrorNodeID = -1;
+		m_nPendingDataBreakpointNodeID = -1;
+		m_PendingErrorMessage.Set( nullptr );
+	}
 }
 
 void CZeltoExecCursor::HandleBreakAnswer( int32_t nAnswer )

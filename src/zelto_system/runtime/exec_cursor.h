@@ -200,6 +200,10 @@ public:
 	// The flow node of the current instruction's debug record, -1 when it has none.
 	int32_t GetCurrentInstructionFlowNodeID() const;
 
+	// Stops an operation that a definition reached but this build cannot perform: reports it through the cursor's
+	// log and completes the cursor Failed.
+	void FailUnsupported( const char *pszOperation );
+
 	bool HasFlag( uint8_t nFlag ) const { return ( m_nFlags & nFlag ) != 0; }
 	void SetFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags | nFlag ); }
 	void ClearFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags & ~nFlag ); }
@@ -211,9 +215,6 @@ protected:
 		if ( HasFlag( ZELTO_CURSOR_FLAG_INSIDE_INVOKE ) )
 			SetFlag( ZELTO_CURSOR_FLAG_CONTROL_MOVED_IN_INVOKE );
 	}
-	// Stops a cursor operation that a definition reached but this build cannot perform: reports it through the
-	// cursor's log and completes the cursor Failed.
-	void FailUnsupported( const char *pszOperation );
 
 private:
 	void Log( LoggingSeverity_t nSeverity, const char *pFormat, va_list args );
@@ -221,6 +222,8 @@ private:
 	void LogLifecycle( const char *pszWhat );
 	// Answers a debugger break: step out leaves the active frame, any other answer becomes the step mode.
 	void HandleBreakAnswer( int32_t nAnswer );
+	// Without a debugger, the errors and data breakpoints an instruction left pending are dropped.
+	void DropPendingDebuggerEvents();
 	// The writes of a run's arguments into the registers its register map names.
 	void CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args );
 	// A logpoint or breakpoint on the node the instruction enters: true when the run loop should break.

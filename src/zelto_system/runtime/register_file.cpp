@@ -102,8 +102,33 @@ void CZeltoRegisterFile::WriteRegisterFromValue( int r, const void *pData )
 	ZeltoCopyTypedValue( m_pChunk->m_Registers[ r ].m_Type, pData, RegisterAddress( r ) );
 }
 
+ZeltoTrustedRegisters_t CZeltoRegisterFile::GetTrustedRegisters( bool bForgoClearedBits )
+{
+	if ( !m_pChunk )
+		return { m_pBytes, nullptr, nullptr, 0 };
+	uint32_t *pWords = m_DetachedRegisters.Base();
+	if ( bForgoClearedBits )
+	{
+		bool bAnySet = false;
+		for ( int w = 0; w < m_DetachedRegisters.GetNumDWords(); ++w )
+			bAnySet |= pWords[ w ] != 0;
+		if ( !bAnySet )
+			pWords = nullptr;
+	}
+	return { m_pBytes, m_pChunk->m_RegisterOffsets.Base(), pWords, m_pChunk->m_Registers.Count() };
+}
+
 void CZeltoRegisterFile::MarkRegisterDetached( int r )
 {
 	if ( IsValidRegister( r ) )
 		m_DetachedRegisters.Set( r );
+}
+
+void CZeltoRegisterFile::ResetRegisterValue( int r )
+{
+	if ( !IsValidRegister( r ) )
+		return;
+	const CZeltoValueFullType &type = m_pChunk->m_Registers[ r ].m_Type;
+	ZeltoDestroyTypedValue( type, RegisterAddress( r ) );
+	ZeltoInitDefaultValue( type.m_nType, RegisterAddress( r ) );
 }

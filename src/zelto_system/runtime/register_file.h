@@ -3,7 +3,7 @@
 //
 // Rules to keep:
 //  - register r is valid when 0 <= r < the bound chunk's register count; every accessor ignores other indices
-//    (reads and writes do nothing, addresses are null);
+//    (reads and writes do nothing, addresses are null), except the trusted ones, which only assert it;
 //  - the buffer is aligned to the chunk's frame alignment: 8 bytes inline serve frames of at most 8 bytes (whose
 //    values need no more than 8), larger frames live in an allocator block (16-byte aligned);
 //  - the write accessors clear the register's detached bit, the read accessors never touch it;
@@ -17,6 +17,32 @@
 #include "foundation/bitvecdynamic.h"
 #include "zelto_system/graphdef/chunk.h"
 #include "zelto_system/values/variant.h"
+
+// Register storage addressed without the index test, for instructions whose operands the post-load pass checked
+// (asserted in debug builds): the register bytes, the byte offset of each register and the detached bit words. Moves
+// within the bound chunk keep it valid; binding the frame to another chunk does not.
+struct ZeltoTrustedRegisters_t
+{
+	uint8_t *m_pBytes;
+	const uint16_t *m_pOffsets;
+	// Null while no register is detached and none is detached meanwhile: then a write has no bit to clear.
+	uint32_t *m_pDetachedWords;
+	int m_nCount;
+
+	__attribute__( ( always_inline ) ) const void *Address( int r ) const
+	{
+		Assert( r >= 0 && r < m_nCount && m_pOffsets[ r ] != ZELTO_STORAGE_OFFSET_NONE );
+		return m_pBytes + m_pOffsets[ r ];
+	}
+	// Clears the register's detached bit, as every write access does.
+	__attribute__( ( always_inline ) ) void *AddressForWrite( int r ) const
+	{
+		Assert( r >= 0 && r < m_nCount && m_pOffsets[ r ] != ZELTO_STORAGE_OFFSET_NONE );
+		if ( m_pDetachedWords )
+			m_pDetachedWords[ r >> 5 ] &= ~( 1u << ( r & 31 ) );
+		return m_pBytes + m_pOffsets[ r ];
+	}
+};
 
 class CZeltoRegisterFile
 {
@@ -46,6 +72,10 @@ public:
 	}
 	void WriteRegisterFromValue( int r, const void *pData );
 
+	// The storage as the interpreter's typed codes address it (valid while the frame stays bound to its chunk).
+	// bForgoClearedBits: leave out the detached bits when none is set (for code that sets none while it uses this).
+	ZeltoTrustedRegisters_t GetTrustedRegisters( bool bForgoClearedBits = false );
+
 	bool IsValidRegister( int r ) const { return m_pChunk && r >= 0 && r < m_pChunk->m_Registers.Count(); }
 	int GetRegisterCount() const { return m_pChunk ? m_pChunk->m_Registers.Count() : 0; }
 	// The register's full type (the invalid type for an invalid index).
@@ -53,6 +83,9 @@ public:
 	bool IsRegisterDetached( int r ) const { return IsValidRegister( r ) && m_DetachedRegisters.IsBitSet( r ); }
 	// DETACH_REGISTER: the register's value is dead from now on.
 	void MarkRegisterDetached( int r );
+	// Destroys the register's value and constructs its type's default in its place (texts and arrays are released);
+	// the detached bit stays as it is.
+	void ResetRegisterValue( int r );
 
 	int32_t GetChunkIndex() const { return m_nChunkIndex; }
 	int32_t GetInstructionIndex() const { return m_nInstructionIndex; }

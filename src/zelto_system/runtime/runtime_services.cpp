@@ -13,6 +13,7 @@ public:
 	const ZeltoBreakpoint_t *FindBreakpoint( const ResourceBinding_t *, int32_t ) override { return nullptr; }
 	void OnCursorDestroyed( CZeltoExecCursor * ) override {}
 	void QueueCursorResultEvent( int32_t, const ZeltoCursorHandle_t &, int32_t ) override {}
+	bool RecordsHistoryWithoutDebugger() const override { return false; }
 };
 
 CStandardRuntimeServices g_StandardRuntimeServices;

@@ -27,6 +27,10 @@ public:
 	virtual void OnCursorDestroyed( CZeltoExecCursor *pCursor ) = 0;
 	// Tells the observer of a handle, in its own frame update, that the subject cursor ended (or changed) with a result.
 	virtual void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) = 0;
+	// False when RecordExecutionHistory does nothing for a cursor whose instance has no debugger (as the system's
+	// does): the run loop may then leave the call out for such cursors. An implementation that records for every
+	// instance keeps the default.
+	virtual bool RecordsHistoryWithoutDebugger() const { return true; }
 
 protected:
 	~IZeltoRuntimeServices() = default;

@@ -1,7 +1,6 @@
 // Equality of typed values, driven by one row per type id.
 #include "zelto_system/values/value_compare.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -107,12 +106,6 @@ float FloatAt( const void *p, int i )
 	return flValue;
 }
 
-// Within the tolerance; a value always equals itself, so equal infinities are equal. NaN equals nothing.
-bool NearlyEqual( float a, float b, float flTolerance )
-{
-	return a == b || std::fabs( a - b ) <= flTolerance;
-}
-
 bool FloatsEqual( const EqualityRule_t &rule, const void *pA, const void *pB )
 {
 	for ( int i = 0; i < rule.m_nCount; ++i )
@@ -123,15 +116,10 @@ bool FloatsEqual( const EqualityRule_t &rule, const void *pA, const void *pB )
 		switch ( rule.m_nKind )
 		{
 		case EQUAL_FLOAT_RELATIVE:
-		{
-			// An infinite side would make the tolerance infinite and every value equal to it: infinities are equal
-			// only to themselves.
-			float flMagnitude = std::fmax( ZELTO_VALUE_EQUALITY_RELATIVE_FLOOR, std::fmax( std::fabs( a ), std::fabs( b ) ) );
-			bEqual = std::isinf( flMagnitude ) ? a == b : NearlyEqual( a, b, ZELTO_VALUE_EQUALITY_TOLERANCE * flMagnitude );
+			bEqual = ZeltoFloatsEqualRelative( a, b );
 			break;
-		}
 		case EQUAL_FLOATS_ABSOLUTE:
-			bEqual = NearlyEqual( a, b, ZELTO_VALUE_EQUALITY_TOLERANCE );
+			bEqual = ZeltoFloatsEqualAbsolute( a, b );
 			break;
 		default:
 			bEqual = a == b;

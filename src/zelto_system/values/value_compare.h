@@ -11,10 +11,32 @@
 //  - cursor flow values and ids outside -1..30 are never equal.
 #pragma once
 
+#include <cmath>
+
 class CZeltoValueFullType;
 
 // The tolerance of floats and vector components, and the floor of the magnitude floats scale it by.
 constexpr float ZELTO_VALUE_EQUALITY_TOLERANCE = 0.001f;
 constexpr float ZELTO_VALUE_EQUALITY_RELATIVE_FLOOR = 1.0f;
+
+// The float rule: |a - b| <= 0.001 * max( 1, |a|, |b| ) in single precision. An infinite side would make the
+// tolerance infinite and every value equal to it, so infinities equal only themselves; NaN equals nothing.
+inline bool ZeltoFloatsEqualRelative( float a, float b )
+{
+	const float flAbsA = std::fabs( a );
+	const float flAbsB = std::fabs( b );
+	float flMagnitude = flAbsA > flAbsB ? flAbsA : flAbsB;
+	if ( flMagnitude < ZELTO_VALUE_EQUALITY_RELATIVE_FLOOR )
+		flMagnitude = ZELTO_VALUE_EQUALITY_RELATIVE_FLOOR;
+	if ( std::isinf( flMagnitude ) )
+		return a == b;
+	return a == b || std::fabs( a - b ) <= ZELTO_VALUE_EQUALITY_TOLERANCE * flMagnitude;
+}
+
+// The vector component rule: |a - b| <= 0.001; a value equals itself (infinities included), NaN equals nothing.
+inline bool ZeltoFloatsEqualAbsolute( float a, float b )
+{
+	return a == b || std::fabs( a - b ) <= ZELTO_VALUE_EQUALITY_TOLERANCE;
+}
 
 bool ZeltoTypedValuesEqual( const CZeltoValueFullType &type, const void *pA, const void *pB );
