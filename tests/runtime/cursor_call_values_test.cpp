@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/cursor_flow_testing.h"
+#include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/runtime/argument_frame.h"
 
 namespace
@@ -180,7 +181,7 @@ TEST_F( CursorCallValues, APayloadForAnOutflowThatLeadsNowhereReachesNoRegisterO
 	EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), 1 ) << "the payload was meant for a destination";
 }
 
-// C0 (a): I0 a := 8, I1 the parent fires or launches, I2 RETURN_VOID
+// C0 (a): I0 a := 8, I1 CALL_ASYNC_FIRE C1 (a as x), I2 the parent launches from an outflow, I3 RETURN_VOID
 // C1 (y, x): the method of node 50 with parameter x; I0 the child looks, I1 RETURN_VOID
 TEST_F( CursorCallValues, ChildrenStartWithTheCallsArgumentsOrTheOutflowsPayload )
 {
@@ -188,15 +189,16 @@ TEST_F( CursorCallValues, ChildrenStartWithTheCallsArgumentsOrTheOutflowsPayload
 	graphkit::ChunkBuilder &c0 = graph.AddChunk();
 	const int a = c0.AddRegister( "ZVAL_INT", "a" );
 	c0.Add( Code::GET_CONST ).R0( a ).Const( graph.AddConstant( "ZVAL_INT", Int( 8 ) ) ).Node( 1 );
-	c0.Add( Code::NOP ).Node( 2 );
-	c0.Add( Code::RETURN_VOID ).Node( 3 );
+	const int nFire = graph.AddCallInfo( 2, 50, 0, 1, Table( { { "m_Inparams", Table( { { "x", Int( a ) } } ) } } ) );
+	c0.Add( Code::ZELTO_CALL_ASYNC_FIRE ).Chunk( 1 ).Dest( 0 ).CallInfo( nFire ).Node( 2 );
+	c0.Add( Code::NOP ).Node( 3 );
+	c0.Add( Code::RETURN_VOID ).Node( 4 );
 	graphkit::ChunkBuilder &c1 = graph.AddChunk();
 	c1.AddRegister( "ZVAL_INT", "y" );
 	const int x = c1.AddRegister( "ZVAL_INT", "x" );
 	c1.Add( Code::NOP ).Node( 10 );
 	c1.Add( Code::RETURN_VOID ).Node( 11 );
 	graph.AddCell( MethodCell( 50, 1, x ) );
-	const int nFire = graph.AddCallInfo( 2, 50, 0, 1, Table( { { "m_Inparams", Table( { { "x", Int( a ) } } ) } } ) );
 	CountingInstance &instance = InstantiateCounting( graph );
 	NodeActions actions( instance );
 	std::vector<int32_t> seen;
@@ -205,8 +207,7 @@ TEST_F( CursorCallValues, ChildrenStartWithTheCallsArgumentsOrTheOutflowsPayload
 	CZelto_OutflowConnection outflow = Outflow( 1, 0 );
 	graphdef_testing::CDocument table( Table( { { "v", Int( x ) } } ) );
 	outflow.m_OutflowRegisterMap.m_Outparams.CopyFrom( table.Root() );
-	actions.At( 2, [ & ]( CZeltoExecCursor &cursor ) {
-		cursor.LaunchAsyncChild( nFire, 1, 0 );
+	actions.At( 3, [ & ]( CZeltoExecCursor &cursor ) {
 		CZeltoArgumentFrame payload;
 		payload.SetArgument( COV3MemberName::FromText( "v" ), 0, IntValue( 12 ), CZeltoValueFullType() );
 		cursor.LaunchChildFromOutflow( outflow, &payload, nullptr );
@@ -215,6 +216,83 @@ TEST_F( CursorCallValues, ChildrenStartWithTheCallsArgumentsOrTheOutflowsPayload
 	CursorPtr pParent( RunNew( instance ) );
 	EXPECT_EQ( seen, ( std::vector<int32_t>{ 8, 12, 0 } ) );
 	EXPECT_EQ( instance.m_nLiveCursors, 1 ) << "every child ended in its first run";
+}
+
+// The depth of a recursion, counted on the way back: depth( n ) = n <= 0 ? 0 : depth( n - 1 ) + 1, as the method of
+// node 50 + k in chunk k, whose recursive call goes to chunk nCallee (the method of node 50 + nCallee).
+//   I0 zero := 0, I1 one := 1, I2 stop := n <= zero, I3 JUMP_COND stop -> I8, I4 m := n - one,
+//   I5 CALL (m as n, retval into r), I6 r := r + one, I7 RETURN_VALUE r, I8 r := 0, I9 RETURN_VALUE r
+// A level down costs 6 instructions and one back 2, so a run of one cursor counts up to 1,249 levels.
+void AddDepthMethod( GraphBuilder &graph, int k, int nCallee )
+{
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	const int n = chunk.AddRegister( "ZVAL_INT", "n" );
+	const int zero = chunk.AddRegister( "ZVAL_INT", "zero" );
+	const int one = chunk.AddRegister( "ZVAL_INT", "one" );
+	const int stop = chunk.AddRegister( "ZVAL_BOOL", "stop" );
+	const int m = chunk.AddRegister( "ZVAL_INT", "m" );
+	const int r = chunk.AddRegister( "ZVAL_INT", "r" );
+	chunk.Add( Code::GET_CONST ).R0( zero ).Const( graph.AddConstant( "ZVAL_INT", Int( 0 ) ) ).Node( 1 );
+	chunk.Add( Code::GET_CONST ).R0( one ).Const( graph.AddConstant( "ZVAL_INT", Int( 1 ) ) ).Node( 1 );
+	chunk.Add( Code::LTE ).R0( stop ).R1( n ).R2( zero ).Node( 2 );
+	chunk.Add( Code::JUMP_COND ).R0( stop ).Dest( 8 ).Node( 2 );
+	chunk.Add( Code::SUB ).R0( m ).R1( n ).R2( one ).Node( 3 );
+	const Doc map = Table( { { "m_Inparams", Table( { { "n", Int( m ) } } ) }, { "m_Outparams", Table( { { "retval", Int( r ) } } ) } } );
+	chunk.Add( Code::ZELTO_CALL_SYNC ).Chunk( nCallee ).Dest( 0 ).CallInfo( graph.AddCallInfo( 4, 50 + nCallee, k, 5, map ) ).Node( 4 );
+	chunk.Add( Code::ADD ).R0( r ).R1( r ).R2( one ).Node( 5 );
+	chunk.Add( Code::RETURN_VALUE ).R0( r ).Node( 6 );
+	chunk.Add( Code::GET_CONST ).R0( r ).Const( graph.AddConstant( "ZVAL_INT", Int( 0 ) ) ).Node( 7 );
+	chunk.Add( Code::RETURN_VALUE ).R0( r ).Node( 7 );
+	graph.AddCell( Table( { { "_class", Text( "CZeltoCell_Inflow_Method" ) }, { "m_nEditorNodeID", Int( 50 + k ) }, { "m_MethodName", Text( "Depth" ) },
+		{ "m_EntryChunk", Int( k ) }, { "m_RegisterMap", Table( { { "m_Outparams", Table( { { "n", Int( n ) } } ) } } ) } } ) );
+}
+
+TEST_F( CursorCallValues, RecursionCountsDownWithinAChunkAndAcrossChunksUpToTheBudget )
+{
+	for ( const bool bAcrossChunks : { false, true } )
+	{
+		SCOPED_TRACE( bAcrossChunks ? "across chunks" : "within a chunk" );
+		GraphBuilder graph;
+		AddDepthMethod( graph, 0, bAcrossChunks ? 1 : 0 );
+		if ( bAcrossChunks )
+			AddDepthMethod( graph, 1, 0 );
+		CountingInstance &instance = InstantiateCounting( graph );
+		const CZeltoCell_Inflow_Method *pMethod = instance.GetGraphDef()->FindMethodCellByNodeID( 50 );
+		ASSERT_NE( pMethod, nullptr );
+
+		struct Case
+		{
+			int32_t m_nDepth;
+			bool m_bWithinBudget;
+		};
+		for ( const Case &c : { Case{ 1249, true }, Case{ 1250, false } } )
+		{
+			CZeltoArgumentFrame arguments;
+			arguments.SetArgument( COV3MemberName::FromText( "n" ), 0, IntValue( c.m_nDepth ), CZeltoValueFullType() );
+			CZeltoVariant result;
+			ZeltoCursorRunArgs_t args;
+			args.m_pArguments = &arguments;
+			args.m_pResult = &result;
+			args.m_pRegisterMap = &pMethod->m_RegisterMap;
+			testkit::LogCapture log;
+			CZeltoExecCursor *pCursor = instance.CreateCursor( nullptr );
+			pCursor->Run( 0, 0, &args );
+			EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
+			if ( c.m_bWithinBudget )
+			{
+				EXPECT_EQ( pCursor->GetCallerFrameCount(), 0 );
+				ASSERT_EQ( result.GetValueType(), ZVAL_INT );
+				EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), c.m_nDepth );
+				EXPECT_TRUE( log.OnChannel( "Zelto" ).empty() ) << log.AllText();
+			}
+			else
+			{
+				EXPECT_TRUE( log.Contains( "after 10001 consecutive instructions" ) ) << log.AllText();
+			}
+			delete pCursor;
+			EXPECT_EQ( instance.m_nLiveCursors, 0 ) << "every frame goes with the cursor";
+		}
+	}
 }
 
 } // namespace
