@@ -159,9 +159,9 @@ TEST_F( CursorTags, ChildrenInheritCopiesThatTheirReturnsNeverRemove )
 }
 
 // C0: I0 "entry" (scoped, depth 0), I1 CALL C1, I2 look, I3 RETURN_VOID
-// C1: I0 CALL C2, I1 look, I2 RETURN_VOID
+// C1: I0 "mid" (scoped, depth 1), I1 CALL C2, I2 look, I3 RETURN_VOID
 // C2: I0 "a" and "b" (scoped, depth 2) and "keep" (not scoped), I1 RETURN_VOID
-TEST_F( CursorTags, EachReturnRemovesTheLastScopedTagAddedDeeperThanItsCaller )
+TEST_F( CursorTags, AReturnRemovesEveryScopedTagAddedDeeperThanItsCaller )
 {
 	GraphBuilder graph;
 	graphkit::ChunkBuilder &c0 = graph.AddChunk();
@@ -171,7 +171,8 @@ TEST_F( CursorTags, EachReturnRemovesTheLastScopedTagAddedDeeperThanItsCaller )
 	c0.Add( Code::ZELTO_CALL_SYNC ).Chunk( 1 ).Dest( 0 ).CallInfo( graph.AddCallInfo( 2, 99, 0, 1 ) ).Node( 2 );
 	c0.Add( Code::NOP ).Node( 3 );
 	c0.Add( Code::RETURN_VOID ).Node( 4 );
-	c1.Add( Code::ZELTO_CALL_SYNC ).Chunk( 2 ).Dest( 0 ).CallInfo( graph.AddCallInfo( 10, 99, 1, 0 ) ).Node( 10 );
+	c1.Add( Code::NOP ).Node( 9 );
+	c1.Add( Code::ZELTO_CALL_SYNC ).Chunk( 2 ).Dest( 0 ).CallInfo( graph.AddCallInfo( 10, 99, 1, 1 ) ).Node( 10 );
 	c1.Add( Code::NOP ).Node( 11 );
 	c1.Add( Code::RETURN_VOID ).Node( 12 );
 	c2.Add( Code::NOP ).Node( 20 );
@@ -184,6 +185,7 @@ TEST_F( CursorTags, EachReturnRemovesTheLastScopedTagAddedDeeperThanItsCaller )
 		cursor.AddTag( "entry", IntValue( 0 ), false, true );
 		Observe( cursor );
 	} );
+	actions.At( 9, []( CZeltoExecCursor &cursor ) { cursor.AddTag( "mid", IntValue( 1 ), false, true ); } );
 	actions.At( 20, []( CZeltoExecCursor &cursor ) {
 		cursor.AddTag( "a", IntValue( 1 ), false, true );
 		cursor.AddTag( "b", IntValue( 1 ), false, true );
@@ -194,9 +196,9 @@ TEST_F( CursorTags, EachReturnRemovesTheLastScopedTagAddedDeeperThanItsCaller )
 
 	CursorPtr pCursor( RunNew( instance ) );
 	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
-	EXPECT_EQ( seen, ( std::vector<std::string>{ "entry=0 scoped@0, a=1 scoped@2, keep=1@2", "entry=0 scoped@0, keep=1@2" } ) );
+	EXPECT_EQ( seen, ( std::vector<std::string>{ "entry=0 scoped@0, mid=1 scoped@1, keep=1@2", "entry=0 scoped@0, keep=1@2" } ) );
 	EXPECT_EQ( Tags( *pCursor ), "entry=0 scoped@0, keep=1@2" ) << "a tag of the entry level stays to the end";
-	EXPECT_EQ( m_Services.m_ResultEvents, ( std::vector<std::string>{ "1->99:3", "1->99:3", "1->99:0" } ) )
+	EXPECT_EQ( m_Services.m_ResultEvents, ( std::vector<std::string>{ "1->99:3", "1->99:3", "1->99:3", "1->99:0" } ) )
 		<< "each removal told the observers, then the completion";
 }
 

@@ -6,7 +6,7 @@
 //    the caller, copies the saved values back and continues after the calling instruction;
 //  - after a return the active frame holds no return value of the callee (a call into the same chunk keeps the
 //    frame's other state, and a stale value would later pass as the caller's own result);
-//  - a return ends at most one scoped tag: the last one added deeper than the call level it returns to;
+//  - a return ends every scoped tag added deeper than the call level it returns to;
 //  - an outflow leads somewhere only when neither its chunk nor its instruction is negative; any other outflow
 //    returns (a jump) or launches nothing, and its payload reaches no register (it was meant for a destination);
 //  - values cross between frames in argument frames over storage on the stack: a jump builds none, a call that
@@ -101,7 +101,7 @@ void CZeltoExecCursor::Return()
 	ZeltoCopyArgumentsToRegisters( this, pCallInfo->m_RegisterMap.m_Outparams, outputs );
 	delete pCaller;
 	m_CallerFrames.Remove( m_CallerFrames.Count() - 1 );
-	RemoveTagOutOfScope( m_CallerFrames.Count() );
+	RemoveTagsOutOfScope( m_CallerFrames.Count() );
 
 	CallChunk( nCallerChunk, nCallerInstruction, -1 );
 	SetFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );

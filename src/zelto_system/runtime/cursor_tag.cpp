@@ -1,4 +1,4 @@
-// Cursor tags: adding, finding, removing and inheriting them, the scoped tag a return leaves behind, and moving tag
+// Cursor tags: adding, finding, removing and inheriting them, the scoped tags a return leaves behind, and moving tag
 // records between storage blocks.
 //
 // Rules to keep:
@@ -6,6 +6,8 @@
 //  - a tag holds the inner value of a variant it is given, and every comparison unwraps the same way, so a tag
 //    added from a variable of variant type matches the plain value;
 //  - AddTag keeps name-and-value pairs unique; inheritance appends whatever the parent has;
+//  - a return takes every scoped tag added deeper than the level it returns to (cells that queue cursors rely on
+//    all of them going, not one per return);
 //  - every removal tells the observers (OngoingNotify), so cells that wait on tags look again; finding nothing to
 //    remove tells nobody.
 #include "zelto_system/runtime/cursor_tag.h"
@@ -124,18 +126,15 @@ void CZeltoExecCursor::RemoveTagAt( int i )
 	NotifyObservers( ZeltoCursorExecResult_t::OngoingNotify );
 }
 
-void CZeltoExecCursor::RemoveTagOutOfScope( int32_t nDepth )
+void CZeltoExecCursor::RemoveTagsOutOfScope( int32_t nDepth )
 {
-	if ( !m_pControlStorage )
-		return;
-	for ( int i = m_pControlStorage->m_Tags.Count() - 1; i >= 0; --i )
+	// Every scoped tag of the levels left goes, the last first; each removal is told on its own. (The index stays
+	// valid: a removal moves only the tags after it, which were looked at already.)
+	for ( int i = m_pControlStorage ? m_pControlStorage->m_Tags.Count() - 1 : -1; i >= 0; --i )
 	{
 		const ZeltoCursorTag_t &tag = m_pControlStorage->m_Tags[ i ];
 		if ( tag.m_bRemoveWhenOutOfScope && tag.m_nStackDepthWhenAdded > nDepth )
-		{
 			RemoveTagAt( i );
-			return;
-		}
 	}
 }
 

@@ -230,8 +230,8 @@ private:
 	bool ConsultBreakpoint( int32_t nFlowNodeID );
 	// Takes tag i out of the list and tells the observers.
 	void RemoveTagAt( int i );
-	// After a return to call depth d: the last scoped tag added deeper than d goes (one per return).
-	void RemoveTagOutOfScope( int32_t nDepth );
+	// After a return to call depth d: every scoped tag added deeper than d goes.
+	void RemoveTagsOutOfScope( int32_t nDepth );
 	// The invoke's pieces: defaults of the inputs no register feeds, results bound to their registers, and the end
 	// of the observable scope the call used (the cursor has one).
 	void SetDefaultArguments( const CZelto_InvokeBinding &binding, CZeltoArgumentFrame &inputs );
