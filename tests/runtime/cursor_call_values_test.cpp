@@ -81,8 +81,7 @@ TEST_F( CursorCallValues, AMethodGetsItsArgumentsAndHandsBackWhatItReturns )
 		CursorPtr pCursor( RunNew( instance, 0, 0, &result ) );
 		EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
 		EXPECT_EQ( nSeenX, c.m_nSeenX );
-		ASSERT_EQ( result.GetValueType(), ZVAL_INT );
-		EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), c.m_nResult );
+		EXPECT_EQ( IntResult( result ), std::to_string( c.m_nResult ) );
 	}
 }
 
@@ -114,8 +113,7 @@ TEST_F( CursorCallValues, ARecursiveCallKeepsTheCallersRegistersAndWritesOnlyThe
 	CZeltoVariant result;
 	CursorPtr pCursor( RunNew( instance, 0, 0, &result ) );
 	EXPECT_EQ( seen, "x=9 keep=9 frames=1" );
-	ASSERT_EQ( result.GetValueType(), ZVAL_INT );
-	EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), 9 ) << "the callee's x came back as retval";
+	EXPECT_EQ( IntResult( result ), "9" ) << "the callee's x came back as retval";
 }
 
 // C0 (r): I0 the cursor jumps, I1 RETURN_VOID, I2 RETURN_VALUE r
@@ -131,12 +129,7 @@ TEST_F( CursorCallValues, AJumpWritesItsPayloadOnlyThroughAnOutputTable )
 
 	for ( const bool bWithTable : { true, false } )
 	{
-		CZelto_OutflowConnection outflow = Outflow( 0, 2 );
-		if ( bWithTable )
-		{
-			graphdef_testing::CDocument table( Table( { { "v", Int( r ) } } ) );
-			outflow.m_OutflowRegisterMap.m_Outparams.CopyFrom( table.Root() );
-		}
+		const CZelto_OutflowConnection outflow = bWithTable ? Outflow( 0, 2, Table( { { "v", Int( r ) } } ) ) : Outflow( 0, 2 );
 		NodeActions actions( instance );
 		actions.At( 1, [ &outflow ]( CZeltoExecCursor &cursor ) {
 			CZeltoArgumentFrame payload;
@@ -145,8 +138,7 @@ TEST_F( CursorCallValues, AJumpWritesItsPayloadOnlyThroughAnOutputTable )
 		} );
 		CZeltoVariant result;
 		CursorPtr pCursor( RunNew( instance, 0, 0, &result ) );
-		ASSERT_EQ( result.GetValueType(), ZVAL_INT );
-		EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), bWithTable ? 31 : 0 ) << bWithTable;
+		EXPECT_EQ( IntResult( result ), std::to_string( bWithTable ? 31 : 0 ) ) << bWithTable;
 	}
 }
 
@@ -166,9 +158,7 @@ TEST_F( CursorCallValues, APayloadForAnOutflowThatLeadsNowhereReachesNoRegisterO
 	c1.Add( Code::RETURN_VOID ).Node( 11 );
 	TestInstance &instance = Instantiate( graph );
 
-	CZelto_OutflowConnection nowhere = Outflow( -1, -1 );
-	graphdef_testing::CDocument table( Table( { { "v", Int( 0 ) } } ) );
-	nowhere.m_OutflowRegisterMap.m_Outparams.CopyFrom( table.Root() );
+	const CZelto_OutflowConnection nowhere = Outflow( -1, -1, Table( { { "v", Int( 0 ) } } ) );
 	NodeActions actions( instance );
 	actions.At( 10, [ &nowhere ]( CZeltoExecCursor &cursor ) {
 		CZeltoArgumentFrame payload;
@@ -177,8 +167,7 @@ TEST_F( CursorCallValues, APayloadForAnOutflowThatLeadsNowhereReachesNoRegisterO
 	} );
 	CZeltoVariant result;
 	CursorPtr pCursor( RunNew( instance, 0, 0, &result ) );
-	ASSERT_EQ( result.GetValueType(), ZVAL_INT );
-	EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), 1 ) << "the payload was meant for a destination";
+	EXPECT_EQ( IntResult( result ), "1" ) << "the payload was meant for a destination";
 }
 
 // C0 (a): I0 a := 8, I1 CALL_ASYNC_FIRE C1 (a as x), I2 the parent launches from an outflow, I3 RETURN_VOID
@@ -204,9 +193,7 @@ TEST_F( CursorCallValues, ChildrenStartWithTheCallsArgumentsOrTheOutflowsPayload
 	std::vector<int32_t> seen;
 	actions.At( 10, [ &seen, x ]( CZeltoExecCursor &cursor ) { seen.push_back( IntRegister( cursor, x ) ); } );
 
-	CZelto_OutflowConnection outflow = Outflow( 1, 0 );
-	graphdef_testing::CDocument table( Table( { { "v", Int( x ) } } ) );
-	outflow.m_OutflowRegisterMap.m_Outparams.CopyFrom( table.Root() );
+	const CZelto_OutflowConnection outflow = Outflow( 1, 0, Table( { { "v", Int( x ) } } ) );
 	actions.At( 3, [ & ]( CZeltoExecCursor &cursor ) {
 		CZeltoArgumentFrame payload;
 		payload.SetArgument( COV3MemberName::FromText( "v" ), 0, IntValue( 12 ), CZeltoValueFullType() );
@@ -281,8 +268,7 @@ TEST_F( CursorCallValues, RecursionCountsDownWithinAChunkAndAcrossChunksUpToTheB
 			if ( c.m_bWithinBudget )
 			{
 				EXPECT_EQ( pCursor->GetCallerFrameCount(), 0 );
-				ASSERT_EQ( result.GetValueType(), ZVAL_INT );
-				EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), c.m_nDepth );
+				EXPECT_EQ( IntResult( result ), std::to_string( c.m_nDepth ) );
 				EXPECT_TRUE( log.OnChannel( "Zelto" ).empty() ) << log.AllText();
 			}
 			else

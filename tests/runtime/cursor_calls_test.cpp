@@ -72,8 +72,7 @@ TEST_F( CursorCalls, AnOutflowThatLeadsNowhereReturnsFromTheChunk )
 		CZeltoVariant result;
 		CursorPtr pCalled( RunNew( instance, 0, 0, &result ) );
 		EXPECT_EQ( pCalled->GetState(), ZELTO_CURSOR_COMPLETED );
-		ASSERT_EQ( result.GetValueType(), ZVAL_INT );
-		EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), 2 );
+		EXPECT_EQ( IntResult( result ), "2" );
 		EXPECT_EQ( m_Services.m_History, ( std::vector<std::string>{ "GET_CONST_INLINE_STORAGE@1", "ZELTO_CALL_SYNC@2", "NOP@10",
 											  "GET_CONST_INLINE_STORAGE@3", "RETURN_VALUE@4" } ) );
 
@@ -116,8 +115,7 @@ TEST_F( CursorCalls, AnOutflowWithADestinationContinuesThereAndCountsAsAMoveInsi
 	CursorPtr pCursor( RunNew( instance, 0, 0, &result ) );
 	EXPECT_TRUE( bMoved );
 	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
-	ASSERT_EQ( result.GetValueType(), ZVAL_INT );
-	EXPECT_EQ( *static_cast<const int32_t *>( result.GetDataPointer() ), 7 ) << "the destination instruction ran next, nothing before it";
+	EXPECT_EQ( IntResult( result ), "7" ) << "the destination instruction ran next, nothing before it";
 	EXPECT_EQ( pCursor->GetCallerFrameCount(), 0 ) << "a jump opens no frame";
 }
 

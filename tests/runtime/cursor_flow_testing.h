@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "runtime/runtime_testing.h"
 
@@ -94,6 +95,23 @@ inline CZelto_OutflowConnection Outflow( int32_t c, int32_t i )
 	outflow.m_nDestChunk = c;
 	outflow.m_nInstruction = i;
 	return outflow;
+}
+
+// An outflow whose values go to the registers the table names (value name -> register).
+inline CZelto_OutflowConnection Outflow( int32_t c, int32_t i, const graphkit::Doc &outparams )
+{
+	CZelto_OutflowConnection outflow = Outflow( c, i );
+	graphdef_testing::CDocument table( outparams );
+	outflow.m_OutflowRegisterMap.m_Outparams.CopyFrom( table.Root() );
+	return outflow;
+}
+
+// The int a run handed back, or the text of what it handed back instead.
+inline std::string IntResult( const CZeltoVariant &result )
+{
+	if ( result.GetValueType() != ZVAL_INT )
+		return "not an int (type " + std::to_string( int( result.GetValueType() ) ) + ")";
+	return std::to_string( *static_cast<const int32_t *>( result.GetDataPointer() ) );
 }
 
 inline int32_t IntRegister( const CZeltoExecCursor &cursor, int r )
