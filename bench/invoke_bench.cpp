@@ -6,31 +6,13 @@
 //
 // A third run calls the function from a call site whose input c is an int register: that call reads its register
 // map and converts c into a value of the frame's own, which is what a call costs off the planned road.
-#include <cstdio>
 #include <functional>
-#include <map>
-#include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "bench_module.h"
-#include "engine/resource_handle_service.h"
-#include "foundation/documents/ov3.h"
-#include "kovo0/bufferstring.h"
-#include "kovo0/dbg.h"
-#include "kovo0/ov3_file.h"
-#include "kovo0/strtools.h"
-#include "kovo0/utlbuffer.h"
-#include "zelto_system/bindings/domain_scope_loader.h"
-#include "zelto_system/graphdef/graphdef.h"
-#include "zelto_system/interfaces/zelto_system_interface.h"
+#include "bench_chunk_world.h"
 #include "zelto_system/runtime/bound_function.h"
-#include "zelto_system/runtime/exec_cursor.h"
-#include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/invoke_instructions.h"
-#include "zelto_system/system/engine_interfaces.h"
-#include "zelto_system/system/zelto_system.h"
-#include "zelto_system/values/schema_registration.h"
 
 namespace
 {
@@ -73,59 +55,20 @@ const char kDocument[] = "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-1372673
 						 "\t]\n"
 						 "}\n";
 
-class CBenchDomainLoader final : public CZeltoDomainScopeLoader
+// The chunk loaded, with a, b and c set in registers 0 to 2 and the int 3 in register 4.
+struct BenchWorld_t : bench::ChunkWorld_t
 {
-public:
-	CBenchDomainLoader() : CZeltoDomainScopeLoader( ZELTO_DOMAIN_SCOPE_TEST ) {}
-	bool DomainExists( const char *pszDomainName ) const override { return pszDomainName && V_stricmp_fast( pszDomainName, "BenchDomain" ) == 0; }
-};
-
-class CBenchInstance final : public CBaseZeltoGraphInstance
-{
-public:
-	const char *GetDomainName() const override { return "BenchDomain"; }
-};
-
-// The module with the definition loaded, an instance over it, and a cursor whose frame is bound to its chunk.
-struct BenchWorld_t
-{
-	BenchWorld_t()
+	BenchWorld_t() : ChunkWorld_t( kDocument, sizeof( kDocument ) - 1, "bench/invoke.vzelto", &s_BindingNode )
 	{
-		g_pResourceHandleUtils = &m_Handles;
-		ZeltoRegisterFunctionBindings( &s_BindingNode );
-		m_Loader.LinkRegistration();
-		m_Loader.EnsureMapsBuilt();
-
-		CBufferString error;
-		CUtlBuffer buffer( kDocument, int( sizeof( kDocument ) - 1 ), CUtlBuffer::READ_ONLY );
-		if ( LoadOV3( &m_Arena, &error, buffer, &OV3_FORMAT_VZELTO_C2, "bench/invoke.vzelto", 0 ) )
-			m_pDef = m_Loader.LoadGraphDef( &m_Binding, m_Arena.Root(), nullptr );
-		if ( !m_pDef || m_pDef->m_Chunks[ 0 ]->m_Instructions[ 0 ].m_nCode != ZeltoInstructionCode_t::LIBRARY_INVOKE )
+		if ( !m_pCursor )
 			return;
-		m_Binding.m_pData = m_pDef;
-		m_Instance.m_hDef.AssignBinding( &m_Binding );
-		m_pCursor = m_Instance.CreateCursor( nullptr );
-		CZeltoRegisterFile &frame = m_pCursor->GetActiveFrame();
-		frame.SetPosition( 0, 0, m_pDef->m_Chunks[ 0 ] );
 		const float values[] = { 1.5f, 2.0f, 0.25f };
 		for ( int r = 0; r < 3; ++r )
-			frame.WriteRegisterFromValue( r, &values[ r ] );
+			Frame().WriteRegisterFromValue( r, &values[ r ] );
 		const int32_t nInt = 3;
-		frame.WriteRegisterFromValue( 4, &nInt );
+		Frame().WriteRegisterFromValue( 4, &nInt );
 	}
-
-	const ZGDInstruction_t &Instruction( int i ) const { return m_pDef->m_Chunks[ 0 ]->m_Instructions[ i ]; }
-	float Result() const { return *static_cast<const float *>( m_pCursor->GetActiveFrame().GetRegisterAddress( 3 ) ); }
-
-	CBenchModule m_Module;
-	CResourceHandleUtils m_Handles;
-	CBenchDomainLoader m_Loader;
-	COV3Arena m_Arena;
-	ResourceNameRecord_t m_Name{ "bench/invoke.vzelto" };
-	ResourceBinding_t m_Binding{ nullptr, &m_Name, 0, { 1 } };
-	CZeltoGraphDef *m_pDef = nullptr;
-	CBenchInstance m_Instance;
-	CZeltoExecCursor *m_pCursor = nullptr;
+	float Result() { return *static_cast<const float *>( Frame().GetRegisterAddress( 3 ) ); }
 };
 
 BenchWorld_t &World()
@@ -177,22 +120,6 @@ void BM_StdFunction( benchmark::State &state )
 }
 BENCHMARK( BM_StdFunction );
 
-// The console output, and the time per iteration of each benchmark for the ratio.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-	void ReportRuns( const std::vector<Run> &runs ) override
-	{
-		for ( const Run &run : runs )
-		{
-			if ( run.run_type == Run::RT_Iteration && !run.error_occurred )
-				m_Times[ run.run_name.function_name ] = run.GetAdjustedRealTime();
-		}
-		benchmark::ConsoleReporter::ReportRuns( runs );
-	}
-	std::map<std::string, double> m_Times;
-};
-
 } // namespace
 
 int main( int argc, char **argv )
@@ -200,12 +127,10 @@ int main( int argc, char **argv )
 	benchmark::Initialize( &argc, argv );
 	if ( benchmark::ReportUnrecognizedArguments( argc, argv ) )
 		return 1;
-	CRatioReporter reporter;
+	CBenchModule module;
+	bench::CRatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks( &reporter );
-	const auto invoke = reporter.m_Times.find( "BM_LibraryInvoke" );
-	const auto peer = reporter.m_Times.find( "BM_StdFunction" );
-	if ( invoke != reporter.m_Times.end() && peer != reporter.m_Times.end() && peer->second > 0.0 )
-		printf( "LIBRARY_INVOKE / std::function: %.2f (aim: under 4)\n", invoke->second / peer->second );
+	reporter.PrintRatio( "BM_LibraryInvoke", "BM_StdFunction", "LIBRARY_INVOKE / std::function", " (aim: under 4)" );
 	benchmark::Shutdown();
 	return 0;
 }

@@ -1,5 +1,7 @@
 // The domain scope loader: its binding and legacy-name maps, its entry in the system's registry after connect, the
 // lookup of domains through the registry, and the schema enums and choice providers it lists for editors.
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "foundation/interface_registry.h"
@@ -51,6 +53,30 @@ ZeltoFunctionBindingRegistration_t s_NewerNode = { nullptr, "BaseDomain", 0, 3, 
 ZeltoFunctionBinding_t s_LateBindings[] = { Binding( "CTestLib::Late" ) };
 ZeltoFunctionBindingRegistration_t s_LateNode = { nullptr, "BaseDomain", 0, 1, s_LateBindings, 0, nullptr, "CTestLate", 0, 0, 0 };
 
+// The names the module's own registrations bring (its libraries register at start-up): every table but this file's.
+int OtherBindingNameCount()
+{
+	std::set<std::string> names;
+	for ( const ZeltoFunctionBindingRegistration_t *pNode = ZeltoGetFunctionBindingRegistrations(); pNode; pNode = pNode->m_pNext )
+	{
+		if ( pNode == &s_OlderNode || pNode == &s_NewerNode || pNode == &s_LateNode )
+			continue;
+		for ( int32_t i = 0; i < pNode->m_nBindingCount; ++i )
+		{
+			const ZeltoFunctionBinding_t &binding = pNode->m_pBindings[ i ];
+			if ( binding.m_pszBindingName && binding.m_pszBindingName[ 0 ] )
+				names.insert( binding.m_pszBindingName );
+			for ( uint16_t j = 0; j < binding.m_nMetadataCount; ++j )
+			{
+				const char *pszLegacy = strcmp( binding.m_pMetadata[ j ].m_pszKey, ZELTO_META_LEGACY_NAME ) == 0 ? ZeltoBindingMetadataText( binding.m_pMetadata[ j ] ) : nullptr;
+				if ( pszLegacy && pszLegacy[ 0 ] )
+					names.insert( pszLegacy );
+			}
+		}
+	}
+	return int( names.size() );
+}
+
 struct BindingMapFixture : ::testing::Test
 {
 	BindingMapFixture()
@@ -87,8 +113,8 @@ TEST_F( BindingMapFixture, NamesAndLegacyNamesFindTheirRecordsExactly )
 	};
 	for ( const Case &c : cases )
 		EXPECT_EQ( m_Loader.FindFunctionBinding( c.m_pName ), c.m_pExpected ) << ( c.m_pName ? c.m_pName : "(null)" );
-	// Sin, OldSin, OlderSin, Cos, SinV2.
-	EXPECT_EQ( m_Loader.GetBindingNameCount(), 5 );
+	// Sin, OldSin, OlderSin, Cos, SinV2, beside the module's own.
+	EXPECT_EQ( m_Loader.GetBindingNameCount(), 5 + OtherBindingNameCount() );
 }
 
 TEST_F( BindingMapFixture, LegacyNamesOfSignaturesMapToTheCurrentName )
@@ -115,7 +141,7 @@ TEST_F( BindingMapFixture, MapsAreBuiltOnce )
 	m_Loader.BuildMaps();
 	m_Loader.EnsureMapsBuilt();
 	EXPECT_EQ( m_Loader.FindFunctionBinding( "CTestLib::Late" ), nullptr );
-	EXPECT_EQ( m_Loader.GetBindingNameCount(), 5 );
+	EXPECT_EQ( m_Loader.GetBindingNameCount(), 5 + OtherBindingNameCount() );
 }
 
 // ---- Registration with the system ----

@@ -5,6 +5,7 @@
 #include "foundation/simd_startup.h"
 #include "kovo0/memalloc.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/libraries/array_library.h"
 #include "zelto_system/module/resource_manifests.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/module/schema_scopes.h"
@@ -23,6 +24,7 @@ void ZeltoModuleStaticInit()
 	EarlyInit_Kovo0();
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
+	ZeltoArraylib_Register();
 	ZeltoRuntimeLib_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
 	ZeltoLogChannel_StaticInit();

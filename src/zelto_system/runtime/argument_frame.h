@@ -146,9 +146,14 @@ public:
 	// register when the caller bound one, else a new owned value.
 	void *PrepareReturnValue( const COV3MemberName &name, const CZeltoValueFullType &type )
 	{
-		// A result the caller bound, of the type the signature declares: nothing to record.
-		if ( m_nArgumentCount > 0 && m_pArgumentValues[ 0 ] && HasSignatureTypeOnly( 0, type ) )
-			return m_pArgumentValues[ 0 ];
+		// A result the caller bound, of the type the signature declares or of the type recorded for it already
+		// (a polymorphic result written at every call): nothing to record.
+		if ( m_nArgumentCount > 0 && m_pArgumentValues[ 0 ] && m_pStorage->m_pSignature )
+		{
+			const CZeltoValueFullType *pOverride = m_pStorage->m_pTypeOverrides[ 0 ];
+			if ( pOverride ? *pOverride == type : HasSignatureTypeOnly( 0, type ) )
+				return m_pArgumentValues[ 0 ];
+		}
 		return PrepareReturnValueSlow( name, type );
 	}
 	void *PrepareIntReturnValue( const COV3MemberName &name );

@@ -131,3 +131,27 @@ void ZeltoValueStorageDetail::CopyOwningValue( const CZeltoValueFullType &type, 
 	}
 	}
 }
+
+void ZeltoSwapTypedValues( const CZeltoValueFullType &type, void *pA, void *pB )
+{
+	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( type.m_nType );
+	if ( pA == pB || row.m_nKind == ZVAL_STORAGE_NONE )
+		return;
+	Assert( IsAligned( pA, row.m_nAlignment ) && IsAligned( pB, row.m_nAlignment ) );
+	if ( row.m_nKind == ZVAL_STORAGE_VARIANT )
+	{
+		// Whether a variant's value sits inside it depends on its address: it changes places through a copy.
+		CZeltoVariant &a = *static_cast<CZeltoVariant *>( pA );
+		CZeltoVariant &b = *static_cast<CZeltoVariant *>( pB );
+		CZeltoVariant held( a );
+		a.CopyFrom( b );
+		b.CopyFrom( held );
+		return;
+	}
+	// Every other kind holds no pointer into itself, so its bytes may change places.
+	alignas( 16 ) unsigned char held[ 256 ];
+	static_assert( sizeof( CResourceNameBuffer ) <= sizeof( held ) );
+	memcpy( held, pA, row.m_nSize );
+	memcpy( pA, pB, row.m_nSize );
+	memcpy( pB, held, row.m_nSize );
+}

@@ -198,3 +198,7 @@ inline void ZeltoCopyTypedValue( const CZeltoValueFullType &type, const void *pS
 	else
 		ZeltoValueStorageDetail::CopyOwningValue( type, row, pSource, pTarget );
 }
+
+// Exchanges two live values of this type whole: texts, resource references and array blocks change places without
+// being copied or counted again. Ids that hold nothing are left alone.
+void ZeltoSwapTypedValues( const CZeltoValueFullType &type, void *pA, void *pB );
