@@ -17,6 +17,7 @@
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
+#include "zelto_system/runtime/runtime_breakpoint.h"
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 

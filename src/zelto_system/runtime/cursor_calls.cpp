@@ -98,7 +98,8 @@ void CZeltoExecCursor::Return()
 	m_ActiveFrame.SetPosition( nCallerChunk, nCallerInstruction, pCaller->GetChunk() );
 	m_ActiveFrame.CopyRegisterValuesFrom( *pCaller );
 	m_ActiveFrame.ResetReturnValue();
-	ZeltoCopyArgumentsToRegisters( this, pCallInfo->m_RegisterMap.m_Outparams, outputs );
+	if ( outputs.GetArgumentCount() > 0 )
+		ZeltoCopyArgumentsToRegisters( this, pCallInfo->m_RegisterMap.m_Outparams, outputs );
 	delete pCaller;
 	m_CallerFrames.Remove( m_CallerFrames.Count() - 1 );
 	RemoveTagsOutOfScope( m_CallerFrames.Count() );

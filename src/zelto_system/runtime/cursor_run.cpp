@@ -13,11 +13,13 @@
 //  - stepping out before an instruction leaves the frame as a return does and does not execute the instruction at
 //    the position the return left (that is the call just returned from, or nothing once the cursor completed).
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/interpreter.h"
 #include "zelto_system/runtime/register_transfer.h"
+#include "zelto_system/runtime/runtime_breakpoint.h"
 #include "zelto_system/runtime/runtime_services.h"
 
 namespace
