@@ -355,29 +355,36 @@ TEST_F( AsyncChild, AYieldedChildLivesOnAfterItsParent )
 namespace
 {
 
-// An instance of another domain scope.
-class OtherScopeInstance : public TestInstance
+// An instance of a domain of its own, that may derive from the test domain, in a scope of its choice.
+class OtherDomainInstance : public TestInstance
 {
 public:
-	using TestInstance::TestInstance;
+	OtherDomainInstance( ResourceBinding_t *pBinding, uint32_t nInstanceID, bool bDerivesFromTestDomain, int32_t nScopeIndex )
+		: TestInstance( pBinding, nInstanceID ), m_bDerives( bDerivesFromTestDomain ), m_nScopeIndex( nScopeIndex )
+	{
+	}
 	const char *GetDomainName() const override { return "OtherDomain"; }
-	int32_t GetScopeIndex() const override { return 2; }
+	bool IsDomain( const ZeltoSymbol_t &domain, bool bForInit ) const override
+	{
+		return TestInstance::IsDomain( domain, bForInit ) || ( m_bDerives && domain.m_Symbol == ZeltoSymbol_t( "TestDomain" ).m_Symbol );
+	}
+	int32_t GetScopeIndex() const override { return m_nScopeIndex; }
+
+private:
+	bool m_bDerives;
+	int32_t m_nScopeIndex;
 };
 
-TEST_F( CursorCalls, ObserversRegisterOnceAndOnlyWithinOneDomainScope )
+TEST_F( CursorCalls, ObserversRegisterOnceAndOnlyFromADomainThatTakesTheSubjects )
 {
 	TestInstance &instance = Instantiate( [] {
 		GraphBuilder graph;
 		graph.AddChunk().Add( Code::RETURN_VOID );
 		return graph;
 	}() );
-	OtherScopeInstance other( instance.m_hDef.GetBinding(), 30 );
 	CursorPtr pSubject( instance.CreateCursor( nullptr ) );
 	CursorPtr pObserver( instance.CreateCursor( nullptr ) );
-	CursorPtr pStranger( other.CreateCursor( nullptr ) );
 	pObserver->Yield( nullptr );
-	pStranger->Yield( nullptr );
-
 	CZeltoExecCursor::RegisterObserver( *pSubject, *pSubject );
 	EXPECT_EQ( pSubject->GetControlStorage(), nullptr ) << "a cursor does not observe itself";
 	CZeltoExecCursor::RegisterObserver( *pSubject, *pObserver );
@@ -385,10 +392,30 @@ TEST_F( CursorCalls, ObserversRegisterOnceAndOnlyWithinOneDomainScope )
 	ASSERT_NE( pSubject->GetControlStorage(), nullptr );
 	EXPECT_EQ( pSubject->GetControlStorage()->m_ObserverHandles.Count(), 1 );
 
-	testkit::LogCapture log;
-	CZeltoExecCursor::RegisterObserver( *pSubject, *pStranger );
-	EXPECT_EQ( pSubject->GetControlStorage()->m_ObserverHandles.Count(), 1 );
-	EXPECT_TRUE( log.Contains( "Cannot reference domain 'TestDomain' from 'OtherDomain'" ) ) << log.AllText();
+	struct Case
+	{
+		const char *m_pszWhat;
+		bool m_bDerives;
+		int32_t m_nScopeIndex;
+		bool m_bAccepted;
+	};
+	const Case cases[] = {
+		{ "a derived domain of the same scope", true, instance.GetScopeIndex(), true },
+		{ "an unrelated domain of the same scope", false, instance.GetScopeIndex(), false },
+		{ "a derived domain of another scope", true, 2, false },
+	};
+	for ( const Case &c : cases )
+	{
+		OtherDomainInstance other( instance.m_hDef.GetBinding(), 30, c.m_bDerives, c.m_nScopeIndex );
+		CursorPtr pStranger( other.CreateCursor( nullptr ) );
+		pStranger->Yield( nullptr );
+		testkit::LogCapture log;
+		CZeltoExecCursor::RegisterObserver( *pSubject, *pStranger );
+		CUtlVector<ZeltoCursorHandle_t> &observers = pSubject->GetControlStorage()->m_ObserverHandles;
+		EXPECT_EQ( observers.Count(), c.m_bAccepted ? 2 : 1 ) << c.m_pszWhat;
+		EXPECT_EQ( log.Contains( "Cannot reference domain 'TestDomain' from 'OtherDomain'" ), !c.m_bAccepted ) << c.m_pszWhat << log.AllText();
+		observers.SetCount( 1 );
+	}
 
 	pSubject->Complete( ZeltoCursorExecResult_t::Failed );
 	EXPECT_EQ( m_Services.m_ResultEvents, ( std::vector<std::string>{ "1->2:2" } ) );

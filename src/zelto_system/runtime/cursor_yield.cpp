@@ -121,14 +121,16 @@ void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCu
 {
 	if ( &subject == &observer )
 		return;
-	// Results travel between instances of one domain scope only. (Which domains an instance accepts beyond its
-	// scope comes with the domains themselves.)
+	// Results travel between instances of one domain scope only, to an observer whose domain is the subject's or
+	// derives from it.
 	CBaseZeltoGraphInstance *pSubjectInstance = subject.m_pGraphInstance;
 	CBaseZeltoGraphInstance *pObserverInstance = observer.m_pGraphInstance;
-	if ( !pSubjectInstance || !pObserverInstance || pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() )
+	if ( !pSubjectInstance || !pObserverInstance )
+		return;
+	const ZeltoSymbol_t subjectDomain = pSubjectInstance->GetDomainSymbol();
+	if ( pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() || !pObserverInstance->IsDomainSymbol( subjectDomain ) )
 	{
-		ZeltoReportExecError( "Cannot reference domain '%s' from '%s'\n", pSubjectInstance ? pSubjectInstance->GetDomainName() : "",
-			pObserverInstance ? pObserverInstance->GetDomainName() : "" );
+		ZeltoReportExecError( "Cannot reference domain '%s' from '%s'\n", subjectDomain.String(), pObserverInstance->GetDomainSymbol().String() );
 		return;
 	}
 	CUtlVector<ZeltoCursorHandle_t> &observers = subject.EnsureControlStorage().m_ObserverHandles;

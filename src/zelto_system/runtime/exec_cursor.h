@@ -147,7 +147,8 @@ public:
 	// Tells every observer of this cursor the result (OngoingNotify: something changed, the cursor goes on).
 	void NotifyObservers( ZeltoCursorExecResult_t nResult );
 	// The observer hears the subject's results from now on (once, however often it registers). Refused, with a
-	// report, between instances of different domain scopes.
+	// report, between instances of different domain scopes or when the observer's domain is not the subject's nor
+	// derived from it.
 	static void RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCursor &observer );
 	// Calls a bound function for the active frame (CELL_INVOKE with its cell as pObject, LIBRARY_INVOKE with null):
 	// checks the host interfaces the binding requires, passes the registers of the binding's register map as
