@@ -163,6 +163,7 @@ void CZeltoExecCursor::Complete( ZeltoCursorExecResult_t nResult )
 
 void CZeltoExecCursor::NotifyObservers( ZeltoCursorExecResult_t nResult )
 {
+	// Logged for OngoingNotify too, although the cursor goes on.
 	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Completed with result:%d\n",
 		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), int( nResult ) );
 	if ( !m_pControlStorage )
@@ -179,15 +180,16 @@ void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCu
 {
 	if ( &subject == &observer )
 		return;
+	// Results travel between instances of one domain scope only, to an observer whose domain is the subject's or
+	// derives from it.
 	CBaseZeltoGraphInstance *pSubjectInstance = subject.m_pGraphInstance;
 	CBaseZeltoGraphInstance *pObserverInstance = observer.m_pGraphInstance;
-	// Results travel between instances of one domain scope, to an observer whose domain is the subject's or derives
-	// from it.
-	if ( !pSubjectInstance || !pObserverInstance || pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() ||
-		 !pObserverInstance->IsDomainSymbol( pSubjectInstance->GetDomainSymbol() ) )
+	if ( !pSubjectInstance || !pObserverInstance )
+		return;
+	const ZeltoSymbol_t subjectDomain = pSubjectInstance->GetDomainSymbol();
+	if ( pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() || !pObserverInstance->IsDomainSymbol( subjectDomain ) )
 	{
-		ZeltoReportExecError( "Cannot reference domain '%s' from '%s'\n", pSubjectInstance ? pSubjectInstance->GetDomainName() : "",
-			pObserverInstance ? pObserverInstance->GetDomainName() : "" );
+		ZeltoReportExecError( "Cannot reference domain '%s' from '%s'\n", subjectDomain.String(), pObserverInstance->GetDomainSymbol().String() );
 		return;
 	}
 	CUtlVector<ZeltoCursorHandle_t> &observers = subject.EnsureControlStorage().m_ObserverHandles;
