@@ -105,6 +105,7 @@ protected:
 
 	graphkit::GraphKit m_Kit;
 	frame_testing::SchedulerServices m_Services;
+	RunEndDebugger m_Debugger; // outlives the instance that may point at it
 	std::unique_ptr<SteppedInstance> m_pInstance;
 };
 
@@ -147,15 +148,14 @@ TEST_F( WaitGraph, ACursorWaitsAcrossFramesAndGoesOnAfterTheCell )
 // cursor goes on later.
 TEST_F( WaitGraph, AResumeFromInsideTheCursorsOwnRunWaitsForALaterFrame )
 {
-	RunEndDebugger debugger;
-	m_pInstance->SetDebugger( &debugger );
+	m_pInstance->SetDebugger( &m_Debugger );
 	for ( const bool bDirect : { false, true } )
 	{
 		SCOPED_TRACE( bDirect ? "a direct Resume" : "a frame update" );
 		m_pInstance->m_flTime = 1.0f;
 		int32_t nNestedWork = -1;
 		testkit::LogCapture log;
-		debugger.m_OnRunEnd = [ & ]( CZeltoExecCursor *pRunning ) {
+		m_Debugger.m_OnRunEnd = [ & ]( CZeltoExecCursor *pRunning ) {
 			m_pInstance->m_flTime = 3.0f;
 			if ( bDirect )
 			{
