@@ -2,10 +2,10 @@
 // and goes on after the cell when the frame update resumes it; what it returns then never reaches the result holder
 // of the run that made it wait.
 #include "support/graph_builder.h"
+#include "support/quiet_debugger.h"
 #include "system/frame_testing.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/cells/yield_wait_cells.h"
-#include "zelto_system/runtime/graph_instance_debugger.h"
 
 namespace
 {
@@ -41,24 +41,14 @@ graphkit::Doc Map( std::vector<std::pair<std::string, graphkit::Doc>> inputs )
 }
 
 // A debugger that does nothing but run a function at the end of a run, while the run still holds its cursor.
-class RunEndDebugger final : public IZeltoGraphInstanceDebugger
+class RunEndDebugger final : public testkit::QuietDebugger
 {
 public:
-	void OnGraphInstanceDestroyed( CBaseZeltoGraphInstance * ) override {}
-	void OnGraphInstanceReloaded( CBaseZeltoGraphInstance * ) override {}
-	void OnAttached( CBaseZeltoGraphInstance * ) override {}
-	void OnDetached( CBaseZeltoGraphInstance *, IZeltoGraphInstanceDebugger * ) override {}
-	void OnInstruction( CZeltoExecCursor *, const CZelto_InstructionDebug & ) override {}
-	void OnRequirementResult( CZeltoExecCursor *, int32_t, bool ) override {}
 	void OnRunEnd( CZeltoExecCursor *pCursor ) override
 	{
 		if ( auto fn = std::exchange( m_OnRunEnd, nullptr ) )
 			fn( pCursor );
 	}
-	int32_t OnBreak( CZeltoExecCursor *, int32_t, bool, const char * ) override { return -1; }
-	bool ShouldBreakOnError() override { return false; }
-	void OnLogWarning( CZeltoExecCursor *, const char * ) override {}
-	void OnLogError( CZeltoExecCursor *, const char * ) override {}
 
 	std::function<void( CZeltoExecCursor * )> m_OnRunEnd; // once
 };
