@@ -37,9 +37,10 @@ public:
 		Init( hDef, nullptr, nInstanceID );
 	}
 	const char *GetDomainName() const override { return "TestDomain"; }
+	// Its own domain, then the base's.
 	bool IsDomain( const ZeltoSymbol_t &domain, bool bForInit ) const override
 	{
-		return domain.m_Symbol == ZeltoSymbol_t( "TestDomain" ).m_Symbol || CBaseZeltoGraphInstance::IsDomain( domain, bForInit );
+		return domain.m_Symbol == GetDomainSymbol().m_Symbol || CBaseZeltoGraphInstance::IsDomain( domain, bForInit );
 	}
 	void *QueryHostInterface0() override { return m_pHostInterface0; }
 	void *QueryHostInterface3() override { return m_pHostInterface3; }
