@@ -4,6 +4,9 @@
 
 #include "zelto_system/bindings/cell_class_registration.h"
 #include "zelto_system/bindings/function_binding.h"
+#include "zelto_system/cells/cycle_cells.h"
+#include "zelto_system/cells/random_value_cells.h"
+#include "zelto_system/cells/step_cells.h"
 #include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 
@@ -44,8 +47,15 @@ void ZeltoStandardCells_Register()
 		EntryCell( "CZeltoCell_Inflow_GraphHook" ),
 		EntryCell( "CZeltoCell_Inflow_EntOutputHandler" ),
 		EntryCell( "CZeltoCell_Inflow_ObservableVariableListener" ),
+		InvokedCell( "CZeltoCell_Step_PublicOutput", g_CZeltoCell_Step_PublicOutput_Bindings ),
 		InvokedCell( "CZeltoCell_Inflow_Yield", g_CZeltoCell_Inflow_Yield_Bindings ),
 		InvokedCell( "CZeltoCell_Inflow_Wait", g_CZeltoCell_Inflow_Wait_Bindings ),
+		InvokedCell( "CZeltoCell_Outflow_CycleOrdered", g_CZeltoCell_Outflow_CycleOrdered_Bindings ),
+		InvokedCell( "CZeltoCell_Outflow_CycleRandom", g_CZeltoCell_Outflow_CycleRandom_Bindings ),
+		InvokedCell( "CZeltoCell_Outflow_CycleShuffled", g_CZeltoCell_Outflow_CycleShuffled_Bindings ),
+		InvokedCell( "CZeltoCell_Value_RandomInt", g_CZeltoCell_Value_RandomInt_Bindings ),
+		InvokedCell( "CZeltoCell_Value_RandomFloat", g_CZeltoCell_Value_RandomFloat_Bindings ),
+		InvokedCell( "CZeltoCell_Step_DebugLog", g_CZeltoCell_Step_DebugLog_Bindings ),
 	};
 	static bool s_bDone = false;
 	if ( s_bDone )
