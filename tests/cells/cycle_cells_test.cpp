@@ -117,6 +117,11 @@ TEST_F( CycleCells, OrderedTakesItsOutputsInTurnAndKeepsItsCounterPerInstance )
 	EXPECT_EQ( Runs( first, 1 ), ( std::vector<int>{ 1 } ) );
 	RecordingInstance &restored = Restored( graph, Table( { { "m_nNextIndex", Int( 2 ) } } ) );
 	EXPECT_EQ( Runs( restored, 4 ), ( std::vector<int>{ 2, 0, 1, 2 } ) );
+
+	// One output: always taken, and the counter still stored.
+	RecordingInstance &single = Restored( CycleGraph( "CZeltoCell_Outflow_CycleOrdered", 1 ), Table( { { "m_nNextIndex", Int( 5 ) } } ) );
+	EXPECT_EQ( Runs( single, 2 ), ( std::vector<int>{ 0, 0 } ) );
+	EXPECT_EQ( SavedState( single, document ), "{m_nNextIndex: 1}" );
 }
 
 // Restored counters the cell never writes itself wrap into the outputs like any other; an absent one is 0.

@@ -5,6 +5,7 @@
 #include "cells/cells_graph_testing.h"
 #include "host_instance.h"
 #include "kovo0/random.h"
+#include "runtime/runtime_testing.h"
 #include "testkit.h"
 #include "zelto_system/bindings/cell_class_registration.h"
 #include "zelto_system/cells/curve_cell.h"
@@ -20,6 +21,8 @@ namespace
 {
 
 using namespace cellgraph;
+using runtime_testing::FloatValue;
+using runtime_testing::IntValue;
 
 // Chunk 0 of a hook "run": x := 5, public output with x as "amount", public output without values, return 1.
 GraphBuilder PublicOutputGraph( const char *pszDomain = "HostDomain" )
@@ -72,18 +75,6 @@ protected:
 		const CZeltoVariant result = Fire( instance, "eval", &frame );
 		EXPECT_FALSE( result.IsEmpty() );
 		return result.IsEmpty() ? T() : *static_cast<const T *>( result.GetDataPointer() );
-	}
-	static CZeltoVariant IntValue( int32_t n )
-	{
-		CZeltoVariant value;
-		value.SetInt( n );
-		return value;
-	}
-	static CZeltoVariant FloatValue( float fl )
-	{
-		CZeltoVariant value;
-		value.SetFloat( fl );
-		return value;
 	}
 };
 

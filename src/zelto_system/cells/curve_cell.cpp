@@ -253,23 +253,6 @@ float CPiecewiseCurve::Evaluate( float t ) const
 namespace
 {
 
-// The curve member: a table of its own, written unless a host's filter vetoes it.
-template <typename V> struct ZeltoPiecewiseCurveKind : ZeltoMemberKindBase
-{
-	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types )
-	{
-		return types.Atomic( "CPiecewiseCurve", int32_t( sizeof( V ) ), int32_t( alignof( V ) ) );
-	}
-	static void Write( COV3TransferSaveContext &context, const COV3MemberName &name, const V &curve )
-	{
-		OV3AddMemberNested( context, name, &curve, OV3PrepareEmptyTable, &V::SaveToOV3 );
-	}
-	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, V &curve )
-	{
-		OV3LoadNested( context, const_cast<Orvane3 *>( &node ), curve, &V::LoadFromOV3 );
-	}
-};
-
 const char *const kCurveFriendlyName = "Curve";
 const SchemaMetadataEntry_t kCurveMetadata[] = {
 	ZELTO_CLASS_DEFAULTS_METADATA( CZeltoCell_Value_Curve ),
@@ -282,7 +265,7 @@ template <> struct ZeltoReflection<CZeltoCell_Value_Curve> : ZeltoCellReflection
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kCurveMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kCurveMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER_AS( m_Curve, ZeltoPiecewiseCurveKind ) }; }
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER_AS( m_Curve, ZeltoAtomicRecordKind ) }; }
 };
 
 ZELTO_DEFINE_REFLECTED_CELL( CZeltoCell_Value_Curve )
@@ -315,14 +298,7 @@ const ZeltoFunctionBinding_t g_CZeltoCell_Value_Curve_Bindings[ 1 ] = {
 
 void ZeltoCurveCell_Register()
 {
-	static ZeltoCellClassRegistration_t s_ClassNode{ nullptr, "CBaseZeltoGraphInstance", 0, nullptr, "CZeltoCell_Value_Curve", "", 1 };
-	static ZeltoFunctionBindingRegistration_t s_BindingNode{ nullptr, "BaseDomain", 0, 1, g_CZeltoCell_Value_Curve_Bindings, 0, nullptr,
-		"CZeltoCell_Value_Curve", ZELTO_BINDING_TABLE_KIND_CELL, 0, 0 };
-	static bool s_bDone = false;
-	if ( s_bDone )
-		return;
-	s_bDone = true;
+	static ZeltoCellRegistration_t s_Cell = ZeltoBaseDomainCell( "CZeltoCell_Value_Curve", g_CZeltoCell_Value_Curve_Bindings );
 	ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::RegisterType();
-	ZeltoRegisterFunctionBindings( &s_BindingNode );
-	ZeltoRegisterCellClass( &s_ClassNode );
+	ZeltoRegisterCell( s_Cell );
 }

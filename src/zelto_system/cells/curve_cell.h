@@ -32,6 +32,9 @@ enum CurveTangent_t : int32_t
 class CPiecewiseCurve
 {
 public:
+	// The schema knows the type by name only.
+	static constexpr const char *kSchemaAtomicName = "CPiecewiseCurve";
+
 	struct Knot_t
 	{
 		float x = 0.0f;
@@ -94,5 +97,5 @@ ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Value_Curve );
 extern const ZeltoFunctionBinding_t g_CZeltoCell_Value_Curve_Bindings[ 1 ];
 
 // Links the curve cell's class node and binding node, and publishes ZeltoCursorCancelPriority_t to the type
-// services (once per module, shared with every unit that does so). Runs once.
+// services (once per module, shared with every unit that does so).
 void ZeltoCurveCell_Register();

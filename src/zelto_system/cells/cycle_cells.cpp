@@ -1,8 +1,6 @@
 // The cycle cells: their members and instance states (reflected), the choice of output and their inflows.
 #include "zelto_system/cells/cycle_cells.h"
 
-#include <new>
-
 #include "kovo0/random.h"
 #include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/runtime/exec_cursor.h"
@@ -96,30 +94,6 @@ ZELTO_DEFINE_REFLECTED_RECORD_AS( CZeltoCell_Outflow_CycleOrdered::InstanceState
 ZELTO_DEFINE_REFLECTED_RECORD_AS( CZeltoCell_Outflow_CycleShuffled::InstanceState_t, CZeltoCell_Outflow_CycleShuffled_InstanceState_t,
 	"CZeltoCell_Outflow_CycleShuffled::InstanceState_t" )
 
-// ---- Instance states ----
-
-void CZeltoCell_Outflow_CycleOrdered::ConstructInstanceState( void *pState ) const { ::new ( pState ) InstanceState_t(); }
-void CZeltoCell_Outflow_CycleOrdered::DestroyInstanceState( void *pState ) const { static_cast<InstanceState_t *>( pState )->~InstanceState_t(); }
-void CZeltoCell_Outflow_CycleOrdered::LoadInstanceState( void *pState, COV3TransferLoadContext &context ) const
-{
-	static_cast<InstanceState_t *>( pState )->LoadFromOV3( context );
-}
-void CZeltoCell_Outflow_CycleOrdered::SaveInstanceState( const void *pState, COV3TransferSaveContext &context ) const
-{
-	static_cast<const InstanceState_t *>( pState )->SaveToOV3( context );
-}
-
-void CZeltoCell_Outflow_CycleShuffled::ConstructInstanceState( void *pState ) const { ::new ( pState ) InstanceState_t(); }
-void CZeltoCell_Outflow_CycleShuffled::DestroyInstanceState( void *pState ) const { static_cast<InstanceState_t *>( pState )->~InstanceState_t(); }
-void CZeltoCell_Outflow_CycleShuffled::LoadInstanceState( void *pState, COV3TransferLoadContext &context ) const
-{
-	static_cast<InstanceState_t *>( pState )->LoadFromOV3( context );
-}
-void CZeltoCell_Outflow_CycleShuffled::SaveInstanceState( const void *pState, COV3TransferSaveContext &context ) const
-{
-	static_cast<const InstanceState_t *>( pState )->SaveToOV3( context );
-}
-
 // ---- Choosing the output ----
 
 int32_t CZeltoCell_Outflow_CycleOrdered::TakeNextOutput( InstanceState_t *pState ) const
@@ -177,11 +151,6 @@ int32_t CZeltoCell_Outflow_CycleShuffled::TakeNextOutput( InstanceState_t *pStat
 namespace
 {
 
-template <typename Cell> CBaseZeltoGraphInstance *InstanceOf( const ZeltoHostInterfaceSet_t *pHosts )
-{
-	return static_cast<IZeltoHost_Cursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] )->GetGraphInstance();
-}
-
 // Without outputs the cursor goes on after the invoke and no state is touched.
 template <typename Cell>
 int32_t RunCycle( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObject, const ZeltoHostInterfaceSet_t *pHosts, CZeltoArgumentFrame *,
@@ -195,7 +164,10 @@ int32_t RunCycle( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pO
 		return ZELTO_INVOKE_OK;
 	int32_t i;
 	if constexpr ( requires { typename Cell::InstanceState_t; } )
-		i = cell.TakeNextOutput( n == 1 ? nullptr : CellState( cell, InstanceOf<Cell>( pHosts ) ) );
+	{
+		CBaseZeltoGraphInstance *pInstance = static_cast<IZeltoHost_Cursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] )->GetGraphInstance();
+		i = cell.TakeNextOutput( CellState( cell, pInstance ) );
+	}
 	else
 		i = RandomInt( 0, n - 1 );
 	pCursor->JumpToOutflow( cell.m_Outputs[ i ], nullptr );

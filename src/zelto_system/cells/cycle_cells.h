@@ -17,10 +17,11 @@
 
 #include "foundation/utlleanvector.h"
 #include "zelto_system/bindings/function_binding.h"
+#include "zelto_system/cells/cell_instance_state.h"
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/register_map.h"
 
-class CZeltoCell_Outflow_CycleOrdered : public CZeltoCell_BaseFlow
+class CZeltoCell_Outflow_CycleOrdered : public ZeltoCellWithInstanceState<CZeltoCell_Outflow_CycleOrdered>
 {
 public:
 	ZELTO_CELL_CLASS_GLUE_DECLS();
@@ -31,12 +32,6 @@ public:
 
 		int32_t m_nNextIndex = 0; // the next output, modulo the number of outputs
 	};
-
-	ZeltoCellStateLayout_t GetInstanceStateLayout() const override { return { sizeof( InstanceState_t ), alignof( InstanceState_t ) }; }
-	void ConstructInstanceState( void *pState ) const override;
-	void DestroyInstanceState( void *pState ) const override;
-	void LoadInstanceState( void *pState, COV3TransferLoadContext &context ) const override;
-	void SaveInstanceState( const void *pState, COV3TransferSaveContext &context ) const override;
 
 	// The output a run takes next, advancing the state (null: the cell has no state in the instance).
 	int32_t TakeNextOutput( InstanceState_t *pState ) const;
@@ -52,7 +47,7 @@ public:
 	CUtlLeanVector<CZelto_OutflowConnection> m_Outputs;
 };
 
-class CZeltoCell_Outflow_CycleShuffled : public CZeltoCell_BaseFlow
+class CZeltoCell_Outflow_CycleShuffled : public ZeltoCellWithInstanceState<CZeltoCell_Outflow_CycleShuffled>
 {
 public:
 	ZELTO_CELL_CLASS_GLUE_DECLS();
@@ -64,12 +59,6 @@ public:
 		CUtlLeanVectorFixedGrowable<uint32_t, 8> m_Shuffle; // the bag: a permutation of the output indices
 		int32_t m_nNextShuffle = 0;                         // the bag position of the next draw
 	};
-
-	ZeltoCellStateLayout_t GetInstanceStateLayout() const override { return { sizeof( InstanceState_t ), alignof( InstanceState_t ) }; }
-	void ConstructInstanceState( void *pState ) const override;
-	void DestroyInstanceState( void *pState ) const override;
-	void LoadInstanceState( void *pState, COV3TransferLoadContext &context ) const override;
-	void SaveInstanceState( const void *pState, COV3TransferSaveContext &context ) const override;
 
 	// The output a run takes next, drawing from the bag (null: the cell has no state in the instance).
 	int32_t TakeNextOutput( InstanceState_t *pState ) const;

@@ -123,23 +123,6 @@ Color CColorGradient::Evaluate( float t ) const
 namespace
 {
 
-// The gradient member: a table of its own, written unless a host's filter vetoes it.
-template <typename V> struct ZeltoColorGradientKind : ZeltoMemberKindBase
-{
-	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types )
-	{
-		return types.Atomic( "CColorGradient", int32_t( sizeof( V ) ), int32_t( alignof( V ) ) );
-	}
-	static void Write( COV3TransferSaveContext &context, const COV3MemberName &name, const V &gradient )
-	{
-		OV3AddMemberNested( context, name, &gradient, OV3PrepareEmptyTable, &V::SaveToOV3 );
-	}
-	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, V &gradient )
-	{
-		OV3LoadNested( context, const_cast<Orvane3 *>( &node ), gradient, &V::LoadFromOV3 );
-	}
-};
-
 const char *const kGradientFriendlyName = "Gradient";
 const SchemaMetadataEntry_t kGradientMetadata[] = {
 	ZELTO_CLASS_DEFAULTS_METADATA( CZeltoCell_Value_Gradient ),
@@ -152,7 +135,7 @@ template <> struct ZeltoReflection<CZeltoCell_Value_Gradient> : ZeltoCellReflect
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kGradientMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kGradientMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER_AS( m_Gradient, ZeltoColorGradientKind ) }; }
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER_AS( m_Gradient, ZeltoAtomicRecordKind ) }; }
 };
 
 ZELTO_DEFINE_REFLECTED_CELL( CZeltoCell_Value_Gradient )
@@ -185,14 +168,7 @@ const ZeltoFunctionBinding_t g_CZeltoCell_Value_Gradient_Bindings[ 1 ] = {
 
 void ZeltoGradientCell_Register()
 {
-	static ZeltoCellClassRegistration_t s_ClassNode{ nullptr, "CBaseZeltoGraphInstance", 0, nullptr, "CZeltoCell_Value_Gradient", "", 1 };
-	static ZeltoFunctionBindingRegistration_t s_BindingNode{ nullptr, "BaseDomain", 0, 1, g_CZeltoCell_Value_Gradient_Bindings, 0, nullptr,
-		"CZeltoCell_Value_Gradient", ZELTO_BINDING_TABLE_KIND_CELL, 0, 0 };
-	static bool s_bDone = false;
-	if ( s_bDone )
-		return;
-	s_bDone = true;
+	static ZeltoCellRegistration_t s_Cell = ZeltoBaseDomainCell( "CZeltoCell_Value_Gradient", g_CZeltoCell_Value_Gradient_Bindings );
 	ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::RegisterType();
-	ZeltoRegisterFunctionBindings( &s_BindingNode );
-	ZeltoRegisterCellClass( &s_ClassNode );
+	ZeltoRegisterCell( s_Cell );
 }

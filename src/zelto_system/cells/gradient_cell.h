@@ -21,6 +21,9 @@ class Orvane3;
 class CColorGradient
 {
 public:
+	// The schema knows the type by name only.
+	static constexpr const char *kSchemaAtomicName = "CColorGradient";
+
 	struct Stop_t
 	{
 		float m_flPosition = 0.0f;
@@ -61,5 +64,5 @@ ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Value_Gradient );
 extern const ZeltoFunctionBinding_t g_CZeltoCell_Value_Gradient_Bindings[ 1 ];
 
 // Links the gradient cell's class node and binding node, and publishes ZeltoCursorCancelPriority_t to the type
-// services (once per module). Runs once.
+// services (once per module).
 void ZeltoGradientCell_Register();
