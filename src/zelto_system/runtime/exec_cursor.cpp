@@ -166,17 +166,6 @@ ZeltoCursorHandle_t CZeltoExecCursor::LaunchChildFromOutflow( const CZelto_Outfl
 }
 
 
-bool CZeltoExecCursor::SaveYieldedCursor( COV3TransferSaveContext & ) const
-{
-	return false;
-}
-
-bool CZeltoExecCursor::LoadYieldedCursor( COV3TransferLoadContext & )
-{
-	FailUnsupported( "LoadYieldedCursor" );
-	return false;
-}
-
 void CZeltoExecCursor::AddTag( const char *, const CZeltoVariant &, bool, bool )
 {
 	FailUnsupported( "AddTag" );
