@@ -381,4 +381,154 @@ TEST_F( SavedInstances, FramesAreNamedByNodeAndPortAndCarryOnlyLiveRegisters )
 	EXPECT_EQ( *static_cast<const int32_t *>( pRestoredB->GetCallerFrame( 0 ).GetRegisterAddress( 0 ) ), 100 );
 }
 
+// Sets the text of a document's "m_hDef" (a recompiled graph under another name).
+void SetDefinition( Orvane3 *pDocument, const char *pszName ) { Member( pDocument, "m_hDef" )->SetStringWithSubtype( pszName, OV3_SUBTYPE_STRING_RESOURCE ); }
+
+TEST_F( SavedInstances, ACursorWhoseNodeIsGoneIsNotRestoredAndALostCallDropsTheFramesOutsideIt )
+{
+	ResourceBinding_t *pBinding = Load( WaitingGraph(), "before.vzelto" );
+	// Recompiled: the wait of chunk 0 is node 12 now, and the call of chunk 1 node 16.
+	GraphNodes renumbered;
+	renumbered.m_nWaitNode = 12;
+	renumbered.m_nCallNode = 16;
+	Load( WaitingGraph( renumbered ), "after.vzelto" );
+
+	SteppedInstance &instance = Create( pBinding );
+	Start( instance, 0 );
+	const ZeltoCursorHandle_t b = Start( instance, 1 );
+	CDocument document;
+	Save( instance, document );
+	Destroy( instance );
+	SetDefinition( document.Root(), "after.vzelto" );
+
+	testkit::LogCapture log;
+	ReloadListener listener;
+	SteppedInstance &restored = NewInstance();
+	EXPECT_EQ( Restore( restored, document.Root(), &listener ), "" );
+	EXPECT_TRUE( log.Contains( "WARNING: Zelto failed to restore yielded cursor - no yielding cell or landing pad (2:CZeltoCell_Inflow_Wait::Wait)" ) )
+		<< log.AllText();
+	EXPECT_EQ( listener.m_FailedNodes, std::vector<int32_t>{ 2 } );
+	ASSERT_EQ( restored.m_YieldedCursors.Count(), 1 ) << "the cursor whose cell is still there";
+	CZeltoExecCursor *pB = restored.m_YieldedCursors[ 0 ];
+	EXPECT_EQ( ZeltoCursorHandle_t::FromCursor( pB ), b );
+	EXPECT_EQ( pB->GetCallerFrameCount(), 0 ) << "its call is gone: it leaves from the frame it waits in";
+	EXPECT_EQ( System().CountAutoWakeCursorsInClockScope( kClock ), 1u );
+
+	m_Trace.clear();
+	StepTo( { 5.0f } );
+	EXPECT_EQ( m_Trace, ( std::vector<std::string>{ "t=5 work 2" } ) ) << "woken and resumed nowhere: with no caller it simply ends";
+	EXPECT_EQ( restored.m_YieldedCursors.Count(), 0 );
+}
+
+TEST_F( SavedInstances, AResumePointFromADocumentOutsideTheGraphFailsTheCursorWithAReport )
+{
+	ResourceBinding_t *pBinding = Load( WaitingGraph(), "resume.vzelto" );
+	SteppedInstance &instance = Create( pBinding );
+	const ZeltoCursorHandle_t a = Start( instance, 0 );
+	CZelto_OutflowConnection target;
+	target.m_nDestChunk = 0;
+	target.m_nInstruction = 3;
+	a.GetCursor()->ScheduleResume( ZeltoCursorExecResult_t::Succeeded, target, nullptr );
+	CDocument document;
+	Save( instance, document );
+	Destroy( instance );
+
+	Orvane3 *pEvents = Member( Member( Member( document.Root(), "cursors" )->GetArrayElement( 0 ), "system_state" ), "pending_events" );
+	ASSERT_TRUE( pEvents && pEvents->GetArrayCount() == 1 );
+	Orvane3 *pEvent = pEvents->GetArrayElement( 0 );
+	EXPECT_EQ( std::string( Member( pEvent, "_class" )->GetString() ), "ZeltoSystemEventYieldResume_t" );
+	Member( Member( pEvent, "m_ResumePoint" ), "m_nDestChunk" )->SetInt32( 42 );
+
+	SteppedInstance &restored = NewInstance();
+	EXPECT_EQ( Restore( restored, document.Root() ), "" );
+	ASSERT_EQ( restored.m_YieldedCursors.Count(), 1 );
+	m_Trace.clear();
+	StepTo( { 1.0f } );
+	EXPECT_EQ( m_Trace, ( std::vector<std::string>{ "cursor 1 error Cursor position C42:I3 lies outside the graph's code", "cursor 1 ends", "t=1 work 1" } ) );
+	EXPECT_EQ( restored.m_YieldedCursors.Count(), 0 );
+}
+
+TEST_F( SavedInstances, RestoredIdsAndTokensAreNeverHandedOutAgain )
+{
+	ResourceBinding_t *pBinding = Load( WaitingGraph(), "counters.vzelto" );
+	SteppedInstance &instance = Create( pBinding );
+	Start( instance, 0 );
+	CDocument document;
+	Save( instance, document );
+	Destroy( instance );
+	Orvane3 *pCursor = Member( document.Root(), "cursors" )->GetArrayElement( 0 );
+	const int32_t nToken = ZeltoPeekNextYieldToken() + 1000;
+	Member( Member( pCursor, "active_frame" ), "yield_token" )->SetInt32( nToken );
+	Member( pCursor, "cursor_id" )->SetInt32( 50 );
+	Member( document.Root(), "next_cursor_id" )->SetInt32( 3 );
+	Member( Member( document.Root(), "self_handle" ), "m_nGraphID" )->SetUInt64( 900, OV3_SUBTYPE_UINT32 );
+
+	SteppedInstance &restored = NewInstance();
+	EXPECT_EQ( Restore( restored, document.Root() ), "" );
+	EXPECT_EQ( restored.GetInstanceID(), 900u );
+	EXPECT_EQ( restored.m_nNextCursorID, 51u ) << "past the restored cursor's id";
+	const ZeltoCursorHandle_t fresh = Start( restored, 0 );
+	EXPECT_EQ( fresh.m_nCursorID, 51 );
+	EXPECT_GT( uint32_t( fresh.m_nYieldToken ), uint32_t( nToken ) ) << "past the restored token";
+	EXPECT_GT( System().AllocateGraphInstanceID(), 900u ) << "past the restored instance id";
+}
+
+TEST_F( SavedInstances, InstanceIdsOfDocumentsMeetTheRegistryRules )
+{
+	ResourceBinding_t *pBinding = Load( WaitingGraph(), "ids.vzelto" );
+	SteppedInstance &live = Create( pBinding );
+	CDocument document;
+	Save( live, document );
+	EXPECT_EQ( Member( document.Root(), "cursors" )->IsNull(), true ) << "no yielded cursor: null";
+	EXPECT_EQ( Member( document.Root(), "observable_listeners" )->GetArrayCount(), 0 );
+
+	// The same id while the saved instance lives: told, and the duplicate's end leaves the live one registered.
+	{
+		testkit::LogCapture log;
+		SteppedInstance &duplicate = NewInstance();
+		EXPECT_EQ( Restore( duplicate, document.Root() ), "" );
+		EXPECT_TRUE( log.Contains( "is taken by another instance" ) ) << log.AllText();
+		Destroy( duplicate );
+		EXPECT_EQ( System().GetGraphInstanceByID( live.GetInstanceID() ), &live );
+	}
+	// An id of 0 names no instance: the restored one takes a new id.
+	Member( Member( document.Root(), "self_handle" ), "m_nGraphID" )->SetUInt64( 0, OV3_SUBTYPE_UINT32 );
+	SteppedInstance &renumbered = NewInstance();
+	EXPECT_EQ( Restore( renumbered, document.Root() ), "" );
+	EXPECT_NE( renumbered.GetInstanceID(), 0u );
+	EXPECT_NE( renumbered.GetInstanceID(), live.GetInstanceID() );
+	EXPECT_EQ( System().GetGraphInstanceByID( renumbered.GetInstanceID() ), &renumbered );
+}
+
+TEST_F( SavedInstances, ADocumentThatCannotBeRestoredIsReportedAndBuildsNothing )
+{
+	Load( WaitingGraph(), "bad.vzelto" );
+	GraphBuilder other( "OtherDomain" );
+	other.AddChunk().Add( Code::RETURN_VOID );
+	Load( other, "other.vzelto" );
+	struct Case
+	{
+		const char *m_pWhat;
+		graphkit::Doc m_Document;
+		const char *m_pError;
+	} cases[] = {
+		{ "no definition", Table( { { "self_handle", Table( { { "m_nGraphID", Int( 77 ) } } ) } } ), "no loaded definition" },
+		{ "a definition of another domain", Table( { { "m_hDef", Text( "other.vzelto" ) }, { "self_handle", Table( { { "m_nGraphID", Int( 77 ) } } ) } } ),
+			"no loaded definition of domain 'PersistDomain'" },
+		{ "not a table", Int( 3 ), "not a table" },
+	};
+	for ( const Case &c : cases )
+	{
+		SCOPED_TRACE( c.m_pWhat );
+		CDocument document( c.m_Document );
+		SteppedInstance &instance = NewInstance();
+		const std::string errors = Restore( instance, document.Root() );
+		EXPECT_NE( errors.find( c.m_pError ), std::string::npos ) << errors;
+		EXPECT_FALSE( instance.IsInitialized() );
+		EXPECT_FALSE( instance.IsRegisteredWithSystem() );
+		EXPECT_EQ( System().GetGraphInstanceByID( 77 ), nullptr );
+		Destroy( instance );
+	}
+}
+
 } // namespace
