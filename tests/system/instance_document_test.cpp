@@ -43,15 +43,11 @@ using graphkit::Text;
 
 const ZeltoSymbol_t kClock( "TestClock_ExplicitStepped" );
 
-// An instance of the graphs' own domain on a clock the test steps.
+// An instance of the base domain on a clock the test steps.
 class SteppedInstance final : public CBaseZeltoGraphInstance
 {
 public:
-	const char *GetDomainName() const override { return "PersistDomain"; }
-	bool IsDomain( const ZeltoSymbol_t &domain, bool bForInit ) const override
-	{
-		return domain.m_Symbol == GetDomainSymbol().m_Symbol || CBaseZeltoGraphInstance::IsDomain( domain, bForInit );
-	}
+	const char *GetDomainName() const override { return "BaseDomain"; }
 	void GetTime( float &flTime, ZeltoSymbol_t &clockScope ) const override
 	{
 		flTime = *m_pflTime;
@@ -120,7 +116,7 @@ struct GraphNodes
 // Chunk 2: e := 4, Wait( e ) at node 9 (its resume leads nowhere: back after the call), return.
 GraphBuilder WaitingGraph( const GraphNodes &nodes = {} )
 {
-	GraphBuilder graph( "PersistDomain" );
+	GraphBuilder graph( "BaseDomain" );
 	{
 		graphkit::ChunkBuilder &chunk = graph.AddChunk();
 		const int k = chunk.AddRegister( "ZVAL_INT", "k" ), d = chunk.AddRegister( "ZVAL_FLOAT", "d" );
@@ -514,7 +510,7 @@ TEST_F( SavedInstances, ADocumentThatCannotBeRestoredIsReportedAndBuildsNothing 
 	} cases[] = {
 		{ "no definition", Table( { { "self_handle", Table( { { "m_nGraphID", Int( 77 ) } } ) } } ), "no loaded definition" },
 		{ "a definition of another domain", Table( { { "m_hDef", Text( "other.vzelto" ) }, { "self_handle", Table( { { "m_nGraphID", Int( 77 ) } } ) } } ),
-			"no loaded definition of domain 'PersistDomain'" },
+			"no loaded definition of domain 'BaseDomain'" },
 		{ "not a table", Int( 3 ), "not a table" },
 	};
 	for ( const Case &c : cases )
@@ -529,6 +525,49 @@ TEST_F( SavedInstances, ADocumentThatCannotBeRestoredIsReportedAndBuildsNothing 
 		EXPECT_EQ( System().GetGraphInstanceByID( 77 ), nullptr );
 		Destroy( instance );
 	}
+}
+
+std::string ReadFile( const std::string &path )
+{
+	std::ifstream file( path, std::ios::binary );
+	std::stringstream text;
+	text << file.rdbuf();
+	return text.str();
+}
+
+// The fixtures come from the graph these tests build: a graph changed here must be saved there again.
+TEST( SavedInstanceFixtures, HoldTheGraphTheTestsBuild )
+{
+	EXPECT_EQ( ReadFile( ZELTO_TEST_DATA_DIR "/saved_instances/waits.vzelto" ), WaitingGraph().DocumentText() );
+}
+
+// The document was saved by another process (the fixture: the scenario above at t=2); restored in a fresh module it
+// goes on as the original did there, and saves again into the same document.
+TEST_F( SavedInstances, ADocumentOfAnotherProcessRestoresInAFreshModule )
+{
+	if ( !testkit::InFreshProcess() )
+		return;
+	Load( WaitingGraph(), "saved_instances/waits.vzelto" );
+	const std::string text = ReadFile( ZELTO_TEST_DATA_DIR "/saved_instances/waits_saved_at_2.ov3" );
+	CUtlBuffer buffer;
+	buffer.Put( text.data(), int( text.size() ) );
+	CDocument document;
+	CBufferString error;
+	ASSERT_TRUE( LoadOV3( document.Arena(), &error, buffer, &OV3_FORMAT_GENERIC, "waits_saved_at_2.ov3", 0 ) ) << error.Get();
+
+	m_flTime = 2.0f;
+	SteppedInstance &restored = NewInstance();
+	EXPECT_EQ( Restore( restored, document.Root() ), "" );
+	ASSERT_EQ( restored.m_YieldedCursors.Count(), 3 );
+	CDocument again;
+	Save( restored, again );
+	CUtlBuffer saved;
+	ASSERT_TRUE( SaveOV3Text( again.Root(), OV3_FORMAT_GENERIC, &saved ) );
+	EXPECT_EQ( std::string( static_cast<const char *>( saved.Base() ), size_t( saved.TellPut() ) ), text );
+
+	StepTo( { 3.0f, 3.4f, 3.5f, 5.0f, 6.0f } );
+	EXPECT_EQ( m_Trace, ( std::vector<std::string>{ "cursor 1 ends -> 15", "t=3 work 3", "t=3 work 0", "cursor 3 ends -> 15", "t=3 work 2",
+							"cursor 2 ends -> 200", "t=5 work 2", "t=6 work 0" } ) );
 }
 
 } // namespace
