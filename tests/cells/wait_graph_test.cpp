@@ -5,6 +5,7 @@
 #include "system/frame_testing.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/cells/yield_wait_cells.h"
+#include "zelto_system/runtime/graph_instance_debugger.h"
 
 namespace
 {
@@ -39,6 +40,29 @@ graphkit::Doc Map( std::vector<std::pair<std::string, graphkit::Doc>> inputs )
 	return Table( { { "m_Inparams", Table( inputs ) }, { "m_InparamsWhichCanBeMoved", Table( {} ) }, { "m_Outparams", Table( {} ) } } );
 }
 
+// A debugger that does nothing but run a function at the end of a run, while the run still holds its cursor.
+class RunEndDebugger final : public IZeltoGraphInstanceDebugger
+{
+public:
+	void OnGraphInstanceDestroyed( CBaseZeltoGraphInstance * ) override {}
+	void OnGraphInstanceReloaded( CBaseZeltoGraphInstance * ) override {}
+	void OnAttached( CBaseZeltoGraphInstance * ) override {}
+	void OnDetached( CBaseZeltoGraphInstance *, IZeltoGraphInstanceDebugger * ) override {}
+	void OnInstruction( CZeltoExecCursor *, const CZelto_InstructionDebug & ) override {}
+	void OnRequirementResult( CZeltoExecCursor *, int32_t, bool ) override {}
+	void OnRunEnd( CZeltoExecCursor *pCursor ) override
+	{
+		if ( auto fn = std::exchange( m_OnRunEnd, nullptr ) )
+			fn( pCursor );
+	}
+	int32_t OnBreak( CZeltoExecCursor *, int32_t, bool, const char * ) override { return -1; }
+	bool ShouldBreakOnError() override { return false; }
+	void OnLogWarning( CZeltoExecCursor *, const char * ) override {}
+	void OnLogError( CZeltoExecCursor *, const char * ) override {}
+
+	std::function<void( CZeltoExecCursor * )> m_OnRunEnd; // once
+};
+
 //   I0 d := 2.0, I1 Wait( d ), I2 v := 7, I3 return v; the wait resumes at I2.
 GraphBuilder WaitThenReturn()
 {
@@ -55,18 +79,40 @@ GraphBuilder WaitThenReturn()
 	return graph;
 }
 
-TEST( WaitGraph, ACursorWaitsAcrossFramesAndGoesOnAfterTheCell )
+class WaitGraph : public ::testing::Test
 {
-	graphkit::GraphKit kit;
-	// What a connect does: the module's loader builds its binding maps, the cells' inflows among them.
-	CZeltoDomainScopeLoader::GetRegistrationListHead()->EnsureMapsBuilt();
-	std::string error;
-	ResourceBinding_t *pBinding = kit.LoadResource( WaitThenReturn(), nullptr, &error );
-	ASSERT_NE( pBinding, nullptr ) << error;
-	frame_testing::SchedulerServices services;
-	SteppedInstance instance( pBinding, 7 );
-	services.m_Instances[ 7 ] = &instance;
-	instance.m_flTime = 1.0f;
+protected:
+	void SetUp() override
+	{
+		// What a connect does: the module's loader builds its binding maps, the cells' inflows among them.
+		CZeltoDomainScopeLoader::GetRegistrationListHead()->EnsureMapsBuilt();
+		std::string error;
+		ResourceBinding_t *pBinding = m_Kit.LoadResource( WaitThenReturn(), nullptr, &error );
+		ASSERT_NE( pBinding, nullptr ) << error;
+		m_pInstance = std::make_unique<SteppedInstance>( pBinding, 7 );
+		m_Services.m_Instances[ 7 ] = m_pInstance.get();
+		m_pInstance->m_flTime = 1.0f;
+	}
+	void TearDown() override
+	{
+		if ( m_pInstance )
+		{
+			while ( !m_pInstance->m_YieldedCursors.IsEmpty() )
+				delete m_pInstance->m_YieldedCursors.Tail();
+		}
+	}
+	int32_t RunFrame() { return m_Services.m_Scheduler.RunFrame( ZeltoSymbol_t( "TestClock_ExplicitStepped" ) ); }
+
+	graphkit::GraphKit m_Kit;
+	frame_testing::SchedulerServices m_Services;
+	RunEndDebugger m_Debugger; // outlives the instance that may point at it
+	std::unique_ptr<SteppedInstance> m_pInstance;
+};
+
+TEST_F( WaitGraph, ACursorWaitsAcrossFramesAndGoesOnAfterTheCell )
+{
+	SteppedInstance &instance = *m_pInstance;
+	frame_testing::SchedulerServices &services = m_Services;
 
 	CZeltoExecCursor *pCursor = instance.CreateCursor( nullptr );
 	ZeltoCursorHandle_t hCursor;
@@ -94,6 +140,54 @@ TEST( WaitGraph, ACursorWaitsAcrossFramesAndGoesOnAfterTheCell )
 	EXPECT_EQ( services.m_Scheduler.RunFrame( scope ), 2 ) << "woken, then resumed at I2: it returns 7 and ends";
 	EXPECT_EQ( hCursor.GetCursor(), nullptr );
 	EXPECT_EQ( instance.m_YieldedCursors.Count(), 0 );
+}
+
+// A callback of the run that made the cursor wait (here the debugger's end of the run) updates the frame once the
+// wait is due: the wake happens, but the resume waits for a frame update after that run, without keeping the passes
+// going; a Resume called from there directly is refused. Either way the run's hold on the cursor stays whole, and the
+// cursor goes on later.
+TEST_F( WaitGraph, AResumeFromInsideTheCursorsOwnRunWaitsForALaterFrame )
+{
+	m_pInstance->SetDebugger( &m_Debugger );
+	for ( const bool bDirect : { false, true } )
+	{
+		SCOPED_TRACE( bDirect ? "a direct Resume" : "a frame update" );
+		m_pInstance->m_flTime = 1.0f;
+		int32_t nNestedWork = -1;
+		testkit::LogCapture log;
+		m_Debugger.m_OnRunEnd = [ & ]( CZeltoExecCursor *pRunning ) {
+			m_pInstance->m_flTime = 3.0f;
+			if ( bDirect )
+			{
+				CZelto_OutflowConnection after;
+				after.m_nDestChunk = 0;
+				after.m_nInstruction = 2;
+				pRunning->Resume( after );
+			}
+			else
+				nNestedWork = RunFrame();
+		};
+		CZeltoExecCursor *pCursor = m_pInstance->CreateCursor( nullptr );
+		pCursor->Run( 0, 0, nullptr );
+		ASSERT_TRUE( pCursor->IsYielded() ) << "still waiting once its run is over";
+		EXPECT_FALSE( pCursor->HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) );
+		const ZeltoCursorHandle_t hCursor = ZeltoCursorHandle_t::FromCursor( pCursor );
+		if ( bDirect )
+		{
+			EXPECT_NE( log.ChannelText( "Zelto" ).find( "Resume of a cursor whose run is still going is refused" ), std::string::npos ) << log.AllText();
+			EXPECT_EQ( RunFrame(), 2 ) << "its wait came due: woken, then resumed";
+		}
+		else
+		{
+			EXPECT_EQ( nNestedWork, 1 ) << "the wake alone";
+			EXPECT_TRUE( pCursor->GetYieldRecord()->m_bResumePending );
+			EXPECT_EQ( log.ChannelText( "Zelto" ).find( "passes" ), std::string::npos ) << log.AllText();
+			EXPECT_EQ( RunFrame(), 1 ) << "the resume held back";
+		}
+		EXPECT_EQ( hCursor.GetCursor(), nullptr ) << "resumed, it returned and ended";
+		EXPECT_EQ( m_pInstance->m_YieldedCursors.Count(), 0 );
+	}
+	m_pInstance->SetDebugger( nullptr );
 }
 
 } // namespace

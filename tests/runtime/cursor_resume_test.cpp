@@ -3,6 +3,8 @@
 #include "runtime/runtime_testing.h"
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/runtime/argument_frame.h"
+#include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/runtime/register_transfer.h"
 
 namespace
 {
@@ -139,6 +141,84 @@ TEST_F( CursorResume, APayloadLandsAtOnceAndACancelWithoutDestinationCompletes )
 	pRunning->ScheduleResume( ZeltoCursorExecResult_t::Succeeded, ZeltoGetEmptyOutflowConnection(), nullptr );
 	EXPECT_EQ( pRunning->GetState(), ZELTO_CURSOR_RUNNABLE );
 	EXPECT_NE( log.ChannelText( "Zelto" ).find( "ScheduleResume on a cursor that is not yielded" ), std::string::npos ) << log.AllText();
+}
+
+// The resume at an outflow: with a destination, an output table and a payload the frame moves and the payload lands
+// at once; with any of them missing no register is written and the frame stays; either way the cursor takes a new
+// token, is marked resuming with Succeeded and its resume is queued with the outflow. A cursor asked to cancel on
+// success completes Canceled instead and nothing is queued.
+TEST_F( CursorResume, AResumeAtAnOutflowWritesItsPayloadOnlyWhereItLeads )
+{
+	int v = 0, x = 0;
+	TestInstance &instance = Instantiate( CallerAndCallee( &v, &x ) );
+	CZeltoArgumentFrame payload;
+	CZeltoVariant five;
+	five.SetInt( 5 );
+	ASSERT_TRUE( payload.SetArgument( COV3MemberName::FromText( "value" ), 0, five, CZeltoValueFullType( ZVAL_INT ) ) );
+
+	struct Case_t
+	{
+		const char *m_pszName;
+		int32_t m_nDestChunk;
+		bool m_bOutputTable, m_bPayload;
+		bool m_bLands;
+	};
+	const Case_t cases[] = {
+		{ "destination, table and payload", 2, true, true, true },
+		{ "no destination", -1, true, true, false },
+		{ "no output table", 2, false, true, false },
+		{ "no payload", 2, true, false, false },
+	};
+	for ( const Case_t &test : cases )
+	{
+		SCOPED_TRACE( test.m_pszName );
+		CZeltoExecCursor *pCursor = instance.CreateCursor( nullptr );
+		pCursor->GetActiveFrame().SetPosition( 0, 1, pCursor->GetDefinitionChunk( 0 ) );
+		pCursor->Yield( &m_Cell );
+		const int32_t nYieldToken = pCursor->GetYieldRecord()->m_nYieldToken;
+		CZelto_OutflowConnection outflow;
+		outflow.m_nDestChunk = test.m_nDestChunk;
+		outflow.m_nInstruction = test.m_nDestChunk == -1 ? -1 : 0;
+		if ( test.m_bOutputTable )
+		{
+			outflow.m_OutflowRegisterMap.m_Outparams.MakeEmptyTable();
+			outflow.m_OutflowRegisterMap.m_Outparams.InsertMember( COV3MemberName::FromText( "value" ) )->SetInt32( x );
+		}
+		const size_t nResumes = m_Resumes.m_Resumes.size();
+		ZeltoScheduleResumeAtOutflow( pCursor, outflow, test.m_bPayload ? &payload : nullptr );
+
+		const ZeltoCursorYieldRecord_t *pRecord = pCursor->GetYieldRecord();
+		ASSERT_NE( pRecord, nullptr );
+		EXPECT_GT( pRecord->m_nYieldToken, nYieldToken );
+		EXPECT_TRUE( pRecord->m_bResumePending );
+		EXPECT_EQ( pRecord->m_nResumeResult, int32_t( ZeltoCursorExecResult_t::Succeeded ) );
+		ASSERT_EQ( m_Resumes.m_Resumes.size(), nResumes + 1 );
+		EXPECT_EQ( m_Resumes.m_Resumes.back().m_hCursor.m_nYieldToken, pRecord->m_nYieldToken );
+		EXPECT_EQ( m_Resumes.m_Resumes.back().m_nChunk, test.m_nDestChunk );
+		EXPECT_EQ( pCursor->GetActiveFrame().GetChunkIndex(), test.m_bLands ? 2 : 0 );
+		if ( test.m_bLands )
+		{
+			EXPECT_EQ( *static_cast<const int32_t *>( pCursor->GetActiveFrame().GetRegisterAddress( x ) ), 5 );
+		}
+		delete pCursor;
+	}
+
+	CZeltoExecCursor *pCanceling = instance.CreateCursor( nullptr );
+	pCanceling->Yield( &m_Cell );
+	pCanceling->GetYieldRecord()->m_nRequestedCancel = int32_t( ZeltoCursorCancelPriority_t::CancelOnSucceeded );
+	CursorPtr pObserver( instance.CreateCursor( nullptr ) );
+	pObserver->Yield( &m_Cell );
+	CZeltoExecCursor::RegisterObserver( *pCanceling, *pObserver );
+	const ZeltoCursorHandle_t hCanceling = ZeltoCursorHandle_t::FromCursor( pCanceling );
+	const size_t nResumes = m_Resumes.m_Resumes.size();
+	CZelto_OutflowConnection outflow;
+	outflow.m_nDestChunk = 2;
+	outflow.m_nInstruction = 0;
+	ZeltoScheduleResumeAtOutflow( pCanceling, outflow, &payload );
+	EXPECT_EQ( hCanceling.GetCursor(), nullptr ) << "completed and deleted";
+	EXPECT_EQ( m_Resumes.m_Resumes.size(), nResumes );
+	EXPECT_EQ( m_Services.m_ResultEvents, ( std::vector<std::string>{ std::to_string( hCanceling.m_nCursorID ) + "->" +
+		std::to_string( pObserver->GetCursorID() ) + ":" + std::to_string( int( ZeltoCursorExecResult_t::Canceled ) ) } ) );
 }
 
 // A resume point that names no code of the definition (a document made for another version of the graph) fails the

@@ -8,6 +8,7 @@
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/register_transfer.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ void CZeltoCell_Inflow_Wait::Describe( const CZeltoGraphDef *, CBufferString &te
 
 void CZeltoCell_Inflow_Wait::OnCursorWake( CZeltoExecCursor *pCursor ) const
 {
-	pCursor->ScheduleResume( ZeltoCursorExecResult_t::Succeeded, m_WakeResume, nullptr );
+	ZeltoScheduleResumeAtOutflow( pCursor, m_WakeResume, nullptr );
 }
 
 bool CZeltoCell_Inflow_Wait::FillDebugInfo( const CZeltoExecCursor *pCursor, IZeltoCellDebugInfo *pInfo ) const

@@ -4,6 +4,7 @@
 #include "zelto_system/runtime/cursor_cancel.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/register_transfer.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ void ZeltoCellResumeYieldedCursors( CBaseZeltoGraphInstance *pInstance, const CZ
 	for ( const ZeltoCursorHandle_t &hCursor : handles )
 	{
 		if ( CZeltoExecCursor *pCursor = hCursor.GetCursor() )
-			pCursor->ScheduleResume( ZeltoCursorExecResult_t::Succeeded, resumePoint, nullptr );
+			ZeltoScheduleResumeAtOutflow( pCursor, resumePoint, nullptr );
 	}
 }
 

@@ -36,6 +36,7 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 {
 	if ( c == -1 || !IsRunnable() )
 		return;
+	Assert( !HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) ); // one run loop per cursor: the flag is a bit, not a depth
 	EnsureHostInterfaces();
 
 	IZeltoExecLog *pPrevious = nullptr;
@@ -192,7 +193,10 @@ void CZeltoExecCursor::HandleBreakAnswer( int32_t nAnswer )
 {
 	if ( nAnswer == ZELTO_DEBUGGER_STEP_OUT )
 	{
-		Return();
+		// A break after an instruction can come from a cursor that instruction completed or yielded: there is no
+		// frame to leave, and a return would complete it a second time.
+		if ( IsRunnable() )
+			Return();
 		return;
 	}
 	m_nStepMode = nAnswer;

@@ -5,7 +5,9 @@
 //  - the token counter counts through all 32 bits (tokens past the largest i32 read as negative in documents) and
 //    wraps back to 1: it never hands out -1 (none) or 0;
 //  - Complete of a Yielded cursor from outside its run loop deletes it; inside a run loop the operation that
-//    started the run does.
+//    started the run does;
+//  - a cursor runs in one run loop at a time: Resume refuses a cursor whose run is still on the stack (the frame
+//    update holds such a resume back for a later frame).
 #include <atomic>
 
 #include "zelto_system/graphdef/cell_base.h"
@@ -140,6 +142,13 @@ void CZeltoExecCursor::ScheduleResume( ZeltoCursorExecResult_t nResult, const CZ
 
 void CZeltoExecCursor::Resume( const CZelto_OutflowConnection &target )
 {
+	if ( HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
+	{
+		// A callback of the cursor's own run got here: a second run would clear the first one's hold on the cursor,
+		// which could then be deleted under it. The cursor keeps waiting, its resume still pending.
+		LogWarning( "Resume of a cursor whose run is still going is refused" );
+		return;
+	}
 	const CZeltoCell_BaseYieldingInflow *pCell = m_pYieldRecord ? m_pYieldRecord->m_pYieldingCell : nullptr;
 	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Resumed from cell ptr:%p id:%d\n",
 		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), static_cast<const void *>( pCell ),
@@ -176,6 +185,7 @@ void CZeltoExecCursor::Complete( ZeltoCursorExecResult_t nResult )
 
 void CZeltoExecCursor::NotifyObservers( ZeltoCursorExecResult_t nResult )
 {
+	// Logged for OngoingNotify too, although the cursor goes on.
 	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Completed with result:%d\n",
 		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), int( nResult ) );
 	if ( !m_pControlStorage )
@@ -192,15 +202,16 @@ void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCu
 {
 	if ( &subject == &observer )
 		return;
+	// Results travel between instances of one domain scope only, to an observer whose domain is the subject's or
+	// derives from it.
 	CBaseZeltoGraphInstance *pSubjectInstance = subject.m_pGraphInstance;
 	CBaseZeltoGraphInstance *pObserverInstance = observer.m_pGraphInstance;
-	// Results travel between instances of one domain scope, to an observer whose domain is the subject's or derives
-	// from it.
-	if ( !pSubjectInstance || !pObserverInstance || pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() ||
-		 !pObserverInstance->IsDomainSymbol( pSubjectInstance->GetDomainSymbol() ) )
+	if ( !pSubjectInstance || !pObserverInstance )
+		return;
+	const ZeltoSymbol_t subjectDomain = pSubjectInstance->GetDomainSymbol();
+	if ( pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() || !pObserverInstance->IsDomainSymbol( subjectDomain ) )
 	{
-		ZeltoReportExecError( "Cannot reference domain '%s' from '%s'\n", pSubjectInstance ? pSubjectInstance->GetDomainName() : "",
-			pObserverInstance ? pObserverInstance->GetDomainName() : "" );
+		ZeltoReportExecError( "Cannot reference domain '%s' from '%s'\n", subjectDomain.String(), pObserverInstance->GetDomainSymbol().String() );
 		return;
 	}
 	CUtlVector<ZeltoCursorHandle_t> &observers = subject.EnsureControlStorage().m_ObserverHandles;

@@ -197,13 +197,23 @@ int32_t CZeltoFrameScheduler::RunEvents( const ZeltoClockScopeID_t &clockScope )
 	m_Events.SetCount( nKept );
 
 	int32_t nWork = 0;
-	for ( ZeltoSystemEventBase_t *pEvent : pass )
+	CUtlVector<ZeltoSystemEventBase_t *> held;
+	for ( int i = 0; i < pass.Count(); ++i )
 	{
-		if ( pEvent->Execute() )
+		ZeltoSystemEventBase_t *pEvent = pass[ i ];
+		if ( pEvent->IsHeldBack() )
+		{
+			held.AddToTail( pEvent );
+			pass[ i ] = nullptr;
+		}
+		else if ( pEvent->Execute() )
 			++nWork;
 	}
 	for ( ZeltoSystemEventBase_t *pEvent : pass )
 		delete pEvent;
+	// Held events go back ahead of what this pass posted, in their order.
+	for ( int i = held.Count() - 1; i >= 0; --i )
+		m_Events.InsertBefore( 0, held[ i ] );
 	return nWork;
 }
 

@@ -23,6 +23,12 @@ bool ZeltoSystemEventYieldResume_t::Execute()
 	return true;
 }
 
+bool ZeltoSystemEventYieldResume_t::IsHeldBack() const
+{
+	const CZeltoExecCursor *pCursor = m_hCursor.GetCursor();
+	return pCursor && pCursor->HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
+}
+
 bool ZeltoSystemEventObservableVariableSourceChanged_t::Execute()
 {
 	CBaseZeltoGraphInstance *pInstance = m_hInstance ? ZeltoRuntimeServices()->GetGraphInstanceByID( m_hInstance ) : nullptr;

@@ -6,6 +6,8 @@
 // Rules to keep:
 //  - an event never holds a pointer to a cursor or an instance: it finds its target by id and handle when it runs,
 //    so a target that went away meanwhile makes it do nothing (Execute answers false);
+//  - an event that may not run yet (IsHeldBack) stays queued without counting as work, so a held event never keeps
+//    a frame's passes going;
 //  - clock scopes compare by the case-insensitive half of their name alone.
 #pragma once
 
@@ -45,6 +47,8 @@ struct ZeltoSystemEventBase_t
 	virtual bool IsForGraphInstance( uint32_t nInstanceID ) const = 0;
 	// Runs the event: true when it found its target and did its work.
 	virtual bool Execute() = 0;
+	// True while the event must wait in the queue for a later frame update.
+	virtual bool IsHeldBack() const { return false; }
 
 	ZeltoClockScopeID_t m_ClockScopeID;
 };
@@ -75,6 +79,9 @@ struct ZeltoSystemEventYieldResume_t final : ZeltoSystemEventBase_t
 	bool IsForGraphInstance( uint32_t ) const override { return false; }
 	// The cursor's Resume at the resume point, while the handle (the token its resume took) still names it.
 	bool Execute() override;
+	// While the cursor's own run is still going (a callback of that run updates the frame), a second run of it would
+	// end the first one's hold on the cursor: the resume waits for a frame update after that run.
+	bool IsHeldBack() const override;
 
 	ZeltoCursorHandle_t m_hCursor;
 	CZelto_ResumePoint m_ResumePoint; // owns deep copies of the register-map documents
