@@ -570,4 +570,69 @@ TEST_F( SavedInstances, ADocumentOfAnotherProcessRestoresInAFreshModule )
 							"cursor 2 ends -> 200", "t=5 work 2", "t=6 work 0" } ) );
 }
 
+// Keeps one number per cursor, saved under its name in each cursor's system state.
+class NumberingListener final : public IZeltoCursorStateListener
+{
+public:
+	const char *GetName() override { return "numbering"; }
+	void SaveCursorState( CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) override
+	{
+		context.AddMemberInt32( OV3_MEMBER_NAME( "n" ), pCursor->GetCursorID() * 10 );
+	}
+	void LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) override
+	{
+		const Orvane3 *pN = context.GetCurrentNode()->FindMember( OV3_MEMBER_NAME( "n" ) );
+		m_Loaded.push_back( std::to_string( pCursor->GetCursorID() ) + ":" + std::to_string( pN ? pN->GetInt() : -1 ) );
+	}
+	void OnCursorDestroyed( CZeltoExecCursor * ) override {}
+	std::vector<std::string> m_Loaded;
+};
+
+TEST_F( SavedInstances, VariablesTagsObserversAndListenerStateTravelWithTheInstance )
+{
+	GraphBuilder graph = WaitingGraph();
+	graph.AddVariable( "total", "ZVAL_INT", Int( 0 ) );
+	ResourceBinding_t *pBinding = Load( graph, "tags.vzelto" );
+	NumberingListener listener;
+	System().AddCursorStateListener( &listener );
+
+	SteppedInstance &instance = Create( pBinding );
+	const ZeltoCursorHandle_t a = Start( instance, 0 );
+	const ZeltoCursorHandle_t b = Start( instance, 1 );
+	CZeltoVariant who;
+	who.SetInt( 7 );
+	a.GetCursor()->AddTag( "who", who, true, false );
+	CZeltoExecCursor::RegisterObserver( *a.GetCursor(), *b.GetCursor() );
+	CZeltoVariant total;
+	total.SetInt( 42 );
+	instance.SetVariable( 0, total );
+	CDocument document;
+	Save( instance, document );
+	Destroy( instance );
+	EXPECT_EQ( Member( Member( document.Root(), "instance" ), "total" )->GetInt(), 42 );
+
+	SteppedInstance &restored = NewInstance();
+	EXPECT_EQ( Restore( restored, document.Root() ), "" );
+	EXPECT_EQ( listener.m_Loaded, ( std::vector<std::string>{ "1:10", "2:20" } ) );
+	CZeltoVariant value;
+	restored.GetVariableValue( 0, value );
+	EXPECT_EQ( *static_cast<const int32_t *>( value.GetDataPointer() ), 42 );
+	ASSERT_EQ( restored.m_YieldedCursors.Count(), 2 );
+	CZeltoExecCursor *pA = restored.m_YieldedCursors[ 0 ];
+	EXPECT_TRUE( pA->HasTag( "who", who ) );
+	ASSERT_NE( pA->GetControlStorage(), nullptr );
+	ASSERT_EQ( pA->GetControlStorage()->m_Tags.Count(), 1 );
+	EXPECT_TRUE( pA->GetControlStorage()->m_Tags[ 0 ].m_bChildCursorsShouldInherit );
+	EXPECT_FALSE( pA->GetControlStorage()->m_Tags[ 0 ].m_bRemoveWhenOutOfScope );
+	EXPECT_EQ( pA->GetControlStorage()->m_Tags[ 0 ].m_nStackDepthWhenAdded, 0 );
+	EXPECT_EQ( pA->GetControlStorage()->m_ObserverHandles.Count(), 1 );
+	EXPECT_EQ( pA->GetControlStorage()->m_ObserverHandles[ 0 ], b ) << "the observer's handle resolves to the restored observer";
+	EXPECT_EQ( b.GetCursor(), restored.m_YieldedCursors[ 1 ] );
+
+	CDocument again;
+	Save( restored, again );
+	System().RemoveCursorStateListener( &listener );
+	EXPECT_EQ( TextOf( again.Root() ), TextOf( document.Root() ) );
+}
+
 } // namespace
