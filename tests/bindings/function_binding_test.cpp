@@ -261,7 +261,7 @@ TEST( InvokeBindingArgs, AVariantDocumentHoldsTheTypeTextAndTheValue )
 	Orvane3 node;
 	node.InitNull();
 	node.SetString( "replaced" );
-	ZeltoWriteVariantDocument( node, CZeltoVariant() );
+	ZeltoSaveTypedVariantToOV3( CZeltoVariant(), node );
 	ASSERT_TRUE( node.IsArray() );
 	EXPECT_EQ( node.GetSubtype(), OV3_SUBTYPE_ARRAY );
 	ASSERT_EQ( node.GetArrayCount(), 1 );
@@ -269,7 +269,7 @@ TEST( InvokeBindingArgs, AVariantDocumentHoldsTheTypeTextAndTheValue )
 
 	CZeltoVariant value;
 	value.SetInt( 5 );
-	ZeltoWriteVariantDocument( node, value );
+	ZeltoSaveTypedVariantToOV3( value, node );
 	ASSERT_EQ( node.GetArrayCount(), 2 );
 	EXPECT_STREQ( node.GetArrayElement( 0 )->GetString(), "ZVAL_INT" );
 	EXPECT_EQ( node.GetArrayElement( 1 )->GetType(), OV3_TYPE_INT );

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "foundation/documents/ov3_member_protocol.h"
@@ -87,6 +89,76 @@ TEST( GraphHandle, NestedHandlesAreTablesAndANullHandleANullNode )
 	EXPECT_EQ( pInstance->GetMemberCount(), 1 );
 	EXPECT_EQ( pInstance->FindMember( k_GraphID )->GetPayload(), 7u );
 	EXPECT_TRUE( arena.Root()->FindMember( OV3_MEMBER_NAME( "m_hListener" ) )->IsNull() );
+}
+
+class CTestInstanceLoadAPI : public IZeltoInstanceLoadAPI
+{
+public:
+	uint32_t RemapGraphInstanceID( uint32_t nGraphID ) override
+	{
+		m_Asked.push_back( nGraphID );
+		return nGraphID - 1000;
+	}
+	std::vector<uint32_t> m_Asked;
+};
+
+TEST( GraphHandle, LoadsTheIdRemappedBackAndReadsWhatIsNotAHandleAsZero )
+{
+	struct Case
+	{
+		const char *m_pWhat;
+		bool m_bRemap;
+		int m_nNodeKind; // 0 a table with the id, 1 an empty table, 2 null, 3 an int (not a table)
+		uint32_t m_nExpected;
+		bool m_bError;
+	} cases[] = {
+		{ "the id as written", false, 0, 1042, false },
+		{ "remapped back", true, 0, 42, false },
+		{ "a table without the member: 0", false, 1, 0, false },
+		{ "the null node: 0, still remapped", true, 2, 0u - 1000u, false },
+		{ "not a table: reported, 0", false, 3, 0, true },
+	};
+	for ( const Case &c : cases )
+	{
+		SCOPED_TRACE( c.m_pWhat );
+		Orvane3 node;
+		node.InitNull();
+		if ( c.m_nNodeKind == 0 )
+			node.InsertMember( k_GraphID )->SetUInt64( 1042, OV3_SUBTYPE_UINT32 );
+		else if ( c.m_nNodeKind == 1 )
+			node.MakeEmptyTable();
+		else if ( c.m_nNodeKind == 3 )
+			node.SetInt32( 5 );
+		CTestInstanceLoadAPI api;
+		COV3TransferLoadContext ctx;
+		if ( c.m_bRemap )
+			ctx.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_INSTANCE_LOAD ), static_cast<IZeltoInstanceLoadAPI *>( &api ) );
+		ZeltoGraphHandle_t handle = { 7 };
+		ZeltoLoadGraphHandleNested( ctx, c.m_nNodeKind == 2 ? nullptr : &node, handle );
+		EXPECT_EQ( handle.m_nGraphID, c.m_nExpected );
+		EXPECT_EQ( !ctx.IsOk(), c.m_bError ) << ctx.GetErrorString();
+		EXPECT_EQ( api.m_Asked.size(), c.m_bRemap ? 1u : 0u );
+		node.ReleaseValue();
+	}
+}
+
+TEST( GraphHandle, ASavedIdRemappedOnBothSidesComesBack )
+{
+	CTestInstanceSaveAPI saveAPI;
+	CTestInstanceLoadAPI loadAPI;
+	Orvane3 node;
+	node.InitNull();
+	COV3TransferSaveContext save;
+	save.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_INSTANCE_SAVE ), static_cast<IZeltoInstanceSaveAPI *>( &saveAPI ) );
+	const ZeltoGraphHandle_t original = { 5 };
+	ZeltoSaveGraphHandleNested( save, &original, &node );
+	COV3TransferLoadContext load;
+	load.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_INSTANCE_LOAD ), static_cast<IZeltoInstanceLoadAPI *>( &loadAPI ) );
+	ZeltoGraphHandle_t loaded = { 0 };
+	ZeltoLoadGraphHandleNested( load, &node, loaded );
+	EXPECT_EQ( loaded.m_nGraphID, 5u );
+	EXPECT_EQ( loadAPI.m_Asked, std::vector<uint32_t>{ 1005u } );
+	node.ReleaseValue();
 }
 
 } // namespace

@@ -150,10 +150,9 @@ TEST_F( ExecCursor, AnOperationThatIsNotAvailableFailsTheCursor )
 	TestInstance &instance = Instantiate( ReturnVoid() );
 	CursorPtr pCursor( instance.CreateCursor( nullptr ) );
 	testkit::LogCapture log;
-	COV3TransferLoadContext context;
-	EXPECT_FALSE( pCursor->LoadYieldedCursor( context ) );
+	pCursor->FailUnsupported( "GET_BLACKBOARD_REFERENCE" );
 	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
-	EXPECT_NE( log.ChannelText( "Zelto" ).find( "Cursor operation 'LoadYieldedCursor' is not available in this runtime" ), std::string::npos )
+	EXPECT_NE( log.ChannelText( "Zelto" ).find( "Cursor operation 'GET_BLACKBOARD_REFERENCE' is not available in this runtime" ), std::string::npos )
 		<< log.AllText();
 }
 

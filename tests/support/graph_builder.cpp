@@ -88,6 +88,12 @@ int ChunkBuilder::AddRegister( const char *pszType, const char *pszName )
 	return int( m_Registers.size() ) - 1;
 }
 
+void ChunkBuilder::SetRegisterUse( int r, int nWrittenBy, int nLastReadBy )
+{
+	m_Registers[ size_t( r ) ].m_nWrittenBy = nWrittenBy;
+	m_Registers[ size_t( r ) ].m_nLastReadBy = nLastReadBy;
+}
+
 InstructionRef ChunkBuilder::Add( Code nCode )
 {
 	InstructionSpec spec;
@@ -129,7 +135,8 @@ Doc ChunkBuilder::Document() const
 			{ "m_nValueNodeID", Int( m_Instructions[ i ].m_nValueNodeID ) } } ) );
 	for ( size_t r = 0; r < m_Registers.size(); ++r )
 		registers.push_back( Table( { { "m_nReg", Int( int( r ) ) }, { "m_Type", Text( m_Registers[ r ].m_Type ) },
-			{ "m_OriginName", Text( m_Registers[ r ].m_Name ) } } ) );
+			{ "m_OriginName", Text( m_Registers[ r ].m_Name ) }, { "m_nWrittenByInstruction", Int( m_Registers[ r ].m_nWrittenBy ) },
+			{ "m_nLastReadByInstruction", Int( m_Registers[ r ].m_nLastReadBy ) } } ) );
 	return Table( { { "m_Instructions", Array( instructions ) }, { "m_Registers", Array( registers ) },
 		{ "m_InstructionDebugInfos", Array( debugInfos ) } } );
 }

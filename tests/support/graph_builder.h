@@ -82,6 +82,9 @@ class ChunkBuilder
 public:
 	// A register of the type (its text form, "ZVAL_INT"); its number.
 	int AddRegister( const char *pszType, const char *pszName = "" );
+	// The instructions that write register r and read it last (-1 and -1, as registers start: written at chunk start,
+	// never read).
+	void SetRegisterUse( int r, int nWrittenBy, int nLastReadBy );
 	// An instruction at the end of the chunk.
 	InstructionRef Add( Code nCode );
 	int InstructionCount() const { return int( m_Instructions.size() ); }
@@ -95,6 +98,7 @@ private:
 	struct Register
 	{
 		std::string m_Type, m_Name;
+		int m_nWrittenBy = -1, m_nLastReadBy = -1;
 	};
 	std::vector<Register> m_Registers;
 	std::vector<InstructionSpec> m_Instructions;

@@ -16,5 +16,5 @@ void ZeltoBindingParamMetadata_PolymorphicArg( Orvane3 *pTable )
 void ZeltoWriteBindingParamDefault( Orvane3 *pNode, const CZeltoVariant &value )
 {
 	if ( pNode )
-		ZeltoWriteVariantDocument( *pNode, value );
+		ZeltoSaveTypedVariantToOV3( value, *pNode );
 }

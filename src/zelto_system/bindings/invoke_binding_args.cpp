@@ -33,7 +33,7 @@ void ZeltoInvokeBindingArgs_t::Reset()
 	m_bRegisterPlan = 0;
 }
 
-void ZeltoWriteVariantDocument( Orvane3 &node, const CZeltoVariant &value )
+void ZeltoSaveTypedVariantToOV3( const CZeltoVariant &value, Orvane3 &node )
 {
 	COV3TransferSaveContext ctx;
 	CZeltoInterfaceHelpers_Save_NoOp interfaces( ctx );
@@ -108,13 +108,13 @@ void ZeltoBuildInvokeBindingArgs( ZeltoInvokeBindingArgs_t &args, const Orvane3 
 			Orvane3 *pDefault = args.m_ArgDefaults.InsertMember( param.m_Name );
 			if ( !param.m_DefaultValue.IsEmpty() )
 			{
-				ZeltoWriteVariantDocument( *pDefault, param.m_DefaultValue );
+				ZeltoSaveTypedVariantToOV3( param.m_DefaultValue, *pDefault );
 			}
 			else
 			{
 				CZeltoVariant typeDefault;
 				typeDefault.SetType( param.m_Type );
-				ZeltoWriteVariantDocument( *pDefault, typeDefault );
+				ZeltoSaveTypedVariantToOV3( typeDefault, *pDefault );
 			}
 			continue;
 		}

@@ -74,6 +74,6 @@ void ZeltoBuildInvokeRegisterPlan( ZeltoInvokeBindingArgs_t &args, const Orvane3
 // value's type and, unless the type is ZVAL_VOID, element 1 the value's typed form. The node's previous value is
 // released. The save goes through a context of its own with the no-operation transfer interfaces, so host-specific
 // values are written unchanged; its errors (none such a context can meet but the depth limit) are dropped.
-void ZeltoWriteVariantDocument( Orvane3 &node, const CZeltoVariant &value );
+void ZeltoSaveTypedVariantToOV3( const CZeltoVariant &value, Orvane3 &node );
 // The value alone, in the typed form of the variant's type (no type text), written into the node the same way.
 void ZeltoSaveVariantToOV3( const CZeltoVariant &value, Orvane3 &node );

@@ -1,5 +1,6 @@
 // Graph handles in saved documents: a reference to a graph instance by its id, renumbered by the host on the way
-// out through the save context's optional "IZeltoInstanceSaveAPI" interface.
+// out through the save context's optional "IZeltoInstanceSaveAPI" interface, and on the way in through the load
+// context's optional "IZeltoInstanceLoadAPI".
 #pragma once
 
 #include <cstdint>
@@ -44,3 +45,12 @@ void ZeltoSaveGraphHandle( const ZeltoGraphHandle_t &handle, COV3TransferSaveCon
 
 // A graph handle as a nested record in pNode (an empty table; a null handle pointer makes the node null).
 void ZeltoSaveGraphHandleNested( COV3TransferSaveContext &ctx, const ZeltoGraphHandle_t *pHandle, Orvane3 *pNode );
+
+// Reads the context's current node into the handle: its "m_nGraphID" (a null node, or a table without it, reads 0;
+// a node of any other kind reports "Class data is a '%s', not a table" and reads 0) as a checked unsigned 32-bit
+// integer, remapped when the context carries the instance load interface (also for the 0 of an absent member).
+void ZeltoLoadGraphHandle( ZeltoGraphHandle_t &handle, COV3TransferLoadContext &ctx );
+
+// A graph handle read from pNode as a nested record (null: the global null node); at depth 64 "Stack depth limit
+// hit (%d)" is reported and the handle keeps its id.
+void ZeltoLoadGraphHandleNested( COV3TransferLoadContext &ctx, Orvane3 *pNode, ZeltoGraphHandle_t &handle );

@@ -35,3 +35,18 @@ public:
 protected:
 	~IZeltoCursorStateListener() = default;
 };
+
+// Told, while a saved instance is restored or reloaded, what could not be carried over. Registered on the load
+// context under "IZeltoReloadListener" (ZeltoReloadListenerInterfaceKey); optional.
+class IZeltoReloadListener
+{
+public:
+	// Called before a reload makes a resource's handle hold its new definition.
+	virtual void OnBeforeDefinitionSwap( const CStrongHandle &hResource ) = 0;
+	// A yielded cursor of the instance could not be restored: the node it waited at (or was called from) is gone,
+	// or its cell could not read its state.
+	virtual void OnFailedToRestoreYieldedCursor( CBaseZeltoGraphInstance *pInstance, int32_t nNodeID ) = 0;
+
+protected:
+	~IZeltoReloadListener() = default;
+};

@@ -56,6 +56,19 @@ void ZeltoSetNextYieldToken( int32_t nToken )
 	g_nNextYieldToken.store( ValidToken( nToken ), std::memory_order_relaxed );
 }
 
+void ZeltoRaiseYieldTokenCounterPast( int32_t nToken )
+{
+	if ( uint32_t( nToken ) == kNoToken || nToken == 0 )
+		return;
+	const uint32_t nFollowing = FollowingToken( uint32_t( nToken ) );
+	uint32_t nNext = g_nNextYieldToken.load( std::memory_order_relaxed );
+	// The counter has not passed the token while the token lies in [next, next + 2^31): it moves to just after it.
+	while ( uint32_t( nToken ) - nNext < 0x80000000u &&
+			!g_nNextYieldToken.compare_exchange_weak( nNext, nFollowing, std::memory_order_relaxed ) )
+	{
+	}
+}
+
 int32_t ZeltoPeekNextYieldToken()
 {
 	return int32_t( g_nNextYieldToken.load( std::memory_order_relaxed ) );

@@ -145,17 +145,3 @@ void CZeltoExecCursor::FailUnsupported( const char *pszOperation )
 	LogError( "Cursor operation '%s' is not available in this runtime", pszOperation );
 	Complete( ZeltoCursorExecResult_t::Failed );
 }
-
-// ---- Operations whose behaviour the other units of the runtime provide ----
-// Each one that a definition can reach fails the cursor with a report rather than pretending to succeed.
-
-bool CZeltoExecCursor::SaveYieldedCursor( COV3TransferSaveContext & ) const
-{
-	return false;
-}
-
-bool CZeltoExecCursor::LoadYieldedCursor( COV3TransferLoadContext & )
-{
-	FailUnsupported( "LoadYieldedCursor" );
-	return false;
-}

@@ -15,11 +15,13 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "foundation/utlleanvector.h"
 #include "foundation/utlvector.h"
 #include "kovo0/dbg.h"
 #include "kovo0/utlstring.h"
 #include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/runtime/host_interfaces.h"
+#include "zelto_system/runtime/cursor_tag.h"
 #include "zelto_system/runtime/register_file.h"
 #include "zelto_system/values/zelto_symbol.h"
 
@@ -73,6 +75,9 @@ int32_t ZeltoTakeYieldToken();
 // Sets the next token (documents restore it; a value of -1 or 0 starts again at 1).
 void ZeltoSetNextYieldToken( int32_t nToken );
 int32_t ZeltoPeekNextYieldToken();
+// A restored yield keeps its token: the counter moves past it (in the order it counts) when it has not passed it yet,
+// so no later yield takes that token again. -1 and 0 name no yield and change nothing.
+void ZeltoRaiseYieldTokenCounterPast( int32_t nToken );
 // The yield unit's initialiser: installs the cancel that yielding cells have by default.
 void ZeltoCursorYield_StaticInit();
 
@@ -111,8 +116,14 @@ public:
 		int32_t *pnChildCursorID ) override;
 	void Yield( const CZeltoCell_BaseYieldingInflow *pCell ) override;
 	void ScheduleResume( ZeltoCursorExecResult_t nResult, const CZelto_OutflowConnection &target, CZeltoArgumentFrame *pPayload ) override;
+	// The cursor document of a Yielded cursor into the context's current node (cursor_documents.h); false, writing
+	// what it got to, for a cursor that is not Yielded or a frame that cannot be saved.
 	virtual bool SaveYieldedCursor( COV3TransferSaveContext &context ) const;
+	// Rebuilds a fresh (Runnable) cursor from the context's current node: true when it is Yielded again at the cell
+	// its document names. On false the cursor waits nowhere and the caller deletes it.
 	virtual bool LoadYieldedCursor( COV3TransferLoadContext &context );
+	// Reads the "tags" array (null: none) into the tag list, which takes its length.
+	static void LoadTags( COV3TransferLoadContext &context, Orvane3 *pTags, CUtlLeanVectorFixedGrowable<ZeltoCursorTag_t, 4> &tags );
 	void AddTag( const char *pszName, const CZeltoVariant &value, bool bInherit, bool bRemoveWhenOutOfScope ) override;
 	bool HasTag( const char *pszName, const CZeltoVariant &value ) const override;
 	CZeltoVariant GetTagValue( const char *pszName ) const override;

@@ -27,6 +27,8 @@
 #include "zelto_system/runtime/host_interfaces.h"
 #include "zelto_system/values/zelto_symbol.h"
 
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
 class CZeltoArgumentFrame;
 class CZeltoExecCursor;
 class CZeltoGraphDef;
@@ -99,6 +101,17 @@ public:
 	bool InitInstance_Internal( CZeltoGraphLoadContext *pLoadContext, ZeltoInstanceInitMode_t nMode );
 	// Deletes the yielded cursors (not completed, nobody told), unregisters unless reloading, destroys the values.
 	void Shutdown( bool bReloading );
+
+	// ---- Saving and restoring (instance_document.h) ----
+	// Writes the instance's document into the context's current node; the instance does not change. Without a
+	// loaded definition only "m_hDef" is written. Errors are collected in the context.
+	void SaveInstanceState( COV3TransferSaveContext &context ) const;
+	// Rebuilds a freshly constructed instance from the context's current node: its definition, id, variables and
+	// cell states, next cursor id, observable listeners, yielded cursors and the system's pending work for it
+	// (bReload: the initialisation's reload mode instead of its restore mode). An instance that cannot be
+	// initialised from the document (its definition is missing or of another domain) is reported on the context
+	// and stays uninitialised and unregistered.
+	void LoadInstanceState( COV3TransferLoadContext &context, bool bReload );
 
 	// ---- Entry points: each runs synchronously on a new cursor without parent ----
 	// Runs the cursor from instruction 0 of the chunk: its handle when it yielded, else the null handle (the cursor

@@ -2,6 +2,8 @@
 // breakpoints, no event queue).
 #include "zelto_system/runtime/runtime_services.h"
 
+#include "foundation/documents/ov3_transfer.h"
+
 namespace
 {
 
@@ -20,6 +22,18 @@ CStandardRuntimeServices g_StandardRuntimeServices;
 IZeltoRuntimeServices *g_pInstalledRuntimeServices = nullptr;
 
 } // namespace
+
+void IZeltoRuntimeServices::SaveInstanceSystemState( CBaseZeltoGraphInstance *, COV3TransferSaveContext &context )
+{
+	if ( Orvane3 *pNode = context.GetCurrentNode() )
+		pNode->MakeEmptyTable();
+}
+
+void IZeltoRuntimeServices::SaveCursorSystemState( CZeltoExecCursor *, COV3TransferSaveContext &context )
+{
+	if ( Orvane3 *pNode = context.GetCurrentNode() )
+		pNode->MakeEmptyTable();
+}
 
 IZeltoRuntimeServices *ZeltoRuntimeServices()
 {

@@ -9,6 +9,8 @@
 #include "zelto_system/graphdef/instruction_table.h"
 
 class CBaseZeltoGraphInstance;
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
 class CZeltoExecCursor;
 class CZeltoVariant;
 struct CZelto_OutflowConnection;
@@ -47,6 +49,14 @@ public:
 		int32_t nVar, const CZeltoVariant &previous, const CZeltoVariant &current )
 	{
 	}
+
+	// The system's part of a saved instance or cursor (its queued events, scheduled hooks, wake entry and listener
+	// state for it), written into and read from the context's current node. The standard services hold none: they
+	// write an empty table and read nothing.
+	virtual void SaveInstanceSystemState( CBaseZeltoGraphInstance *pInstance, COV3TransferSaveContext &context );
+	virtual void LoadInstanceSystemState( CBaseZeltoGraphInstance *pInstance, COV3TransferLoadContext &context ) {}
+	virtual void SaveCursorSystemState( CZeltoExecCursor *pCursor, COV3TransferSaveContext &context );
+	virtual void LoadCursorSystemState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) {}
 
 protected:
 	~IZeltoRuntimeServices() = default;

@@ -70,6 +70,17 @@ void CZeltoScheduledHooks::ScheduleHook( const ZeltoPreparedHookCall_t &call, fl
 	m_Hooks.AddToTail( pEntry );
 }
 
+void CZeltoScheduledHooks::AppendHook( const ZeltoScheduledHook_t &hook )
+{
+	Entry_t *pEntry = new Entry_t;
+	pEntry->m_nAddedInWalk = m_nWalk;
+	pEntry->m_Hook.m_nInstanceID = hook.m_nInstanceID;
+	ZeltoCopyPreparedHookCall( pEntry->m_Hook.m_Call, hook.m_Call );
+	pEntry->m_Hook.m_flWakeTime = hook.m_flWakeTime;
+	pEntry->m_Hook.m_ClockScopeID = hook.m_ClockScopeID;
+	m_Hooks.AddToTail( pEntry );
+}
+
 void CZeltoScheduledHooks::RemoveHooksOfInstance( uint32_t nInstanceID )
 {
 	for ( int i = m_Hooks.Count() - 1; i >= 0; --i )

@@ -45,6 +45,8 @@ public:
 	void FireDueHooks( const ZeltoClockScopeID_t &clockScope );
 	// Drops every entry of the instance (the instance is being destroyed).
 	void RemoveHooksOfInstance( uint32_t nInstanceID );
+	// Appends a copy of a hook as it stands (a restored one): no search, no retiming.
+	void AppendHook( const ZeltoScheduledHook_t &hook );
 
 	int Count() const { return m_Hooks.Count(); }
 	const ZeltoScheduledHook_t &Get( int i ) const { return m_Hooks[ i ]->m_Hook; }

@@ -18,6 +18,10 @@
 #include "zelto_system/values/variant.h"
 #include "zelto_system/values/zelto_symbol.h"
 
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
+class Orvane3;
+
 // The time base a family of graph instances runs on.
 typedef ZeltoSymbol_t ZeltoClockScopeID_t;
 
@@ -35,6 +39,10 @@ struct ZeltoSystemEventBase_t
 
 	// The "_class" text the event is saved under.
 	virtual const char *GetEventClassName() const = 0;
+	// The event's members after "_class", into and out of the context's current node (system_event_documents.cpp):
+	// the base part ("m_ClockScopeID") first. Absent members read as the null node.
+	virtual void Save( COV3TransferSaveContext &context ) const;
+	virtual void Load( COV3TransferLoadContext &context );
 	virtual bool IsForCursor( const ZeltoCursorHandle_t &hCursor ) const = 0;
 	virtual bool IsForGraphInstance( uint32_t nInstanceID ) const = 0;
 	// Runs the event: true when it found its target and did its work.
@@ -49,6 +57,8 @@ struct ZeltoSystemEventBase_t
 struct ZeltoSystemEventCursorResult_t final : ZeltoSystemEventBase_t
 {
 	const char *GetEventClassName() const override { return "ZeltoSystemEventCursorResult_t"; }
+	void Save( COV3TransferSaveContext &context ) const override;
+	void Load( COV3TransferLoadContext &context ) override;
 	bool IsForCursor( const ZeltoCursorHandle_t &hCursor ) const override { return m_hObserver == hCursor; }
 	bool IsForGraphInstance( uint32_t ) const override { return false; }
 	// The observer's NotifyObserverResult, while the handle still names it in the same yield.
@@ -63,6 +73,8 @@ struct ZeltoSystemEventCursorResult_t final : ZeltoSystemEventBase_t
 struct ZeltoSystemEventYieldResume_t final : ZeltoSystemEventBase_t
 {
 	const char *GetEventClassName() const override { return "ZeltoSystemEventYieldResume_t"; }
+	void Save( COV3TransferSaveContext &context ) const override;
+	void Load( COV3TransferLoadContext &context ) override;
 	bool IsForCursor( const ZeltoCursorHandle_t &hCursor ) const override { return m_hCursor == hCursor; }
 	bool IsForGraphInstance( uint32_t ) const override { return false; }
 	// The cursor's Resume at the resume point, while the handle (the token its resume took) still names it.
@@ -80,6 +92,8 @@ struct ZeltoSystemEventYieldResume_t final : ZeltoSystemEventBase_t
 struct ZeltoSystemEventObservableVariableSourceChanged_t final : ZeltoSystemEventBase_t
 {
 	const char *GetEventClassName() const override { return "ZeltoSystemEventObservableVariableSourceChanged_t"; }
+	void Save( COV3TransferSaveContext &context ) const override;
+	void Load( COV3TransferLoadContext &context ) override;
 	bool IsForCursor( const ZeltoCursorHandle_t & ) const override { return false; }
 	bool IsForGraphInstance( uint32_t nInstanceID ) const override { return m_hInstance == nInstanceID; }
 	// The instance's OnVariableChanged; its answer.
@@ -95,6 +109,8 @@ struct ZeltoSystemEventObservableVariableSourceChanged_t final : ZeltoSystemEven
 struct ZeltoSystemEventObservableVariableListenerNotify_t final : ZeltoSystemEventBase_t
 {
 	const char *GetEventClassName() const override { return "ZeltoSystemEventObservableVariableListenerNotify_t"; }
+	void Save( COV3TransferSaveContext &context ) const override;
+	void Load( COV3TransferLoadContext &context ) override;
 	bool IsForCursor( const ZeltoCursorHandle_t & ) const override { return false; }
 	bool IsForGraphInstance( uint32_t nInstanceID ) const override { return m_hListenerInstance == nInstanceID; }
 	// The listening instance's NotifyObservableVariableListeners; true whatever it answers.
@@ -106,3 +122,11 @@ struct ZeltoSystemEventObservableVariableListenerNotify_t final : ZeltoSystemEve
 	CZeltoVariant m_prevValue;
 	CZeltoVariant m_curValue;
 };
+
+// The event a document's element names by its "_class" (the four classes, compared ignoring case), loaded from the
+// node; null for a null node, a node without "_class" (reported as "Tried to load a polymorphic pointer with no
+// '%s' key", the node printed to the log first) or a class the module has not ("Failed to allocate an instance of
+// class '%s'"). The caller owns the event.
+ZeltoSystemEventBase_t *ZeltoLoadSystemEvent( COV3TransferLoadContext &context, Orvane3 *pNode );
+// The event as a document element: "_class", then its members; null when the context has failed.
+void ZeltoSaveSystemEvent( COV3TransferSaveContext &context, const ZeltoSystemEventBase_t &event, Orvane3 *pNode );

@@ -1,5 +1,5 @@
 // The system's runtime services: the instance registry, the observable changes and the cursors' pending work (the
-// frame scheduler's events and wake list) as the runtime reaches them. The services the system does not keep yet
+// frame scheduler's events and wake list, and their part of saved instances and cursors) as the runtime reaches them. The services the system does not keep yet
 // (history, breakpoints) answer as the runtime's standard ones do.
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/system/zelto_system.h"
@@ -31,6 +31,22 @@ public:
 	}
 	// The system keeps history only for instances a debugger is attached to.
 	bool RecordsHistoryWithoutDebugger() const override { return false; }
+	void SaveInstanceSystemState( CBaseZeltoGraphInstance *pInstance, COV3TransferSaveContext &context ) override
+	{
+		m_System.SaveInstanceSystemState( pInstance, context );
+	}
+	void LoadInstanceSystemState( CBaseZeltoGraphInstance *pInstance, COV3TransferLoadContext &context ) override
+	{
+		m_System.LoadInstanceSystemState( pInstance, context );
+	}
+	void SaveCursorSystemState( CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) override
+	{
+		m_System.SaveCursorSystemState( pCursor, context );
+	}
+	void LoadCursorSystemState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) override
+	{
+		m_System.LoadCursorSystemState( pCursor, context );
+	}
 	void InstanceCreated( CBaseZeltoGraphInstance *pInstance ) override { m_System.Internal_InstanceCreated( pInstance ); }
 	void InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) override { m_System.Internal_InstanceDestroyed( pInstance ); }
 

@@ -8,8 +8,9 @@
 void ZeltoAddMemberGameTime( COV3TransferSaveContext &context, const COV3MemberName &name, const GameTime_t &time )
 {
 	Orvane3 *pMember = context.AddMember( name );
-	IOV3TransferInterface_GameTime_Save *pGameTime =
-		context.GetTransferInterface<IOV3TransferInterface_GameTime_Save>( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_GAMETIME_SAVE ), false );
+	// A time of 0 needs no conversion to be meaningful: only then may the interface be missing without a report.
+	IOV3TransferInterface_GameTime_Save *pGameTime = context.GetTransferInterface<IOV3TransferInterface_GameTime_Save>(
+		OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_GAMETIME_SAVE ), time.m_Value == 0.0f );
 	if ( !pMember )
 		return;
 	if ( !pGameTime )

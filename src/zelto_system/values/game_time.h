@@ -17,7 +17,7 @@ struct GameTime_t
 static_assert( sizeof( GameTime_t ) == 4 );
 
 // Adds the member: the time converted by the context's game-time save interface, as a double; without the interface
-// the member is null and "Missing required transfer interface: %s" is reported.
+// the member is null, and "Missing required transfer interface: %s" is reported unless the time is 0.
 void ZeltoAddMemberGameTime( COV3TransferSaveContext &context, const COV3MemberName &name, const GameTime_t &time );
 // Reads the node as a double converted by the context's game-time load interface; without the interface the time
 // keeps its value and the missing interface is reported.
