@@ -109,8 +109,7 @@ CZeltoExecCursor::~CZeltoExecCursor()
 
 void CZeltoExecCursor::LogLifecycle( const char *pszWhat )
 {
-	// Asked first: a trace nobody records costs no formatting.
-	if ( LoggingSystem_IsChannelEnabled( ZeltoLogChannel(), LS_MESSAGE ) )
+	if ( ZeltoIsTraceEnabled() )
 		LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: %s\n", static_cast<void *>( this ), m_nCursorID,
 		static_cast<void *>( m_pGraphInstance ), pszWhat );
 }

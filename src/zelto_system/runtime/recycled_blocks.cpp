@@ -36,10 +36,18 @@ int SizeClass( size_t nSize )
 	return 63 - __builtin_clzll( uint64_t( nSize ) );
 }
 
+// A kept block holds its own link and capacity (every block the allocator gives is 16-byte aligned and at least 16
+// bytes long): a take or a recycle touches one list head and the block.
+struct KeptBlock_t
+{
+	KeptBlock_t *m_pNext;
+	size_t m_nCapacity;
+};
+static_assert( sizeof( KeptBlock_t ) <= 16 );
+
 struct BlockClass_t
 {
-	void *m_pBlocks[ kBlocksPerClass ];
-	uint32_t m_nCapacities[ kBlocksPerClass ];
+	KeptBlock_t *m_pFirst; // the most recently recycled block
 	int m_nCount;
 };
 
@@ -59,12 +67,14 @@ void ReleaseAll( RecycledBlocks_t &blocks )
 {
 	for ( BlockClass_t &blockClass : blocks.m_Classes )
 	{
-		while ( blockClass.m_nCount > 0 )
+		while ( KeptBlock_t *pBlock = blockClass.m_pFirst )
 		{
-			const int i = --blockClass.m_nCount;
-			ZELTO_UNPOISON( blockClass.m_pBlocks[ i ], blockClass.m_nCapacities[ i ] );
-			MemAlloc_FreeFunc( blockClass.m_pBlocks[ i ] );
+			ZELTO_UNPOISON( pBlock, sizeof( KeptBlock_t ) );
+			blockClass.m_pFirst = pBlock->m_pNext;
+			ZELTO_UNPOISON( pBlock, pBlock->m_nCapacity );
+			MemAlloc_FreeFunc( pBlock );
 		}
+		blockClass.m_nCount = 0;
 	}
 	blocks.m_nCount = 0;
 }
@@ -82,27 +92,45 @@ struct RecycledBlocksCloser_t
 
 thread_local RecycledBlocksCloser_t t_Closer;
 
+// The first recycle of a thread: arms the closer, or refuses once the thread is ending.
+__attribute__( ( noinline ) ) bool OpenForRecycling( RecycledBlocks_t &blocks )
+{
+	if ( blocks.m_bClosed )
+		return false;
+	// Touching the closer constructs it for this thread, which registers its destructor.
+	static_cast<void>( &t_Closer );
+	blocks.m_bOpened = true;
+	return true;
+}
+
 } // namespace
 
 void *ZeltoTakeRecycledBlock( size_t nSize, size_t *pnCapacity )
 {
-	if ( nSize > 0 && nSize <= kMaxKeptSize )
+	// Never below the size of the link a kept block holds.
+	if ( nSize < sizeof( KeptBlock_t ) )
+		nSize = sizeof( KeptBlock_t );
+	if ( nSize <= kMaxKeptSize )
 	{
 		RecycledBlocks_t &blocks = t_Blocks;
 		BlockClass_t &blockClass = blocks.m_Classes[ SizeClass( nSize ) ];
 		// Only the class's most recent block is looked at: the blocks of one kind of object have one size, so it
 		// mostly fits, and a miss costs an allocation, never a search.
-		const int nTop = blockClass.m_nCount - 1;
-		if ( nTop >= 0 && blockClass.m_nCapacities[ nTop ] >= nSize )
+		if ( KeptBlock_t *pBlock = blockClass.m_pFirst )
 		{
-			void *pBlock = blockClass.m_pBlocks[ nTop ];
-			const size_t nCapacity = blockClass.m_nCapacities[ nTop ];
-			blockClass.m_nCount = nTop;
-			--blocks.m_nCount;
-			ZELTO_UNPOISON( pBlock, nCapacity );
-			if ( pnCapacity )
-				*pnCapacity = nCapacity;
-			return pBlock;
+			ZELTO_UNPOISON( pBlock, sizeof( KeptBlock_t ) );
+			const size_t nCapacity = pBlock->m_nCapacity;
+			if ( nCapacity >= nSize )
+			{
+				blockClass.m_pFirst = pBlock->m_pNext;
+				--blockClass.m_nCount;
+				--blocks.m_nCount;
+				ZELTO_UNPOISON( pBlock, nCapacity );
+				if ( pnCapacity )
+					*pnCapacity = nCapacity;
+				return pBlock;
+			}
+			ZELTO_POISON( pBlock, sizeof( KeptBlock_t ) );
 		}
 	}
 	if ( pnCapacity )
@@ -115,21 +143,17 @@ void ZeltoRecycleBlock( void *pBlock, size_t nCapacity )
 	if ( !pBlock )
 		return;
 	RecycledBlocks_t &blocks = t_Blocks;
-	BlockClass_t *pClass = nCapacity > 0 && nCapacity <= kMaxKeptSize ? &blocks.m_Classes[ SizeClass( nCapacity ) ] : nullptr;
-	if ( !pClass || pClass->m_nCount == kBlocksPerClass || blocks.m_bClosed )
+	BlockClass_t *pClass = nCapacity - sizeof( KeptBlock_t ) <= kMaxKeptSize - sizeof( KeptBlock_t ) ? &blocks.m_Classes[ SizeClass( nCapacity ) ] : nullptr;
+	if ( !pClass || pClass->m_nCount == kBlocksPerClass || ( !blocks.m_bOpened && !OpenForRecycling( blocks ) ) || blocks.m_bClosed )
 	{
 		MemAlloc_FreeFunc( pBlock );
 		return;
 	}
-	if ( !blocks.m_bOpened )
-	{
-		// Touching the closer constructs it for this thread, which registers its destructor.
-		static_cast<void>( &t_Closer );
-		blocks.m_bOpened = true;
-	}
+	KeptBlock_t *pKept = static_cast<KeptBlock_t *>( pBlock );
+	pKept->m_pNext = pClass->m_pFirst;
+	pKept->m_nCapacity = nCapacity;
 	ZELTO_POISON( pBlock, nCapacity );
-	pClass->m_pBlocks[ pClass->m_nCount ] = pBlock;
-	pClass->m_nCapacities[ pClass->m_nCount ] = uint32_t( nCapacity );
+	pClass->m_pFirst = pKept;
 	++pClass->m_nCount;
 	++blocks.m_nCount;
 }

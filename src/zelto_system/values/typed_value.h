@@ -155,17 +155,6 @@ inline void InitPlainValue( const ZeltoValueStorageInfo_t &row, void *pValue )
 {
 	Assert( pValue && IsAligned( pValue, row.m_nAlignment ) );
 	uint64_t nWord = row.m_nDefaultWord; // little-endian: the low bytes come first
-	// The common sizes as one store each (a copy of a size known only at run time is a call).
-	if ( row.m_nSize == 4 )
-	{
-		memcpy( pValue, &nWord, 4 );
-		return;
-	}
-	if ( row.m_nSize == 8 )
-	{
-		memcpy( pValue, &nWord, 8 );
-		return;
-	}
 	size_t nHead = row.m_nSize < 8 ? row.m_nSize : 8;
 	memcpy( pValue, &nWord, nHead );
 	if ( row.m_nSize > nHead )
@@ -204,13 +193,7 @@ inline void ZeltoCopyTypedValue( const CZeltoValueFullType &type, const void *pS
 	if ( row.m_nKind == ZVAL_STORAGE_PLAIN )
 	{
 		Assert( ZeltoValueStorageDetail::IsAligned( pSource, row.m_nAlignment ) && ZeltoValueStorageDetail::IsAligned( pTarget, row.m_nAlignment ) );
-		// The common sizes as fixed copies: a copy of unknown length is a call.
-		if ( row.m_nSize == 4 )
-			memcpy( pTarget, pSource, 4 );
-		else if ( row.m_nSize == 8 )
-			memcpy( pTarget, pSource, 8 );
-		else
-			memcpy( pTarget, pSource, row.m_nSize );
+		memcpy( pTarget, pSource, row.m_nSize );
 	}
 	else
 		ZeltoValueStorageDetail::CopyOwningValue( type, row, pSource, pTarget );
