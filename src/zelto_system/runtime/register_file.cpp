@@ -1,6 +1,7 @@
 // The register file: binding frames to chunks and the register accessors.
 #include "zelto_system/runtime/register_file.h"
 
+#include <cstring>
 #include <new>
 
 #include "zelto_system/runtime/recycled_blocks.h"
@@ -70,7 +71,19 @@ void CZeltoRegisterFile::SetPosition( int32_t c, int32_t i, const CZelto_Chunk *
 
 	ReserveBytes( int32_t( pChunk->m_nRegisterFrameSize ), pChunk->m_nRegisterFrameAlignment );
 	for ( int r = 0; r < pChunk->m_Registers.Count(); ++r )
-		ZeltoInitDefaultValue( pChunk->m_Registers[ r ].m_Type.m_nType, RegisterAddress( r ) );
+	{
+		// Plain words of the common sizes as one store each (a copy of a length known only now is a call).
+		const int32_t nType = pChunk->m_Registers[ r ].m_Type.m_nType;
+		const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( nType );
+		void *pRegister = RegisterAddress( r );
+		const uint64_t nDefault = row.m_nDefaultWord;
+		if ( row.m_nKind == ZVAL_STORAGE_PLAIN && row.m_nSize == 4 )
+			memcpy( pRegister, &nDefault, 4 );
+		else if ( row.m_nKind == ZVAL_STORAGE_PLAIN && row.m_nSize == 8 )
+			memcpy( pRegister, &nDefault, 8 );
+		else
+			ZeltoInitDefaultValue( nType, pRegister );
+	}
 	m_DetachedRegisters.ResizeAndClearAll( pChunk->m_Registers.Count() );
 }
 
