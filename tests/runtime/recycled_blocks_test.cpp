@@ -47,6 +47,16 @@ TEST_F( RecycledBlocks, ABlockComesBackOnlyForARequestItServesWithoutWaste )
 		ZeltoRecycleBlock( pTaken, nCapacity );
 		ZeltoReleaseRecycledBlocks();
 	}
+
+	// A request below the 16 bytes a kept block needs gets 16, which a later small request finds again (a frame's
+	// few registers take the same block call after call).
+	size_t nSmall = 0;
+	void *pSmall = ZeltoTakeRecycledBlock( 8, &nSmall );
+	EXPECT_EQ( nSmall, 16u );
+	ZeltoRecycleBlock( pSmall, nSmall );
+	void *pAgain = ZeltoTakeRecycledBlock( 12 );
+	EXPECT_EQ( pAgain, pSmall );
+	MemAlloc_FreeFunc( pAgain );
 }
 
 TEST_F( RecycledBlocks, KeepsAFewSmallBlocksAndGivesTheRestToTheAllocator )
