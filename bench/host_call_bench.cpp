@@ -1,7 +1,7 @@
 // A host calling a graph method: the example "Add" (two ints in, their sum out) called as a host does, a frame with
 // the two arguments and a new cursor per call, next to lua_pcall of the same function from C. The goal is a call
-// under twice the peer's time; each benchmark reports its engine allocations per call ("allocs"), which for the
-// graph call should be those of the cursor and the frame.
+// under twice the peer's time; each benchmark reports its engine allocations per call ("allocs"): the pieces of a
+// call's cursor and frame come from the blocks the previous call's cursor left, so a prepared call makes none.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -48,6 +48,21 @@ public:
 	void Set( int nBit, bool bValue ) { bValue ? Set( nBit ) : Clear( nBit ); }
 	// Clears every word in use.
 	void ClearAll();
+	// Resize and ClearAll in one: a count that fits the inline words, on a vector that holds no heap words, costs a
+	// few stores.
+	void ResizeAndClearAll( int nBits )
+	{
+		if ( nBits >= 0 && nBits <= INLINE_WORDS * 32 && !IsHeap() )
+		{
+			m_Inline[ 0 ] = 0;
+			m_Inline[ 1 ] = 0;
+			m_nNumInts = ( nBits + 31 ) >> 5;
+			m_nNumBits = nBits;
+			return;
+		}
+		Resize( nBits );
+		ClearAll();
+	}
 
 	static constexpr int INLINE_WORDS = 2;
 

@@ -11,6 +11,7 @@
 #include "support/host_instance.h"
 #include "support/quiet_debugger.h"
 #include "testkit.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/argument_frame.h"
@@ -143,6 +144,68 @@ TEST_F( EndToEnd, AMethodTakesItsArgumentsAndGivesItsResult )
 	half.SetFloat( 2.0f );
 	EXPECT_TRUE( Call( instance, "Add", { { "b", half }, { "a", IntValue( 40 ) } } ).Equals( IntValue( 42 ) ) );
 	EXPECT_TRUE( instance.m_YieldedCursors.IsEmpty() );
+}
+
+TEST_F( EndToEnd, APreparedHostCallAllocatesNothingOnceAFinishedCursorLeftItsPieces )
+{
+	// The host's frame follows the method's signature over its own variables: what is left to make per call is the
+	// cursor and its frame, whose pieces the previous call's cursor left behind.
+	GraphBuilder graph( "BaseDomain" );
+	AddAddMethod( graph, "Add", 1 );
+	HostInstance &instance = Create( graph );
+	const CZeltoCell_Inflow_Method *pMethod = instance.GetGraphDef()->FindMethodCell( ZeltoSymbol_t( "Add" ) );
+	ASSERT_NE( pMethod, nullptr );
+	static const ZeltoBindingParam_t kParameters[] = {
+		{ COV3MemberName::FromText( "a" ), CZeltoValueFullType( ZVAL_INT ), CZeltoVariant(), 0, nullptr, nullptr },
+		{ COV3MemberName::FromText( "b" ), CZeltoValueFullType( ZVAL_INT ), CZeltoVariant(), 0, nullptr, nullptr },
+	};
+	static const ZeltoBindingParamList_t kSignature = ZeltoMakeBindingParamList( kParameters );
+	int32_t a = 0, b = 0;
+	CZeltoVariant sum;
+	const auto call = [ & ]( int32_t nA, int32_t nB ) {
+		a = nA;
+		b = nB;
+		ZeltoArgumentFrameStorage_t storage;
+		CZeltoArgumentFrame frame( storage );
+		frame.SetSignature( &kSignature );
+		frame.EnsureArgumentCount( 1 );
+		frame.BindArgumentToStorage( 0, kParameters[ 0 ].m_Type, &a );
+		frame.BindArgumentToStorage( 1, kParameters[ 1 ].m_Type, &b );
+		ZeltoCursorRunArgs_t run;
+		run.m_pArguments = &frame;
+		run.m_pResult = &sum;
+		run.m_pRegisterMap = &pMethod->m_RegisterMap;
+		instance.RunNewCursor( pMethod->m_EntryChunk, &run, instance.CreateCursor( nullptr ) );
+		return sum.GetValueType() == ZVAL_INT ? *static_cast<const int32_t *>( sum.GetDataPointer() ) : -1;
+	};
+	ASSERT_EQ( call( 1, 2 ), 3 );
+
+	std::vector<int32_t> sums;
+	sums.reserve( 3 ); // the test's own vector does not count
+	size_t nAllocatorCalls = 0;
+	{
+		testkit::AllocatorSpy spy;
+		for ( int32_t n = 0; n < 3; ++n )
+			sums.push_back( call( n, 10 ) );
+		nAllocatorCalls = spy.Calls().size();
+	}
+	EXPECT_EQ( nAllocatorCalls, 0u );
+	EXPECT_EQ( sums, ( std::vector<int32_t>{ 10, 11, 12 } ) );
+
+	// Recycled pieces change nothing a trace shows: every call has a cursor of its own, made and ended.
+	testkit::LogCapture log;
+	testkit::ChannelSeverity trace( ZeltoLogChannel(), LS_MESSAGE );
+	EXPECT_EQ( call( 20, 22 ), 42 );
+	EXPECT_EQ( call( 1, 1 ), 2 );
+	std::vector<std::string> lifecycle;
+	for ( const testkit::CapturedRecord &record : log.OnChannel( "Zelto" ) )
+	{
+		const size_t nID = record.m_Text.find( "| id:" ), nEnd = record.m_Text.find( "]: " );
+		if ( nID != std::string::npos && nEnd != std::string::npos && record.m_Text.find( "CZeltoExecCursor()" ) != std::string::npos )
+			lifecycle.push_back( record.m_Text.substr( nID + 5, record.m_Text.find( ' ', nID + 5 ) - nID - 5 ) + " " + record.m_Text.substr( nEnd + 3 ) );
+	}
+	EXPECT_EQ( lifecycle, ( std::vector<std::string>{ "5 CZeltoExecCursor()\n", "5 ~CZeltoExecCursor()\n", "6 CZeltoExecCursor()\n",
+							  "6 ~CZeltoExecCursor()\n" } ) );
 }
 
 TEST_F( EndToEnd, AMethodCallsAMethodOfAnotherChunk )

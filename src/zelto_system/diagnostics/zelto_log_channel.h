@@ -6,6 +6,11 @@
 
 // The channel, registered on first use. Every unit logs through this one function.
 LoggingChannelID_t ZeltoLogChannel();
+// Whether the channel records the lifecycle trace now (asked before a trace is formatted: most runs record none).
+inline bool ZeltoIsTraceEnabled()
+{
+	return LoggingSystem_IsChannelEnabled( ZeltoLogChannel(), LS_MESSAGE );
+}
 
 // Registers the channel (minimum severity 2, the channel's own colour); the module initialiser calls it in order.
 void ZeltoLogChannel_StaticInit();

@@ -13,6 +13,8 @@
 //    passes nothing allocates nothing beyond the caller's frame copy;
 //  - a launched child is deleted as soon as its first run ends, unless it yielded or a run loop of its own is still
 //    on the stack; the launching cursor keeps only a handle to it.
+#include <utility>
+
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/argument_frame.h"
@@ -91,8 +93,10 @@ void CZeltoExecCursor::Return()
 	// Only a method hands a value back, and only when it returned one.
 	ZeltoArgumentFrameStorage_t outputStorage;
 	CZeltoArgumentFrame outputs( outputStorage );
-	if ( !m_ActiveFrame.GetReturnValue().IsEmpty() && pDef->FindMethodCellByNodeID( pCallInfo->m_CallMethodID ) )
-		outputs.SetArgument( kRetvalName, 0, m_ActiveFrame.GetReturnValue(), CZeltoValueFullType() );
+	// Read only: a chunk that returned nothing has no value to make.
+	const CZeltoVariant &returned = std::as_const( m_ActiveFrame ).GetReturnValue();
+	if ( !returned.IsEmpty() && pDef->FindMethodCellByNodeID( pCallInfo->m_CallMethodID ) )
+		outputs.SetArgument( kRetvalName, 0, returned, CZeltoValueFullType() );
 
 	NoteControlMoved();
 	m_ActiveFrame.SetPosition( nCallerChunk, nCallerInstruction, pCaller->GetChunk() );

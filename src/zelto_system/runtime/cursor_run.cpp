@@ -13,10 +13,15 @@
 //    outside and the interpreter trusts its position;
 //  - stepping out before an instruction leaves the frame as a return does and does not execute the instruction at
 //    the position the return left (that is the call just returned from, or nothing once the cursor completed).
+#include <cstring>
+#include <utility>
+
+#include "foundation/documents/ov3_table.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/interpreter.h"
 #include "zelto_system/runtime/register_transfer.h"
@@ -63,6 +68,9 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 	if ( pArgs && pArgs->m_pRegisterMap && pArgs->m_pArguments )
 		CopyRunArgumentsToRegisters( *pArgs );
 
+	// A stretch of straight code ends before an instruction that is not straight code: the iteration after one
+	// does not ask again.
+	bool bAfterStraightCode = false;
 	for ( int32_t nBudget = ZELTO_RUN_INSTRUCTION_BUDGET; IsRunnable(); )
 	{
 		if ( m_pGraphInstance->IsPoisoned() )
@@ -82,10 +90,13 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 
 		// Nobody watches and nothing records: straight code runs as one stretch, with what the steps below would do
 		// for each of its instructions.
-		if ( bStraightCodeAllowed && !m_pGraphInstance->GetDebugger() && !HasFlag( ZELTO_CURSOR_FLAG_INSIDE_INVOKE ) )
+		if ( bAfterStraightCode )
+			bAfterStraightCode = false;
+		else if ( bStraightCodeAllowed && !m_pGraphInstance->GetDebugger() && !HasFlag( ZELTO_CURSOR_FLAG_INSIDE_INVOKE ) )
 		{
 			if ( const int32_t nExecuted = ZeltoExecuteStraightCode( this, pDef, nBudget, m_nCurrentNodeID ) )
 			{
+				bAfterStraightCode = true;
 				DropPendingDebuggerEvents();
 				nBudget -= nExecuted;
 				if ( nBudget == 0 )
@@ -178,7 +189,7 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 	}
 
 	if ( pArgs && pArgs->m_pResult )
-		*pArgs->m_pResult = m_ActiveFrame.GetReturnValue();
+		*pArgs->m_pResult = std::as_const( m_ActiveFrame ).GetReturnValue(); // read only: a void run makes none
 	if ( IZeltoGraphInstanceDebugger *pDebugger = m_pGraphInstance->GetDebugger() )
 		pDebugger->OnRunEnd( this );
 	ClearFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
@@ -243,7 +254,52 @@ bool CZeltoExecCursor::EvaluateBreakpointCondition( CZeltoExecCursor *, const ch
 	return false;
 }
 
+namespace
+{
+
+// An argument of its register's own type of plain data (what a host's call mostly passes) copied as the general
+// transfer would copy it; false, touching nothing, for anything else.
+bool CopyPlainArgumentToRegister( const CZeltoArgumentFrame &frame, int32_t k, CZeltoRegisterFile &registers, int16_t r )
+{
+	const void *pValue = frame.GetArgumentValue( k );
+	const CZeltoValueFullType *pArgumentType = frame.GetArgumentFullType( k );
+	if ( !pValue || !pArgumentType || !registers.IsValidRegister( r ) )
+		return false;
+	const CZeltoValueFullType &registerType = registers.GetRegisterType( r );
+	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( registerType.m_nType );
+	if ( row.m_nKind != ZVAL_STORAGE_PLAIN || !( *pArgumentType == registerType ) )
+		return false;
+	void *pRegister = registers.GetRegisterAddressForWrite( r );
+	switch ( row.m_nSize )
+	{
+	case 4:
+		memcpy( pRegister, pValue, 4 );
+		break;
+	case 8:
+		memcpy( pRegister, pValue, 8 );
+		break;
+	default:
+		ZeltoCopyTypedValue( registerType, pValue, pRegister );
+		break;
+	}
+	return true;
+}
+
+} // namespace
+
 void CZeltoExecCursor::CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args )
 {
-	ZeltoCopyArgumentsToRegisters( this, args.m_pRegisterMap->m_Outparams, *args.m_pArguments );
+	// The register map's members in order, as ZeltoCopyArgumentsToRegisters takes them, with plain values of the
+	// register's own type copied here at once and everything else (conversions, owning values) left to it.
+	const COV3Table *pTable = args.m_pRegisterMap->m_Outparams.GetTable();
+	if ( !pTable )
+		return;
+	CZeltoArgumentFrame &frame = *args.m_pArguments;
+	for ( int32_t j = 0; j < int32_t( pTable->Count() ); ++j )
+	{
+		const int32_t k = frame.FindArgument( pTable->Token( j ) );
+		const int16_t r = ZeltoRegisterIndexFromNode( *pTable->Node( j ) );
+		if ( !CopyPlainArgumentToRegister( frame, k, m_ActiveFrame, r ) )
+			ZeltoCopyArgumentToRegister( frame, k, m_ActiveFrame, r );
+	}
 }

@@ -186,8 +186,9 @@ void CZeltoExecCursor::Complete( ZeltoCursorExecResult_t nResult )
 void CZeltoExecCursor::NotifyObservers( ZeltoCursorExecResult_t nResult )
 {
 	// Logged for OngoingNotify too, although the cursor goes on.
-	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Completed with result:%d\n",
-		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), int( nResult ) );
+	if ( ZeltoIsTraceEnabled() )
+		LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Completed with result:%d\n",
+			static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), int( nResult ) );
 	if ( !m_pControlStorage )
 		return;
 	m_pControlStorage->m_nLastResult = int32_t( nResult );

@@ -5,6 +5,7 @@
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/recycled_blocks.h"
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 
@@ -31,16 +32,31 @@ void *IZeltoHost_Unknown::QueryHostInterface( int q )
 	}
 }
 
+namespace
+{
+
+void TakeHostInterface( ZeltoHostInterfaceSet_t &set, int q, void *pInterface )
+{
+	if ( pInterface )
+	{
+		set.m_nMask |= uint64_t( 1 ) << q;
+		set.m_pInterfaces[ q ] = pInterface;
+	}
+}
+
+} // namespace
+
 void BuildHostInterfaceSet( ZeltoHostInterfaceSet_t &set, IZeltoHost_Unknown &object )
 {
-	for ( int q = 0; q < ZELTO_HOST_QUERY_COUNT; ++q )
-	{
-		if ( void *pInterface = object.QueryHostInterface( q ) )
-		{
-			set.m_nMask |= uint64_t( 1 ) << q;
-			set.m_pInterfaces[ q ] = pInterface;
-		}
-	}
+	// The seven queries in order, each called directly (this runs at the first run of every cursor).
+	static_assert( ZELTO_HOST_QUERY_COUNT == 7 );
+	TakeHostInterface( set, 0, object.QueryHostInterface0() );
+	TakeHostInterface( set, 1, object.QueryHostInterface1() );
+	TakeHostInterface( set, 2, object.QueryHostInterface2() );
+	TakeHostInterface( set, 3, object.QueryHostInterface3() );
+	TakeHostInterface( set, 4, object.QueryHostInterface4() );
+	TakeHostInterface( set, 5, object.QueryHostInterface5() );
+	TakeHostInterface( set, 6, object.QueryHostInterface6() );
 }
 
 CZeltoExecCursor::CZeltoExecCursor( CBaseZeltoGraphInstance *pInstance, CZeltoExecCursor *pParent )
@@ -48,6 +64,16 @@ CZeltoExecCursor::CZeltoExecCursor( CBaseZeltoGraphInstance *pInstance, CZeltoEx
 	  m_nParentCursorID( pParent ? pParent->m_nCursorID : -1 )
 {
 	LogLifecycle( "CZeltoExecCursor()" );
+}
+
+void *CZeltoExecCursor::operator new( size_t nSize )
+{
+	return ZeltoTakeRecycledBlock( nSize );
+}
+
+void CZeltoExecCursor::operator delete( void *pCursor, size_t nSize )
+{
+	ZeltoRecycleBlock( pCursor, nSize );
 }
 
 CZeltoExecCursor::~CZeltoExecCursor()
@@ -71,18 +97,20 @@ CZeltoExecCursor::~CZeltoExecCursor()
 
 	LogLifecycle( "~CZeltoExecCursor()" );
 	m_pGraphInstance = nullptr;
-	delete m_pHostInterfaces;
+	if ( m_pHostInterfaces )
+		ZeltoRecycleBlock( m_pHostInterfaces, sizeof( ZeltoHostInterfaceSet_t ) );
 	m_pHostInterfaces = nullptr;
 
 	for ( CZeltoRegisterFile *pFrame : m_CallerFrames )
 		delete pFrame;
 	m_CallerFrames.Purge();
-	m_PendingErrorMessage.Set( nullptr );
+	// The pending error text and the active frame go with their members' destructors.
 }
 
 void CZeltoExecCursor::LogLifecycle( const char *pszWhat )
 {
-	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: %s\n", static_cast<void *>( this ), m_nCursorID,
+	if ( ZeltoIsTraceEnabled() )
+		LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: %s\n", static_cast<void *>( this ), m_nCursorID,
 		static_cast<void *>( m_pGraphInstance ), pszWhat );
 }
 
@@ -127,10 +155,11 @@ int32_t CZeltoExecCursor::GetCurrentInstructionFlowNodeID() const
 
 const ZeltoHostInterfaceSet_t &CZeltoExecCursor::BuildHostInterfaces()
 {
-	m_pHostInterfaces = new ZeltoHostInterfaceSet_t;
-	BuildHostInterfaceSet( *m_pHostInterfaces, *static_cast<IZeltoHost_Unknown *>( this ) );
-	BuildHostInterfaceSet( *m_pHostInterfaces, *m_pGraphInstance );
-	return *m_pHostInterfaces;
+	ZeltoHostInterfaceSet_t *pSet = new ( ZeltoTakeRecycledBlock( sizeof( ZeltoHostInterfaceSet_t ) ) ) ZeltoHostInterfaceSet_t;
+	BuildHostInterfaceSet( *pSet, *static_cast<IZeltoHost_Unknown *>( this ) );
+	BuildHostInterfaceSet( *pSet, *m_pGraphInstance );
+	m_pHostInterfaces = pSet;
+	return *pSet;
 }
 
 CZeltoCursorControlStorage &CZeltoExecCursor::EnsureControlStorage()

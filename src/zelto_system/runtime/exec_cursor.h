@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "foundation/utlleanvector.h"
 #include "foundation/utlvector.h"
@@ -94,6 +96,14 @@ class CZeltoExecCursor : public IZeltoExecLog, public IZeltoHost_Unknown, public
 public:
 	// Made by CBaseZeltoGraphInstance::CreateCursor (or a domain's override), never on its own.
 	CZeltoExecCursor( CBaseZeltoGraphInstance *pInstance, CZeltoExecCursor *pParent );
+
+	// Cursor objects (of every cursor class) live in the thread's recycled blocks (recycled_blocks.h): plain
+	// allocator blocks, so that one made or freed by the global operators pairs with these as well.
+	static void *operator new( size_t nSize );
+	static void operator delete( void *pCursor, size_t nSize );
+	// Over-aligned cursor classes go to the allocator directly.
+	static void *operator new( size_t nSize, std::align_val_t nAlignment ) { return ::operator new( nSize, nAlignment ); }
+	static void operator delete( void *pCursor, size_t, std::align_val_t nAlignment ) { ::operator delete( pCursor, nAlignment ); }
 
 	// ---- IZeltoExecLog ----
 	void LogWarning( const char *pFormat, ... ) override KOVO0_PRINTF_FORMAT( 2, 3 );

@@ -1,20 +1,37 @@
 // The register file: binding frames to chunks and the register accessors.
 #include "zelto_system/runtime/register_file.h"
 
-#include "kovo0/memalloc.h"
+#include <cstring>
+#include <new>
+
+#include "zelto_system/runtime/recycled_blocks.h"
 #include "zelto_system/values/typed_value.h"
 
 const CZeltoValueFullType CZeltoRegisterFile::s_NoRegisterType;
+const CZeltoVariant CZeltoRegisterFile::s_NoReturnValue;
 
-CZeltoRegisterFile::CZeltoRegisterFile() : m_pBytes( m_InlineBytes ), m_pReturnValue( new CZeltoVariant ) {}
+CZeltoRegisterFile::CZeltoRegisterFile() : m_pBytes( m_InlineBytes ), m_pReturnValue( nullptr ) {}
 
 CZeltoRegisterFile::~CZeltoRegisterFile()
 {
-	SetPosition( -1, 0, nullptr );
-	delete m_pReturnValue;
+	// Unbinding, less what the end of the object makes moot (emptying the return value, resizing the bits).
+	DestroyRegisterValues();
+	m_pChunk = nullptr;
+	m_nChunkIndex = -1;
+	if ( m_pReturnValue )
+	{
+		m_pReturnValue->~CZeltoVariant();
+		ZeltoRecycleBlock( m_pReturnValue, sizeof( CZeltoVariant ) );
+	}
 	m_DetachedRegisters.Purge();
 	if ( m_pBytes != m_InlineBytes )
-		g_pMemAlloc->Free( m_pBytes );
+		ZeltoRecycleBlock( m_pBytes, size_t( m_nByteCapacity ) );
+}
+
+CZeltoVariant &CZeltoRegisterFile::CreateReturnValue()
+{
+	m_pReturnValue = new ( ZeltoTakeRecycledBlock( sizeof( CZeltoVariant ) ) ) CZeltoVariant;
+	return *m_pReturnValue;
 }
 
 CZeltoRegisterFile *CZeltoRegisterFile::CreateCopy( const CZeltoRegisterFile &source )
@@ -40,22 +57,34 @@ void CZeltoRegisterFile::SetPosition( int32_t c, int32_t i, const CZelto_Chunk *
 	if ( c != -1 && c == m_nChunkIndex )
 		return;
 
-	m_pReturnValue->Reset();
+	if ( m_pReturnValue )
+		m_pReturnValue->Reset();
 	DestroyRegisterValues();
 	m_pChunk = pChunk;
 	m_nChunkIndex = c;
 	if ( !pChunk )
 	{
-		m_DetachedRegisters.Resize( 0 );
+		m_DetachedRegisters.ResizeAndClearAll( 0 );
 		m_nByteSize = 0;
 		return;
 	}
 
 	ReserveBytes( int32_t( pChunk->m_nRegisterFrameSize ), pChunk->m_nRegisterFrameAlignment );
 	for ( int r = 0; r < pChunk->m_Registers.Count(); ++r )
-		ZeltoInitDefaultValue( pChunk->m_Registers[ r ].m_Type.m_nType, RegisterAddress( r ) );
-	m_DetachedRegisters.Resize( pChunk->m_Registers.Count() );
-	m_DetachedRegisters.ClearAll();
+	{
+		// Plain words of the common sizes as one store each (a copy of a length known only now is a call).
+		const int32_t nType = pChunk->m_Registers[ r ].m_Type.m_nType;
+		const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( nType );
+		void *pRegister = RegisterAddress( r );
+		const uint64_t nDefault = row.m_nDefaultWord;
+		if ( row.m_nKind == ZVAL_STORAGE_PLAIN && row.m_nSize == 4 )
+			memcpy( pRegister, &nDefault, 4 );
+		else if ( row.m_nKind == ZVAL_STORAGE_PLAIN && row.m_nSize == 8 )
+			memcpy( pRegister, &nDefault, 8 );
+		else
+			ZeltoInitDefaultValue( nType, pRegister );
+	}
+	m_DetachedRegisters.ResizeAndClearAll( pChunk->m_Registers.Count() );
 }
 
 void CZeltoRegisterFile::DestroyRegisterValues()
@@ -74,16 +103,18 @@ void CZeltoRegisterFile::ReserveBytes( int32_t nSize, uint64_t nAlignment )
 	{
 		// The old values are destroyed already: nothing to carry over.
 		if ( m_pBytes != m_InlineBytes )
-			g_pMemAlloc->Free( m_pBytes );
-		m_pBytes = static_cast<uint8_t *>( g_pMemAlloc->Alloc( size_t( nSize ) ) );
-		m_nByteCapacity = nSize;
+			ZeltoRecycleBlock( m_pBytes, size_t( m_nByteCapacity ) );
+		size_t nCapacity = 0;
+		m_pBytes = static_cast<uint8_t *>( ZeltoTakeRecycledBlock( size_t( nSize ), &nCapacity ) );
+		m_nByteCapacity = int32_t( nCapacity );
 	}
 	m_nByteSize = nSize;
 }
 
 void CZeltoRegisterFile::ResetReturnValue()
 {
-	m_pReturnValue->Reset();
+	if ( m_pReturnValue )
+		m_pReturnValue->Reset();
 }
 
 void CZeltoRegisterFile::ReadRegisterToValue( int r, CZeltoVariant &value ) const

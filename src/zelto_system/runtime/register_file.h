@@ -8,7 +8,11 @@
 //    values need no more than 8), larger frames live in an allocator block (16-byte aligned);
 //  - the write accessors clear the register's detached bit, the read accessors never touch it;
 //  - moving within the bound chunk touches only the instruction index; re-binding destroys every value by its type
-//    in descriptor order, constructs the new chunk's defaults, clears the bits and gives a new empty return value.
+//    in descriptor order, constructs the new chunk's defaults, clears the bits and empties the return value;
+//  - the return value is made on its first write (a frame that never returns a value has none to make); read before
+//    that, it is the empty variant;
+//  - the register storage and the return value come from, and go back to, the thread's recycled blocks
+//    (recycled_blocks.h), so a frame of a new cursor usually reuses what a finished one left.
 #pragma once
 
 #include <cstddef>
@@ -91,8 +95,9 @@ public:
 	int32_t GetInstructionIndex() const { return m_nInstructionIndex; }
 	void SetInstructionIndex( int32_t i ) { m_nInstructionIndex = i; }
 	const CZelto_Chunk *GetChunk() const { return m_pChunk; }
-	CZeltoVariant &GetReturnValue() { return *m_pReturnValue; }
-	const CZeltoVariant &GetReturnValue() const { return *m_pReturnValue; }
+	// The return value for writing (made now when the frame has none yet).
+	CZeltoVariant &GetReturnValue() { return m_pReturnValue ? *m_pReturnValue : CreateReturnValue(); }
+	const CZeltoVariant &GetReturnValue() const { return m_pReturnValue ? *m_pReturnValue : s_NoReturnValue; }
 	// Empties the return value (a frame always has one).
 	void ResetReturnValue();
 	const CBitVecDynamic &GetDetachedRegisters() const { return m_DetachedRegisters; }
@@ -108,9 +113,11 @@ private:
 		return m_pBytes + nOffset;
 	}
 	void DestroyRegisterValues();
+	CZeltoVariant &CreateReturnValue();
 	void ReserveBytes( int32_t nSize, uint64_t nAlignment );
 
 	static const CZeltoValueFullType s_NoRegisterType;
+	static const CZeltoVariant s_NoReturnValue;
 
 	int32_t m_nChunkIndex = -1;
 	int32_t m_nInstructionIndex = 0;
