@@ -51,6 +51,10 @@ public:
 	// Cursor-state listeners, kept as the system listeners are.
 	virtual void AddCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
 	virtual void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
+	// The host object (a word) hung on a resource's per-resource record: stored only when the resource has a record;
+	// 0 for a resource without one.
+	virtual void SetResourceUserValue( const CStrongHandle &hResource, uint64_t nValue ) = 0;
+	virtual uint64_t GetResourceUserValue( const CStrongHandle &hResource ) = 0;
 	// The calling thread's innermost running cursor's log, or null.
 	virtual IZeltoExecLog *GetCurrentExecutionContext() = 0;
 	// 0 when pushed (the previous context in *ppPrevious), 1 when refused: the thread is 64 contexts deep.

@@ -59,6 +59,8 @@ public:
 	void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) override;
 	void AddCursorStateListener( IZeltoCursorStateListener *pListener ) override;
 	void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) override;
+	void SetResourceUserValue( const CStrongHandle &hResource, uint64_t nValue ) override;
+	uint64_t GetResourceUserValue( const CStrongHandle &hResource ) override;
 	IZeltoExecLog *GetCurrentExecutionContext() override;
 	uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) override;
 	void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) override;
@@ -92,6 +94,8 @@ public:
 	ZeltoResourceRecord_t *CreateResourceRecord( const CResourceNameBuffer &name ) override;
 	// The record the map holds for a resource id, or null.
 	ZeltoResourceRecord_t *FindResourceRecord( uint64_t nResourceId ) const override;
+	// The record of a resource (by its normalised name's id), or null.
+	ZeltoResourceRecord_t *FindResourceRecord( const CStrongHandle &hResource ) const;
 	// Takes a record out of the map (when the map holds it under its id), destroys and frees it.
 	void DestroyResourceRecord( ZeltoResourceRecord_t *pRecord ) override;
 	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> &GetResourceRecordMap() { return m_ResourceRecords; }
