@@ -17,6 +17,7 @@ class CStrongHandle;
 class CZeltoArgumentFrame;
 class CZeltoDomainScopeLoader;
 class CZeltoGraphLoadContext;
+class IZeltoBlackboardView;
 class IZeltoCursorStateListener;
 class IZeltoExecLog;
 class IZeltoGraphInstanceDebugger;
@@ -63,6 +64,20 @@ public:
 	virtual void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) = 0;
 	// Sets a flag nothing consults.
 	virtual void SetSystemFlag() = 0;
+
+	// ---- Blackboard registry (names compared ignoring case) ----
+	// Registers the source of a blackboard (not owned: the domain keeps it alive while registered) under the name,
+	// with a read-only copy of its definition's public variables at their defaults, which becomes the definition
+	// resource's user value. A name registered again replaces both (the earlier copy is deleted).
+	virtual void RegisterBlackboard( const ZeltoSymbol_t &name, IZeltoBlackboardView *pSource ) = 0;
+	// The source registered under the name, or null.
+	virtual IZeltoBlackboardView *FindBlackboard( const ZeltoSymbol_t &name ) = 0;
+	// Forgets every source and deletes every read-only copy.
+	virtual void ClearBlackboards() = 0;
+	// Copies the sources' observable variables into their read-only copies; every value that changed is posted to
+	// each listener of the copy that still exists, to be heard in its clock scope's frame update.
+	virtual void RefreshReadOnlyBlackboardViews() = 0;
+
 	// Turns minimal definition loading on for good: a definition whose domain no loader knows is then loaded with
 	// the module's first loader (for tools that read definitions of any domain).
 	virtual void EnableMinimalDefinitionLoading() = 0;

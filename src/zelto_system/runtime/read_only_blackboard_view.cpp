@@ -133,7 +133,9 @@ void CReadOnlyBlackboardView::RefreshFromSource()
 		for ( int j = 0; j < m_pLayout->Count(); ++j )
 		{
 			const char *pszName = m_pLayout->m_Names[ j ].Get();
-			Orvane3 *pMember = context.AddMember( COV3MemberName::FromText( pszName ) );
+			Orvane3 *pMember = context.AddMember( COV3MemberName::FromText( pszName ? pszName : "" ) );
+			// A name written before (reported by AddMember) takes the later value.
+			pMember->ReleaseValue();
 			context.PushNode( pMember );
 			ZeltoSaveTypedValueToOV3( m_pLayout->m_Types[ j ], m_pCurrentValues->Value( j ), context );
 			context.PopNode();
@@ -146,6 +148,12 @@ void CReadOnlyBlackboardView::RefreshFromSource()
 	LoadNamedValues( saved, *m_pCurrentValues );
 	LoadNamedValues( saved, *m_pScratchValues );
 	saved.ReleaseValue();
+}
+
+void CReadOnlyBlackboardView::LoadScratchValues( const Orvane3 &values )
+{
+	if ( m_pScratchValues )
+		LoadNamedValues( values, *m_pScratchValues );
 }
 
 void CReadOnlyBlackboardView::SwapStores()

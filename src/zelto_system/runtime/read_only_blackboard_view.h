@@ -17,6 +17,8 @@
 #include "zelto_system/runtime/blackboard_view.h"
 #include "zelto_system/runtime/typed_value_store.h"
 
+class Orvane3;
+
 class CReadOnlyBlackboardView final : public IZeltoBlackboardView, public IZeltoResourceUserObject
 {
 public:
@@ -53,6 +55,9 @@ public:
 	const ZeltoTypedValueLayout_t *GetLayout() const { return m_pLayout; }
 	ZeltoTypedValueStore_t *GetScratchValues() { return m_pScratchValues; }
 	ZeltoTypedValueStore_t *GetCurrentValues() { return m_pCurrentValues; }
+	// Reads the members of a table into the scratch values by name (ignoring case); values without a member keep
+	// theirs.
+	void LoadScratchValues( const Orvane3 &values );
 	// The scratch values become the current ones and the current ones the scratch of the next refresh.
 	void SwapStores();
 	const CUtlVector<uint32_t> &GetListenerIds() const { return m_ListenerIds; }

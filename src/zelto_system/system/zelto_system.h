@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "foundation/utlhashtable.h"
+#include "foundation/utlmap.h"
 #include "foundation/utlvector.h"
 #include "kovo0/threadtools.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
@@ -27,8 +28,17 @@
 #include "zelto_system/resource/resource_record_owner.h"
 #include "zelto_system/resource/type_manager.h"
 #include "zelto_system/system/app_system.h"
+#include "zelto_system/values/zelto_symbol.h"
 
+class CReadOnlyBlackboardView;
+class CZeltoVariant;
 class IZeltoReloadListener;
+
+// Orders blackboard names by their text ignoring case, so names that differ only in case are one key.
+struct ZeltoBlackboardNameLess
+{
+	bool operator()( const ZeltoSymbol_t &a, const ZeltoSymbol_t &b ) const;
+};
 
 class CZeltoSystem final : public CKovo3AppSystem<IZeltoSystem>, public IZeltoResourceRecordOwner
 {
@@ -65,6 +75,10 @@ public:
 	uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) override;
 	void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) override;
 	void SetSystemFlag() override { m_bSystemFlag = 1; }
+	void RegisterBlackboard( const ZeltoSymbol_t &name, IZeltoBlackboardView *pSource ) override;
+	IZeltoBlackboardView *FindBlackboard( const ZeltoSymbol_t &name ) override;
+	void ClearBlackboards() override;
+	void RefreshReadOnlyBlackboardViews() override;
 	void EnableMinimalDefinitionLoading() override;
 	bool IsMinimalDefinitionLoadingEnabled() override { return m_bMinimalDefinitionLoading != 0; }
 	void DispatchEventToDomainInstances( const ZeltoSymbol_t &domain, const ZeltoSymbol_t &eventName, CZeltoArgumentFrame *pArguments ) override;
@@ -119,6 +133,9 @@ private:
 	void ShutDownRegisteredInstances();
 	// The record of the instance's definition resource (found by the resource's id), or null.
 	ZeltoResourceRecord_t *FindInstanceRecord( const CBaseZeltoGraphInstance &instance ) const;
+	// A listener of a read-only blackboard copy hears of a changed value in its clock scope's frame update.
+	void PostBlackboardListenerNotice( const ZeltoSymbol_t &clockScope, const ZeltoSymbol_t &blackboardName, CBaseZeltoGraphInstance *pListener,
+		int32_t nVarDocNodeID, const CZeltoVariant &previous, const CZeltoVariant &current );
 
 	CUtlVector<IZeltoSystemListener *> m_SystemListeners; // not owned
 	CZeltoTypeManager m_TypeManager;
@@ -130,6 +147,9 @@ private:
 	std::array<CZeltoDomainScopeLoader *, ZELTO_DOMAIN_SCOPE_COUNT> m_DomainScopeRegistry = {};
 	std::unique_ptr<CZeltoWeakHandleTable> m_pWeakHandleTable; // from Init to Shutdown
 	uint8_t m_bTypeManagerRegistered = 0;
+	// The blackboard registry: the same names in both maps.
+	CUtlMap<ZeltoSymbol_t, IZeltoBlackboardView *, ZeltoBlackboardNameLess> m_BlackboardSources;        // not owned
+	CUtlMap<ZeltoSymbol_t, CReadOnlyBlackboardView *, ZeltoBlackboardNameLess> m_ReadOnlyBlackboardViews; // owned
 	CUtlVector<IZeltoCursorStateListener *> m_CursorStateListeners; // not owned
 	CAtomicMutex m_Lock;                                            // the instance map and the serial
 };
