@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/blackboard_testing.h"
 #include "runtime/runtime_testing.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/blackboard_view.h"
@@ -15,6 +16,7 @@ namespace
 {
 
 using namespace runtime_testing;
+using blackboard_testing::ShownValue;
 using graphkit::Bool;
 using graphkit::Double;
 using graphkit::GraphBuilder;
@@ -113,19 +115,6 @@ protected:
 	{
 		CZeltoVariant value;
 		instance.GetVariableValue( instance.GetGraphDef()->FindVariableByName( pszName ), value );
-		return value;
-	}
-	// The value a view shows for a variable, as a variant of its type.
-	static CZeltoVariant ViewValue( IZeltoBlackboardView &view, uint32_t nNodeID, const char *pszName )
-	{
-		CZeltoValueFullType type;
-		void *pValue = nullptr;
-		CZeltoVariant value;
-		if ( view.FindVariable( nNodeID, pszName, &type, &pValue ) && pValue )
-		{
-			value.SetType( type );
-			ZeltoCopyTypedValue( type, pValue, value.GetDataPointer() );
-		}
 		return value;
 	}
 
@@ -267,7 +256,7 @@ TEST_F( Blackboards, AReadOnlyCopyIsReadButNeverWrittenThrough )
 	EXPECT_EQ( RunChunk( reader ), ZELTO_CURSOR_COMPLETED );
 	EXPECT_EQ( log.AllText(), "" );
 	EXPECT_TRUE( Value( reader, "seen" ).Equals( IntValue( 3 ) ) );
-	EXPECT_TRUE( ViewValue( copy, 100, "score" ).Equals( IntValue( 3 ) ) );
+	EXPECT_TRUE( ShownValue( copy, 100, "score" ).Equals( IntValue( 3 ) ) );
 	EXPECT_TRUE( Value( board, "score" ).Equals( IntValue( 40 ) ) );
 	EXPECT_TRUE( m_Services.m_Changes.empty() );
 }
@@ -319,9 +308,9 @@ TEST_F( ReadOnlyBlackboardViews, ACopyHoldsThePublicVariablesAtTheirDefaults )
 
 	ASSERT_NE( copy.GetLayout(), nullptr );
 	EXPECT_EQ( copy.GetLayout()->Count(), 3 );
-	EXPECT_TRUE( ViewValue( copy, 100, nullptr ).Equals( IntValue( 3 ) ) );
-	EXPECT_TRUE( ViewValue( copy, 7, "TITLE" ).Equals( TextValue( "first" ) ) );
-	EXPECT_TRUE( ViewValue( copy, 103, "" ).Equals( FloatValue( 1.5f ) ) );
+	EXPECT_TRUE( ShownValue( copy, 100, nullptr ).Equals( IntValue( 3 ) ) );
+	EXPECT_TRUE( ShownValue( copy, 7, "TITLE" ).Equals( TextValue( "first" ) ) );
+	EXPECT_TRUE( ShownValue( copy, 103, "" ).Equals( FloatValue( 1.5f ) ) );
 	EXPECT_FALSE( copy.FindVariable( 102, "hidden", nullptr, nullptr ) ) << "not public";
 	EXPECT_FALSE( copy.FindVariable( 7, nullptr, nullptr, nullptr ) );
 	EXPECT_EQ( copy.GetOwningGraphInstance(), nullptr );
@@ -401,8 +390,8 @@ TEST_F( ReadOnlyBlackboardViews, AReloadRebuildsTheCopyKeepingTheValuesByName )
 	testkit::LogCapture quiet;
 	ASSERT_TRUE( m_Kit.Reload( changed, kBoardName, &error ) ) << error;
 
-	EXPECT_TRUE( ViewValue( copy, 110, nullptr ).Equals( IntValue( 77 ) ) );
-	EXPECT_TRUE( ViewValue( copy, 200, nullptr ).Equals( IntValue( 12 ) ) );
+	EXPECT_TRUE( ShownValue( copy, 110, nullptr ).Equals( IntValue( 77 ) ) );
+	EXPECT_TRUE( ShownValue( copy, 200, nullptr ).Equals( IntValue( 12 ) ) );
 	EXPECT_FALSE( copy.FindVariable( 101, "title", nullptr, nullptr ) );
 	EXPECT_EQ( CReadOnlyBlackboardView::FromResourceUserValue( ZeltoGetInstalledSystem()->GetResourceUserValue( board.GetGraphDefResource() ) ),
 		&copy );

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/blackboard_testing.h"
 #include "support/graph_builder.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -20,6 +21,7 @@
 namespace
 {
 
+using blackboard_testing::ShownValue;
 using graphkit::Bool;
 using graphkit::Code;
 using graphkit::Double;
@@ -103,18 +105,6 @@ protected:
 	{
 		return CReadOnlyBlackboardView::FromResourceUserValue( System().GetResourceUserValue( source.GetGraphDefResource() ) );
 	}
-	static CZeltoVariant Shown( IZeltoBlackboardView &view, uint32_t nNodeID )
-	{
-		CZeltoValueFullType type;
-		void *pValue = nullptr;
-		CZeltoVariant value;
-		if ( view.FindVariable( nNodeID, nullptr, &type, &pValue ) && pValue )
-		{
-			value.SetType( type );
-			ZeltoCopyTypedValue( type, pValue, value.GetDataPointer() );
-		}
-		return value;
-	}
 
 	graphkit::GraphKit m_Kit;
 	std::vector<std::unique_ptr<BoardInstance>> m_Boards;
@@ -133,8 +123,8 @@ TEST_F( BlackboardRegistry, ASourceIsFoundByItsNameInAnyLetterCase )
 	EXPECT_EQ( System().FindBlackboard( ZeltoSymbol_t( "boards/other" ) ), nullptr );
 	CReadOnlyBlackboardView *pCopy = CopyOf( board );
 	ASSERT_NE( pCopy, nullptr );
-	EXPECT_TRUE( Shown( *pCopy, 100 ).Equals( IntValue( 3 ) ) );
-	EXPECT_TRUE( Shown( board, 100 ).Equals( IntValue( 8 ) ) );
+	EXPECT_TRUE( ShownValue( *pCopy, 100 ).Equals( IntValue( 3 ) ) );
+	EXPECT_TRUE( ShownValue( board, 100 ).Equals( IntValue( 8 ) ) );
 }
 
 // A refresh copies the observable values only: a public value that is not observable keeps its default. A second
@@ -151,12 +141,12 @@ TEST_F( BlackboardRegistry, ARefreshCopiesTheObservableValues )
 	{
 		SCOPED_TRACE( nRefresh );
 		System().RefreshReadOnlyBlackboardViews();
-		EXPECT_TRUE( Shown( copy, 100 ).Equals( IntValue( 8 ) ) );
-		EXPECT_TRUE( Shown( copy, 101 ).Equals( FloatValue( 1.5f ) ) );
+		EXPECT_TRUE( ShownValue( copy, 100 ).Equals( IntValue( 8 ) ) );
+		EXPECT_TRUE( ShownValue( copy, 101 ).Equals( FloatValue( 1.5f ) ) );
 	}
 	Set( board, "score", IntValue( -1 ) );
 	System().RefreshReadOnlyBlackboardViews();
-	EXPECT_TRUE( Shown( copy, 100 ).Equals( IntValue( -1 ) ) );
+	EXPECT_TRUE( ShownValue( copy, 100 ).Equals( IntValue( -1 ) ) );
 }
 
 // A name registered again takes the new source and a new copy; the copy it replaced is gone with its user value, and
@@ -178,7 +168,7 @@ TEST_F( BlackboardRegistry, ANameRegisteredTwiceKeepsTheNewSourceAndCopy )
 	ASSERT_NE( pCopy, nullptr ) << "the replaced copy's deletion left the new copy's user value alone";
 	Set( second, "score", IntValue( 12 ) );
 	System().RefreshReadOnlyBlackboardViews();
-	EXPECT_TRUE( Shown( *pCopy, 100 ).Equals( IntValue( 12 ) ) );
+	EXPECT_TRUE( ShownValue( *pCopy, 100 ).Equals( IntValue( 12 ) ) );
 }
 
 // Clearing forgets the sources and deletes the copies, which give their resources' user values up.
@@ -211,7 +201,7 @@ TEST_F( BlackboardRegistry, ASourceWithoutAnInstanceLeavesItsCopyAlone )
 	for ( int nRefresh = 0; nRefresh < 2; ++nRefresh )
 	{
 		System().RefreshReadOnlyBlackboardViews();
-		EXPECT_TRUE( Shown( copy, 100 ).Equals( IntValue( 5 ) ) ) << nRefresh;
+		EXPECT_TRUE( ShownValue( copy, 100 ).Equals( IntValue( 5 ) ) ) << nRefresh;
 	}
 }
 
