@@ -372,9 +372,12 @@ TEST_F( ReadOnlyBlackboardViews, ACopyIsItsResourcesUserValueWhileItHasStorage )
 // new public variable is found at its default, and one that went is no longer found.
 TEST_F( ReadOnlyBlackboardViews, AReloadRebuildsTheCopyKeepingTheValuesByName )
 {
-	BlackboardInstance &board = MakeBoard();
+	// No instance of the blackboard: a reload does not hand instances over to the new definition yet.
+	ResourceBinding_t *pBinding = m_Kit.LoadResource( BoardGraph(), kBoardName, &m_LoadError );
+	ASSERT_NE( pBinding, nullptr ) << m_LoadError;
+	const CStrongHandle hResource( pBinding );
 	CReadOnlyBlackboardView copy;
-	copy.BuildLayout( board.GetGraphDefResource() );
+	copy.BuildLayout( hResource );
 	CZeltoValueFullType type;
 	void *pScore = nullptr;
 	ASSERT_TRUE( copy.FindVariable( 100, "score", &type, &pScore ) );
@@ -393,8 +396,7 @@ TEST_F( ReadOnlyBlackboardViews, AReloadRebuildsTheCopyKeepingTheValuesByName )
 	EXPECT_TRUE( ShownValue( copy, 110, nullptr ).Equals( IntValue( 77 ) ) );
 	EXPECT_TRUE( ShownValue( copy, 200, nullptr ).Equals( IntValue( 12 ) ) );
 	EXPECT_FALSE( copy.FindVariable( 101, "title", nullptr, nullptr ) );
-	EXPECT_EQ( CReadOnlyBlackboardView::FromResourceUserValue( ZeltoGetInstalledSystem()->GetResourceUserValue( board.GetGraphDefResource() ) ),
-		&copy );
+	EXPECT_EQ( CReadOnlyBlackboardView::FromResourceUserValue( ZeltoGetInstalledSystem()->GetResourceUserValue( hResource ) ), &copy );
 }
 
 } // namespace

@@ -57,11 +57,6 @@ void CZeltoSystem::RegisterBlackboard( const ZeltoSymbol_t &name, IZeltoBlackboa
 	m_ReadOnlyBlackboardViews.Insert( name, pView );
 }
 
-void CZeltoSystem::PostBlackboardListenerNotice( const ZeltoSymbol_t &clockScope, const ZeltoSymbol_t &blackboardName,
-	CBaseZeltoGraphInstance *pListener, int32_t nVarDocNodeID, const CZeltoVariant &previous, const CZeltoVariant &current )
-{
-}
-
 IZeltoBlackboardView *CZeltoSystem::FindBlackboard( const ZeltoSymbol_t &name )
 {
 	const int i = m_BlackboardSources.Find( name );
@@ -122,7 +117,7 @@ void CZeltoSystem::RefreshReadOnlyBlackboardViews()
 				float flTime = 0.0f;
 				ZeltoSymbol_t clockScope;
 				pListener->GetTime( flTime, clockScope );
-				PostBlackboardListenerNotice( clockScope, blackboardName, pListener, pLayout->m_EditorNodeIDs[ j ], previous, now );
+				QueueObservableVariableListenerNotifyEvent( clockScope, blackboardName, pListener, pLayout->m_EditorNodeIDs[ j ], previous, now );
 			}
 		}
 		pView->SwapStores();
