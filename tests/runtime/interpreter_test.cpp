@@ -294,60 +294,6 @@ TEST_F( Interpreter, ReinterpretTakesAValueOfTheDesiredTypeAndReportsAnyOther )
 	EXPECT_TRUE( Frame().IsRegisterDetached( 0 ) );
 }
 
-// ---- The operations other parts of the runtime bring ----
-
-class InterpreterPending : public InstructionTest
-{
-protected:
-	// A graph with a variable; the instructions under test are made here, as a definition that uses it holds them.
-	void LoadWithVariable()
-	{
-		GraphBuilder graph;
-		graphkit::ChunkBuilder &chunk = graph.AddChunk();
-		chunk.AddRegister( "ZVAL_INT" );
-		chunk.Add( Code::NOP );
-		chunk.Add( Code::RETURN_VOID );
-		graph.AddVariable( "count", "ZVAL_INT", Int( 0 ) );
-		TestInstance &instance = Instantiate( graph );
-		m_pDef = instance.GetGraphDef();
-		ASSERT_NE( m_pDef, nullptr );
-		m_pCursor.reset( instance.CreateCursor( nullptr ) );
-		Frame().SetPosition( 0, 0, m_pDef->m_Chunks[ 0 ] );
-		m_pCursor->EnsureControlStorage();
-	}
-	ZGDInstruction_t Instruction( Code nCode ) const
-	{
-		ZGDInstruction_t instruction = m_pDef->m_Chunks[ 0 ]->m_Instructions[ 0 ];
-		instruction.m_nCode = nCode;
-		instruction.m_nReg0 = 0;
-		instruction.m_nVar = 0;
-		return instruction;
-	}
-};
-
-// Until the runtime has blackboards, the codes that need them stop the cursor and say why.
-TEST_F( InterpreterPending, CodesWhoseOperationIsNotThereYetFailTheCursorWithAReport )
-{
-	struct Case
-	{
-		Code m_nCode;
-		const char *m_pszOperation;
-	};
-	const Case kCases[] = {
-		{ Code::GET_BLACKBOARD_REFERENCE, "GET_BLACKBOARD_REFERENCE" },
-	};
-	for ( const Case &c : kCases )
-	{
-		SCOPED_TRACE( c.m_pszOperation );
-		LoadWithVariable();
-		testkit::LogCapture log;
-		Execute( Instruction( c.m_nCode ) );
-		EXPECT_EQ( m_pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
-		EXPECT_EQ( m_pCursor->GetControlStorage()->m_nLastResult, int32_t( ZeltoCursorExecResult_t::Failed ) );
-		EXPECT_TRUE( log.Contains( std::string( "Cursor operation '" ) + c.m_pszOperation + "' is not available in this runtime" ) ) << log.AllText();
-	}
-}
-
 // ---- Straight code ----
 
 // The run loop runs straight code as one stretch when nothing watches or records it; whatever a cursor shows

@@ -263,18 +263,35 @@ GraphKit::~GraphKit()
 	g_pZeltoSystem = nullptr;
 }
 
-ResourceBinding_t *GraphKit::LoadResource( const GraphBuilder &graph, const char *pszName, std::string *pError )
+namespace
 {
-	const std::string name = pszName ? std::string( pszName ) : "graph" + std::to_string( m_nNextName++ ) + ".vzelto";
+
+// The graph as the bytes of a resource file.
+std::string PackedResource( const GraphBuilder &graph )
+{
 	const std::string document = graph.DocumentText();
 	const ResourceBlock_t block = { RESOURCE_BLOCK_DATA, document.data(), uint32_t( document.size() ) };
 	CUtlBuffer packed;
 	EXPECT_TRUE( ResourceFile_Write( &packed, 0, &block, 1 ) );
-	m_pServices->m_Root.Write( name, std::string( static_cast<const char *>( packed.Base() ), size_t( packed.TellPut() ) ) );
+	return std::string( static_cast<const char *>( packed.Base() ), size_t( packed.TellPut() ) );
+}
+
+} // namespace
+
+ResourceBinding_t *GraphKit::LoadResource( const GraphBuilder &graph, const char *pszName, std::string *pError )
+{
+	const std::string name = pszName ? std::string( pszName ) : "graph" + std::to_string( m_nNextName++ ) + ".vzelto";
+	m_pServices->m_Root.Write( name, PackedResource( graph ) );
 	ResourceBinding_t *pBinding = m_pServices->m_Resources.LoadResource( name.c_str(), pError );
 	if ( pBinding )
 		m_Loaded.push_back( pBinding );
 	return pBinding;
+}
+
+bool GraphKit::Reload( const GraphBuilder &graph, const char *pszName, std::string *pError )
+{
+	m_pServices->m_Root.Write( pszName, PackedResource( graph ) );
+	return m_pServices->m_Resources.ReloadResource( pszName, pError ) == RESOURCE_LOAD_OK;
 }
 
 const CZeltoGraphDef *GraphKit::Load( const GraphBuilder &graph, const char *pszName )

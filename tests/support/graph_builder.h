@@ -155,6 +155,9 @@ public:
 	ResourceBinding_t *LoadResource( const GraphBuilder &graph, const char *pszName = nullptr, std::string *pError = nullptr );
 	// The same, answering the loaded definition (a failed load fails the test).
 	const CZeltoGraphDef *Load( const GraphBuilder &graph, const char *pszName = nullptr );
+	// Writes the graph over the file of a resource loaded under that name and reloads it in place; false (the reason
+	// in *pError) when the reload failed.
+	bool Reload( const GraphBuilder &graph, const char *pszName, std::string *pError = nullptr );
 
 	CZeltoSystem *System() const { return m_pSystem; }
 

@@ -19,6 +19,7 @@ class CZeltoDomainScopeLoader;
 class CZeltoExecCursor;
 class CZeltoGraphLoadContext;
 class CZeltoVariant;
+class IZeltoBlackboardView;
 class IZeltoCursorStateListener;
 class IZeltoExecLog;
 class IZeltoGraphInstanceDebugger;
@@ -83,6 +84,10 @@ public:
 	// Cursor-state listeners, kept as the system listeners are.
 	virtual void AddCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
 	virtual void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
+	// The host object (a word) hung on a resource's per-resource record: stored only when the resource has a record;
+	// 0 for a resource without one.
+	virtual void SetResourceUserValue( const CStrongHandle &hResource, uint64_t nValue ) = 0;
+	virtual uint64_t GetResourceUserValue( const CStrongHandle &hResource ) = 0;
 	// The calling thread's innermost running cursor's log, or null.
 	virtual IZeltoExecLog *GetCurrentExecutionContext() = 0;
 	// 0 when pushed (the previous context in *ppPrevious), 1 when refused: the thread is 64 contexts deep.
@@ -94,6 +99,20 @@ public:
 	virtual void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) = 0;
 	// Sets a flag nothing consults.
 	virtual void SetSystemFlag() = 0;
+
+	// ---- Blackboard registry (names compared ignoring case) ----
+	// Registers the source of a blackboard (not owned: the domain keeps it alive while registered) under the name,
+	// with a read-only copy of its definition's public variables at their defaults, which becomes the definition
+	// resource's user value. A name registered again replaces both (the earlier copy is deleted).
+	virtual void RegisterBlackboard( const ZeltoSymbol_t &name, IZeltoBlackboardView *pSource ) = 0;
+	// The source registered under the name, or null.
+	virtual IZeltoBlackboardView *FindBlackboard( const ZeltoSymbol_t &name ) = 0;
+	// Forgets every source and deletes every read-only copy.
+	virtual void ClearBlackboards() = 0;
+	// Copies the sources' observable variables into their read-only copies; every value that changed is posted to
+	// each listener of the copy that still exists, to be heard in its clock scope's frame update.
+	virtual void RefreshReadOnlyBlackboardViews() = 0;
+
 	// Turns minimal definition loading on for good: a definition whose domain no loader knows is then loaded with
 	// the module's first loader (for tools that read definitions of any domain).
 	virtual void EnableMinimalDefinitionLoading() = 0;

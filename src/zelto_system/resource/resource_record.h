@@ -17,6 +17,7 @@
 #include "kovo0/bufferstring.h"
 #include "kovo0/utlstring.h"
 #include "zelto_system/handles/strong_handle.h"
+#include "zelto_system/resource/resource_user_object.h"
 
 class CBaseZeltoGraphInstance;
 
@@ -25,16 +26,6 @@ enum ZeltoResourceRecordState_t : uint32_t
 	ZELTO_RESOURCE_RECORD_IDLE = 0,
 	ZELTO_RESOURCE_RECORD_RELOADING = 1,
 	ZELTO_RESOURCE_RECORD_DESTROYED = 2,
-};
-
-// A host object hung on a resource; told when the resource has been reloaded.
-class IZeltoResourceUserObject
-{
-public:
-	virtual void OnResourceReloaded() = 0;
-
-protected:
-	~IZeltoResourceUserObject() = default;
 };
 
 // One breakpoint of a resource, keyed by the editor node it stands on.

@@ -17,6 +17,7 @@
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/runtime/blackboard_view.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/graph_load_context.h"
@@ -125,6 +126,18 @@ bool CBaseZeltoGraphInstance::InitInstance_Internal( CZeltoGraphLoadContext *pLo
 	}
 	if ( nMode == ZELTO_INSTANCE_INIT_RELOAD && m_pDebugger )
 		m_pDebugger->OnGraphInstanceReloaded( this );
+	if ( nMode == ZELTO_INSTANCE_INIT_RESTORE )
+		return true;
+
+	// Listens to the observable changes of the blackboards its definition references (a restored instance is
+	// listened to again through the sources' saved listener lists).
+	CUtlVector<ZeltoSymbol_t> blackboards;
+	pDef->GetReferencedBlackboards( blackboards );
+	for ( const ZeltoSymbol_t &name : blackboards )
+	{
+		if ( IZeltoBlackboardView *pView = FindListenedBlackboardInstance( name ) )
+			pView->AddListener( m_nInstanceID );
+	}
 	return true;
 }
 

@@ -38,6 +38,7 @@ class IZeltoBlackboardView;
 class Orvane3;
 struct CZelto_DomainValue;
 struct CZelto_Variable;
+struct ZGDInstruction_t;
 class CZeltoVariant;
 class IZeltoGraphInstanceDebugger;
 struct ZeltoCursorRunArgs_t;
@@ -153,6 +154,10 @@ public:
 	// variable's): the variable then holds its type's default and is marked detached. False, changing nothing, where
 	// SetVariableFromRegister does nothing or the value types differ.
 	bool DetachVariable( int32_t nVar, const CZeltoValueFullType &targetType, void *pTarget );
+	// GET_BLACKBOARD_REFERENCE of a cursor of this kind of instance: the referenced variable of the blackboard the
+	// cursor's instance finds for the reference into R0, taken over when its type is assignable to R0's, converted
+	// when its value may be taken as R0's type, else reported (as a blackboard or variable that is not found).
+	static void GetBlackboardReference( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, const ZGDInstruction_t *pInstruction );
 	// After graph code wrote the variable: with a debugger attached, the variable's enabled breakpoint logs its log
 	// text and, unless its condition says otherwise, marks the cursor to break after the instruction.
 	void CheckDataBreakpoint( const CZelto_Variable &var, CZeltoExecCursor *pCursor );

@@ -17,6 +17,11 @@
 // GET_DOMAIN_VALUE: the stored value of the domain value into R0, after the domain brought it up to date when it
 // could not be used as it was.
 void ZeltoExecuteGetDomainValue( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, const ZGDInstruction_t *pInstruction );
+// SET_BLACKBOARD_REFERENCE: R0 into the referenced variable of the blackboard the cursor's instance finds for the
+// reference, through the blackboard's owning instance (posting the change when the variable is observable); a
+// read-only blackboard is not written. A blackboard or variable that is not found, or a register whose type may not
+// be assigned to the variable's, is reported.
+void ZeltoSetBlackboardReference( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, const ZGDInstruction_t *pInstruction );
 // Whether a stored domain value of that type can be used as it is, without asking the domain.
 bool ZeltoIsStoredDomainValueUsable( const CZeltoValueFullType &type, const void *pStoredValue );
 
@@ -75,15 +80,14 @@ template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<ZeltoInstructionCode_
 	ZeltoExecuteGetDomainValue( &x.m_Cursor, x.m_pDef, x.m_pInstruction );
 }
 
-// Blackboard references need the blackboard views, which the runtime does not have yet: until it does, each code
-// fails its cursor with a report naming the code, so a graph that uses them stops visibly instead of running on
-// with registers that were never written.
-#define ZELTO_BLACKBOARD_BRANCH( name )                                                                                \
-	template <> inline constexpr bool kZeltoCodeLeavesStraightCode<ZeltoInstructionCode_t::name> = true;                \
-	template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<ZeltoInstructionCode_t::name>( CZeltoInstructionExecution & x ) \
-	{                                                                                                                  \
-		x.m_Cursor.FailUnsupported( #name );                                                                           \
-	}
-ZELTO_BLACKBOARD_BRANCH( GET_BLACKBOARD_REFERENCE )
-ZELTO_BLACKBOARD_BRANCH( SET_BLACKBOARD_REFERENCE )
-#undef ZELTO_BLACKBOARD_BRANCH
+template <> inline constexpr bool kZeltoCodeLeavesStraightCode<ZeltoInstructionCode_t::GET_BLACKBOARD_REFERENCE> = true;
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<ZeltoInstructionCode_t::GET_BLACKBOARD_REFERENCE>( CZeltoInstructionExecution &x )
+{
+	CBaseZeltoGraphInstance::GetBlackboardReference( &x.m_Cursor, x.m_pDef, x.m_pInstruction );
+}
+
+template <> inline constexpr bool kZeltoCodeLeavesStraightCode<ZeltoInstructionCode_t::SET_BLACKBOARD_REFERENCE> = true;
+template <> ZELTO_INTERPRETER_INLINE void ZeltoExecuteCode<ZeltoInstructionCode_t::SET_BLACKBOARD_REFERENCE>( CZeltoInstructionExecution &x )
+{
+	ZeltoSetBlackboardReference( &x.m_Cursor, x.m_pDef, x.m_pInstruction );
+}

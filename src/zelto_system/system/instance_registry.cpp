@@ -65,11 +65,7 @@ ZeltoResourceRecord_t *CZeltoSystem::FindInstanceRecord( const CBaseZeltoGraphIn
 {
 	// Through the map by the resource's id, never through the definition's pointer: records go at Shutdown while
 	// definitions and instances may still be there.
-	if ( !instance.m_hDef.GetBinding() )
-		return nullptr;
-	CResourceNameBuffer name;
-	instance.m_hDef.GetResourceName( name );
-	return FindResourceRecord( name.m_nNameHash );
+	return FindResourceRecord( instance.m_hDef );
 }
 
 void CZeltoSystem::Internal_InstanceCreated( CBaseZeltoGraphInstance *pInstance )

@@ -31,6 +31,27 @@ ZeltoResourceRecord_t *CZeltoSystem::FindResourceRecord( uint64_t nResourceId ) 
 	return i >= 0 ? m_ResourceRecords.Element( i ) : nullptr;
 }
 
+ZeltoResourceRecord_t *CZeltoSystem::FindResourceRecord( const CStrongHandle &hResource ) const
+{
+	if ( hResource.IsNull() )
+		return nullptr;
+	CResourceNameBuffer name;
+	hResource.GetResourceName( name );
+	return FindResourceRecord( name.m_nNameHash );
+}
+
+void CZeltoSystem::SetResourceUserValue( const CStrongHandle &hResource, uint64_t nValue )
+{
+	if ( ZeltoResourceRecord_t *pRecord = FindResourceRecord( hResource ) )
+		pRecord->m_nUserObject = nValue;
+}
+
+uint64_t CZeltoSystem::GetResourceUserValue( const CStrongHandle &hResource )
+{
+	const ZeltoResourceRecord_t *pRecord = FindResourceRecord( hResource );
+	return pRecord ? pRecord->m_nUserObject : 0;
+}
+
 namespace
 {
 

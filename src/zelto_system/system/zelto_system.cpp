@@ -18,7 +18,9 @@ CZeltoSystem::CZeltoSystem() = default;
 
 CZeltoSystem::~CZeltoSystem()
 {
-	// Whatever a host left without Shutdown is given back here rather than lost.
+	// Whatever a host left without Shutdown is given back here rather than lost (the read-only blackboard copies
+	// first: they give up the user values of records).
+	ClearBlackboards();
 	DestroyAllResourceRecords();
 	if ( s_pSystem == this )
 		s_pSystem = nullptr;

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "foundation/utlhashtable.h"
+#include "foundation/utlmap.h"
 #include "foundation/utlvector.h"
 #include "kovo0/threadtools.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
@@ -28,8 +29,17 @@
 #include "zelto_system/resource/type_manager.h"
 #include "zelto_system/system/app_system.h"
 #include "zelto_system/system/frame_scheduler.h"
+#include "zelto_system/values/zelto_symbol.h"
 
+class CReadOnlyBlackboardView;
+class CZeltoVariant;
 class IZeltoReloadListener;
+
+// Orders blackboard names by their text ignoring case, so names that differ only in case are one key.
+struct ZeltoBlackboardNameLess
+{
+	bool operator()( const ZeltoSymbol_t &a, const ZeltoSymbol_t &b ) const;
+};
 
 class CZeltoSystem final : public CKovo3AppSystem<IZeltoSystem>, public IZeltoResourceRecordOwner
 {
@@ -111,11 +121,17 @@ public:
 	void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) override;
 	void AddCursorStateListener( IZeltoCursorStateListener *pListener ) override;
 	void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) override;
+	void SetResourceUserValue( const CStrongHandle &hResource, uint64_t nValue ) override;
+	uint64_t GetResourceUserValue( const CStrongHandle &hResource ) override;
 	IZeltoExecLog *GetCurrentExecutionContext() override;
 	uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) override;
 	void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) override;
 	void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) override { m_FrameScheduler.ScheduleHook( call, flDelay ); }
 	void SetSystemFlag() override { m_bSystemFlag = 1; }
+	void RegisterBlackboard( const ZeltoSymbol_t &name, IZeltoBlackboardView *pSource ) override;
+	IZeltoBlackboardView *FindBlackboard( const ZeltoSymbol_t &name ) override;
+	void ClearBlackboards() override;
+	void RefreshReadOnlyBlackboardViews() override;
 	void EnableMinimalDefinitionLoading() override;
 	bool IsMinimalDefinitionLoadingEnabled() override { return m_bMinimalDefinitionLoading != 0; }
 	void DispatchEventToDomainInstances( const ZeltoSymbol_t &domain, const ZeltoSymbol_t &eventName, CZeltoArgumentFrame *pArguments ) override;
@@ -145,6 +161,8 @@ public:
 	ZeltoResourceRecord_t *CreateResourceRecord( const CResourceNameBuffer &name ) override;
 	// The record the map holds for a resource id, or null.
 	ZeltoResourceRecord_t *FindResourceRecord( uint64_t nResourceId ) const override;
+	// The record of a resource (by its normalised name's id), or null.
+	ZeltoResourceRecord_t *FindResourceRecord( const CStrongHandle &hResource ) const;
 	// Takes a record out of the map (when the map holds it under its id), destroys and frees it.
 	void DestroyResourceRecord( ZeltoResourceRecord_t *pRecord ) override;
 	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> &GetResourceRecordMap() { return m_ResourceRecords; }
@@ -180,6 +198,9 @@ private:
 	std::array<CZeltoDomainScopeLoader *, ZELTO_DOMAIN_SCOPE_COUNT> m_DomainScopeRegistry = {};
 	std::unique_ptr<CZeltoWeakHandleTable> m_pWeakHandleTable; // from Init to Shutdown
 	uint8_t m_bTypeManagerRegistered = 0;
+	// The blackboard registry: the same names in both maps.
+	CUtlMap<ZeltoSymbol_t, IZeltoBlackboardView *, ZeltoBlackboardNameLess> m_BlackboardSources;        // not owned
+	CUtlMap<ZeltoSymbol_t, CReadOnlyBlackboardView *, ZeltoBlackboardNameLess> m_ReadOnlyBlackboardViews; // owned
 	CUtlVector<IZeltoCursorStateListener *> m_CursorStateListeners; // not owned
 	CAtomicMutex m_Lock;                                            // the instance map and the serial
 };
