@@ -307,6 +307,21 @@ void CZeltoArgumentFrame::GetArgument( int32_t i, CZeltoVariant &out ) const
 
 void *CZeltoArgumentFrame::PrepareReturnValueSlow( const COV3MemberName &name, const CZeltoValueFullType &type )
 {
+	ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
+	const ZeltoBindingParamList_t *pSignature = storage.m_pSignature;
+	if ( m_nArgumentCount > 0 && pSignature && pSignature->m_nCount > 0 && !m_pArgumentValues[ 0 ] && !storage.m_pOwnedValues[ 0 ] && IsReadyFor( 0, type )
+		&& !( pSignature->m_pParams[ 0 ].m_Type == type ) )
+	{
+		// The caller readied a value of this type, which is not the declared one: it becomes the result under the
+		// readied type, as recording the type and making a value would.
+		ZeltoArgumentFrameReadySlots_t &ready = *storage.m_pReadySlots;
+		DropTypeOverride( 0 );
+		storage.m_pTypeOverrides[ 0 ] = const_cast<CZeltoValueFullType *>( ready.m_pTypes[ 0 ] );
+		storage.m_nBorrowedTypeMask |= 1u;
+		m_pArgumentValues[ 0 ] = ready.m_pValues[ 0 ];
+		ready.m_nReadyMask &= ~1u;
+		return m_pArgumentValues[ 0 ];
+	}
 	EnsureArgumentCount( 0 );
 	SetArgumentName( 0, name );
 	SetArgumentType( 0, type );

@@ -80,6 +80,15 @@ public:
 		Assert( storage.m_nTypeOverrideCount == 0 && storage.m_nOwnedValueCount == 0 && storage.m_Names.IsEmpty() );
 		CheckAlignment();
 	}
+	// An empty frame over the caller's storage (as above) that follows the signature and holds every parameter of it,
+	// none with a value yet: what setting the signature and growing the frame to the parameter count gives.
+	CZeltoArgumentFrame( ZeltoArgumentFrameStorage_t &storage, const ZeltoBindingParamList_t &signature )
+		: CZeltoArgumentFrame( storage )
+	{
+		storage.m_pSignature = &signature;
+		if ( signature.m_nCount > 0 )
+			EnsureArgumentCount( signature.m_nCount - 1 );
+	}
 	// Frees every type override and owned value and the names; outside values are not touched.
 	~CZeltoArgumentFrame()
 	{

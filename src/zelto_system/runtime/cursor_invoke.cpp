@@ -13,6 +13,8 @@
 //  - the inside-invoke flag is set exactly while the bound function runs; a function that moved the cursor meanwhile
 //    gets no write-back (the registers may belong to a frame that is no longer active);
 //  - a failed invoke is reported and the cursor goes on; only a definition this runtime cannot read fails it.
+#include <new>
+
 #include "foundation/documents/ov3_table.h"
 #include "foundation/documents/ov3_transfer.h"
 #include "zelto_system/diagnostics/exec_log.h"
@@ -25,7 +27,7 @@
 #include "zelto_system/runtime/register_transfer.h"
 #include "zelto_system/values/transfer_interfaces.h"
 #include "zelto_system/values/typed_value.h"
-#include "zelto_system/values/value_convert.h"
+#include "zelto_system/values/variant.h"
 
 namespace
 {
@@ -141,15 +143,11 @@ CZeltoExecCursor::InvokeOutcome_t CZeltoExecCursor::CallBoundFunction( ZeltoBind
 void CZeltoExecCursor::InvokeInPlace( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject, const ZeltoHostInterfaceSet_t &hosts )
 {
 	const ZeltoInvokeBindingArgs_t &args = binding.m_RuntimeArgs;
-	const ZeltoTrustedRegisters_t registers = m_ActiveFrame.GetTrustedRegisters();
+	const ZeltoTrustedRegisters_t registers = m_ActiveFrame.GetTrustedRegistersWithBits();
 	ZeltoArgumentFrameStorage_t inputStorage;
-	CZeltoArgumentFrame inputs( inputStorage );
-	inputs.SetSignature( &args.m_Args );
-	HoldEveryParameter( inputs, args.m_Args );
+	CZeltoArgumentFrame inputs( inputStorage, args.m_Args );
 	ZeltoArgumentFrameStorage_t resultStorage;
-	CZeltoArgumentFrame results( resultStorage );
-	results.SetSignature( &args.m_Results );
-	HoldEveryParameter( results, args.m_Results );
+	CZeltoArgumentFrame results( resultStorage, args.m_Results );
 
 	// What reading the register map gives here: every input the register itself, every mapped result its register.
 	for ( int32_t i = 0; i < args.m_Args.m_nCount; ++i )
@@ -180,11 +178,26 @@ namespace
 
 const CZeltoValueFullType g_VariantType( ZVAL_VARIANT );
 
-// The variants the planned arguments of variant parameters are wrapped in, for the length of one call.
+// The variants the planned arguments of variant parameters are wrapped in, for the length of one call: only those
+// the call uses are made.
 struct WrappedArguments_t
 {
-	CZeltoVariant m_Values[ ZELTO_CALL_PLAN_WRAPPED_LIMIT ];
+	WrappedArguments_t() = default;
+	WrappedArguments_t( const WrappedArguments_t & ) = delete;
+	WrappedArguments_t &operator=( const WrappedArguments_t & ) = delete;
+	~WrappedArguments_t()
+	{
+		for ( int32_t i = 0; i < m_nCount; ++i )
+			std::launder( reinterpret_cast<CZeltoVariant *>( m_Bytes[ i ] ) )->~CZeltoVariant();
+	}
+	CZeltoVariant &Add()
+	{
+		Assert( m_nCount < ZELTO_CALL_PLAN_WRAPPED_LIMIT );
+		return *new ( m_Bytes[ m_nCount++ ] ) CZeltoVariant;
+	}
+
 	int32_t m_nCount = 0;
+	alignas( CZeltoVariant ) unsigned char m_Bytes[ ZELTO_CALL_PLAN_WRAPPED_LIMIT ][ sizeof( CZeltoVariant ) ];
 };
 
 // The values readied for planned results whose type is decided at the call: default values of their registers'
@@ -234,18 +247,14 @@ void CZeltoExecCursor::InvokePlanned( ZeltoBindingInvokeFn_t pfnInvoke, const CZ
 	const ZeltoInvokeBindingArgs_t &args = binding.m_RuntimeArgs;
 	const ZeltoInvokeCallPlan_t &plan = args.m_CallPlan;
 	const CZelto_Chunk &chunk = *plan.m_pChunk;
-	const ZeltoTrustedRegisters_t registers = m_ActiveFrame.GetTrustedRegisters();
+	const ZeltoTrustedRegisters_t registers = m_ActiveFrame.GetTrustedRegistersWithBits();
 	// Declared before the frames, so that they outlive them.
 	WrappedArguments_t wrapped;
 	ReadiedResults_t readied;
 	ZeltoArgumentFrameStorage_t inputStorage;
-	CZeltoArgumentFrame inputs( inputStorage );
-	inputs.SetSignature( &args.m_Args );
-	HoldEveryParameter( inputs, args.m_Args );
+	CZeltoArgumentFrame inputs( inputStorage, args.m_Args );
 	ZeltoArgumentFrameStorage_t resultStorage;
-	CZeltoArgumentFrame results( resultStorage );
-	results.SetSignature( &args.m_Results );
-	HoldEveryParameter( results, args.m_Results );
+	CZeltoArgumentFrame results( resultStorage, args.m_Results );
 
 	for ( int32_t k = 0; k < args.m_Args.m_nCount; ++k )
 	{
@@ -257,15 +266,17 @@ void CZeltoExecCursor::InvokePlanned( ZeltoBindingInvokeFn_t pfnInvoke, const CZ
 			inputs.m_pArgumentValues[ k ] = pRegister;
 			break;
 		case ZELTO_PASS_IN_PLACE_TYPED:
+			// The plan made sure the register's type is not the parameter's: the frame records it, borrowed.
 			inputs.m_pArgumentValues[ k ] = pRegister;
-			inputs.BorrowArgumentType( k, chunk.m_Registers[ r ].m_Type );
+			inputStorage.m_pTypeOverrides[ k ] = const_cast<CZeltoValueFullType *>( &chunk.m_Registers[ r ].m_Type );
+			inputStorage.m_nBorrowedTypeMask |= 1u << k;
 			break;
 		default:
 		{
-			Assert( plan.m_Args[ k ] == ZELTO_PASS_WRAPPED && wrapped.m_nCount < ZELTO_CALL_PLAN_WRAPPED_LIMIT );
+			Assert( plan.m_Args[ k ] == ZELTO_PASS_WRAPPED );
 			// The value the register map's reading would copy into a variant of the frame's own.
-			CZeltoVariant &value = wrapped.m_Values[ wrapped.m_nCount++ ];
-			ZeltoConvertTypedValue( chunk.m_Registers[ r ].m_Type, pRegister, g_VariantType, &value );
+			CZeltoVariant &value = wrapped.Add();
+			ZeltoCopyTypedValueToVariant( chunk.m_Registers[ r ].m_Type, pRegister, g_VariantType, &value );
 			inputs.m_pArgumentValues[ k ] = &value;
 			break;
 		}
@@ -285,7 +296,8 @@ void CZeltoExecCursor::InvokePlanned( ZeltoBindingInvokeFn_t pfnInvoke, const CZ
 			if ( nPassing == ZELTO_PASS_IN_PLACE_TYPED || args.m_Results.m_pParams[ k ].m_Type.IsAssignableTo( registerType ) )
 			{
 				results.m_pArgumentValues[ k ] = registers.AddressForWrite( r );
-				results.BorrowArgumentType( k, registerType );
+				resultStorage.m_pTypeOverrides[ k ] = const_cast<CZeltoValueFullType *>( &registerType );
+				resultStorage.m_nBorrowedTypeMask |= 1u << k;
 			}
 			else
 			{

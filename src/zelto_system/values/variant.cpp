@@ -109,6 +109,17 @@ bool VariantHolds( const CZeltoVariant *pVariant, const CZeltoVariant *pTarget )
 
 void CZeltoVariant::AssignTypedValue( const CZeltoValueFullType &type, const void *pValue )
 {
+	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( type.m_nType );
+	if ( m_Type.m_nType == ZVAL_VOID && row.m_nKind == ZVAL_STORAGE_PLAIN && !type.m_pElementType && row.m_nSize <= 8
+		&& ( reinterpret_cast<uintptr_t>( this ) & ( row.m_nAlignment - 1 ) ) == 0 )
+	{
+		// An empty variant taking plain data that fits its word, the common wrap of a register: the type, then the
+		// value with the rest of the word 0.
+		m_Type.CopyFrom( type );
+		m_nValue = 0;
+		ZeltoCopyTypedValue( m_Type, pValue, &m_nValue );
+		return;
+	}
 	if ( type.m_nType == ZVAL_VARIANT && VariantHolds( static_cast<const CZeltoVariant *>( pValue ), this ) )
 	{
 		// The source is this variant or holds it: it would change while being copied (and a copy of a variant into
