@@ -19,6 +19,13 @@ if(ZELTO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
 endif()
+if(ZELTO_TSAN)
+  if(ZELTO_SANITIZE)
+    message(FATAL_ERROR "ZELTO_TSAN and ZELTO_SANITIZE do not go together")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 # The module and the core library export only what they mark.
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)

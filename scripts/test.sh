@@ -4,6 +4,7 @@
 #                 optimiser alone finds fail here too;
 #   build/asan:   a debug build (assertions on) with AddressSanitizer and UndefinedBehaviorSanitizer, stopping at
 #                 the first report;
+#   build/tsan:   the threaded tests only (the instance registry under several threads), with ThreadSanitizer;
 # then builds the fuzz targets with clang and replays their corpora. ctest runs every test in a process of its own;
 # the test programs of build/werror also run once each as one process, as a developer runs them, so that a test
 # leaving state behind for the tests after it fails here too.
@@ -43,6 +44,11 @@ echo "== sanitizer build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 configure_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DZELTO_WERROR=ON -DZELTO_SANITIZE=ON -DZELTO_BUILD_BENCH=OFF
+
+echo "== threaded tests under ThreadSanitizer"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_WERROR=ON -DZELTO_TSAN=ON -DZELTO_BUILD_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target system_tests
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} build/tsan/bin/system_tests --gtest_filter='*Thread*'
 
 if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (clang, corpus replay)"

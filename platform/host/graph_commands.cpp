@@ -1,4 +1,4 @@
-// The host's graph tools: "dump".
+// The host's graph tools: "dump" and "run".
 #include "graph_commands.h"
 
 #include <cstdio>
@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "engine/resource_service.h"
+#include "foundation/interface_registry.h"
+#include "host_domain.h"
 #include "host_files.h"
 #include "host_messages.h"
 #include "kovo0/dbg.h"
@@ -15,6 +17,7 @@
 #include "resource_file_name.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/module/module_init.h"
 
 namespace fs = std::filesystem;
 
@@ -97,75 +100,127 @@ fs::path ResolveResourcePath( const std::string &resourcePath, std::error_code &
 	return file;
 }
 
-} // namespace
-
-int RunDumpCommand( const std::string &modulePath, const std::string &resourcePath )
+// The resource's file name under its folder, which becomes the services' resource root; false after a message when
+// the path cannot name a loadable resource.
+bool PrepareResource( const std::string &resourcePath, CHostServices &services, std::string &fileName )
 {
 	// The resource is named relative to its own folder, which becomes the resource root.
 	std::error_code ec;
 	const fs::path file = ResolveResourcePath( resourcePath, ec );
-	const std::string fileName = file.filename().string();
+	fileName = file.filename().string();
 	if ( ec || fileName.empty() )
 	{
 		HostError( "%s: not a resource file name", resourcePath.c_str() );
-		return HOST_EXIT_FAILURE;
+		return false;
 	}
 	const std::string problem = ResourceFileNameProblem( fileName );
 	if ( !problem.empty() )
 	{
 		HostError( "%s: cannot be loaded by its name, as %s; %s", resourcePath.c_str(), problem.c_str(), kResourceFileNameRule );
-		return HOST_EXIT_FAILURE;
+		return false;
 	}
 	// A missing file is the resource service's to report; anything but a file is refused before it is opened.
 	if ( !CheckRegularOrMissing( file.string(), resourcePath ) )
-		return HOST_EXIT_FAILURE;
-
-	CHostServices services;
+		return false;
 	if ( !services.m_Resources.SetResourceRoot( file.parent_path().string().c_str() ) )
 	{
 		HostError( "%s: the resource's folder does not exist", resourcePath.c_str() );
+		return false;
+	}
+	return true;
+}
+
+// Starts the module's session over the services, loads the resource and hands the system and the loaded resource to
+// use (which answers the exit code); a module that does not start or a resource that does not load is reported and
+// fails. The session stops (unloading the definition through the module) before the answer is returned.
+template <typename UseFn>
+int WithLoadedResource( CModuleLoader &loader, CHostServices &services, const std::string &fileName, const std::string &resourcePath,
+	bool bMinimalLoading, UseFn &&use )
+{
+	CWarningLineWatch warnings;
+	CModuleSession session( loader, services );
+	std::string error;
+	if ( !session.Start( &error ) )
+	{
+		warnings.EndLine();
+		HostError( "cannot start module: %s", error.c_str() );
 		return HOST_EXIT_FAILURE;
 	}
+	IZeltoSystem &system = *static_cast<IZeltoSystem *>( session.GetSystem() );
+	if ( bMinimalLoading )
+	{
+		// The module says that minimal loading may leave definitions incomplete; for a dump that is the point.
+		CChannelWarningsOff quiet( "Zelto" );
+		system.EnableMinimalDefinitionLoading();
+	}
+	int nExitCode = HOST_EXIT_FAILURE;
+	ResourceBinding_t *pBinding = services.m_Resources.LoadResource( fileName.c_str(), &error );
+	if ( pBinding && pBinding->m_pData )
+	{
+		std::string failure;
+		nExitCode = use( system, *pBinding, failure );
+		fflush( stdout );
+		if ( !failure.empty() )
+		{
+			warnings.EndLine();
+			HostError( "%s: %s", resourcePath.c_str(), failure.c_str() );
+		}
+	}
+	else
+	{
+		warnings.EndLine();
+		HostError( "%s: %s", resourcePath.c_str(), error.empty() ? "the resource did not load" : error.c_str() );
+	}
+	services.m_Resources.ReleaseResource( pBinding );
+	session.Stop();
+	return nExitCode;
+}
+
+} // namespace
+
+int RunDumpCommand( const std::string &modulePath, const std::string &resourcePath )
+{
+	CHostServices services;
+	std::string fileName;
+	if ( !PrepareResource( resourcePath, services, fileName ) )
+		return HOST_EXIT_FAILURE;
 	CModuleLoader loader;
 	if ( !loader.Load( modulePath ) )
 	{
 		HostError( "cannot load module: %s", loader.GetError().c_str() );
 		return HOST_EXIT_FAILURE;
 	}
-	int nExitCode = HOST_EXIT_FAILURE;
-	{
-		CWarningLineWatch warnings;
-		CModuleSession session( loader, services );
-		std::string error;
-		if ( !session.Start( &error ) )
-		{
-			warnings.EndLine();
-			HostError( "cannot start module: %s", error.c_str() );
-			return HOST_EXIT_FAILURE;
-		}
-		{
-			// The module says that minimal loading may leave definitions incomplete; for a dump that is the point.
-			CChannelWarningsOff quiet( "Zelto" );
-			static_cast<IZeltoSystem *>( session.GetSystem() )->EnableMinimalDefinitionLoading();
-		}
-
-		ResourceBinding_t *pBinding = services.m_Resources.LoadResource( fileName.c_str(), &error );
-		if ( pBinding && pBinding->m_pData )
-		{
-			// The graph type manager's objects are definitions.
-			static_cast<const IZeltoGraphDef *>( pBinding->m_pData )->DebugPrint();
-			fflush( stdout );
-			nExitCode = HOST_EXIT_OK;
-		}
-		else
-		{
-			warnings.EndLine();
-			HostError( "%s: %s", resourcePath.c_str(), error.empty() ? "the resource did not load" : error.c_str() );
-		}
-		services.m_Resources.ReleaseResource( pBinding );
-		// Stopping unloads the definition through the module while the module is still there.
-		session.Stop();
-	}
+	const int nExitCode = WithLoadedResource( loader, services, fileName, resourcePath, true, []( IZeltoSystem &, ResourceBinding_t &resource, std::string & ) {
+		// The graph type manager's objects are definitions.
+		static_cast<const IZeltoGraphDef *>( resource.m_pData )->DebugPrint();
+		return int( HOST_EXIT_OK );
+	} );
 	loader.Unload();
 	return nExitCode;
+}
+
+int RunRunCommand( const std::string &resourcePath, const std::string &methodName, const std::vector<std::string> &arguments )
+{
+	CHostServices services;
+	std::string fileName;
+	if ( !PrepareResource( resourcePath, services, fileName ) )
+		return HOST_EXIT_FAILURE;
+	// The host's domain is compiled against the module, so it runs on the module built into the host; its
+	// initialiser runs here, as loading a module library runs it.
+	ZeltoModuleStaticInit();
+	CModuleLoader loader;
+	loader.UseLinkedModule( &CreateInterface );
+	return WithLoadedResource( loader, services, fileName, resourcePath, false,
+		[ &methodName, &arguments ]( IZeltoSystem &system, ResourceBinding_t &resource, std::string &failure ) {
+			const HostCallResult_t call = HostCallMethod( system, resource, methodName, arguments );
+			fflush( stderr );
+			if ( !call.m_bSucceeded )
+			{
+				failure = call.m_Error;
+				return int( HOST_EXIT_FAILURE );
+			}
+			if ( call.m_bHasResult )
+				printf( "%s\n", call.m_Result.c_str() );
+			return int( HOST_EXIT_OK );
+		} );
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // zelto dump RESOURCE: starts the module as an engine does, with the resource service rooted at the resource's
 // folder and minimal definition loading on (a definition of any domain loads before its domain exists; the module's
@@ -11,3 +12,8 @@
 // root (capitals, no extension) is refused with what a loadable name is, and so is a path naming a directory or
 // another file that is not a regular one.
 int RunDumpCommand( const std::string &modulePath, const std::string &resourcePath );
+// zelto run RESOURCE METHOD [ARG...]: starts the module as an engine does, loads the graph resource, creates an
+// instance of its domain (the host's own base domain for graphs of "BaseDomain"), calls the method with the texts
+// as its arguments (parsed by its parameter types) and prints the result, if it has one, on stdout. 0 on success;
+// 1 with a message naming the resource when it does not load, the method or an argument is wrong, or the call fails.
+int RunRunCommand( const std::string &resourcePath, const std::string &methodName, const std::vector<std::string> &arguments );

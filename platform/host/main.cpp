@@ -144,7 +144,17 @@ int main( int argc, char **argv )
 	pDump->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
 	pDump->add_option( "resource", dumpPath, "The graph resource file (NAME.vzelto)" )->required();
 
-	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump };
+	std::string runPath, methodName;
+	std::vector<std::string> runArguments;
+	CLI::App *pRun = app.add_subcommand( "run", "Start the module, load a graph resource, create an instance of its domain and call one of its methods" );
+	pRun->add_option( "resource", runPath, "The graph resource file (NAME.vzelto)" )->required();
+	pRun->add_option( "method", methodName, "The method to call" )->required();
+	pRun->add_option( "args", runArguments, "The method's arguments, one text per parameter" );
+	// Arguments are the method's: "-1" is a number here, not an option.
+	pRun->positionals_at_end();
+	pRun->allow_extras( false );
+
+	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump, pRun };
 	app.footer( kExitStatusHelp );
 	std::string names;
 	for ( CLI::App *pSubcommand : subcommands )
@@ -181,5 +191,7 @@ int main( int argc, char **argv )
 		return RunCatCommand( catPath );
 	if ( pDump->parsed() )
 		return RunDumpCommand( modulePath, dumpPath );
+	if ( pRun->parsed() )
+		return RunRunCommand( runPath, methodName, runArguments );
 	return HOST_EXIT_OK;
 }

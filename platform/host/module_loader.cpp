@@ -30,6 +30,13 @@ bool CModuleLoader::Load( const std::string &path )
 	return true;
 }
 
+void CModuleLoader::UseLinkedModule( CreateInterfaceFn pfnFactory )
+{
+	Unload();
+	m_Path = "(built into the host)";
+	m_pFactory = pfnFactory;
+}
+
 void CModuleLoader::Unload()
 {
 	if ( m_pHandle )

@@ -17,6 +17,9 @@ public:
 	// without a "/" names a file in the current folder.
 	bool Load( const std::string &path );
 	void Unload();
+	// The module built into the host program itself (its own CreateInterface), as an engine that links the runtime
+	// with its domains has it: nothing is opened.
+	void UseLinkedModule( CreateInterfaceFn pfnFactory );
 
 	CreateInterfaceFn GetFactory() const { return m_pFactory; }
 	void *FindExport( const char *pName ) const;

@@ -1,4 +1,5 @@
 // The one diagnostic sink: log channels, Msg and Warning, assertion reports and platform errors.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,10 +15,12 @@ constexpr int MAX_CHANNELS = 256;
 constexpr int MAX_CHANNEL_NAME = 64;
 constexpr int MAX_LISTENERS = 16;
 
+// Writers hold the state's mutex; the enabled test reads the channel count and a channel's minimum severity without it
+// (it runs before every log line, enabled or not).
 struct Channel_t
 {
 	char m_szName[ MAX_CHANNEL_NAME ];
-	LoggingSeverity_t m_nMinimumSeverity;
+	std::atomic<LoggingSeverity_t> m_nMinimumSeverity;
 	Color m_Color;
 	int m_nFlags;
 };
@@ -33,7 +36,7 @@ struct LoggingState_t
 {
 	std::recursive_mutex m_Mutex;
 	Channel_t m_Channels[ MAX_CHANNELS ];
-	int m_nChannels = 0;
+	std::atomic<int> m_nChannels = 0; // a channel is complete before the count that includes it is published
 	ListenerEntry_t m_Listeners[ MAX_LISTENERS ];
 	int m_nListeners = 0;
 };
@@ -189,10 +192,9 @@ KOVO0_API const char *LoggingSystem_GetChannelName( LoggingChannelID_t channel )
 KOVO0_API bool LoggingSystem_IsChannelEnabled( LoggingChannelID_t channel, LoggingSeverity_t severity )
 {
 	LoggingState_t &state = State();
-	std::lock_guard<std::recursive_mutex> lock( state.m_Mutex );
-	if ( channel < 0 || channel >= state.m_nChannels )
+	if ( channel < 0 || channel >= state.m_nChannels.load( std::memory_order_acquire ) )
 		return false;
-	return severity >= state.m_Channels[ channel ].m_nMinimumSeverity;
+	return severity >= state.m_Channels[ channel ].m_nMinimumSeverity.load( std::memory_order_relaxed );
 }
 
 KOVO0_API void LoggingSystem_SetChannelMinimumSeverity( LoggingChannelID_t channel, LoggingSeverity_t severity )

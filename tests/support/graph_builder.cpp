@@ -141,6 +141,25 @@ int GraphBuilder::AddVariable( const char *pszName, const char *pszType, const D
 	return int( m_Vars.size() ) - 1;
 }
 
+void GraphBuilder::SetVariableMember( int v, const char *pszMember, const Doc &value )
+{
+	for ( auto &member : m_Vars[ size_t( v ) ].m_Members )
+	{
+		if ( member.first == pszMember )
+		{
+			member.second = value;
+			return;
+		}
+	}
+	m_Vars[ size_t( v ) ].m_Members.emplace_back( pszMember, value );
+}
+
+int GraphBuilder::AddBlackboardReference( const char *pszResourceName, int nNodeID )
+{
+	m_BlackboardReferences.push_back( Table( { { "m_BlackboardResource", Text( pszResourceName ) }, { "m_nNodeID", Int( nNodeID ) } } ) );
+	return int( m_BlackboardReferences.size() ) - 1;
+}
+
 int GraphBuilder::AddCallInfo( int nEditorNodeID, int nCallMethodID, int nSrcChunk, int nSrcInstruction, const Doc &registerMap )
 {
 	m_CallInfos.push_back( Table( { { "m_nEditorNodeID", Int( nEditorNodeID ) }, { "m_RegisterMap", registerMap },
@@ -166,9 +185,12 @@ Doc GraphBuilder::Document() const
 	std::vector<Doc> chunks;
 	for ( const auto &pChunk : m_Chunks )
 		chunks.push_back( pChunk->Document() );
-	return Table( { { "m_DomainIdentifier", Text( m_Domain ) }, { "m_DomainSubType", Text( "ZVAL_VOID" ) }, { "m_Chunks", Array( chunks ) },
+	Doc document = Table( { { "m_DomainIdentifier", Text( m_Domain ) }, { "m_DomainSubType", Text( "ZVAL_VOID" ) }, { "m_Chunks", Array( chunks ) },
 		{ "m_Cells", Array( m_Cells ) }, { "m_Vars", Array( m_Vars ) }, { "m_InvokeBindings", Array( m_InvokeBindings ) },
 		{ "m_CallInfos", Array( m_CallInfos ) }, { "m_Constants", Array( m_Constants ) } } );
+	if ( !m_BlackboardReferences.empty() )
+		document.m_Members.emplace_back( "m_BlackboardReferences", Array( m_BlackboardReferences ) );
+	return document;
 }
 
 std::string GraphBuilder::DocumentText() const

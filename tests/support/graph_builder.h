@@ -105,8 +105,13 @@ public:
 	// A new chunk; its index is the number of chunks before it.
 	ChunkBuilder &AddChunk();
 	ChunkBuilder &Chunk( int c ) { return *m_Chunks[ size_t( c ) ]; }
+	int ChunkCount() const { return int( m_Chunks.size() ); }
 	int AddConstant( const char *pszType, const Doc &value );
 	int AddVariable( const char *pszName, const char *pszType, const Doc &defaultValue, int nEditorNodeID = -1 );
+	// Sets (or adds) a member of variable v's record: SetVariableMember( v, "m_bIsObservable", Bool( true ) ).
+	void SetVariableMember( int v, const char *pszMember, const Doc &value );
+	// A reference to the variable of editor node nNodeID in the blackboard resource (the empty name: this graph).
+	int AddBlackboardReference( const char *pszResourceName, int nNodeID );
 	// A call info for the ZELTO_CALL_SYNC at (nSrcChunk, nSrcInstruction) to the method of node nCallMethodID;
 	// registerMap is a Table of m_Inparams and m_Outparams (Null for a call that passes nothing).
 	int AddCallInfo( int nEditorNodeID, int nCallMethodID, int nSrcChunk, int nSrcInstruction, const Doc &registerMap = Null() );
@@ -121,7 +126,7 @@ public:
 private:
 	std::string m_Domain;
 	std::vector<std::unique_ptr<ChunkBuilder>> m_Chunks;
-	std::vector<Doc> m_Constants, m_Vars, m_CallInfos, m_InvokeBindings, m_Cells;
+	std::vector<Doc> m_Constants, m_Vars, m_CallInfos, m_InvokeBindings, m_Cells, m_BlackboardReferences;
 };
 
 // The module as a host starts it for loading graphs: the system initialised with a resource service over a fresh

@@ -2,24 +2,14 @@
 #include "zelto_system/bindings/domain_descriptor.h"
 
 #include "kovo0/strtools.h"
+#include "zelto_system/bindings/static_node_list.h"
 
 namespace
 {
 ZeltoDomainDescriptor_t *s_pDomainList = nullptr;
 } // namespace
 
-void ZeltoRegisterDomain( ZeltoDomainDescriptor_t *pDescriptor )
-{
-	if ( !pDescriptor )
-		return;
-	for ( ZeltoDomainDescriptor_t *p = s_pDomainList; p; p = p->m_pNext )
-	{
-		if ( p == pDescriptor )
-			return;
-	}
-	pDescriptor->m_pNext = s_pDomainList;
-	s_pDomainList = pDescriptor;
-}
+void ZeltoRegisterDomain( ZeltoDomainDescriptor_t *pDescriptor ) { ZeltoLinkNodeAtHead( s_pDomainList, pDescriptor ); }
 
 ZeltoDomainDescriptor_t *ZeltoGetDomainListHead() { return s_pDomainList; }
 

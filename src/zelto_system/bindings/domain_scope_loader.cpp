@@ -8,6 +8,7 @@
 #include "engine/schema_interface.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
+#include "zelto_system/bindings/cell_class_registration.h"
 #include "zelto_system/bindings/domain_descriptor.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/values/schema_registration.h"
@@ -259,6 +260,18 @@ void CZeltoDomainScopeLoader::BuildNameMaps()
 						m_LegacyNames.Insert( pszLegacyName, CUtlString( signature.m_pszBindingName ) );
 				} );
 			}
+		}
+	}
+	// The named records of the cell classes (their outflows and events) by their old names.
+	for ( const ZeltoCellClassRegistration_t *pNode = ZeltoGetCellClassRegistrations(); pNode; pNode = pNode->m_pNext )
+	{
+		for ( int32_t i = 0; pNode->m_pNamedRecords && i < pNode->m_nNamedRecordCount; ++i )
+		{
+			const ZeltoCellNamedRecord_t &record = pNode->m_pNamedRecords[ i ];
+			ForEachLegacyName( record.m_nMetadataCount, record.m_pMetadata, [ this, &record ]( const char *pszLegacyName ) {
+				if ( m_LegacyNames.Find( pszLegacyName ) < 0 )
+					m_LegacyNames.Insert( pszLegacyName, CUtlString( record.m_pszName ? record.m_pszName : "" ) );
+			} );
 		}
 	}
 }

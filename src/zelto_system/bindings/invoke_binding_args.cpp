@@ -4,6 +4,7 @@
 #include "foundation/documents/ov3_transfer.h"
 #include "foundation/utlvector.h"
 #include "zelto_system/values/transfer_interfaces.h"
+#include "zelto_system/values/value_document.h"
 
 ZeltoInvokeBindingArgs_t::ZeltoInvokeBindingArgs_t()
 	: m_nVariantArgMask( 0 ), m_nMovableArgMask( 0 ), m_nRequiredHostMask( 0 ), m_Args{ 0, nullptr }, m_Results{ 0, nullptr },
@@ -39,6 +40,15 @@ void ZeltoWriteVariantDocument( Orvane3 &node, const CZeltoVariant &value )
 	CZeltoInterfaceHelpers_Save_NoOp interfaces( ctx );
 	ctx.PushNode( &node );
 	value.SaveToOV3( ctx );
+	ctx.PopNode();
+}
+
+void ZeltoSaveVariantToOV3( const CZeltoVariant &value, Orvane3 &node )
+{
+	COV3TransferSaveContext ctx;
+	CZeltoInterfaceHelpers_Save_NoOp interfaces( ctx );
+	ctx.PushNode( &node );
+	ZeltoSaveTypedValueToOV3( value.GetType(), value.GetDataPointer(), ctx );
 	ctx.PopNode();
 }
 

@@ -109,3 +109,5 @@ void ZeltoBuildInvokeRegisterPlan( ZeltoInvokeBindingArgs_t &args, const Orvane3
 // released. The save goes through a context of its own with the no-operation transfer interfaces, so host-specific
 // values are written unchanged; its errors (none such a context can meet but the depth limit) are dropped.
 void ZeltoWriteVariantDocument( Orvane3 &node, const CZeltoVariant &value );
+// The value alone, in the typed form of the variant's type (no type text), written into the node the same way.
+void ZeltoSaveVariantToOV3( const CZeltoVariant &value, Orvane3 &node );

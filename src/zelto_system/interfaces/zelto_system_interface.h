@@ -3,29 +3,81 @@
 // the per-frame work, Shutdown, Disconnect. The module calls it through g_pZeltoSystem, which its Connect binds (the
 // host's factory answers "IZeltoSystem_001" with this module's object), so module code does not call it before.
 //
-// The operations come in one fixed order: the application-system ones first, then the system's own.
+// The operations come in one fixed order: the application-system ones first, then the system's own. The system's
+// services that later parts of the module bring (the frame update, events, wake list and hooks, breakpoints,
+// execution history, blackboards, persistence) take their places in that order as they come.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/app_system_interface.h"
 
+class CBaseZeltoGraphInstance;
+class CStrongHandle;
+class CZeltoArgumentFrame;
 class CZeltoDomainScopeLoader;
+class CZeltoGraphLoadContext;
+class IZeltoCursorStateListener;
+class IZeltoExecLog;
+class IZeltoGraphInstanceDebugger;
+class IZeltoSystemListener;
 struct CZeltoWeakHandleTable;
+struct ZeltoSymbol_t;
+
+// Called once per registered instance by ForEachGraphInstance (with the caller's context).
+typedef void ( *ZeltoGraphInstanceCallback_t )( CBaseZeltoGraphInstance *pInstance, void *pContext );
 
 #define ZELTO_SYSTEM_INTERFACE_VERSION "IZeltoSystem_001"
 
 class IZeltoSystem : public IAppSystem
 {
 public:
+	// System listeners, in the order added (a listener added twice is told twice); removal takes the first match.
+	virtual void AddSystemListener( IZeltoSystemListener *pListener ) = 0;
+	virtual void RemoveSystemListener( IZeltoSystemListener *pListener ) = 0;
+	// Detaches the instance's debugger (telling it the replacement), attaches the new one (null: none) and tells it.
+	virtual void SetGraphInstanceDebugger( CBaseZeltoGraphInstance *pInstance, IZeltoGraphInstanceDebugger *pDebugger ) = 0;
+	// The registered instance of an id, or null (0 is no instance). Under the system lock.
+	virtual CBaseZeltoGraphInstance *GetGraphInstanceByID( uint32_t nInstanceID ) = 0;
+	// The next instance id (the first is 1). Under the system lock.
+	virtual uint32_t AllocateGraphInstanceID() = 0;
 	// The five loader slots of the domain scopes 0 to 4 (null where no loader entered itself).
 	virtual CZeltoDomainScopeLoader **GetDomainScopeRegistry() = 0;
 	// The weak handle table, null outside Init .. Shutdown.
 	virtual CZeltoWeakHandleTable *GetWeakHandleTable() = 0;
+	// Calls the callback for every registered instance, under the system lock (which is recursive: the callback may
+	// look instances up).
+	virtual void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) = 0;
+	// Cursor-state listeners, kept as the system listeners are.
+	virtual void AddCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
+	virtual void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
+	// The calling thread's innermost running cursor's log, or null.
+	virtual IZeltoExecLog *GetCurrentExecutionContext() = 0;
+	// 0 when pushed (the previous context in *ppPrevious), 1 when refused: the thread is 64 contexts deep.
+	virtual uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) = 0;
+	// Makes pPrevious current again (pContext is not consulted).
+	virtual void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) = 0;
+	// Sets a flag nothing consults.
+	virtual void SetSystemFlag() = 0;
 	// Turns minimal definition loading on for good: a definition whose domain no loader knows is then loaded with
 	// the module's first loader (for tools that read definitions of any domain).
 	virtual void EnableMinimalDefinitionLoading() = 0;
 	virtual bool IsMinimalDefinitionLoadingEnabled() = 0;
+	// Fires the event on every instance of the domain, by resource record and then in registration order.
+	virtual void DispatchEventToDomainInstances( const ZeltoSymbol_t &domain, const ZeltoSymbol_t &eventName, CZeltoArgumentFrame *pArguments ) = 0;
+	// The registry's side of an instance's life, called by the instance itself.
+	virtual void Internal_InstanceCreated( CBaseZeltoGraphInstance *pInstance ) = 0;
+	virtual void Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) = 0;
+	// Initialises a built instance under a new id from a definition and a load context (both required).
+	virtual bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) = 0;
+	// Whether the domain belongs to the scope; a domain no loader knows belongs to every scope.
+	virtual bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) = 0;
+	// A new instance object of the domain from its descriptor's factory (not initialised), or null.
+	virtual CBaseZeltoGraphInstance *CreateDomainInstance( const char *pszDomainName ) = 0;
+	// Tells the system listeners that a resource's breakpoints changed.
+	virtual void NotifyBreakpointsChanged( const CStrongHandle &hResource ) = 0;
+	// True as soon as one system listener asks for debugging.
+	virtual bool AnyListenerRequestsDebugging() = 0;
 
 protected:
 	~IZeltoSystem() = default;

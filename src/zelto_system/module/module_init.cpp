@@ -6,9 +6,12 @@
 #include "kovo0/memalloc.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/libraries/array_library.h"
+#include "zelto_system/libraries/mathlib.h"
+#include "zelto_system/module/base_domain_static_init.h"
 #include "zelto_system/module/resource_manifests.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/module/standard_cell_registration.h"
 #include "zelto_system/resource/graphdef_load.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/values/schema_registration.h"
@@ -24,10 +27,13 @@ void ZeltoModuleStaticInit()
 	EarlyInit_Kovo0();
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
+	ZeltoStandardCells_Register();
+	ZeltoMathlib_Register();
 	ZeltoArraylib_Register();
 	ZeltoRuntimeLib_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
 	ZeltoLogChannel_StaticInit();
+	ZeltoBaseDomain_StaticInit();
 	ZeltoRegisterScopeTypeServices();
 	SimdMath_StaticInit();
 	SimdConstants_StaticInit();

@@ -3,6 +3,7 @@
 #include "zelto_system/resource/type_manager.h"
 
 #include "foundation/documents/ov3_node.h"
+#include "kovo0/strtools.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -49,8 +50,9 @@ void *CZeltoTypeManager::Allocate( ResourceBinding_t *pBinding, uint64_t nPassTh
 
 	const char *pszDomain = pRoot->GetMemberString( kDomainIdentifierMember, "" );
 	CZeltoDomainScopeLoader *pLoader = ZeltoFindDomainLoader( pSystem->GetDomainScopeRegistry(), pszDomain );
-	// A definition of a domain that is not there yet still loads when only the definition is wanted.
-	if ( !pLoader && pSystem->IsMinimalDefinitionLoadingEnabled() )
+	// Every domain derives from the base domain, whose graphs no scope owns: they load with the module's own loader,
+	// like a definition of a domain that is not there yet when only the definition is wanted.
+	if ( !pLoader && ( V_stricmp_fast( pszDomain, "BaseDomain" ) == 0 || pSystem->IsMinimalDefinitionLoadingEnabled() ) )
 		pLoader = CZeltoDomainScopeLoader::GetRegistrationListHead();
 	if ( !pLoader )
 		Warning( "CZeltoTypeManager: no domain scope loader knows domain '%s' of resource '%s'\n", pszDomain, name.Get() );

@@ -305,30 +305,32 @@ void CZeltoArgumentFrame::GetArgument( int32_t i, CZeltoVariant &out ) const
 		ZeltoCopyTypedValue( *pType, pValue, out.GetDataPointer() );
 }
 
-void *CZeltoArgumentFrame::PrepareReturnValueSlow( const COV3MemberName &name, const CZeltoValueFullType &type )
+void *CZeltoArgumentFrame::PrepareArgumentValueSlow( int32_t i, const COV3MemberName &name, const CZeltoValueFullType &type )
 {
 	ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
 	const ZeltoBindingParamList_t *pSignature = storage.m_pSignature;
-	if ( m_nArgumentCount > 0 && pSignature && pSignature->m_nCount > 0 && !m_pArgumentValues[ 0 ] && !storage.m_pOwnedValues[ 0 ] && IsReadyFor( 0, type )
-		&& !( pSignature->m_pParams[ 0 ].m_Type == type ) )
+	if ( uint32_t( i ) < m_nArgumentCount && pSignature && i < pSignature->m_nCount && !m_pArgumentValues[ i ] && !storage.m_pOwnedValues[ i ]
+		&& IsReadyFor( i, type ) && !( pSignature->m_pParams[ i ].m_Type == type ) )
 	{
 		// The caller readied a value of this type, which is not the declared one: it becomes the result under the
 		// readied type, as recording the type and making a value would.
 		ZeltoArgumentFrameReadySlots_t &ready = *storage.m_pReadySlots;
-		DropTypeOverride( 0 );
-		storage.m_pTypeOverrides[ 0 ] = const_cast<CZeltoValueFullType *>( ready.m_pTypes[ 0 ] );
-		storage.m_nBorrowedTypeMask |= 1u;
-		m_pArgumentValues[ 0 ] = ready.m_pValues[ 0 ];
-		ready.m_nReadyMask &= ~1u;
-		return m_pArgumentValues[ 0 ];
+		DropTypeOverride( i );
+		storage.m_pTypeOverrides[ i ] = const_cast<CZeltoValueFullType *>( ready.m_pTypes[ i ] );
+		storage.m_nBorrowedTypeMask |= 1u << i;
+		m_pArgumentValues[ i ] = ready.m_pValues[ i ];
+		ready.m_nReadyMask &= ~( 1u << i );
+		return m_pArgumentValues[ i ];
 	}
-	EnsureArgumentCount( 0 );
-	SetArgumentName( 0, name );
-	SetArgumentType( 0, type );
+	// An index the frame cannot hold has been reported by EnsureArgumentCount: there is nowhere to write.
+	if ( !EnsureArgumentCount( i ) )
+		return nullptr;
+	SetArgumentName( i, name );
+	SetArgumentType( i, type );
 	// A caller that bound its destination register gets the result written straight into it.
-	if ( !m_pArgumentValues[ 0 ] )
-		EnsureArgumentValue( 0 );
-	return m_pArgumentValues[ 0 ];
+	if ( !m_pArgumentValues[ i ] )
+		EnsureArgumentValue( i );
+	return m_pArgumentValues[ i ];
 }
 
 void *CZeltoArgumentFrame::PrepareIntReturnValue( const COV3MemberName &name )

@@ -13,10 +13,13 @@
 //  - stepping out before an instruction leaves the frame as a return does and does not execute the instruction at
 //    the position the return left (that is the call just returned from, or nothing once the cursor completed).
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/interpreter.h"
+#include "zelto_system/runtime/register_transfer.h"
+#include "zelto_system/runtime/runtime_breakpoint.h"
 #include "zelto_system/runtime/runtime_services.h"
 
 namespace
@@ -229,7 +232,7 @@ bool CZeltoExecCursor::EvaluateBreakpointCondition( CZeltoExecCursor *, const ch
 	return false;
 }
 
-void CZeltoExecCursor::CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t & )
+void CZeltoExecCursor::CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args )
 {
-	FailUnsupported( "Run with arguments" );
+	ZeltoCopyArgumentsToRegisters( this, args.m_pRegisterMap->m_Outparams, *args.m_pArguments );
 }

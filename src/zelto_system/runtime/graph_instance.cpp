@@ -1,26 +1,258 @@
-// The part of the graph instance that cursors rely on.
+// The life of a graph instance: construction, initialisation from a definition, shutdown and destruction, and its
+// clock, domain, description and runaway reports.
 #include "zelto_system/runtime/graph_instance.h"
 
 #include <cstring>
 
+#include "engine/schema_interface.h"
+#include "foundation/documents/ov3_node.h"
+#include "foundation/documents/ov3_text.h"
+#include "foundation/documents/ov3_transfer.h"
+#include "foundation/stringtoken.h"
 #include "kovo0/platform.h"
-#include "zelto_system/runtime/exec_cursor.h"
+#include "kovo0/strtools.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/diagnostics/exec_log.h"
+#include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/graphdef/cell_base.h"
+#include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/graph_instance_debugger.h"
+#include "zelto_system/runtime/graph_load_context.h"
+#include "zelto_system/runtime/runtime_services.h"
+#include "zelto_system/values/typed_value.h"
+#include "zelto_system/values/value_document.h"
 
-CBaseZeltoGraphInstance::CBaseZeltoGraphInstance() = default;
+namespace
+{
+
+bool IsTraceEnabled() { return LoggingSystem_IsChannelEnabled( ZeltoLogChannel(), LS_MESSAGE ); }
+
+const char *ReloadingText( bool bReloading ) { return bReloading ? "Reloading" : "NotReloading"; }
+
+const ZeltoSymbol_t &BaseDomainSymbol()
+{
+	static const ZeltoSymbol_t s_BaseDomain( "BaseDomain" );
+	return s_BaseDomain;
+}
+
+bool HasStorage( uint16_t nOffset ) { return nOffset != ZELTO_STORAGE_OFFSET_NONE; }
+
+} // namespace
+
+CBaseZeltoGraphInstance::CBaseZeltoGraphInstance()
+{
+	if ( IsTraceEnabled() )
+		LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "CBaseZeltoGraphInstance::CBaseZeltoGraphInstance( %p )\n", static_cast<void *>( this ) );
+}
 
 CBaseZeltoGraphInstance::~CBaseZeltoGraphInstance()
 {
-	// The yielded cursors belong to the instance; each deletion takes its cursor out of the list, so work on a copy.
+	if ( IsTraceEnabled() )
+		LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "CBaseZeltoGraphInstance::~CBaseZeltoGraphInstance( %p )\n", static_cast<void *>( this ) );
+	Shutdown( false );
+	m_hDef.Release();
+}
+
+ZeltoSymbol_t CBaseZeltoGraphInstance::GetDomainSymbol() const { return ZeltoSymbol_t( GetDomainName() ); }
+
+bool CBaseZeltoGraphInstance::IsDomain( const ZeltoSymbol_t &domain, bool ) const { return domain.m_Symbol == BaseDomainSymbol().m_Symbol; }
+
+CZeltoExecCursor *CBaseZeltoGraphInstance::CreateCursor( CZeltoExecCursor *pParent ) { return new CZeltoExecCursor( this, pParent ); }
+
+bool CBaseZeltoGraphInstance::Init( const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext, uint32_t nInstanceID )
+{
+	// The live values belong to the definition held now: they go before another one is bound.
+	if ( m_bInitialized )
+		Shutdown( true );
+	m_hDef.Assign( hDef );
+	m_nInstanceID = nInstanceID;
+	return InitInstance_Internal( pLoadContext, ZELTO_INSTANCE_INIT_FRESH );
+}
+
+bool CBaseZeltoGraphInstance::InitWithoutGraph( uint32_t nInstanceID )
+{
+	m_nInstanceID = nInstanceID;
+	m_bInitialized = true;
+	if ( !m_bRegisteredWithSystem )
+	{
+		ZeltoRuntimeServices()->InstanceCreated( this );
+		m_bRegisteredWithSystem = true;
+	}
+	return true;
+}
+
+bool CBaseZeltoGraphInstance::InitInstance_Internal( CZeltoGraphLoadContext *pLoadContext, ZeltoInstanceInitMode_t nMode )
+{
+	if ( IsTraceEnabled() )
+	{
+		CResourceNameBuffer name;
+		m_hDef.GetResourceName( name );
+		LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "CBaseZeltoGraphInstance::InitInstance_Internal( %s; %p ) %s\n",
+			ReloadingText( nMode == ZELTO_INSTANCE_INIT_RELOAD ), static_cast<void *>( this ), name.Get() );
+	}
+	const CZeltoGraphDef *pDef = GetGraphDef();
+	if ( !pDef || !IsDomain( pDef->m_DomainIdentifier, true ) )
+		return false;
+
+	// Values are never built over live ones: an instance initialised again gives its old ones back first (and keeps
+	// its registration, as a reload does).
+	if ( m_bInitialized )
+		Shutdown( true );
+
+	ResizeStorage( int( pDef->GetStorageLayout().m_nSize ) );
+	ConstructValues( *pDef );
+	if ( pLoadContext )
+	{
+		LoadVariableValues( *pDef, *pLoadContext );
+		LoadCellStates( *pDef, *pLoadContext );
+	}
+	else
+	{
+		// No documents: every variable starts with its default document.
+		CZeltoGraphLoadContext noDocuments;
+		LoadVariableValues( *pDef, noDocuments );
+	}
+	m_DetachedVariables.Resize( pDef->m_Vars.Count() );
+	m_DetachedVariables.ClearAll();
+
+	m_bInitialized = true;
+	if ( !m_bRegisteredWithSystem )
+	{
+		ZeltoRuntimeServices()->InstanceCreated( this );
+		m_bRegisteredWithSystem = true;
+	}
+	if ( nMode == ZELTO_INSTANCE_INIT_RELOAD && m_pDebugger )
+		m_pDebugger->OnGraphInstanceReloaded( this );
+	return true;
+}
+
+void CBaseZeltoGraphInstance::ResizeStorage( int nBytes )
+{
+	if ( nBytes < 0 )
+		nBytes = 0;
+	const int nQuads = ( nBytes + int( sizeof( StorageQuad_t ) ) - 1 ) / int( sizeof( StorageQuad_t ) );
+	// The values are built afterwards; the bytes hold none while the count changes.
+	m_Storage.SetCount( nQuads );
+	m_nStorageSize = nBytes;
+}
+
+void CBaseZeltoGraphInstance::ConstructValues( const CZeltoGraphDef &def )
+{
+	uint8_t *pStorage = GetStorage();
+	for ( const CZelto_Variable &var : def.m_Vars )
+	{
+		if ( HasStorage( var.m_nStorageOffset ) )
+			ZeltoInitDefaultValue( var.m_Type.m_nType, pStorage + var.m_nStorageOffset );
+	}
+	for ( const CZeltoCell_Base *pCell : def.m_StatefulCells )
+	{
+		if ( HasStorage( pCell->m_nInstanceStateOffset ) )
+			pCell->ConstructInstanceState( pStorage + pCell->m_nInstanceStateOffset );
+	}
+	for ( const CZelto_DomainValue &value : def.m_DomainValues )
+	{
+		if ( HasStorage( value.m_nStorageOffset ) )
+			ZeltoInitDefaultValue( value.m_RequiredRuntimeType.m_nType, pStorage + value.m_nStorageOffset );
+	}
+}
+
+void CBaseZeltoGraphInstance::DestroyValues( const CZeltoGraphDef &def )
+{
+	uint8_t *pStorage = GetStorage();
+	for ( const CZelto_Variable &var : def.m_Vars )
+	{
+		if ( HasStorage( var.m_nStorageOffset ) )
+			ZeltoDestroyTypedValue( var.m_Type, pStorage + var.m_nStorageOffset );
+	}
+	for ( const CZeltoCell_Base *pCell : def.m_StatefulCells )
+	{
+		if ( HasStorage( pCell->m_nInstanceStateOffset ) )
+			pCell->DestroyInstanceState( pStorage + pCell->m_nInstanceStateOffset );
+	}
+	for ( const CZelto_DomainValue &value : def.m_DomainValues )
+	{
+		if ( HasStorage( value.m_nStorageOffset ) )
+			ZeltoDestroyTypedValue( value.m_RequiredRuntimeType, pStorage + value.m_nStorageOffset );
+	}
+}
+
+void CBaseZeltoGraphInstance::LoadVariableValues( const CZeltoGraphDef &def, CZeltoGraphLoadContext &loadContext )
+{
+	COV3TransferLoadContext &context = loadContext.GetLoadContext();
+	uint8_t *pStorage = GetStorage();
+	for ( const CZelto_Variable &var : def.m_Vars )
+	{
+		if ( !HasStorage( var.m_nStorageOffset ) )
+			continue;
+		const char *pszName = var.m_Name.String();
+		const COV3MemberName key = COV3MemberName::FromText( pszName ? pszName : "" );
+		const Orvane3 *pDocument = loadContext.GetDocument( var.m_nKeysSource );
+		const Orvane3 *pValue = pDocument ? pDocument->FindMember( key ) : nullptr;
+		if ( !pValue )
+			pValue = &var.m_DefaultValue;
+
+		loadContext.PushScope( key );
+		Orvane3 *pPrevious = context.GetCurrentNode();
+		// The reader takes its node mutable (it may normalise packed arrays); the documents are not changed otherwise.
+		context.m_pCurrentNode = const_cast<Orvane3 *>( pValue );
+		ZeltoLoadTypedValueFromOV3( var.m_Type, pStorage + var.m_nStorageOffset, context );
+		context.m_pCurrentNode = pPrevious;
+		loadContext.PopScope();
+	}
+}
+
+void CBaseZeltoGraphInstance::LoadCellStates( const CZeltoGraphDef &def, CZeltoGraphLoadContext &loadContext )
+{
+	static constexpr COV3MemberName kCells = COV3MemberName::FromText( "_cells" );
+	const Orvane3 *pPrivate = loadContext.GetDocument( ZeltoVariableKeysSource_t::PRIVATE );
+	const Orvane3 *pCells = pPrivate ? pPrivate->FindMember( kCells ) : nullptr;
+	if ( !pCells )
+		return;
+	COV3TransferLoadContext &context = loadContext.GetLoadContext();
+	uint8_t *pStorage = GetStorage();
+	for ( const CZeltoCell_Base *pCell : def.m_StatefulCells )
+	{
+		const Orvane3 *pState = pCells->FindMember( pCell->m_StateMemberName );
+		if ( !pState || !HasStorage( pCell->m_nInstanceStateOffset ) )
+			continue;
+		Orvane3 *pPrevious = context.GetCurrentNode();
+		context.m_pCurrentNode = const_cast<Orvane3 *>( pState );
+		pCell->LoadInstanceState( pStorage + pCell->m_nInstanceStateOffset, context );
+		context.m_pCurrentNode = pPrevious;
+	}
+}
+
+void CBaseZeltoGraphInstance::Shutdown( bool bReloading )
+{
+	// Each deletion takes its cursor out of the list (and out of the system's lists): work on a copy.
 	CUtlVector<CZeltoExecCursor *> cursors;
 	cursors.AddMultipleToTail( m_YieldedCursors.Count(), m_YieldedCursors.Base() );
 	for ( CZeltoExecCursor *pCursor : cursors )
 		delete pCursor;
-}
 
-CZeltoExecCursor *CBaseZeltoGraphInstance::CreateCursor( CZeltoExecCursor *pParent )
-{
-	return new CZeltoExecCursor( this, pParent );
+	if ( m_bRegisteredWithSystem && !bReloading )
+	{
+		ZeltoRuntimeServices()->InstanceDestroyed( this );
+		m_bRegisteredWithSystem = false;
+	}
+
+	if ( !m_bInitialized )
+		return;
+	if ( IsTraceEnabled() )
+	{
+		CResourceNameBuffer name;
+		m_hDef.GetResourceName( name );
+		LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "CBaseZeltoGraphInstance::Shutdown( %s; %p ) %s\n", ReloadingText( bReloading ),
+			static_cast<void *>( this ), name.Get() );
+	}
+	// Storage is only ever built by a definition that is loaded; an instance without one (InitWithoutGraph) has none.
+	if ( const CZeltoGraphDef *pDef = GetGraphDef(); pDef && m_nStorageSize > 0 )
+		DestroyValues( *pDef );
+	m_Storage.SetCount( 0 );
+	m_nStorageSize = 0;
+	m_bInitialized = false;
 }
 
 void CBaseZeltoGraphInstance::GetTime( float &flTime, ZeltoSymbol_t &clockScope ) const
@@ -57,6 +289,42 @@ void CBaseZeltoGraphInstance::GetDescription( CBufferString &description ) const
 	const char *pszName = name.Get();
 	const char *pszSlash = strrchr( pszName, '/' );
 	description.AppendFormat( "%s (uid=%d)", pszSlash ? pszSlash + 1 : pszName, int( m_nInstanceID ) );
+}
+
+bool CBaseZeltoGraphInstance::FormatValueForDisplay( const CZeltoValueFullType &type, const Orvane3 &value, CBufferString &text ) const
+{
+	value.ToText( text, OV3_TOTEXT_NO_PLACEHOLDER | OV3_TOTEXT_PLACEHOLDER_IS_TEXT );
+	if ( type.m_nType != ZVAL_SCHEMA_ENUM || text.IsEmpty() )
+		return true;
+
+	// The enumerator's friendly name, from the schema scope of the module's loader.
+	const int32_t nScope = ZeltoGetModuleScopeIndex();
+	IZeltoSystem *pSystem = ZeltoGetInstalledSystem();
+	CZeltoDomainScopeLoader *const *ppRegistry = pSystem ? pSystem->GetDomainScopeRegistry() : nullptr;
+	const CZeltoDomainScopeLoader *pLoader = ppRegistry && ZeltoIsRegistryScope( nScope ) ? ppRegistry[ nScope ] : nullptr;
+	ISchemaTypeScope *pTypeScope = pLoader ? pLoader->GetSchemaTypeScope() : nullptr;
+	const char *pszEnum = type.GetName().String();
+	const SchemaEnumInfo_t *pEnum = pTypeScope ? pTypeScope->FindEnumInfo( pszEnum ? pszEnum : "" ) : nullptr;
+	for ( uint16_t i = 0; pEnum && pEnum->m_pEnumerators && i < pEnum->m_nEnumeratorCount; ++i )
+	{
+		const SchemaEnumeratorInfo_t &enumerator = pEnum->m_pEnumerators[ i ];
+		if ( !enumerator.m_pszName || V_stricmp_fast( enumerator.m_pszName, text.Get() ) != 0 )
+			continue;
+		for ( int32_t m = 0; enumerator.m_pMetadata && m < enumerator.m_nMetadataCount; ++m )
+		{
+			const SchemaMetadataEntry_t &entry = enumerator.m_pMetadata[ m ];
+			if ( entry.m_pszName && strcmp( entry.m_pszName, "MPropertyFriendlyName" ) == 0 )
+			{
+				// A text entry's value points at the text pointer.
+				const char *const *ppText = static_cast<const char *const *>( entry.m_pValue );
+				if ( ppText && *ppText )
+					text.Set( *ppText );
+				return true;
+			}
+		}
+		return true;
+	}
+	return true;
 }
 
 CZeltoExecCursor *CBaseZeltoGraphInstance::FindYieldedCursor( int32_t nCursorID ) const

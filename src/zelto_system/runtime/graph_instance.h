@@ -1,42 +1,145 @@
 // CBaseZeltoGraphInstance: the run-time object of one running graph, one definition bound to one owner in one
-// domain. Every domain subclasses it; the base is abstract.
-//
-// This is the part of the instance that cursors rely on: the definition, the yielded-cursor list, the ids, the
-// debugger, the poisoned flag, cursor creation, the clock, the description and the two runaway reports.
+// domain. It holds the storage of the graph's variables, stateful cells and domain values, the cursors waiting in it
+// and its debugger, and it is the object through which the host reaches the graph: entry points, variables and
+// observable notifications. Every domain subclasses it; the base is abstract.
 //
 // Rules to keep:
 //  - the yielded list holds the instance's Yielded cursors in the order they yielded; a cursor enters it at its
 //    yield and leaves it (the others keeping their order) when the yield ends;
-//  - the poisoned flag is set once, by a runaway report, and never cleared: a poisoned instance's running cursors
-//    complete Failed at their next instruction.
+//  - every entry point runs synchronously on a fresh cursor without parent: a cursor that finished is deleted before
+//    the call returns, one that yielded stays in the yielded list;
+//  - the storage holds live typed values only between a successful initialisation and the shutdown; each record of
+//    the definition owns the bytes at its offset (0xFFFF: none), and nothing keeps pointers into it across a resize;
+//  - the first successful initialisation registers the instance with the system, a shutdown that is not for a
+//    reload unregisters it; the poisoned flag is set once, by a runaway report, and never cleared;
+//  - walks over the yielded cursors work on snapshots of handles: what they call may add, remove and delete cursors.
 #pragma once
 
 #include <cstdint>
 
+#include "foundation/bitvecdynamic.h"
 #include "foundation/utlvector.h"
 #include "kovo0/bufferstring.h"
 #include "zelto_system/handles/strong_handle.h"
+#include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/runtime/cursor_handle.h"
 #include "zelto_system/runtime/host_interfaces.h"
 #include "zelto_system/values/zelto_symbol.h"
 
+class CZeltoArgumentFrame;
 class CZeltoExecCursor;
 class CZeltoGraphDef;
+class CZeltoGraphLoadContext;
+class CZeltoValueFullType;
+class Orvane3;
+class CZeltoVariant;
 class IZeltoGraphInstanceDebugger;
+struct ZeltoCursorRunArgs_t;
 
 // The scope index that stands for no domain scope.
 constexpr int32_t ZELTO_INSTANCE_NO_SCOPE_INDEX = 5;
+// Inline bytes of an instance's storage: the variables and states of small graphs need no heap block.
+constexpr int ZELTO_INSTANCE_INLINE_STORAGE = 128;
+
+// "No node to skip" for FindYieldedCursorsWithTag and CancelCursorsWithTag.
+constexpr int32_t ZELTO_NO_NODE_TO_SKIP = INT32_MIN;
+
+// How an instance is initialised from its definition.
+enum ZeltoInstanceInitMode_t : int32_t
+{
+	ZELTO_INSTANCE_INIT_FRESH = 0,
+	ZELTO_INSTANCE_INIT_RESTORE = 1, // from a saved instance
+	ZELTO_INSTANCE_INIT_RELOAD = 2,  // after the definition was replaced
+};
+
+// Told the editor node id of every observable variable whose change has been delivered.
+class IZeltoVariableChangeListener
+{
+public:
+	virtual void OnVariableChanged( int32_t nVariableNodeID ) = 0;
+
+protected:
+	~IZeltoVariableChangeListener() = default;
+};
 
 class CBaseZeltoGraphInstance : public IZeltoHost_Unknown
 {
 public:
 	CBaseZeltoGraphInstance();
+	// Shuts the instance down (not for a reload) and releases the definition.
 	virtual ~CBaseZeltoGraphInstance();
 	CBaseZeltoGraphInstance( const CBaseZeltoGraphInstance & ) = delete;
 	CBaseZeltoGraphInstance &operator=( const CBaseZeltoGraphInstance & ) = delete;
 
+	// ---- Domain ----
 	virtual const char *GetDomainName() const = 0;
+	// The symbol of GetDomainName (domains may answer a symbol they keep).
+	virtual ZeltoSymbol_t GetDomainSymbol() const;
+	// True when the symbol names "BaseDomain" (ignoring case). Domains answer their own name, then each ancestor,
+	// then this. bForInit is passed true by the initialisation and false by IsDomainSymbol; nothing reads it.
+	virtual bool IsDomain( const ZeltoSymbol_t &domain, bool bForInit ) const;
+	bool IsDomainSymbol( const ZeltoSymbol_t &domain ) const { return IsDomain( domain, false ); }
+	virtual int32_t GetScopeIndex() const { return ZELTO_INSTANCE_NO_SCOPE_INDEX; }
+
 	// A new cursor of this instance (domains make their own cursor class); parent null for none.
 	virtual CZeltoExecCursor *CreateCursor( CZeltoExecCursor *pParent );
+
+	// ---- Life ----
+	// Binds the definition (a null handle only releases the previous one), takes the id and initialises afresh.
+	// A null load context means no documents.
+	virtual bool Init( const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext, uint32_t nInstanceID );
+	// An instance that runs no graph code: takes the id, is initialised and registered. Always true.
+	virtual bool InitWithoutGraph( uint32_t nInstanceID );
+	// False, changing nothing, without a loaded definition or for a definition of another domain. An instance
+	// that is initialised already is shut down (for a reload, so it stays registered) first.
+	bool InitInstance_Internal( CZeltoGraphLoadContext *pLoadContext, ZeltoInstanceInitMode_t nMode );
+	// Deletes the yielded cursors (not completed, nobody told), unregisters unless reloading, destroys the values.
+	void Shutdown( bool bReloading );
+
+	// ---- Entry points: each runs synchronously on a new cursor without parent ----
+	// Runs the cursor from instruction 0 of the chunk: its handle when it yielded, else the null handle (the cursor
+	// is then gone). A poisoned instance refuses: it reports, deletes the cursor and answers the null handle.
+	ZeltoCursorHandle_t RunNewCursor( int32_t nChunk, const ZeltoCursorRunArgs_t *pArgs, CZeltoExecCursor *pCursor );
+	// Runs the method of that name; nothing when there is none. The caller learns nothing of the run.
+	virtual void CallMethod( const char *pszMethodName, CZeltoArgumentFrame *pArguments );
+	// Runs the first event handler of that name (ignoring case): true when the graph has one, whether or not it ran.
+	virtual bool FireEventHandler( const ZeltoSymbol_t &eventName, CZeltoArgumentFrame *pArguments );
+	// Runs the first graph hook of that name; pResult receives its return value. True when a hook ran.
+	virtual bool FireGraphHook( const ZeltoSymbol_t &hookName, CZeltoArgumentFrame *pArguments, CZeltoVariant *pResult );
+
+	// ---- Variables (index into the definition's variables; -1 none) ----
+	// The variable's type and a copy of its value; pOut is left alone without a loaded definition or storage.
+	void GetVariableValue( int32_t nVar, CZeltoVariant &out ) const;
+	// Its value's address in the storage, or null.
+	void *GetVariableAddress( int32_t nVar ) const;
+	// The value of the variable of that name (ignoring case) as document text; false when there is none.
+	virtual bool GetVariableValueAsText( const char *pszName, CBufferString &text ) const;
+	// The host's write: copied when of the variable's type, converted when it converts; a value that neither fits
+	// nor converts is refused with a warning and nothing changes. An observable variable posts its change.
+	void SetVariable( int32_t nVar, const CZeltoVariant &value );
+
+	// ---- Observable variables ----
+	// Delivers a change of one of this instance's observable variables: to the listening instances under this
+	// definition's resource name, to this instance under the empty name, then to the change listener. True when any
+	// listener entry or waiting cell reacted.
+	virtual bool OnVariableChanged( int32_t nVariableNodeID, const CZeltoVariant &previous, const CZeltoVariant &current );
+	// Runs this instance's listener entries for the variable of that node id in the source (the empty name: this
+	// instance), then tells the waiting cursors.
+	virtual bool NotifyObservableVariableListeners( const ZeltoSymbol_t &sourceName, int32_t nVariableNodeID, const CZeltoVariant &previous,
+		const CZeltoVariant &current );
+
+	// ---- Yielded cursors ----
+	// Appends the handle of every yielded cursor, in list order.
+	void GetYieldedCursorHandles( CUtlVector<ZeltoCursorHandle_t> &handles ) const;
+	// The handles of the yielded cursors that carry the tag with that value, except those waiting at the cell of
+	// the node to skip (ZELTO_NO_NODE_TO_SKIP: none).
+	void FindYieldedCursorsWithTag( const char *pszTagName, const CZeltoVariant &value, int32_t nNodeToSkip,
+		CUtlVector<ZeltoCursorHandle_t> &handles ) const;
+	void CancelCursorsWithTag( const char *pszTagName, const CZeltoVariant &value, ZeltoCursorCancelPriority_t nPriority, int32_t nNodeToSkip );
+	// The first yielded cursor of that id, or null.
+	CZeltoExecCursor *FindYieldedCursor( int32_t nCursorID ) const;
+
+	// ---- Clock, description, reports ----
 	// The instance's clock: the platform time and "DefaultTime".
 	virtual void GetTime( float &flTime, ZeltoSymbol_t &clockScope ) const;
 	// The thread refused a further nested run: reports it once and poisons the instance for good.
@@ -45,15 +148,27 @@ public:
 	virtual void ReportProbableInfiniteLoop( CZeltoExecCursor *pCursor, int32_t nCount );
 	// Appends "POISONED " when poisoned, then "<file name> (uid=<id>)".
 	virtual void GetDescription( CBufferString &description ) const;
-	virtual int32_t GetScopeIndex() const { return ZELTO_INSTANCE_NO_SCOPE_INDEX; }
+	// The value's one-line text into the buffer (replacing it); a schema enum's enumerator shows its friendly name
+	// when the module's schema gives it one. Always true.
+	virtual bool FormatValueForDisplay( const CZeltoValueFullType &type, const Orvane3 &value, CBufferString &text ) const;
+	// A public output the graph fired (the invoke's input arguments); domains hand it to their host.
+	virtual void OnPublicOutput( int32_t nOutput, CZeltoArgumentFrame *pArguments ) {}
 
+	// ---- Accessors ----
 	// The loaded definition, or null.
 	const CZeltoGraphDef *GetGraphDef() const { return static_cast<const CZeltoGraphDef *>( m_hDef.GetResourceData() ); }
 	uint32_t GetInstanceID() const { return m_nInstanceID; }
 	IZeltoGraphInstanceDebugger *GetDebugger() const { return m_pDebugger; }
+	void SetDebugger( IZeltoGraphInstanceDebugger *pDebugger ) { m_pDebugger = pDebugger; }
 	bool IsPoisoned() const { return m_bPoisoned; }
-	// The first yielded cursor of that id, or null.
-	CZeltoExecCursor *FindYieldedCursor( int32_t nCursorID ) const;
+	bool IsInitialized() const { return m_bInitialized; }
+	bool IsRegisteredWithSystem() const { return m_bRegisteredWithSystem; }
+	uint8_t *GetStorage() { return reinterpret_cast<uint8_t *>( m_Storage.Base() ); }
+	const uint8_t *GetStorage() const { return reinterpret_cast<const uint8_t *>( m_Storage.Base() ); }
+	// Bytes of storage in use.
+	int GetStorageSize() const { return m_nStorageSize; }
+	CBitVecDynamic &GetDetachedVariables() { return m_DetachedVariables; }
+	void SetVariableChangeListener( IZeltoVariableChangeListener *pListener ) { m_pVariableChangeListener = pListener; }
 
 	CStrongHandle m_hDef;                          // the definition resource
 	CUtlVector<CZeltoExecCursor *> m_YieldedCursors; // in yield order; not owned by the vector
@@ -62,5 +177,30 @@ public:
 	uint32_t m_nInstanceID = 0;
 	uint32_t m_nNextCursorID = 1;                  // the id of the next cursor created
 	IZeltoGraphInstanceDebugger *m_pDebugger = nullptr; // not owned
+	CUtlVector<uint32_t> m_ObservableListeners;     // ids of the instances that listen to this one's observables
 	bool m_bPoisoned = false;
+
+private:
+	// Storage grows in 16-byte steps so that every value in it is aligned as its type needs.
+	struct alignas( 16 ) StorageQuad_t
+	{
+		uint8_t m_Bytes[ 16 ];
+	};
+	void ResizeStorage( int nBytes );
+	// The values of the definition's variables, stateful cells and domain values: built, and destroyed.
+	void ConstructValues( const CZeltoGraphDef &def );
+	void DestroyValues( const CZeltoGraphDef &def );
+	void LoadVariableValues( const CZeltoGraphDef &def, CZeltoGraphLoadContext &loadContext );
+	void LoadCellStates( const CZeltoGraphDef &def, CZeltoGraphLoadContext &loadContext );
+	// Runs an entry cell's chunk on a new cursor with the arguments and the cell's register map.
+	ZeltoCursorHandle_t RunEntryCell( const class CZeltoCell_Inflow_BaseEntrypoint &cell, CZeltoArgumentFrame *pArguments, CZeltoVariant *pResult );
+	// Runs a listener entry with "previous_value" and "current_value" bound.
+	void RunListenerEntry( const class CZeltoCell_Inflow_ObservableVariableListener &cell, const CZeltoVariant &previous, const CZeltoVariant &current );
+	// The first entry cell of the class (or a class derived from it) whose name symbol matches.
+	template <typename CellClass, typename NameFn> const CellClass *FindEntryCell( const char *pszClassName, const ZeltoSymbol_t &name, NameFn &&nameOf ) const;
+
+	CUtlVectorFixedGrowable<StorageQuad_t, ZELTO_INSTANCE_INLINE_STORAGE / 16> m_Storage;
+	int m_nStorageSize = 0;
+	CBitVecDynamic m_DetachedVariables;    // one bit per variable moved out into a register
+	IZeltoVariableChangeListener *m_pVariableChangeListener = nullptr; // not owned
 };

@@ -1,16 +1,14 @@
-// IZeltoGraphInstanceDebugger: the debugger an editor or tool attaches to one graph instance, and the breakpoint
-// record the system keeps per definition resource. The slot order is fixed.
+// IZeltoGraphInstanceDebugger: the debugger an editor or tool attaches to one graph instance. The slot order is
+// fixed.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/utlvector.h"
-#include "kovo0/utlstring.h"
 
 class CBaseZeltoGraphInstance;
 class CZeltoExecCursor;
 struct CZelto_InstructionDebug;
-struct ResourceBinding_t;
 
 // The step mode a break answer of 4 stands for: leave the active frame (the debugger's "step out").
 constexpr int32_t ZELTO_DEBUGGER_STEP_OUT = 4;
@@ -35,15 +33,4 @@ public:
 
 protected:
 	~IZeltoGraphInstanceDebugger() = default;
-};
-
-// A breakpoint on an editor node of a definition resource: a flow node (the run loop breaks or logs there) or a
-// variable's node (a data breakpoint).
-struct ZeltoBreakpoint_t
-{
-	uint8_t m_bEnabled = 1;
-	uint32_t m_nEditorNodeID = 0;
-	CUtlString m_Condition; // empty: none
-	CUtlString m_LogText;   // not empty: a logpoint, which never breaks
-	ResourceBinding_t *m_pResource = nullptr;
 };

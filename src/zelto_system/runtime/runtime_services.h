@@ -10,6 +10,8 @@
 
 class CBaseZeltoGraphInstance;
 class CZeltoExecCursor;
+class CZeltoVariant;
+struct ZeltoSymbol_t;
 struct ResourceBinding_t;
 struct ZeltoBreakpoint_t;
 struct ZeltoCursorHandle_t;
@@ -31,6 +33,16 @@ public:
 	// does): the run loop may then leave the call out for such cursors. An implementation that records for every
 	// instance keeps the default.
 	virtual bool RecordsHistoryWithoutDebugger() const { return true; }
+
+	// The registry's side of an instance's life; the standard services keep no registry. An instance that registers
+	// with id 0 may be given an id here.
+	virtual void InstanceCreated( CBaseZeltoGraphInstance *pInstance ) {}
+	virtual void InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) {}
+	// A host write of an observable variable, delivered to its listeners in the frame update of the clock scope.
+	virtual void QueueObservableVariableSourceChangedEvent( const ZeltoSymbol_t &clockScope, CBaseZeltoGraphInstance *pInstance,
+		int32_t nVar, const CZeltoVariant &previous, const CZeltoVariant &current )
+	{
+	}
 
 protected:
 	~IZeltoRuntimeServices() = default;

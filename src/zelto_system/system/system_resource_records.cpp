@@ -7,6 +7,7 @@
 //    (registered after the reload began) is skipped at the end.
 #include "zelto_system/system/zelto_system.h"
 
+#include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/system/engine_interfaces.h"
 
 ZeltoResourceRecord_t *CZeltoSystem::CreateResourceRecord( const CResourceNameBuffer &name )
@@ -30,10 +31,26 @@ ZeltoResourceRecord_t *CZeltoSystem::FindResourceRecord( uint64_t nResourceId ) 
 	return i >= 0 ? m_ResourceRecords.Element( i ) : nullptr;
 }
 
+namespace
+{
+
+// A definition that still holds the record forgets it: definitions may outlive the records (the system's Shutdown
+// frees every record, whatever is still loaded).
+void ForgetRecordInDefinition( ZeltoResourceRecord_t *pRecord )
+{
+	ResourceBinding_t *pBinding = pRecord->m_hResource.GetBinding();
+	CZeltoGraphDef *pDef = pBinding ? static_cast<CZeltoGraphDef *>( pBinding->m_pData ) : nullptr;
+	if ( pDef && pDef->m_pResourceRecord == pRecord )
+		pDef->m_pResourceRecord = nullptr;
+}
+
+} // namespace
+
 void CZeltoSystem::DestroyResourceRecord( ZeltoResourceRecord_t *pRecord )
 {
 	if ( !pRecord )
 		return;
+	ForgetRecordInDefinition( pRecord );
 	if ( FindResourceRecord( pRecord->m_nResourceId ) == pRecord )
 		m_ResourceRecords.Remove( pRecord->m_nResourceId );
 	ZeltoDestroyResourceRecord( pRecord );
@@ -45,6 +62,7 @@ void CZeltoSystem::DestroyAllResourceRecords()
 	for ( int i = m_ResourceRecords.FirstIndex(); i >= 0; i = m_ResourceRecords.NextIndex( i ) )
 	{
 		ZeltoResourceRecord_t *pRecord = m_ResourceRecords.Element( i );
+		ForgetRecordInDefinition( pRecord );
 		ZeltoDestroyResourceRecord( pRecord );
 		delete pRecord;
 	}

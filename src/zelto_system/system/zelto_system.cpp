@@ -4,12 +4,14 @@
 #include "engine/schema_interface.h"
 #include "foundation/interface_registry.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/values/weak_handle_table.h"
 
 namespace
 {
 CZeltoSystem *s_pSystem = nullptr;
+IZeltoRuntimeServices *s_pRuntimeServices = nullptr;
 } // namespace
 
 CZeltoSystem::CZeltoSystem() = default;
@@ -26,6 +28,8 @@ CZeltoSystem::~CZeltoSystem()
 		ZeltoInstallResourceRecordOwner( nullptr );
 	if ( g_pZeltoSystem == this )
 		g_pZeltoSystem = nullptr;
+	if ( s_pRuntimeServices && ZeltoRuntimeServices() == s_pRuntimeServices )
+		ZeltoInstallRuntimeServices( nullptr );
 }
 
 bool CZeltoSystem::Init()
@@ -58,6 +62,10 @@ bool CZeltoSystem::Init()
 
 void CZeltoSystem::Shutdown()
 {
+	// Instances a host left alive lose their values and cursors now, while their definitions are still there to say
+	// what the storage holds; afterwards they are unregistered, and destroying them later touches nothing of ours.
+	ShutDownRegisteredInstances();
+
 	// Unregistering unloads the graph resources first: each definition goes with its record, so no definition is
 	// left holding a record destroyed below.
 	if ( m_bTypeManagerRegistered )
@@ -106,6 +114,8 @@ void ZeltoSystemStaticInit()
 	s_pSystem = &s_System;
 	ZeltoInstallSystem( &s_System );
 	ZeltoInstallResourceRecordOwner( &s_System );
+	s_pRuntimeServices = ZeltoCreateSystemRuntimeServices( s_System );
+	ZeltoInstallRuntimeServices( s_pRuntimeServices );
 
 	static InterfaceFactoryNode_t s_FactoryNode = { &ZeltoSystemFactory, ZELTO_SYSTEM_INTERFACE_VERSION, nullptr };
 	InterfaceFactory_Register( &s_FactoryNode );

@@ -7,6 +7,9 @@
 //    per-resource records; the loaders in the registry and the instances in records are not its own;
 //  - the record map holds at most one record per resource id, and a record is reached through the map or through
 //    the one definition that holds it;
+//  - the system lock (recursive) guards the instance map and the id serial, and nothing else: the instance
+//    registry may be used from several threads, everything else from the one thread that drives the system;
+//  - an id leaves the instance map only with the instance it maps to;
 //  - start-up, connect, init, shutdown, disconnect and the record work run on the host's thread: no lock.
 #pragma once
 
@@ -15,6 +18,8 @@
 #include <memory>
 
 #include "foundation/utlhashtable.h"
+#include "foundation/utlvector.h"
+#include "kovo0/threadtools.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/handles/resource_name.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
@@ -43,11 +48,41 @@ public:
 	const AppSystemInfo_t *GetDependencies() override;
 	int32_t GetKovoLevel() override { return 3; }
 
-	// IZeltoSystem (the first two serve IZeltoResourceRecordOwner as well).
+	// ---- IZeltoSystem (the registry and weak handle table serve IZeltoResourceRecordOwner as well) ----
+	void AddSystemListener( IZeltoSystemListener *pListener ) override;
+	void RemoveSystemListener( IZeltoSystemListener *pListener ) override;
+	void SetGraphInstanceDebugger( CBaseZeltoGraphInstance *pInstance, IZeltoGraphInstanceDebugger *pDebugger ) override;
+	CBaseZeltoGraphInstance *GetGraphInstanceByID( uint32_t nInstanceID ) override;
+	uint32_t AllocateGraphInstanceID() override;
 	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_DomainScopeRegistry.data(); }
 	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable.get(); }
+	void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) override;
+	void AddCursorStateListener( IZeltoCursorStateListener *pListener ) override;
+	void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) override;
+	IZeltoExecLog *GetCurrentExecutionContext() override;
+	uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) override;
+	void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) override;
+	void SetSystemFlag() override { m_bSystemFlag = 1; }
 	void EnableMinimalDefinitionLoading() override;
 	bool IsMinimalDefinitionLoadingEnabled() override { return m_bMinimalDefinitionLoading != 0; }
+	void DispatchEventToDomainInstances( const ZeltoSymbol_t &domain, const ZeltoSymbol_t &eventName, CZeltoArgumentFrame *pArguments ) override;
+	// Enters the instance under its id (an instance with id 0 is given a new one; an id already taken by another
+	// instance keeps that one, with a warning), adds it to its resource's record and tells the listeners.
+	void Internal_InstanceCreated( CBaseZeltoGraphInstance *pInstance ) override;
+	// Tells the debugger and the listeners, takes the instance out of its record, and frees its id when the id
+	// still maps to it.
+	void Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) override;
+	bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) override;
+	bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) override;
+	CBaseZeltoGraphInstance *CreateDomainInstance( const char *pszDomainName ) override;
+	void NotifyBreakpointsChanged( const CStrongHandle &hResource ) override;
+	bool AnyListenerRequestsDebugging() override;
+
+	// The serial: the last id handed out.
+	uint32_t GetInstanceSerial() const { return m_nInstanceSerial; }
+	int GetRegisteredInstanceCount();
+	CAtomicMutex &GetLock() { return m_Lock; }
+	uint8_t GetSystemFlag() const { return m_bSystemFlag; }
 
 	// ---- Per-resource records (IZeltoResourceRecordOwner) ----
 
@@ -76,14 +111,28 @@ public:
 
 private:
 	void DestroyAllResourceRecords();
+	// Shuts every registered instance down (not for a reload), which unregisters it.
+	void ShutDownRegisteredInstances();
+	// The record of the instance's definition resource (found by the resource's id), or null.
+	ZeltoResourceRecord_t *FindInstanceRecord( const CBaseZeltoGraphInstance &instance ) const;
 
+	CUtlVector<IZeltoSystemListener *> m_SystemListeners; // not owned
 	CZeltoTypeManager m_TypeManager;
+	uint8_t m_bSystemFlag = 0;
 	uint8_t m_bMinimalDefinitionLoading = 0;
+	uint32_t m_nInstanceSerial = 0;
 	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> m_ResourceRecords; // by resource id
+	CUtlHashTable<uint32_t, CBaseZeltoGraphInstance *> m_Instances;     // by instance id; not owned
 	std::array<CZeltoDomainScopeLoader *, ZELTO_DOMAIN_SCOPE_COUNT> m_DomainScopeRegistry = {};
 	std::unique_ptr<CZeltoWeakHandleTable> m_pWeakHandleTable; // from Init to Shutdown
 	uint8_t m_bTypeManagerRegistered = 0;
+	CUtlVector<IZeltoCursorStateListener *> m_CursorStateListeners; // not owned
+	CAtomicMutex m_Lock;                                            // the instance map and the serial
 };
+
+// The runtime services the system installs for the runtime: its instance registry (one object per process).
+class IZeltoRuntimeServices;
+IZeltoRuntimeServices *ZeltoCreateSystemRuntimeServices( CZeltoSystem &system );
 
 // The global system object, null before the system unit's initialiser ran (and after module exit).
 CZeltoSystem *ZeltoGetSystemObject();

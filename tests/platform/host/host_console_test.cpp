@@ -77,14 +77,16 @@ TEST( HostConsole, TheStartedSystemTakesTheConsoleFromTheHostFactoryAndFlushesIt
 	pSystem->Shutdown();
 	pSystem->Disconnect();
 
-	// With one, Init flushes the module's (still empty) variable queue inside one batch.
+	// With one, Init flushes the module's variable queue inside one batch.
 	g_pFactoryConsole = &console;
 	EXPECT_TRUE( pSystem->Connect( &ConsoleFactory ) );
 	EXPECT_TRUE( console.GetEventLog().empty() );
 	EXPECT_TRUE( pSystem->Init() );
-	ASSERT_EQ( console.GetEventLog().size(), 2u );
+	ASSERT_EQ( console.GetEventLog().size(), 3u );
 	EXPECT_EQ( console.GetEventLog()[ 0 ].m_nKind, ConsoleServiceEvent_t::BATCH_BEGIN );
-	EXPECT_EQ( console.GetEventLog()[ 1 ].m_nKind, ConsoleServiceEvent_t::BATCH_END );
+	EXPECT_EQ( console.GetEventLog()[ 1 ].m_nKind, ConsoleServiceEvent_t::REGISTER_CONVAR );
+	EXPECT_EQ( console.GetEventLog()[ 1 ].m_Name, "zelto_save_execution_history" );
+	EXPECT_EQ( console.GetEventLog()[ 2 ].m_nKind, ConsoleServiceEvent_t::BATCH_END );
 	pSystem->Shutdown();
 	pSystem->Disconnect();
 	dlclose( pHandle );

@@ -1,0 +1,243 @@
+// The host's base domain and its method calls from the command line.
+#include "host_domain.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "foundation/documents/ov3_node.h"
+#include "kovo0/ov3_file.h"
+#include "kovo0/strtools.h"
+#include "zelto_system/bindings/invoke_binding_args.h"
+#include "zelto_system/graphdef/entry_cells.h"
+#include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/runtime/argument_frame.h"
+#include "zelto_system/runtime/cursor_control_storage.h"
+#include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/graph_load_context.h"
+#include "zelto_system/values/value_convert.h"
+#include "zelto_system/values/variant.h"
+
+namespace
+{
+
+// The host's instances: of the base domain, on the base clock.
+class CHostBaseDomainInstance final : public CBaseZeltoGraphInstance
+{
+public:
+	const char *GetDomainName() const override { return "BaseDomain"; }
+};
+
+std::string TypeText( const CZeltoValueFullType &type )
+{
+	CBufferStringN<64> text;
+	type.ToText( text );
+	return text.Get();
+}
+
+// The whole text as a number of the type, or false.
+bool ParseInteger( const std::string &text, long long nMin, long long nMax, long long &nOut )
+{
+	if ( text.empty() )
+		return false;
+	errno = 0;
+	char *pEnd = nullptr;
+	const long long n = strtoll( text.c_str(), &pEnd, 0 );
+	if ( errno != 0 || *pEnd != '\0' || n < nMin || n > nMax )
+		return false;
+	nOut = n;
+	return true;
+}
+
+bool ParseFloat( const std::string &text, float &flOut )
+{
+	if ( text.empty() )
+		return false;
+	errno = 0;
+	char *pEnd = nullptr;
+	const double fl = strtod( text.c_str(), &pEnd );
+	if ( errno != 0 || *pEnd != '\0' || !std::isfinite( fl ) || std::fabs( fl ) > 3.4e38 )
+		return false;
+	flOut = float( fl );
+	return true;
+}
+
+// A command-line text as a value of the parameter's type; false when it is not one.
+bool ParseArgument( const std::string &text, const CZeltoValueFullType &type, CZeltoVariant &out )
+{
+	switch ( type.m_nType )
+	{
+	case ZVAL_BOOL:
+	{
+		const bool bTrue = V_stricmp_fast( text.c_str(), "true" ) == 0 || text == "1";
+		const bool bFalse = V_stricmp_fast( text.c_str(), "false" ) == 0 || text == "0";
+		if ( !bTrue && !bFalse )
+			return false;
+		out.SetType( type );
+		*static_cast<bool *>( out.GetDataPointer() ) = bTrue;
+		return true;
+	}
+	case ZVAL_INT:
+	{
+		long long n;
+		if ( !ParseInteger( text, INT32_MIN, INT32_MAX, n ) )
+			return false;
+		out.SetInt( int32_t( n ) );
+		return true;
+	}
+	case ZVAL_FLOAT:
+	{
+		float fl;
+		if ( !ParseFloat( text, fl ) )
+			return false;
+		out.SetFloat( fl );
+		return true;
+	}
+	case ZVAL_STRING:
+		out.SetString( text.c_str() );
+		return true;
+	default:
+	{
+		// Other kinds take what their conversion from a text makes of it.
+		CZeltoVariant source;
+		source.SetString( text.c_str() );
+		if ( !ZeltoFindValueConverter( source.GetType(), type, false ) )
+			return false;
+		out.ConvertFrom( type, source );
+		return true;
+	}
+	}
+}
+
+std::string MethodSignature( const CZeltoCell_Inflow_Method &method )
+{
+	std::string text = method.m_MethodName.String();
+	text += "(";
+	for ( int i = 0; i < method.m_Args.Count(); ++i )
+		text += std::string( i ? ", " : " " ) + method.m_Args[ i ].m_Name.m_pText + ": " + TypeText( method.m_Args[ i ].m_Type ) + ( i + 1 == method.m_Args.Count() ? " " : "" );
+	text += ")";
+	if ( method.m_ReturnType.m_nType != ZVAL_VOID )
+		text += " -> " + TypeText( method.m_ReturnType );
+	return text;
+}
+
+std::string MethodList( const CZeltoGraphDef &def )
+{
+	std::string list;
+	for ( const CZeltoCell_Base *pCell : def.m_Cells )
+	{
+		if ( pCell && pCell->IsA( "CZeltoCell_Inflow_Method" ) )
+			list += std::string( list.empty() ? "" : ", " ) + static_cast<const CZeltoCell_Inflow_Method *>( pCell )->m_MethodName.String();
+	}
+	return list.empty() ? "none" : list;
+}
+
+} // namespace
+
+HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resource, const std::string &methodName,
+	const std::vector<std::string> &arguments )
+{
+	HostCallResult_t result;
+	const CZeltoGraphDef *pDef = static_cast<const CZeltoGraphDef *>( resource.m_pData );
+	if ( !pDef )
+	{
+		result.m_Error = "the resource holds no graph";
+		return result;
+	}
+
+	// The domain's own instances when a loader of the module makes them, else the host's base domain.
+	const char *pszDomain = pDef->m_DomainIdentifier.String();
+	std::unique_ptr<CBaseZeltoGraphInstance> pInstance( system.CreateDomainInstance( pszDomain ) );
+	if ( !pInstance )
+	{
+		if ( !pDef->m_DomainIdentifier.IsEmpty() && V_stricmp_fast( pszDomain, "BaseDomain" ) != 0 )
+		{
+			result.m_Error = std::string( "its domain \"" ) + pszDomain + "\" is not one the host can make instances of (the host has \"BaseDomain\")";
+			return result;
+		}
+		pInstance = std::make_unique<CHostBaseDomainInstance>();
+	}
+
+	const CZeltoCell_Inflow_Method *pMethod = pDef->FindMethodCell( ZeltoSymbol_t( methodName.c_str() ) );
+	if ( !pMethod )
+	{
+		result.m_Error = "it has no method \"" + methodName + "\" (its methods: " + MethodList( *pDef ) + ")";
+		return result;
+	}
+	const int nParameters = pMethod->m_Args.Count();
+	if ( int( arguments.size() ) != nParameters )
+	{
+		result.m_Error = MethodSignature( *pMethod ) + " takes " + std::to_string( nParameters ) + " argument" + ( nParameters == 1 ? "" : "s" ) +
+			", " + std::to_string( arguments.size() ) + " given";
+		return result;
+	}
+	CZeltoArgumentFrame frame;
+	for ( int i = 0; i < nParameters; ++i )
+	{
+		const CZeltoRuntimeMethodArg &parameter = pMethod->m_Args[ i ];
+		CZeltoVariant value;
+		if ( !ParseArgument( arguments[ size_t( i ) ], parameter.m_Type, value ) )
+		{
+			result.m_Error = std::string( "argument " ) + std::to_string( i + 1 ) + " (" + parameter.m_Name.m_pText + ": " + TypeText( parameter.m_Type ) +
+				") cannot be \"" + arguments[ size_t( i ) ] + "\"";
+			return result;
+		}
+		frame.SetArgument( parameter.m_Name, i, value, parameter.m_Type );
+	}
+
+	CStrongHandle hDef( &resource );
+	CZeltoGraphLoadContext context;
+	if ( !system.RestoreGraphInstance( pInstance.get(), hDef, &context ) )
+	{
+		result.m_Error = std::string( "an instance of domain \"" ) + pszDomain + "\" does not take the graph";
+		return result;
+	}
+	if ( pMethod->m_EntryChunk == -1 )
+	{
+		result.m_Error = "method \"" + methodName + "\" has no code";
+		return result;
+	}
+
+	// The cursor is run here rather than through the instance's CallMethod, which hands nothing back: the host wants
+	// the value and how the run ended.
+	CZeltoVariant value;
+	ZeltoCursorRunArgs_t args;
+	args.m_pArguments = &frame;
+	args.m_pResult = &value;
+	args.m_pRegisterMap = &pMethod->m_RegisterMap;
+	CZeltoExecCursor *pCursor = pInstance->CreateCursor( nullptr );
+	pCursor->EnsureControlStorage();
+	pCursor->Run( pMethod->m_EntryChunk, 0, &args );
+	if ( pCursor->IsYielded() )
+	{
+		result.m_Error = "method \"" + methodName + "\" waits (its cursor yielded); a single call from the command line cannot wait for it";
+		return result; // the instance deletes the waiting cursor when it goes
+	}
+	const ZeltoCursorExecResult_t nEnd = ZeltoCursorExecResult_t( pCursor->GetControlStorage()->m_nLastResult );
+	pCursor->RetireAndDelete();
+	if ( nEnd != ZeltoCursorExecResult_t::Succeeded )
+	{
+		result.m_Error = std::string( "method \"" ) + methodName + "\" " + ( nEnd == ZeltoCursorExecResult_t::Canceled ? "was canceled" : "failed" );
+		return result;
+	}
+
+	result.m_bSucceeded = true;
+	if ( value.GetType().m_nType != ZVAL_VOID )
+	{
+		Orvane3 node;
+		node.InitNull();
+		ZeltoSaveVariantToOV3( value, node );
+		CBufferStringN<256> text;
+		// Values without a one-line form (arrays, tables) in the document text.
+		if ( !node.ToText( text, 0 ) )
+			SaveOV3Text_NoHeader( &node, &text );
+		node.ReleaseValue();
+		result.m_bHasResult = true;
+		result.m_Result = text.Get();
+	}
+	return result;
+}

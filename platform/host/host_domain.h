@@ -1,0 +1,29 @@
+// The host's own domain: what an engine adds to the module to run graphs. The host knows the base domain only: its
+// instances run graphs written for "BaseDomain" (every domain's graphs may use what the base domain offers).
+//
+// Rules to keep:
+//  - command-line arguments are parsed by the method's parameter types, strictly: a text that is not wholly a value
+//    of the type is refused with the parameter's name and type, nothing is called;
+//  - a call runs synchronously on one cursor; a cursor that waits cannot be waited for here and counts as a failure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CZeltoGraphDef;
+class IZeltoSystem;
+struct ResourceBinding_t;
+
+// What one method call gave: the result's text (empty for a method without result), or the reason it failed.
+struct HostCallResult_t
+{
+	bool m_bSucceeded = false;
+	bool m_bHasResult = false;
+	std::string m_Result;
+	std::string m_Error;
+};
+
+// Creates an instance of the definition's domain over the loaded resource, calls the method with the texts as its
+// arguments and ends the instance again.
+HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resource, const std::string &methodName,
+	const std::vector<std::string> &arguments );

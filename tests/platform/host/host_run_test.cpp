@@ -1,0 +1,105 @@
+// zelto run: the host starts the module, loads a graph resource, makes an instance of its domain, calls a method with
+// the command line's arguments and prints the result; every wrong method, argument or resource is a message and a
+// failed exit, never a crash.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "kovo0/resourcefile.h"
+#include "kovo0/utlbuffer.h"
+#include "testkit.h"
+
+namespace
+{
+
+const std::string kGraphHeader = "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}\n";
+
+std::string Resource( const std::string &document )
+{
+	const ResourceBlock_t block = { RESOURCE_BLOCK_DATA, document.data(), uint32_t( document.size() ) };
+	CUtlBuffer out;
+	EXPECT_TRUE( ResourceFile_Write( &out, 0, &block, 1 ) );
+	return std::string( static_cast<const char *>( out.Base() ), size_t( out.TellPut() ) );
+}
+
+class HostRun : public ::testing::Test
+{
+protected:
+	HostRun()
+	{
+		testkit::CommandRun pack = testkit::RunHost( "pack '" + std::string( ZELTO_TEST_DATA_DIR ) + "/../../examples/add_ints.ov3' '" + Path( "add_ints.vzelto" ) + "'" );
+		EXPECT_EQ( pack.m_nExitCode, 0 ) << pack.m_Stderr;
+	}
+	std::string Path( const std::string &name ) const { return m_Dir.Path() + "/" + name; }
+	testkit::CommandRun Run( const std::string &args ) const { return testkit::RunHost( "run " + args, m_Dir.Path() ); }
+
+	testkit::TempDirectory m_Dir;
+};
+
+} // namespace
+
+// The README's example, and arguments that look like options.
+TEST_F( HostRun, TheExampleAddsItsArguments )
+{
+	testkit::CommandRun run = Run( "add_ints.vzelto Add 2 3" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "5\n" );
+	EXPECT_EQ( run.m_Stderr, "" );
+
+	run = Run( "add_ints.vzelto add -10 0x10" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "6\n" );
+}
+
+TEST_F( HostRun, AWrongMethodOrArgumentIsNamedAndNothingRuns )
+{
+	const std::string signature = "Add( a: ZVAL_INT, b: ZVAL_INT ) -> ZVAL_INT";
+	struct Case
+	{
+		const char *m_pszArgs;
+		std::string m_Message; // after "zelto: add_ints.vzelto: "
+	} cases[] = {
+		{ "Add 2", signature + " takes 2 arguments, 1 given" },
+		{ "Add 1 2 3", signature + " takes 2 arguments, 3 given" },
+		{ "Add 2 x", "argument 2 (b: ZVAL_INT) cannot be \"x\"" },
+		{ "Add 2.5 1", "argument 1 (a: ZVAL_INT) cannot be \"2.5\"" },
+		{ "Add 99999999999 1", "argument 1 (a: ZVAL_INT) cannot be \"99999999999\"" },
+		{ "Add '' 1", "argument 1 (a: ZVAL_INT) cannot be \"\"" },
+		{ "Subtract 1 2", "it has no method \"Subtract\" (its methods: Add)" },
+	};
+	for ( const Case &c : cases )
+	{
+		SCOPED_TRACE( c.m_pszArgs );
+		testkit::CommandRun run = Run( std::string( "add_ints.vzelto " ) + c.m_pszArgs );
+		EXPECT_EQ( run.m_nExitCode, 1 );
+		EXPECT_EQ( run.m_Stdout, "" );
+		EXPECT_EQ( run.m_Stderr, "zelto: add_ints.vzelto: " + c.m_Message + "\n" );
+	}
+	testkit::CommandRun run = Run( "add_ints.vzelto" );
+	EXPECT_EQ( run.m_nExitCode, 2 );
+	EXPECT_NE( run.m_Stderr.find( "method is required" ), std::string::npos ) << run.m_Stderr;
+}
+
+TEST_F( HostRun, AResourceThatCannotRunSaysWhy )
+{
+	m_Dir.Write( "elsewhere.vzelto", Resource( kGraphHeader + "{ m_DomainIdentifier = \"NoSuchDomain\" }" ) );
+	testkit::CommandRun run = Run( "elsewhere.vzelto Add 1 2" );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_EQ( run.m_Stderr, "CZeltoTypeManager: no domain scope loader knows domain 'NoSuchDomain' of resource 'elsewhere.vzelto'\n"
+							 "zelto: elsewhere.vzelto: the type manager failed to load \"elsewhere.vzelto\"\n" );
+
+	run = Run( "missing.vzelto Add 1 2" );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_NE( run.m_Stderr.find( "no such file" ), std::string::npos ) << run.m_Stderr;
+
+	// A method whose run fails is a failed exit with the module's report.
+	m_Dir.Write( "halts.vzelto", Resource( kGraphHeader + R"({
+		m_DomainIdentifier = "BaseDomain"
+		m_Chunks = [ { m_Instructions = [ { m_nCode = "JUMP", m_nDestInstruction = i32 0 } ] } ]
+		m_Cells = [ { _class = "CZeltoCell_Inflow_Method", m_nEditorNodeID = i32 1, m_EntryChunk = i32 0, m_MethodName = "Spin" } ]
+	})" ) );
+	run = Run( "halts.vzelto Spin" );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_NE( run.m_Stderr.find( "Probable infinite loop detected!" ), std::string::npos ) << run.m_Stderr;
+	EXPECT_NE( run.m_Stderr.find( "zelto: halts.vzelto: method \"Spin\" failed\n" ), std::string::npos ) << run.m_Stderr;
+}
