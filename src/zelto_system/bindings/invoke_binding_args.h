@@ -30,6 +30,8 @@ enum ZeltoPlannedPassing_t : uint8_t
 	ZELTO_PASS_IN_PLACE,       // the register itself, under the parameter's type (the two are equal)
 	ZELTO_PASS_IN_PLACE_TYPED, // the register itself, under the register's type (an array where any array will do)
 	ZELTO_PASS_WRAPPED,        // an argument: the register's value in a variant of the call's (a variant parameter)
+	ZELTO_PASS_WRAPPED_WORD,   // the same for a register of plain data in one word without element type: the
+							   // variant takes the type and the word without asking the value tables
 	ZELTO_PASS_ASKED,          // a result: bound in place when the type services take its type for the register's at
 							   // the call, else given a readied value of the register's type and written back
 	ZELTO_PASS_WRITTEN_BACK,   // a result: not bound; what the function gives is converted into the register after
@@ -48,7 +50,7 @@ struct ZeltoInvokeCallPlan_t
 	const CZelto_Chunk *m_pChunk;                              // null: no call plan
 	ZeltoPlannedPassing_t m_Args[ ZELTO_MAX_CALL_ARGUMENTS ];
 	ZeltoPlannedPassing_t m_Results[ ZELTO_MAX_CALL_ARGUMENTS ];
-	uint8_t m_nWrappedCount;                                  // arguments passed ZELTO_PASS_WRAPPED
+	uint8_t m_nWrappedCount;                                  // arguments passed wrapped (either kind)
 	uint8_t m_nAskedCount;                                    // results passed ZELTO_PASS_ASKED
 	bool m_bAllInPlace;                                       // every argument and result ZELTO_PASS_IN_PLACE or unsent
 };

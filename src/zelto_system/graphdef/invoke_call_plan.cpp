@@ -28,6 +28,14 @@ bool FitsReadiedSlot( const CZeltoValueFullType &type )
 	return row.m_nSize <= ZELTO_CALL_PLAN_READIED_SIZE && row.m_nAlignment <= 16;
 }
 
+// Plain data of at most one word without element type: what a variant holds inline in its word at any 8-byte
+// aligned address.
+bool IsPlainWord( const CZeltoValueFullType &type )
+{
+	const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( type.m_nType );
+	return row.m_nKind == ZVAL_STORAGE_PLAIN && row.m_nSize <= 8 && row.m_nAlignment <= 8 && !type.m_pElementType && type.m_nType != ZVAL_ARRAY;
+}
+
 } // namespace
 
 void ZeltoBuildInvokeCallPlan( ZeltoInvokeBindingArgs_t &args, const CZelto_Chunk &chunk )
@@ -49,7 +57,7 @@ void ZeltoBuildInvokeCallPlan( ZeltoInvokeBindingArgs_t &args, const CZelto_Chun
 			if ( plan.m_nWrappedCount == ZELTO_CALL_PLAN_WRAPPED_LIMIT )
 				return;
 			++plan.m_nWrappedCount;
-			plan.m_Args[ k ] = ZELTO_PASS_WRAPPED;
+			plan.m_Args[ k ] = IsPlainWord( *pRegister ) ? ZELTO_PASS_WRAPPED_WORD : ZELTO_PASS_WRAPPED;
 		}
 		else if ( *pRegister == param )
 			plan.m_Args[ k ] = ZELTO_PASS_IN_PLACE;

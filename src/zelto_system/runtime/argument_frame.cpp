@@ -315,7 +315,8 @@ void *CZeltoArgumentFrame::PrepareArgumentValueSlow( int32_t i, const COV3Member
 		// The caller readied a value of this type, which is not the declared one: it becomes the result under the
 		// readied type, as recording the type and making a value would.
 		ZeltoArgumentFrameReadySlots_t &ready = *storage.m_pReadySlots;
-		DropTypeOverride( i );
+		if ( storage.m_pTypeOverrides[ i ] )
+			DropTypeOverride( i );
 		storage.m_pTypeOverrides[ i ] = const_cast<CZeltoValueFullType *>( ready.m_pTypes[ i ] );
 		storage.m_nBorrowedTypeMask |= 1u << i;
 		m_pArgumentValues[ i ] = ready.m_pValues[ i ];

@@ -95,7 +95,13 @@ void CZeltoExecCursor::Invoke( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_In
 			InvokePlanned( pfnInvoke, binding, pObject, hosts );
 		return;
 	}
+	InvokeByRegisterMap( pfnInvoke, binding, pObject, hosts );
+}
 
+[[gnu::noinline]] void CZeltoExecCursor::InvokeByRegisterMap( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject,
+	const ZeltoHostInterfaceSet_t &hosts )
+{
+	const ZeltoInvokeBindingArgs_t &args = binding.m_RuntimeArgs;
 	ZeltoArgumentFrameStorage_t inputStorage;
 	CZeltoArgumentFrame inputs( inputStorage );
 	// A function that takes arguments named at each call site gets them without signature, each with its name.
@@ -271,6 +277,15 @@ void CZeltoExecCursor::InvokePlanned( ZeltoBindingInvokeFn_t pfnInvoke, const CZ
 			inputStorage.m_pTypeOverrides[ k ] = const_cast<CZeltoValueFullType *>( &chunk.m_Registers[ r ].m_Type );
 			inputStorage.m_nBorrowedTypeMask |= 1u << k;
 			break;
+		case ZELTO_PASS_WRAPPED_WORD:
+		{
+			// The plan made sure the register holds plain data in one word: the variant takes it as it is.
+			CZeltoVariant &value = wrapped.Add();
+			const CZeltoValueFullType &registerType = chunk.m_Registers[ r ].m_Type;
+			value.WrapPlainWord( registerType, pRegister, ZeltoGetValueStorageInfo( registerType.m_nType ).m_nSize );
+			inputs.m_pArgumentValues[ k ] = &value;
+			break;
+		}
 		default:
 		{
 			Assert( plan.m_Args[ k ] == ZELTO_PASS_WRAPPED );

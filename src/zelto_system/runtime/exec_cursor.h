@@ -251,6 +251,8 @@ private:
 	// plan (arguments wrapped or typed by their registers, results asked about or readied).
 	void InvokeInPlace( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject, const ZeltoHostInterfaceSet_t &hosts );
 	void InvokePlanned( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject, const ZeltoHostInterfaceSet_t &hosts );
+	// Any other invoke: the register map is read (a function of its own, so that the planned calls stay small).
+	void InvokeByRegisterMap( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject, const ZeltoHostInterfaceSet_t &hosts );
 	// The end of the observable scope the call used, when the cursor has one.
 	void EndObservableScope();
 
