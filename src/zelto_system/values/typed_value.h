@@ -193,13 +193,7 @@ inline void ZeltoCopyTypedValue( const CZeltoValueFullType &type, const void *pS
 	if ( row.m_nKind == ZVAL_STORAGE_PLAIN )
 	{
 		Assert( ZeltoValueStorageDetail::IsAligned( pSource, row.m_nAlignment ) && ZeltoValueStorageDetail::IsAligned( pTarget, row.m_nAlignment ) );
-		// The common sizes as fixed copies: a copy of unknown length is a call.
-		if ( row.m_nSize == 4 )
-			memcpy( pTarget, pSource, 4 );
-		else if ( row.m_nSize == 8 )
-			memcpy( pTarget, pSource, 8 );
-		else
-			memcpy( pTarget, pSource, row.m_nSize );
+		memcpy( pTarget, pSource, row.m_nSize );
 	}
 	else
 		ZeltoValueStorageDetail::CopyOwningValue( type, row, pSource, pTarget );
