@@ -76,6 +76,7 @@ void CZeltoSystem::Shutdown()
 	}
 
 	DestroyAllResourceRecords();
+	m_FrameScheduler.RemoveEverything();
 
 	m_pWeakHandleTable.reset();
 
