@@ -56,7 +56,12 @@ public:
 		: m_nCount( 0 ), m_nAllocated( ( uint32_t( nCapacity ) & UTL_LEAN_CAPACITY_MASK ) | UTL_LEAN_NOT_OWNED ), m_pElements( pExternal )
 	{
 	}
-	~CUtlLeanVector() { Purge(); }
+	~CUtlLeanVector()
+	{
+		// A vector that never held anything (the common short-lived one) has nothing to give back.
+		if ( m_nCount != 0 || m_nAllocated != 0 )
+			Purge();
+	}
 
 	CUtlLeanVector( const CUtlLeanVector & ) = delete;
 	CUtlLeanVector &operator=( const CUtlLeanVector & ) = delete;

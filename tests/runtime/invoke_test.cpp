@@ -11,6 +11,7 @@
 #include "zelto_system/runtime/bound_function.h"
 #include "zelto_system/runtime/invoke_instructions.h"
 #include "zelto_system/values/typed_array.h"
+#include "zelto_system/values/value_convert.h"
 
 namespace
 {
@@ -126,6 +127,25 @@ int32_t InvokeTakeArray( CBaseZeltoGraphInstance *, CZeltoExecCursor *, void *pO
 	return ZELTO_INVOKE_OK;
 }
 
+// TakeArray with two variant arguments beside the array: records the value each variant holds, as "TYPE=text".
+std::vector<std::string> g_Wrapped;
+int32_t InvokeTakeArrayAndValues( CBaseZeltoGraphInstance *pInstance, CZeltoExecCursor *pCursor, void *pObject, const ZeltoHostInterfaceSet_t *pHosts,
+	CZeltoArgumentFrame *pArguments, uint64_t nMask, CZeltoArgumentFrame *pResults )
+{
+	g_Wrapped.clear();
+	for ( int32_t i = 1; i < pArguments->GetArgumentCount(); ++i )
+	{
+		const CZeltoVariant *pValue = static_cast<const CZeltoVariant *>( pArguments->GetArgumentValue( i ) );
+		CBufferStringN<64> type;
+		pValue->GetType().GetText( type );
+		CZeltoVariant text;
+		text.SetType( CZeltoValueFullType( ZVAL_STRING ) );
+		ZeltoConvertTypedValue( pValue->GetType(), pValue->GetDataPointer(), text.GetType(), text.GetDataPointer() );
+		g_Wrapped.push_back( std::string( type.Get() ) + "=" + *static_cast<const char *const *>( text.GetDataPointer() ) );
+	}
+	return InvokeTakeArray( pInstance, pCursor, pObject, pHosts, pArguments, nMask, pResults );
+}
+
 // The cell inflow: what it does to the cursor is chosen per test.
 enum class Inflow_t
 {
@@ -181,6 +201,8 @@ const ZeltoBindingParam_t kInspectArgs[] = { PARAM( "n", ZVAL_INT ), PARAM( "f",
 const ZeltoBindingParam_t kInspectResults[] = { PARAM( "retval", ZVAL_INT ), PARAM( "extra", ZVAL_FLOAT ) };
 const ZeltoBindingParam_t kIntResult[] = { PARAM( "retval", ZVAL_INT ) };
 const ZeltoBindingParam_t kArrayArgs[] = { { OV3_MEMBER_NAME( "a" ), AnyArray(), CZeltoVariant(), 0, nullptr, nullptr } };
+const ZeltoBindingParam_t kArrayAndValuesArgs[] = { { OV3_MEMBER_NAME( "a" ), AnyArray(), CZeltoVariant(), 0, nullptr, nullptr },
+	PARAM( "v", ZVAL_VARIANT ), PARAM( "w", ZVAL_VARIANT ) };
 const ZeltoBindingParam_t kArrayResult[] = { { OV3_MEMBER_NAME( "retval" ), AnyArray(), CZeltoVariant(), 0, nullptr, nullptr } };
 
 ZeltoBindingParamList_t MulAddArgs() { return ZeltoMakeBindingParamList( kMulAddArgs ); }
@@ -189,6 +211,7 @@ ZeltoBindingParamList_t InspectArgs() { return ZeltoMakeBindingParamList( kInspe
 ZeltoBindingParamList_t InspectResults() { return ZeltoMakeBindingParamList( kInspectResults ); }
 ZeltoBindingParamList_t IntResult() { return ZeltoMakeBindingParamList( kIntResult ); }
 ZeltoBindingParamList_t ArrayArgs() { return ZeltoMakeBindingParamList( kArrayArgs ); }
+ZeltoBindingParamList_t ArrayAndValuesArgs() { return ZeltoMakeBindingParamList( kArrayAndValuesArgs ); }
 ZeltoBindingParamList_t ArrayResult() { return ZeltoMakeBindingParamList( kArrayResult ); }
 
 constexpr uint64_t kLibrary = ZELTO_BINDING_FLAG_LIBRARY;
@@ -199,6 +222,8 @@ const ZeltoFunctionBinding_t s_Bindings[] = {
 	{ "CInvokeTest::NeedsHost0", "Needs Host0", "", nullptr, nullptr, 0, nullptr, kLibrary | ZeltoBindingRequiresHost( 0 ), 0, &InvokeRecord },
 	{ "CInvokeTest::Fail", "Fail", "", nullptr, &InspectResults, 0, nullptr, kLibrary, 0, &InvokeFail },
 	{ "CInvokeTest::TakeArray", "Take Array", "", &ArrayArgs, &ArrayResult, 0, nullptr, kLibrary, 0, &InvokeTakeArray },
+	{ "CInvokeTest::TakeArrayAndValues", "Take Array And Values", "", &ArrayAndValuesArgs, &ArrayResult, 0, nullptr, kLibrary, 0,
+		&InvokeTakeArrayAndValues },
 	{ "CInvokeTest::Named", "Named", "", nullptr, nullptr, 0, nullptr, ZELTO_BINDING_FLAG_FLOW, 1, &InvokeRecord },
 	{ "CInvokeCell::Inflow", "Inflow", "", nullptr, &IntResult, 0, nullptr, ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_YIELDING_CURSOR, 0,
 		&InvokeInflow },
@@ -239,6 +264,7 @@ enum : int
 	I_CELL_EMPTY_SLOT,
 	I_NAMED,
 	I_MUL_ADD_INT,
+	I_TAKE_ARRAY_AND_VALUES,
 	I_CALL,
 	I_COUNT
 };
@@ -249,12 +275,14 @@ graphkit::Doc Map( std::vector<std::pair<std::string, graphkit::Doc>> inputs, st
 	return Table( { { "m_Inparams", Table( inputs ) }, { "m_InparamsWhichCanBeMoved", Table( movable ) }, { "m_Outparams", Table( outputs ) } } );
 }
 
+const char *const kChunk0Registers[] = { "ZVAL_FLOAT", "ZVAL_FLOAT", "ZVAL_FLOAT", "ZVAL_FLOAT", "ZVAL_INT", "ZVAL_INT", "ZVAL_STRING", "ZVAL_INT",
+	"ZVAL_INT", "ZVAL_VEC3", "ZVAL_ARRAY:ZVAL_INT", "ZVAL_ARRAY:ZVAL_INT" };
+
 GraphBuilder InvokeGraph()
 {
 	GraphBuilder graph;
 	graphkit::ChunkBuilder &chunk = graph.AddChunk();
-	for ( const char *pszType : { "ZVAL_FLOAT", "ZVAL_FLOAT", "ZVAL_FLOAT", "ZVAL_FLOAT", "ZVAL_INT", "ZVAL_INT", "ZVAL_STRING", "ZVAL_INT", "ZVAL_INT",
-			  "ZVAL_VEC3", "ZVAL_ARRAY:ZVAL_INT", "ZVAL_ARRAY:ZVAL_INT" } )
+	for ( const char *pszType : kChunk0Registers )
 		chunk.AddRegister( pszType );
 	const auto invoke = [ & ]( Code nCode, const char *pszFunction, const graphkit::Doc &map, int nCell = -1 ) {
 		const int i = chunk.InstructionCount();
@@ -274,6 +302,8 @@ GraphBuilder InvokeGraph()
 	invoke( Code::CELL_INVOKE, "CInvokeCell::Inflow", Null(), 0 );
 	invoke( Code::LIBRARY_INVOKE, "CInvokeTest::Named", Map( { { "first", Int( R_N ) }, { "second", Int( R_TEXT ) } }, {} ) );
 	invoke( Code::LIBRARY_INVOKE, "CInvokeTest::MulAdd", Map( { { "a", Int( R_A ) }, { "b", Int( R_B ) }, { "c", Int( R_N ) } }, { { "retval", Int( R_SUM ) } } ) );
+	invoke( Code::LIBRARY_INVOKE, "CInvokeTest::TakeArrayAndValues",
+		Map( { { "a", Int( R_ARRAY ) }, { "v", Int( R_N ) }, { "w", Int( R_VEC3 ) } }, { { "retval", Int( R_ARRAY_OUT ) } }, { { "a", Int( R_ARRAY ) } } ) );
 	chunk.Add( Code::ZELTO_CALL_SYNC ).Chunk( 1 ).Dest( 0 ).CallInfo( graph.AddCallInfo( 300, 301, 0, I_CALL ) ).Node( 100 + I_CALL );
 	chunk.Add( Code::RETURN_VOID );
 
@@ -282,6 +312,12 @@ GraphBuilder InvokeGraph()
 	callee.AddRegister( "ZVAL_INT" );
 	callee.Add( Code::CELL_INVOKE ).Invoke( graph.AddInvokeBinding( "CInvokeCell::Inflow", 0, 1, 0, Map( {}, { { "retval", Int( 0 ) } } ) ) ).Node( 200 );
 	callee.Add( Code::RETURN_VOID );
+
+	// Chunk 2: chunk 0's registers again, for calls of chunk 0's call sites from a frame of another chunk.
+	graphkit::ChunkBuilder &twin = graph.AddChunk();
+	for ( const char *pszType : kChunk0Registers )
+		twin.AddRegister( pszType );
+	twin.Add( Code::RETURN_VOID );
 
 	graph.AddCell( Table( { { "_class", Text( "CZeltoCell_BaseFlow" ) }, { "m_nEditorNodeID", Int( 107 ) } } ) );
 	graph.AddCell( Null() );
@@ -359,7 +395,10 @@ protected:
 		const CZelto_Chunk *pChunk = Frame().GetChunk();
 		ASSERT_NE( pChunk, nullptr );
 		Frame().SetInstructionIndex( i );
-		const ZGDInstruction_t &instruction = pChunk->m_Instructions[ i ];
+		ExecuteInstruction( pChunk->m_Instructions[ i ] );
+	}
+	void ExecuteInstruction( const ZGDInstruction_t &instruction )
+	{
 		IZeltoExecLog *pPrevious = nullptr;
 		ASSERT_EQ( ZeltoPushExecutionContext( m_pCursor.get(), &pPrevious ), ZELTO_EXECUTION_CONTEXT_PUSHED );
 		if ( instruction.m_nCode == Code::CELL_INVOKE )
@@ -367,7 +406,7 @@ protected:
 		else if ( instruction.m_nCode == Code::LIBRARY_INVOKE )
 			ZeltoExecuteLibraryInvoke( m_pCursor.get(), Def(), &instruction );
 		else
-			ADD_FAILURE() << "instruction " << i << " is " << ZeltoInstructionCodeName( instruction.m_nCode );
+			ADD_FAILURE() << "the instruction is " << ZeltoInstructionCodeName( instruction.m_nCode );
 		ZeltoPopExecutionContext( m_pCursor.get(), pPrevious );
 	}
 
@@ -520,6 +559,67 @@ TEST_F( Invoke, AMovableArrayIsHandedOverWithoutCountingAReference )
 	EXPECT_EQ( Reg<ZeltoTypedArrayHeader_t *>( R_ARRAY ), nullptr ) << "taken out of the caller's register";
 	EXPECT_EQ( pBlock->m_nRefCount, 1u );
 	EXPECT_EQ( pBlock->m_nCount, 3 );
+}
+
+// A call site's plan (the array in place under its register's type, an int wrapped as a word, a vec3 wrapped
+// through the value tables, the array-of-any result readied and written back) gives what reading the register map
+// gives: the same call from a frame of a chunk with the same registers, where the plan does not hold.
+TEST_F( Invoke, APlannedCallGivesWhatReadingTheRegisterMapGives )
+{
+	const ZeltoInvokeCallPlan_t &plan = Def()->m_InvokeBindings[ I_TAKE_ARRAY_AND_VALUES ]->m_RuntimeArgs.m_CallPlan;
+	ASSERT_EQ( plan.m_pChunk, Def()->m_Chunks[ 0 ] );
+	EXPECT_EQ( plan.m_Args[ 0 ], ZELTO_PASS_IN_PLACE_TYPED );
+	EXPECT_EQ( plan.m_Args[ 1 ], ZELTO_PASS_WRAPPED_WORD );
+	EXPECT_EQ( plan.m_Args[ 2 ], ZELTO_PASS_WRAPPED );
+	EXPECT_EQ( plan.m_Results[ 0 ], ZELTO_PASS_ASKED );
+	const ZGDInstruction_t instruction = Def()->m_Chunks[ 0 ]->m_Instructions[ I_TAKE_ARRAY_AND_VALUES ];
+
+	struct Outcome_t
+	{
+		std::vector<std::string> m_Arguments, m_Wrapped;
+		bool m_bInPlace = false;
+		std::vector<int32_t> m_Out;
+		uint32_t m_nRefCount = 0;
+		bool m_bMoved = false;
+	};
+	const auto run = [ & ]( int c ) {
+		Bind( c );
+		const CZeltoValueFullType arrayType = Frame().GetRegisterType( R_ARRAY );
+		ZeltoTypedArrayHeader_t *pBlock = ZeltoTypedArray_MakeUnique( &Reg<ZeltoTypedArrayHeader_t *>( R_ARRAY ), arrayType );
+		ZeltoTypedArray_Resize( pBlock, arrayType, 2 );
+		static_cast<int32_t *>( pBlock->m_pElements )[ 1 ] = 9;
+		Set( R_N, int32_t( -4 ) );
+		Set( R_VEC3, Vector{ 1.0f, 2.0f, 3.0f } );
+		Frame().MarkRegisterDetached( R_ARRAY_OUT );
+		ExecuteInstruction( instruction );
+		Outcome_t outcome;
+		outcome.m_Arguments = g_Seen.m_Arguments;
+		outcome.m_Wrapped = g_Wrapped;
+		outcome.m_bInPlace = g_Seen.m_Addresses.size() == 3 && g_Seen.m_Addresses[ 0 ] == Frame().GetRegisterAddress( R_ARRAY );
+		const ZeltoTypedArrayHeader_t *pOut = Reg<ZeltoTypedArrayHeader_t *>( R_ARRAY_OUT );
+		if ( pOut )
+			outcome.m_Out.assign( static_cast<const int32_t *>( pOut->m_pElements ), static_cast<const int32_t *>( pOut->m_pElements ) + pOut->m_nCount );
+		outcome.m_nRefCount = pOut ? pOut->m_nRefCount : 0;
+		outcome.m_bMoved = pOut == pBlock && !Reg<ZeltoTypedArrayHeader_t *>( R_ARRAY );
+		EXPECT_FALSE( Frame().IsRegisterDetached( R_ARRAY_OUT ) ) << "chunk " << c;
+		ZeltoTypedArray_Release( &Reg<ZeltoTypedArrayHeader_t *>( R_ARRAY_OUT ), arrayType );
+		ZeltoTypedArray_Release( &Reg<ZeltoTypedArrayHeader_t *>( R_ARRAY ), arrayType );
+		return outcome;
+	};
+	const Outcome_t planned = run( 0 );
+	const Outcome_t read = run( 2 );
+	EXPECT_EQ( planned.m_Arguments, ( std::vector<std::string>{ "a:ZVAL_ARRAY:ZVAL_INT", "v:ZVAL_VARIANT", "w:ZVAL_VARIANT" } ) );
+	EXPECT_EQ( planned.m_Wrapped, ( std::vector<std::string>{ "ZVAL_INT=-4", "ZVAL_VEC3=1 2 3" } ) );
+	EXPECT_TRUE( planned.m_bInPlace );
+	EXPECT_EQ( planned.m_Out, ( std::vector<int32_t>{ 0, 9 } ) );
+	EXPECT_EQ( planned.m_nRefCount, 1u );
+	EXPECT_TRUE( planned.m_bMoved ) << "the block moved from register to register";
+	EXPECT_EQ( planned.m_Arguments, read.m_Arguments );
+	EXPECT_EQ( planned.m_Wrapped, read.m_Wrapped );
+	EXPECT_EQ( planned.m_bInPlace, read.m_bInPlace );
+	EXPECT_EQ( planned.m_Out, read.m_Out );
+	EXPECT_EQ( planned.m_nRefCount, read.m_nRefCount );
+	EXPECT_EQ( planned.m_bMoved, read.m_bMoved );
 }
 
 TEST_F( Invoke, ACellInflowGetsItsCellAndABadCellFailsTheCursorQuietly )

@@ -8,7 +8,7 @@
 
 ZeltoInvokeBindingArgs_t::ZeltoInvokeBindingArgs_t()
 	: m_nVariantArgMask( 0 ), m_nMovableArgMask( 0 ), m_nRequiredHostMask( 0 ), m_Args{ 0, nullptr }, m_Results{ 0, nullptr },
-	  m_bDynamicSignature( 0 ), m_bRegisterPlan( 0 ), m_ArgRegisters{}, m_ResultRegisters{}
+	  m_bDynamicSignature( 0 ), m_bRegisterPlan( 0 ), m_ArgRegisters{}, m_ResultRegisters{}, m_CallPlan{}
 {
 	m_ArgIndices.InitNull();
 	m_ArgDefaults.InitNull();
@@ -31,6 +31,7 @@ void ZeltoInvokeBindingArgs_t::Reset()
 	m_Results = ZeltoBindingParamList_t{ 0, nullptr };
 	m_bDynamicSignature = 0;
 	m_bRegisterPlan = 0;
+	m_CallPlan = ZeltoInvokeCallPlan_t{};
 }
 
 void ZeltoSaveTypedVariantToOV3( const CZeltoVariant &value, Orvane3 &node )
@@ -157,6 +158,7 @@ int16_t MemberRegister( const Orvane3 &table, int j )
 void ZeltoBuildInvokeRegisterPlan( ZeltoInvokeBindingArgs_t &args, const Orvane3 &inparams, const Orvane3 &outparams )
 {
 	args.m_bRegisterPlan = 0;
+	args.m_CallPlan = ZeltoInvokeCallPlan_t{};
 	const int32_t nArgs = args.m_Args.m_nCount;
 	const int32_t nResults = args.m_Results.m_nCount;
 	// An argument without register takes a default, which only reading the map supplies.

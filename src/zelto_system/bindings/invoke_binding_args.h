@@ -11,7 +11,9 @@
 //  - masks have one bit per parameter index below 64; a parameter beyond that has no bit (it is never movable and
 //    never taken as a variant argument);
 //  - the register plan is only a shortcut: it is made only where following it gives exactly what reading the
-//    register map gives, and without it (m_bRegisterPlan 0) the register map is read.
+//    register map gives, and without it (m_bRegisterPlan 0) the register map is read;
+//  - the call plan (m_CallPlan) holds for one chunk only, the chunk whose register types it was made from: a call
+//    from any other frame reads the register map.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,39 @@
 
 #include "foundation/documents/ov3_node.h"
 #include "zelto_system/bindings/function_binding.h"
+
+struct CZelto_Chunk;
+
+// How a planned call passes one argument or result, decided once from the register's and the parameter's types.
+enum ZeltoPlannedPassing_t : uint8_t
+{
+	ZELTO_PASS_IN_PLACE,       // the register itself, under the parameter's type (the two are equal)
+	ZELTO_PASS_IN_PLACE_TYPED, // the register itself, under the register's type (an array where any array will do)
+	ZELTO_PASS_WRAPPED,        // an argument: the register's value in a variant of the call's (a variant parameter)
+	ZELTO_PASS_WRAPPED_WORD,   // the same for a register of plain data in one word without element type: the
+							   // variant takes the type and the word without asking the value tables
+	ZELTO_PASS_ASKED,          // a result: bound in place when the type services take its type for the register's at
+							   // the call, else given a readied value of the register's type and written back
+	ZELTO_PASS_WRITTEN_BACK,   // a result: not bound; what the function gives is converted into the register after
+	ZELTO_PASS_NO_REGISTER,    // a result the register map sends nowhere
+};
+
+// The most arguments a call plan wraps in variants, and results it readies values for; a readied value's storage.
+constexpr int32_t ZELTO_CALL_PLAN_WRAPPED_LIMIT = 4;
+constexpr int32_t ZELTO_CALL_PLAN_READIED_LIMIT = 4;
+constexpr int32_t ZELTO_CALL_PLAN_READIED_SIZE = 64;
+
+// The register plan checked against the registers of one chunk (ZeltoBuildInvokeCallPlan): how each argument and
+// result is passed when the call runs in a frame of that chunk.
+struct ZeltoInvokeCallPlan_t
+{
+	const CZelto_Chunk *m_pChunk;                              // null: no call plan
+	ZeltoPlannedPassing_t m_Args[ ZELTO_MAX_CALL_ARGUMENTS ];
+	ZeltoPlannedPassing_t m_Results[ ZELTO_MAX_CALL_ARGUMENTS ];
+	uint8_t m_nWrappedCount;                                  // arguments passed wrapped (either kind)
+	uint8_t m_nAskedCount;                                    // results passed ZELTO_PASS_ASKED
+	bool m_bAllInPlace;                                       // every argument and result ZELTO_PASS_IN_PLACE or unsent
+};
 
 struct ZeltoInvokeBindingArgs_t
 {
@@ -43,13 +78,14 @@ struct ZeltoInvokeBindingArgs_t
 	uint8_t m_bRegisterPlan;
 	int16_t m_ArgRegisters[ ZELTO_MAX_CALL_ARGUMENTS ];    // argument i's register
 	int16_t m_ResultRegisters[ ZELTO_MAX_CALL_ARGUMENTS ]; // result i's register, -1 when the map binds none
+	ZeltoInvokeCallPlan_t m_CallPlan;
 };
 
 static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_nMovableArgMask ) == 8 && offsetof( ZeltoInvokeBindingArgs_t, m_nRequiredHostMask ) == 16 );
 static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_ArgIndices ) == 24 && offsetof( ZeltoInvokeBindingArgs_t, m_ArgDefaults ) == 40 );
 static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_Args ) == 56 && offsetof( ZeltoInvokeBindingArgs_t, m_Results ) == 72 );
 static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_bDynamicSignature ) == 88 && offsetof( ZeltoInvokeBindingArgs_t, m_bRegisterPlan ) == 89 );
-static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_ArgRegisters ) == 90 && sizeof( ZeltoInvokeBindingArgs_t ) == 160 );
+static_assert( offsetof( ZeltoInvokeBindingArgs_t, m_ArgRegisters ) == 90 && offsetof( ZeltoInvokeBindingArgs_t, m_CallPlan ) == 160 );
 
 // Prepares args for calls of binding from one call site. inparams and movableInparams are the call site's register
 // map tables "m_Inparams" (argument name -> register) and "m_InparamsWhichCanBeMoved" (the arguments whose register

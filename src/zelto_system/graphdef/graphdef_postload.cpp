@@ -19,6 +19,7 @@
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_index_checks.h"
+#include "zelto_system/graphdef/invoke_call_plan.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/values/typed_value.h"
 #include "zelto_system/values/value_document.h"
@@ -409,7 +410,15 @@ constexpr FamilyCheck_t kFamilyChecks[] = {
 	{ ZELTO_IFAMILY_PLAIN, []( CInstructionCheck &check ) { return check.m_nGeneric; } },
 	{ ZELTO_IFAMILY_CONDITION, []( CInstructionCheck &check ) { return check.KeepIf( IsBool( check.R0() ) ); } },
 	{ ZELTO_IFAMILY_INVOKE,
-		[]( CInstructionCheck &check ) { return check.KeepIf( check.m_Def.ResolveInvokeBindings( check.m_Instruction, check.m_Cache ) ); } },
+		[]( CInstructionCheck &check ) {
+			if ( !check.m_Def.ResolveInvokeBindings( check.m_Instruction, check.m_Cache ) )
+				return Code::NOP;
+			// Planned for the chunk of the first instruction whose registers allow it.
+			ZeltoInvokeBindingArgs_t &args = check.m_Def.m_InvokeBindings[ check.m_Instruction.m_nInvokeBindingIndex ]->m_RuntimeArgs;
+			if ( !args.m_CallPlan.m_pChunk )
+				ZeltoBuildInvokeCallPlan( args, check.m_Chunk );
+			return check.m_nGeneric;
+		} },
 	{ ZELTO_IFAMILY_SET_VAR, []( CInstructionCheck &check ) { return check.KeepIf( check.R0().IsAssignableTo( check.Variable().m_Type ) ); } },
 	{ ZELTO_IFAMILY_GET_VAR, []( CInstructionCheck &check ) { return check.KeepIf( check.Variable().m_Type.IsAssignableTo( check.R0() ) ); } },
 	{ ZELTO_IFAMILY_SET_VAR_ARRAY_ELEMENT,

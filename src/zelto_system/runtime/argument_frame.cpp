@@ -37,7 +37,10 @@ void CZeltoArgumentFrame::FreeEverything()
 {
 	ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
 	for ( int32_t i = 0; i < storage.m_nTypeOverrideCount; ++i )
-		delete storage.m_pTypeOverrides[ i ];
+	{
+		if ( !( ( storage.m_nBorrowedTypeMask >> i ) & 1 ) )
+			delete storage.m_pTypeOverrides[ i ];
+	}
 	for ( int32_t i = 0; i < storage.m_nOwnedValueCount; ++i )
 		delete storage.m_pOwnedValues[ i ];
 	storage.m_Names.Purge();
@@ -98,27 +101,79 @@ void CZeltoArgumentFrame::SetArgumentType( int32_t i, const CZeltoValueFullType 
 	Assert( uint32_t( i ) < m_nArgumentCount );
 	if ( uint32_t( i ) >= m_nArgumentCount )
 		return;
+	// The type it has already: nothing changes (an owned value or a taken readied value keeps what it holds).
+	if ( const CZeltoValueFullType *pCurrent = GetArgumentFullType( i ); pCurrent && ( pCurrent == &type || *pCurrent == type ) )
+		return;
 	ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
 	CZeltoValueFullType *&pOverride = storage.m_pTypeOverrides[ i ];
 	const ZeltoBindingParamList_t *pSignature = storage.m_pSignature;
 	if ( pSignature && i < pSignature->m_nCount && pSignature->m_pParams[ i ].m_Type == type )
 	{
 		// The signature says it already; an override recorded before would now tell a different type.
-		if ( pOverride )
-		{
-			delete pOverride;
-			pOverride = nullptr;
-		}
+		DropTypeOverride( i );
 	}
-	else if ( pOverride )
+	else if ( IsReadyFor( i, type ) )
+	{
+		// The caller readied a value of this type: its type stands for the argument's as long as the frame lives.
+		DropTypeOverride( i );
+		pOverride = const_cast<CZeltoValueFullType *>( storage.m_pReadySlots->m_pTypes[ i ] );
+		storage.m_nBorrowedTypeMask |= 1u << i;
+	}
+	else if ( pOverride && !( ( storage.m_nBorrowedTypeMask >> i ) & 1 ) )
 		pOverride->CopyFrom( type );
 	else
 	{
+		// type may be the borrowed override itself, which stays valid.
 		pOverride = new CZeltoValueFullType( type );
+		storage.m_nBorrowedTypeMask &= ~( 1u << i );
 		storage.m_bMadeAny = true;
 	}
 	if ( storage.m_pOwnedValues[ i ] )
 		RetypeOwnedValue( i );
+	else if ( const ZeltoArgumentFrameReadySlots_t *pReady = storage.m_pReadySlots;
+			  pReady && m_pArgumentValues[ i ] && m_pArgumentValues[ i ] == pReady->m_pValues[ i ] && GetArgumentFullType( i ) != pReady->m_pTypes[ i ] )
+	{
+		// A readied value taken under its type is no value of another: the argument has none until it is given one.
+		m_pArgumentValues[ i ] = nullptr;
+	}
+}
+
+void CZeltoArgumentFrame::BorrowArgumentType( int32_t i, const CZeltoValueFullType &type )
+{
+	Assert( uint32_t( i ) < m_nArgumentCount );
+	if ( uint32_t( i ) >= m_nArgumentCount )
+		return;
+	ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
+	const ZeltoBindingParamList_t *pSignature = storage.m_pSignature;
+	DropTypeOverride( i );
+	if ( !pSignature || i >= pSignature->m_nCount || !( pSignature->m_pParams[ i ].m_Type == type ) )
+	{
+		storage.m_pTypeOverrides[ i ] = const_cast<CZeltoValueFullType *>( &type );
+		storage.m_nBorrowedTypeMask |= 1u << i;
+	}
+	if ( storage.m_pOwnedValues[ i ] )
+		RetypeOwnedValue( i );
+}
+
+void CZeltoArgumentFrame::DropTypeOverride( int32_t i )
+{
+	ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
+	CZeltoValueFullType *&pOverride = storage.m_pTypeOverrides[ i ];
+	if ( !pOverride )
+		return;
+	if ( !( ( storage.m_nBorrowedTypeMask >> i ) & 1 ) )
+		delete pOverride;
+	pOverride = nullptr;
+	storage.m_nBorrowedTypeMask &= ~( 1u << i );
+}
+
+bool CZeltoArgumentFrame::IsReadyFor( int32_t i, const CZeltoValueFullType &type ) const
+{
+	const ZeltoArgumentFrameReadySlots_t *pReady = m_pStorage->m_pReadySlots;
+	if ( !pReady || !( ( pReady->m_nReadyMask >> i ) & 1 ) )
+		return false;
+	const CZeltoValueFullType *pReadyType = pReady->m_pTypes[ i ];
+	return pReadyType == &type || *pReadyType == type;
 }
 
 void CZeltoArgumentFrame::RetypeOwnedValue( int32_t i )
@@ -144,6 +199,14 @@ void CZeltoArgumentFrame::EnsureArgumentValue( int32_t i )
 	Assert( uint32_t( i ) < m_nArgumentCount );
 	if ( uint32_t( i ) >= m_nArgumentCount || m_pArgumentValues[ i ] )
 		return;
+	if ( ZeltoArgumentFrameReadySlots_t *pReady = m_pStorage->m_pReadySlots;
+		 pReady && ( ( pReady->m_nReadyMask >> i ) & 1 ) && m_pStorage->m_pTypeOverrides[ i ] == pReady->m_pTypes[ i ] )
+	{
+		// The value the caller readied for this type: taken once, then the frame's to write like an owned one.
+		m_pArgumentValues[ i ] = pReady->m_pValues[ i ];
+		pReady->m_nReadyMask &= ~( 1u << i );
+		return;
+	}
 	CZeltoVariant *&pOwned = m_pStorage->m_pOwnedValues[ i ];
 	if ( !pOwned )
 	{
@@ -244,6 +307,22 @@ void CZeltoArgumentFrame::GetArgument( int32_t i, CZeltoVariant &out ) const
 
 void *CZeltoArgumentFrame::PrepareArgumentValueSlow( int32_t i, const COV3MemberName &name, const CZeltoValueFullType &type )
 {
+	ZeltoArgumentFrameStorage_t &storage = *m_pStorage;
+	const ZeltoBindingParamList_t *pSignature = storage.m_pSignature;
+	if ( uint32_t( i ) < m_nArgumentCount && pSignature && i < pSignature->m_nCount && !m_pArgumentValues[ i ] && !storage.m_pOwnedValues[ i ]
+		&& IsReadyFor( i, type ) && !( pSignature->m_pParams[ i ].m_Type == type ) )
+	{
+		// The caller readied a value of this type, which is not the declared one: it becomes the result under the
+		// readied type, as recording the type and making a value would.
+		ZeltoArgumentFrameReadySlots_t &ready = *storage.m_pReadySlots;
+		if ( storage.m_pTypeOverrides[ i ] )
+			DropTypeOverride( i );
+		storage.m_pTypeOverrides[ i ] = const_cast<CZeltoValueFullType *>( ready.m_pTypes[ i ] );
+		storage.m_nBorrowedTypeMask |= 1u << i;
+		m_pArgumentValues[ i ] = ready.m_pValues[ i ];
+		ready.m_nReadyMask &= ~( 1u << i );
+		return m_pArgumentValues[ i ];
+	}
 	// An index the frame cannot hold has been reported by EnsureArgumentCount: there is nowhere to write.
 	if ( !EnsureArgumentCount( i ) )
 		return nullptr;

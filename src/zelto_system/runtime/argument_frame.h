@@ -14,7 +14,12 @@
 //    of their own unless one was recorded;
 //  - the storage is allocated by the default constructor; calls that must not allocate (the invoke path) give the
 //    frame storage of their own, which the frame then empties but never frees;
-//  - m_bMadeAny is set by everything that makes an override or an owned value: a frame without one frees nothing.
+//  - m_bMadeAny is set by everything that makes an override or an owned value: a frame without one frees nothing;
+//  - a borrowed override (its bit in m_nBorrowedTypeMask) is a type that outlives the frame, such as a register's
+//    declared type: it is never freed nor written through; recording another type replaces it;
+//  - a readied slot (m_pReadySlots) is a value of a given type that the caller keeps outside the frame for a result
+//    it expects in that type: recording exactly that type borrows it, and a value asked for then is the readied one,
+//    so a callee sees what it would see with an owned value while nothing is allocated.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +39,16 @@ class CZeltoRegisterFile;
 // The most arguments one frame holds.
 constexpr int32_t ZELTO_ARGUMENT_FRAME_CAPACITY = ZELTO_MAX_CALL_ARGUMENTS;
 
+// Results readied by the caller of a frame (see the rules above): per slot a type and the storage of a live value
+// of it, both the caller's and outliving the frame. A slot's bit in m_nReadyMask goes when the frame takes its value
+// (the frame then points at it); the caller still owns it and destroys it after the call.
+struct ZeltoArgumentFrameReadySlots_t
+{
+	uint32_t m_nReadyMask = 0;
+	const CZeltoValueFullType *m_pTypes[ ZELTO_MAX_CALL_ARGUMENTS ];
+	void *m_pValues[ ZELTO_MAX_CALL_ARGUMENTS ];
+};
+
 // The bookkeeping of a frame. A default-constructed one is empty: no signature, names, overrides or owned values
 // (slots at or above their counts are not read, so they need no clearing).
 struct ZeltoArgumentFrameStorage_t
@@ -50,6 +65,8 @@ struct ZeltoArgumentFrameStorage_t
 	CZeltoVariant *m_pOwnedValues[ ZELTO_ARGUMENT_FRAME_CAPACITY ];         // owned; null: no value of the frame's
 	// Set once a type override or an owned value has been made: a frame that never made one has nothing to free.
 	bool m_bMadeAny = false;
+	uint32_t m_nBorrowedTypeMask = 0;                     // bit i: override i is borrowed, not owned
+	ZeltoArgumentFrameReadySlots_t *m_pReadySlots = nullptr; // results the caller readied, or null
 };
 
 class CZeltoArgumentFrame
@@ -62,6 +79,15 @@ public:
 	{
 		Assert( storage.m_nTypeOverrideCount == 0 && storage.m_nOwnedValueCount == 0 && storage.m_Names.IsEmpty() );
 		CheckAlignment();
+	}
+	// An empty frame over the caller's storage (as above) that follows the signature and holds every parameter of it,
+	// none with a value yet: what setting the signature and growing the frame to the parameter count gives.
+	CZeltoArgumentFrame( ZeltoArgumentFrameStorage_t &storage, const ZeltoBindingParamList_t &signature )
+		: CZeltoArgumentFrame( storage )
+	{
+		storage.m_pSignature = &signature;
+		if ( signature.m_nCount > 0 )
+			EnsureArgumentCount( signature.m_nCount - 1 );
 	}
 	// Frees every type override and owned value and the names; outside values are not touched.
 	~CZeltoArgumentFrame()
@@ -217,6 +243,12 @@ public:
 			BindArgumentToStorageSlow( i, type, pStorage );
 	}
 
+	// Records type as argument i's type (i below the count) without copying it: type must outlive the frame and is
+	// never written through. Nothing is kept when it is the signature's own type.
+	void BorrowArgumentType( int32_t i, const CZeltoValueFullType &type );
+	// Whether argument i's type is a borrowed one.
+	bool IsArgumentTypeBorrowed( int32_t i ) const { return uint32_t( i ) < m_nArgumentCount && ( ( m_pStorage->m_nBorrowedTypeMask >> i ) & 1 ); }
+
 	// The fields: per argument the address of its value (null: none), and the bookkeeping.
 	uint32_t m_nArgumentCount;
 	void *m_pArgumentValues[ ZELTO_ARGUMENT_FRAME_CAPACITY ];
@@ -227,7 +259,11 @@ private:
 	bool HasSignatureTypeOnly( int32_t i, const CZeltoValueFullType &type ) const
 	{
 		const ZeltoBindingParamList_t *pSignature = m_pStorage->m_pSignature;
-		return pSignature && i < pSignature->m_nCount && !m_pStorage->m_pTypeOverrides[ i ] && pSignature->m_pParams[ i ].m_Type == type;
+		if ( !pSignature || i >= pSignature->m_nCount || m_pStorage->m_pTypeOverrides[ i ] )
+			return false;
+		// Callees mostly pass the signature's own type back.
+		const CZeltoValueFullType &declared = pSignature->m_pParams[ i ].m_Type;
+		return &declared == &type || declared == type;
 	}
 	int32_t FindNamedArgument( StringToken_t nToken ) const;
 	bool EnsureArgumentCountSlow( int32_t i );
@@ -238,6 +274,7 @@ private:
 	{
 		if ( m_pStorage->m_bMadeAny || m_pStorage->m_Names.Capacity() > 0 )
 			FreeEverything();
+		m_pStorage->m_nBorrowedTypeMask = 0;
 		m_pStorage->m_nTypeOverrideCount = 0;
 		m_pStorage->m_nOwnedValueCount = 0;
 		m_nArgumentCount = 0;
@@ -255,6 +292,10 @@ private:
 	// The owned value's type follows argument i's type; the value address follows the variant.
 	void RetypeOwnedValue( int32_t i );
 	void DropOwnedValue( int32_t i );
+	// Frees override i unless it is borrowed; the slot is then empty.
+	void DropTypeOverride( int32_t i );
+	// The readied slot i when type is its type and it is not taken, else null.
+	bool IsReadyFor( int32_t i, const CZeltoValueFullType &type ) const;
 
 	static const COV3MemberName s_NoName;
 	bool m_bOwnsStorage;

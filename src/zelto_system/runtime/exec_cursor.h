@@ -259,15 +259,28 @@ private:
 	void RemoveTagAt( int i );
 	// After a return to call depth d: every scoped tag added deeper than d goes.
 	void RemoveTagsOutOfScope( int32_t nDepth );
-	// The invoke's pieces: defaults of the inputs no register feeds, results bound to their registers, and the end
-	// of the observable scope the call used (the cursor has one).
+	// The invoke's pieces when it reads the register map: defaults of the inputs no register feeds, and results bound
+	// to their registers.
 	void SetDefaultArguments( const CZelto_InvokeBinding &binding, CZeltoArgumentFrame &inputs );
 	void BindResultsToRegisters( const CZelto_InvokeBinding &binding, CZeltoArgumentFrame &results );
-	// Binds the frames by the call site's register plan when it holds for the active frame (each planned register
-	// exists and has its parameter's type); false, binding nothing, otherwise. Results written back by the plan.
-	bool BindPlannedRegisters( const ZeltoInvokeBindingArgs_t &args, CZeltoArgumentFrame &inputs, CZeltoArgumentFrame &results );
-	void WriteBackPlannedResults( const ZeltoInvokeBindingArgs_t &args, const CZeltoArgumentFrame &results );
-	void CloseObservableScope();
+	// How a bound function's call ended: failed (reported), moved the cursor, or due to have its results written.
+	enum class InvokeOutcome_t : uint8_t
+	{
+		FAILED,
+		MOVED,
+		WRITE_BACK,
+	};
+	// Calls the bound function with the cursor inside the invoke and reports a failure.
+	InvokeOutcome_t CallBoundFunction( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject,
+		const ZeltoHostInterfaceSet_t &hosts, CZeltoArgumentFrame &inputs, CZeltoArgumentFrame &results );
+	// An invoke from a frame of the chunk its call plan was made for: every argument and result in place, or any
+	// plan (arguments wrapped or typed by their registers, results asked about or readied).
+	void InvokeInPlace( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject, const ZeltoHostInterfaceSet_t &hosts );
+	void InvokePlanned( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject, const ZeltoHostInterfaceSet_t &hosts );
+	// Any other invoke: the register map is read (a function of its own, so that the planned calls stay small).
+	void InvokeByRegisterMap( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject, const ZeltoHostInterfaceSet_t &hosts );
+	// The end of the observable scope the call used, when the cursor has one.
+	void EndObservableScope();
 
 	ZeltoCursorYieldRecord_t *m_pYieldRecord = nullptr;
 	CZeltoCursorControlStorage *m_pControlStorage = nullptr;

@@ -79,6 +79,13 @@ public:
 	// The storage as the interpreter's typed codes address it (valid while the frame stays bound to its chunk).
 	// bForgoClearedBits: leave out the detached bits when none is set (for code that sets none while it uses this).
 	ZeltoTrustedRegisters_t GetTrustedRegisters( bool bForgoClearedBits = false );
+	// The same with the detached bits (the invoke path's, inline).
+	ZeltoTrustedRegisters_t GetTrustedRegistersWithBits()
+	{
+		if ( !m_pChunk )
+			return { m_pBytes, nullptr, nullptr, 0 };
+		return { m_pBytes, m_pChunk->m_RegisterOffsets.Base(), m_DetachedRegisters.Base(), m_pChunk->m_Registers.Count() };
+	}
 
 	bool IsValidRegister( int r ) const { return m_pChunk && r >= 0 && r < m_pChunk->m_Registers.Count(); }
 	int GetRegisterCount() const { return m_pChunk ? m_pChunk->m_Registers.Count() : 0; }

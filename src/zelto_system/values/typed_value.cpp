@@ -148,7 +148,15 @@ void ZeltoSwapTypedValues( const CZeltoValueFullType &type, void *pA, void *pB )
 		b.CopyFrom( held );
 		return;
 	}
-	// Every other kind holds no pointer into itself, so its bytes may change places.
+	// Every other kind holds no pointer into itself, so its bytes may change places (a word without a call).
+	if ( row.m_nSize == 8 )
+	{
+		uint64_t nHeld;
+		memcpy( &nHeld, pA, 8 );
+		memcpy( pA, pB, 8 );
+		memcpy( pB, &nHeld, 8 );
+		return;
+	}
 	alignas( 16 ) unsigned char held[ 256 ];
 	static_assert( sizeof( CResourceNameBuffer ) <= sizeof( held ) );
 	memcpy( held, pA, row.m_nSize );

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/typed_value.h"
@@ -78,6 +79,22 @@ public:
 	// Equality across types: compared under this variant's type when the other's converts to it, else under the
 	// other's type when this one converts to that; unequal when neither converts.
 	bool Equals( const CZeltoVariant &other ) const;
+
+	// An empty variant, 8-byte aligned, takes plain data of nSize bytes (at most 8) of a type without element: the
+	// type, then the value with the rest of the word 0 (what taking it as any other value gives).
+	void WrapPlainWord( const CZeltoValueFullType &type, const void *pValue, uint32_t nSize )
+	{
+		Assert( IsEmpty() && !type.GetElementType() && nSize <= 8 && ( reinterpret_cast<uintptr_t>( this ) & 7 ) == 0 );
+		m_Type.CopyFrom( type );
+		m_nValue = 0;
+		// Fixed sizes: a copy of unknown length is a call.
+		if ( nSize == 4 )
+			memcpy( &m_nValue, pValue, 4 );
+		else if ( nSize == 8 )
+			memcpy( &m_nValue, pValue, 8 );
+		else
+			memcpy( &m_nValue, pValue, nSize );
+	}
 
 	void SetInt( int32_t nValue );
 	void SetFloat( float flValue );
