@@ -11,9 +11,12 @@
 #include <cstdint>
 
 #include "engine/app_system_interface.h"
+#include "foundation/utlvector.h"
 
 class CBaseZeltoGraphInstance;
 class CStrongHandle;
+class CZeltoExecCursor;
+class CZeltoGraphExecutionHistory;
 class CZeltoArgumentFrame;
 class CZeltoDomainScopeLoader;
 class CZeltoGraphLoadContext;
@@ -22,6 +25,7 @@ class IZeltoExecLog;
 class IZeltoGraphInstanceDebugger;
 class IZeltoSystemListener;
 struct CZeltoWeakHandleTable;
+struct ZeltoBreakpoint_t;
 struct ZeltoSymbol_t;
 
 // Called once per registered instance by ForEachGraphInstance (with the caller's context).
@@ -48,9 +52,26 @@ public:
 	// Calls the callback for every registered instance, under the system lock (which is recursive: the callback may
 	// look instances up).
 	virtual void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) = 0;
+	// Breakpoints of a resource, kept in its record by editor node id (nothing without a record). Removal takes the
+	// breakpoint only when it is the one the record holds for its node id; creation and removal tell the listeners.
+	virtual void RemoveBreakpoint( const CStrongHandle &hResource, ZeltoBreakpoint_t *pBreakpoint ) = 0;
+	// The breakpoint of the node, created enabled with empty texts when there is none (*pbCreated says which; not
+	// written without a record, when the answer is null).
+	virtual ZeltoBreakpoint_t *FindOrAddBreakpoint( const CStrongHandle &hResource, uint32_t nNodeID, bool *pbCreated ) = 0;
+	virtual ZeltoBreakpoint_t *FindBreakpoint( const CStrongHandle &hResource, uint32_t nNodeID ) = 0;
+	// Appends every breakpoint of the resource.
+	virtual void GetBreakpoints( const CStrongHandle &hResource, CUtlVector<ZeltoBreakpoint_t *> &breakpoints ) = 0;
 	// Cursor-state listeners, kept as the system listeners are.
 	virtual void AddCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
 	virtual void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
+	// Execution histories (kept while a debugger is attached). Clearing drops every entry and description.
+	virtual void ClearAllExecutionHistory() = 0;
+	// A text that reads as a non-zero instance id prints that instance's history; otherwise every history whose graph
+	// name contains the text (ignoring case), or all of them without a text.
+	virtual void PrintExecutionHistory( const char *pszText ) = 0;
+	virtual void ClearExecutionHistory( uint32_t nInstanceID ) = 0;
+	// The history of a registered instance, or null.
+	virtual CZeltoGraphExecutionHistory *GetExecutionHistory( uint32_t nInstanceID ) = 0;
 	// The calling thread's innermost running cursor's log, or null.
 	virtual IZeltoExecLog *GetCurrentExecutionContext() = 0;
 	// 0 when pushed (the previous context in *ppPrevious), 1 when refused: the thread is 64 contexts deep.
@@ -74,6 +95,8 @@ public:
 	virtual bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) = 0;
 	// A new instance object of the domain from its descriptor's factory (not initialised), or null.
 	virtual CBaseZeltoGraphInstance *CreateDomainInstance( const char *pszDomainName ) = 0;
+	// One instruction of a cursor for its instance's execution history, only while the instance has a debugger.
+	virtual void RecordExecutionHistory( CZeltoExecCursor *pCursor, uint16_t nCode, int32_t nFlowNodeID ) = 0;
 	// Tells the system listeners that a resource's breakpoints changed.
 	virtual void NotifyBreakpointsChanged( const CStrongHandle &hResource ) = 0;
 	// True as soon as one system listener asks for debugging.

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/app_system_interface.h"
 #include "engine/console_service.h"
@@ -24,7 +26,6 @@ TEST( HostConsole, UnknownAndEmptyCommandLinesFailWithAMessage )
 	} cases[] = {
 		{ "console no_such_command", "zelto: unknown console command \"no_such_command\"" },
 		{ "console \"no_such_command with args\"", "zelto: unknown console command \"no_such_command\"" },
-		{ "console zelto_list_graphs", "zelto: unknown console command \"zelto_list_graphs\"" },
 		{ "console \"\"", "zelto: empty console command line" },
 		{ "console \"   \"", "zelto: empty console command line" },
 		{ "console --path /nonexistent/libzelto_system.so help", "zelto: cannot load module" },
@@ -77,16 +78,27 @@ TEST( HostConsole, TheStartedSystemTakesTheConsoleFromTheHostFactoryAndFlushesIt
 	pSystem->Shutdown();
 	pSystem->Disconnect();
 
-	// With one, Init flushes the module's variable queue inside one batch.
+	// With one, Init registers the module's commands in their order and flushes its variable queue inside one batch.
 	g_pFactoryConsole = &console;
 	EXPECT_TRUE( pSystem->Connect( &ConsoleFactory ) );
 	EXPECT_TRUE( console.GetEventLog().empty() );
 	EXPECT_TRUE( pSystem->Init() );
-	ASSERT_EQ( console.GetEventLog().size(), 3u );
-	EXPECT_EQ( console.GetEventLog()[ 0 ].m_nKind, ConsoleServiceEvent_t::BATCH_BEGIN );
-	EXPECT_EQ( console.GetEventLog()[ 1 ].m_nKind, ConsoleServiceEvent_t::REGISTER_CONVAR );
-	EXPECT_EQ( console.GetEventLog()[ 1 ].m_Name, "zelto_save_execution_history" );
-	EXPECT_EQ( console.GetEventLog()[ 2 ].m_nKind, ConsoleServiceEvent_t::BATCH_END );
+	const std::pair<ConsoleServiceEvent_t::Kind_t, const char *> kExpected[] = {
+		{ ConsoleServiceEvent_t::REGISTER_CONCOMMAND, "zelto_debug_print" },
+		{ ConsoleServiceEvent_t::REGISTER_CONCOMMAND, "zelto_list_graphs" },
+		{ ConsoleServiceEvent_t::REGISTER_CONCOMMAND, "zelto_open_graph_id" },
+		{ ConsoleServiceEvent_t::REGISTER_CONCOMMAND, "zelto_print_graph_execution_history" },
+		{ ConsoleServiceEvent_t::BATCH_BEGIN, "" },
+		{ ConsoleServiceEvent_t::REGISTER_CONVAR, "zelto_save_execution_history_limit" },
+		{ ConsoleServiceEvent_t::REGISTER_CONVAR, "zelto_save_execution_history" },
+		{ ConsoleServiceEvent_t::BATCH_END, "" },
+	};
+	ASSERT_EQ( console.GetEventLog().size(), std::size( kExpected ) );
+	for ( size_t i = 0; i < std::size( kExpected ); ++i )
+	{
+		EXPECT_EQ( console.GetEventLog()[ i ].m_nKind, kExpected[ i ].first ) << i;
+		EXPECT_EQ( console.GetEventLog()[ i ].m_Name, kExpected[ i ].second ) << i;
+	}
 	pSystem->Shutdown();
 	pSystem->Disconnect();
 	dlclose( pHandle );

@@ -1,0 +1,140 @@
+// Breakpoint conditions, log texts and data-breakpoint conditions in the expression language, over an instance's
+// variables; and the execution history a debugged run leaves, printed line for line.
+#include "runtime/runtime_testing.h"
+#include "zelto_system/module/expression_evaluator.h"
+#include "zelto_system/runtime/breakpoint_expressions.h"
+#include "zelto_system/runtime/execution_history.h"
+
+namespace
+{
+
+using namespace runtime_testing;
+using graphkit::GraphBuilder;
+using Strings = std::vector<std::string>;
+
+// One chunk over two variables: count (int, 3) and label (string, "go"); nodes 1 to 3.
+GraphBuilder VariableGraph()
+{
+	GraphBuilder graph;
+	graph.AddVariable( "count", "ZVAL_INT", graphkit::Int( 3 ), 100 );
+	graph.AddVariable( "label", "ZVAL_STRING", graphkit::Text( "go" ), 101 );
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	chunk.Add( Code::NOP ).Node( 1 );
+	chunk.Add( Code::NOP ).Node( 2 );
+	chunk.Add( Code::RETURN_VOID ).Node( 3 );
+	return graph;
+}
+
+class DebuggerExpressions : public RuntimeTest
+{
+protected:
+	DebuggerExpressions() { ZeltoExpressionEvaluator_StaticInit(); }
+
+	TestInstance &Attach( const GraphBuilder &graph )
+	{
+		TestInstance &instance = Instantiate( graph );
+		EXPECT_TRUE( instance.Init( instance.m_hDef, nullptr, instance.GetInstanceID() ) );
+		instance.m_pDebugger = &m_Debugger;
+		return instance;
+	}
+
+	RecordingDebugger m_Debugger;
+};
+
+TEST_F( DebuggerExpressions, ConditionsAndLogTextsSeeTheInstanceVariables )
+{
+	struct Case
+	{
+		const char *m_pszCondition;
+		const char *m_pszLogText;
+		Strings m_Breaks;
+		Strings m_Warnings;
+	};
+	const Case kCases[] = {
+		{ "count > 2", "", { "break 2 depth 0" }, {} },
+		{ "COUNT == 4", "", {}, {} },
+		{ "label == 'go' && count % 2 == 1", "", { "break 2 depth 0" }, {} },
+		{ "count >", "", {}, {} },
+		{ "", "count * 2", {}, { "warning \"Breakpoint Log [2] - 6\"" } },
+		{ "", "label + '!'", {}, { "warning \"Breakpoint Log [2] - go!\"" } },
+		{ "", "missing('x')", {}, { "warning \"Breakpoint Log [2]\"" } },
+	};
+	TestInstance &instance = Attach( VariableGraph() );
+	for ( const Case &c : kCases )
+	{
+		SCOPED_TRACE( std::string( c.m_pszCondition ) + " | " + c.m_pszLogText );
+		m_Debugger.m_Calls.clear();
+		ZeltoBreakpoint_t &breakpoint = m_Services.SetBreakpoint( instance, 2 );
+		breakpoint.m_Condition.Set( c.m_pszCondition );
+		breakpoint.m_LogText.Set( c.m_pszLogText );
+		testkit::LogCapture quiet;
+		CursorPtr pCursor( RunNew( instance ) );
+		EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
+		EXPECT_EQ( m_Debugger.CallsStartingWith( "break" ), c.m_Breaks );
+		EXPECT_EQ( m_Debugger.CallsStartingWith( "warning" ), c.m_Warnings );
+	}
+}
+
+TEST_F( DebuggerExpressions, ADataBreakpointConditionSeesOnlyTheWrittenVariable )
+{
+	TestInstance &instance = Attach( VariableGraph() );
+	const CZeltoGraphDef &def = *instance.GetGraphDef();
+	const CZelto_Variable &count = def.m_Vars[ 0 ];
+	EXPECT_TRUE( ZeltoDataBreakpointConditionHolds( instance, count, "count == 3" ) );
+	EXPECT_TRUE( ZeltoDataBreakpointConditionHolds( instance, count, "Count > 1" ) );
+	EXPECT_FALSE( ZeltoDataBreakpointConditionHolds( instance, count, "count == 4" ) );
+	// Another variable of the graph is not bound: it stands for its own name.
+	EXPECT_FALSE( ZeltoDataBreakpointConditionHolds( instance, count, "label == 'go'" ) );
+	EXPECT_TRUE( ZeltoDataBreakpointConditionHolds( instance, count, "label == 'label'" ) );
+	EXPECT_FALSE( ZeltoDataBreakpointConditionHolds( instance, count, "count ==" ) );
+	EXPECT_FALSE( ZeltoDataBreakpointConditionHolds( instance, count, "" ) );
+}
+
+// Chunk 0 calls chunk 1 at node 2: the run enters 1, 2, 10, 11, 12, 3, 4.
+GraphBuilder CallingGraph()
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &caller = graph.AddChunk();
+	graphkit::ChunkBuilder &callee = graph.AddChunk();
+	caller.Add( Code::NOP ).Node( 1 );
+	caller.Add( Code::NOP ).Node( 1 );
+	caller.Add( Code::ZELTO_CALL_SYNC ).Chunk( 1 ).Dest( 0 ).CallInfo( graph.AddCallInfo( 2, 99, 0, 1 ) ).Node( 2 );
+	caller.Add( Code::RETURN_VOID ).Node( -1 );
+	callee.Add( Code::NOP ).Node( 10 );
+	callee.Add( Code::RETURN_VOID ).Node( 12 );
+	return graph;
+}
+
+TEST_F( DebuggerExpressions, TheHistoryOfADebuggedRunPrintsLineForLine )
+{
+	TestInstance &instance = Attach( CallingGraph() );
+	instance.m_flFixedTime = 1.25f;
+	CZeltoGraphExecutionHistory &history = *instance.GetExecutionHistory();
+	// The run loop hands every instruction with a debug record to the system, which records while a debugger is
+	// attached; here the debugger does it.
+	m_Debugger.m_OnInstruction = [ &history ]( CZeltoExecCursor *pCursor, const CZelto_InstructionDebug &debug ) {
+		const CZelto_Chunk *pChunk = pCursor->GetActiveFrame().GetChunk();
+		history.RecordInstruction( pCursor, uint16_t( pChunk->m_Instructions[ pCursor->GetActiveFrame().GetInstructionIndex() ].m_nCode ),
+			debug.m_nFlowNodeID );
+	};
+	CursorPtr pCursor( RunNew( instance ) );
+	pCursor->AddTag( "seen", IntValue( 1 ), false, false );
+	const int32_t nCursor = pCursor->GetCursorID();
+	pCursor.release()->RetireAndDelete();
+
+	testkit::LogCapture log;
+	history.Print();
+	const std::string prefix = "graph0.vzelto [" + std::to_string( instance.GetInstanceID() ) + "] - Cursor [" + std::to_string( nCursor );
+	EXPECT_EQ( log.ChannelText( "General" ), prefix + "] @ 1.25. Cell: 1 => <No Cell>: <No Cell>\n" + prefix +
+		"] @ 1.25. Cell: 2 => <No Cell>: <No Cell>\n" + prefix + "] @ 1.25. Cell: 10 => <No Cell>: <No Cell>\n" + prefix +
+		". Tag Added: 'seen'. Retired] @ 1.25. Cell: 12 => <No Cell>: <No Cell>\n" );
+	ASSERT_EQ( history.m_vecHistory.Count(), 4 ) << "the final RETURN_VOID outside any node is not recorded";
+
+	history.Clear();
+	EXPECT_EQ( history.m_vecHistory.Count(), 0 );
+	EXPECT_EQ( history.m_mapCellDesc.Count(), 0 );
+	EXPECT_EQ( history.m_mapCursorDesc.Count(), 0 );
+	EXPECT_EQ( history.m_nInstanceID, instance.GetInstanceID() );
+}
+
+} // namespace
