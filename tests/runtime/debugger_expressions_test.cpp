@@ -1,5 +1,7 @@
 // Breakpoint conditions, log texts and data-breakpoint conditions in the expression language, over an instance's
 // variables; and the execution history a debugged run leaves, printed line for line.
+#include "graphdef/graphdef_documents.h"
+#include "module_schema.h"
 #include "runtime/runtime_testing.h"
 #include "zelto_system/module/expression_evaluator.h"
 #include "zelto_system/runtime/breakpoint_expressions.h"
@@ -135,6 +137,69 @@ TEST_F( DebuggerExpressions, TheHistoryOfADebuggedRunPrintsLineForLine )
 	EXPECT_EQ( history.m_mapCellDesc.Count(), 0 );
 	EXPECT_EQ( history.m_mapCursorDesc.Count(), 0 );
 	EXPECT_EQ( history.m_nInstanceID, instance.GetInstanceID() );
+}
+
+TEST_F( DebuggerExpressions, AHistoryIsSavedWithItsMapsByDecimalKeyAndReadBack )
+{
+	testkit::ModuleSchema();
+	CZeltoGraphExecutionHistory history;
+	history.m_nInstanceID = 4;
+	history.m_strFileName.Set( "graphs/a.vzelto" );
+	auto *pEntry = new ZeltoGraphExecutionHistoryEntry_t;
+	pEntry->nCursorID = 2;
+	pEntry->nEditorID = 1234;
+	pEntry->flExecTime = 0.5f;
+	pEntry->unFlags = CURSOR_ADD_TAG | CURSOR_RETIRED;
+	pEntry->tagName.SetText( "t" );
+	history.m_vecHistory.AddToTail( pEntry );
+	history.m_vecHistory.AddToTail( nullptr );
+	for ( const int32_t nNode : { 1234, -1 } )
+	{
+		auto *pDesc = new ZeltoGraphExecutionHistoryNodeDesc_t;
+		pDesc->strCellDesc.Set( nNode == -1 ? "<No Cell>" : "cell" );
+		pDesc->strBindingName.SetText( "Binding" );
+		history.m_mapCellDesc.Insert( nNode, pDesc );
+	}
+	auto *pCursor = new ZeltoGraphExecutionHistoryCursorDesc_t;
+	pCursor->vecAncestorCursorIDs.AddToTail( 1 );
+	pCursor->nSpawnNodeID = 1234;
+	pCursor->nLastValidEntryIdx = 0;
+	history.m_mapCursorDesc.Insert( 2, pCursor );
+
+	graphdef_testing::CDocument document;
+	COV3TransferSaveContext save;
+	EXPECT_EQ( graphdef_testing::SaveRecord( history, document, save ),
+		"{m_nInstanceID: 4u, m_strFileName: \"graphs/a.vzelto\", m_vecHistory: [{nCursorID: 2, nEditorID: 1234, flExecTime: 0.5, unFlags: 5u, "
+		"tagName: \"t\"}, null], m_mapCellDesc: {-1: {strCellDesc: \"<No Cell>\", strBindingName: \"Binding\"}, 1234: {strCellDesc: \"cell\", "
+		"strBindingName: \"Binding\"}}, m_mapCursorDesc: {2: {vecAncestorCursorIDs: [1], nSpawnNodeID: 1234, nRetiredAtNodeID: -1, "
+		"flLastReferenced: 0, nLastValidEntryIdx: 0, bWasAnObservableComputation: false}}}" );
+	EXPECT_TRUE( save.IsOk() ) << save.GetErrorString();
+
+	CZeltoGraphExecutionHistory loaded;
+	COV3TransferLoadContext load;
+	graphdef_testing::LoadRecord( loaded, document.Root(), load );
+	EXPECT_TRUE( load.IsOk() ) << load.GetErrorString();
+	EXPECT_EQ( loaded.m_nInstanceID, 4u );
+	EXPECT_STREQ( loaded.m_strFileName.Get(), "graphs/a.vzelto" );
+	ASSERT_EQ( loaded.m_vecHistory.Count(), 2 );
+	ASSERT_NE( loaded.m_vecHistory[ 0 ], nullptr );
+	EXPECT_EQ( loaded.m_vecHistory[ 0 ]->nEditorID, 1234 );
+	EXPECT_EQ( loaded.m_vecHistory[ 0 ]->unFlags, uint32_t( CURSOR_ADD_TAG | CURSOR_RETIRED ) );
+	EXPECT_STREQ( loaded.m_vecHistory[ 0 ]->tagName.String(), "t" );
+	EXPECT_EQ( loaded.m_vecHistory[ 1 ], nullptr );
+	ASSERT_EQ( loaded.m_mapCellDesc.Count(), 2 );
+	EXPECT_STREQ( loaded.m_mapCellDesc.Element( loaded.m_mapCellDesc.Find( 1234 ) )->strCellDesc.Get(), "cell" );
+	ASSERT_NE( loaded.FindCursorDesc( 2 ), nullptr );
+	EXPECT_EQ( loaded.FindCursorDesc( 2 )->vecAncestorCursorIDs.Count(), 1 );
+
+	// The same maps as arrays of {key, value} pairs read the same; a history read again replaces what it held.
+	graphdef_testing::CDocument pairs( graphdef_testing::Table( { { "m_mapCellDesc",
+		graphdef_testing::Array( { graphdef_testing::Table( { { "key", graphdef_testing::Int( 7 ) }, { "value", graphdef_testing::Table( { { "strCellDesc", graphdef_testing::Text( "seven" ) } } ) } } ) } ) } } ) );
+	graphdef_testing::LoadRecord( loaded, pairs.Root(), load );
+	ASSERT_EQ( loaded.m_mapCellDesc.Count(), 1 );
+	EXPECT_STREQ( loaded.m_mapCellDesc.Element( loaded.m_mapCellDesc.Find( 7 ) )->strCellDesc.Get(), "seven" );
+	EXPECT_EQ( loaded.m_vecHistory.Count(), 0 );
+	EXPECT_EQ( loaded.m_mapCursorDesc.Count(), 0 );
 }
 
 } // namespace

@@ -18,9 +18,13 @@
 #include "foundation/utlvector.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/utlstring.h"
+#include "zelto_system/values/schema_enum_traits.h"
+#include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 class CBaseZeltoGraphInstance;
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
 class CZeltoExecCursor;
 
 // The marks of an entry (a bit set).
@@ -33,6 +37,10 @@ enum EZeltoGraphExecutionHistoryFlag : uint32_t
 	REQUIREMENT_PASS = 8,
 	REQUIREMENT_FAIL = 16,
 };
+ZELTO_SCHEMA_ENUM_DESCRIPTION( EZeltoGraphExecutionHistoryFlag );
+
+// The three records are saved as tables of their members in this order; absent members come from their class
+// defaults.
 
 struct ZeltoGraphExecutionHistoryEntry_t
 {
@@ -41,23 +49,31 @@ struct ZeltoGraphExecutionHistoryEntry_t
 	float flExecTime = 0.0f; // the instance clock when the entry was made
 	uint32_t unFlags = NO_FLAGS;
 	ZeltoSymbol_t tagName; // the tag of CURSOR_ADD_TAG or CURSOR_REMOVE_TAG
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 struct ZeltoGraphExecutionHistoryNodeDesc_t
 {
 	CUtlString strCellDesc;        // the cell's own description
 	ZeltoSymbol_t strBindingName;  // the name of the cell's schema class
+	ZELTO_RECORD_GLUE_DECLS();
 };
 
 struct ZeltoGraphExecutionHistoryCursorDesc_t
 {
+	ZeltoGraphExecutionHistoryCursorDesc_t() {} // not an aggregate: the vector's constructor is explicit
 	CUtlVector<int32_t> vecAncestorCursorIDs; // parent, its parent, ... as far as they could be found
 	int32_t nSpawnNodeID = -1;
 	int32_t nRetiredAtNodeID = -1;
 	float flLastReferenced = 0.0f;
 	int32_t nLastValidEntryIdx = -1;
 	bool bWasAnObservableComputation = false;
+	ZELTO_RECORD_GLUE_DECLS();
 };
+
+ZELTO_DECLARE_SCHEMA_CLASS( ZeltoGraphExecutionHistoryEntry_t );
+ZELTO_DECLARE_SCHEMA_CLASS( ZeltoGraphExecutionHistoryNodeDesc_t );
+ZELTO_DECLARE_SCHEMA_CLASS( ZeltoGraphExecutionHistoryCursorDesc_t );
 
 class CZeltoGraphExecutionHistory
 {
@@ -83,6 +99,13 @@ public:
 	ZeltoGraphExecutionHistoryEntry_t *FindLastEntryOfCursor( int32_t nCursorID );
 	ZeltoGraphExecutionHistoryCursorDesc_t *FindCursorDesc( int32_t nCursorID );
 	ZeltoGraphExecutionHistoryEntry_t *GetLastEntry() { return m_vecHistory.Count() ? m_vecHistory.Tail() : nullptr; }
+
+	// The history into the context's current node (a table): m_nInstanceID, m_strFileName, m_vecHistory (an array
+	// of entry tables), m_mapCellDesc and m_mapCursorDesc (tables whose member names are the decimal keys).
+	void SaveToOV3( COV3TransferSaveContext &context ) const;
+	// The same back from the context's current node, replacing what the history held; a map may also be an array of
+	// {key, value} tables. Entries and descriptions are made through their schema classes.
+	void LoadFromOV3( COV3TransferLoadContext &context );
 
 	uint32_t m_nInstanceID = 0;
 	CUtlString m_strFileName;
