@@ -10,7 +10,7 @@
 struct ToolMessage_t
 {
 	std::string m_ToolName;
-	std::string m_Text; // the message table in the document text form (one line)
+	std::string m_Text; // the message table in the document text form
 };
 
 class CToolFramework final : public IToolFramework

@@ -1,5 +1,7 @@
 // Breakpoint conditions, log texts and data-breakpoint conditions in the expression language, over an instance's
 // variables; and the execution history a debugged run leaves, printed line for line.
+#include "engine/console_service.h"
+#include "foundation/convar_registration.h"
 #include "graphdef/graphdef_documents.h"
 #include "module_schema.h"
 #include "runtime/runtime_testing.h"
@@ -137,6 +139,51 @@ TEST_F( DebuggerExpressions, TheHistoryOfADebuggedRunPrintsLineForLine )
 	EXPECT_EQ( history.m_mapCellDesc.Count(), 0 );
 	EXPECT_EQ( history.m_mapCursorDesc.Count(), 0 );
 	EXPECT_EQ( history.m_nInstanceID, instance.GetInstanceID() );
+}
+
+// Five nodes in a row.
+GraphBuilder FiveNodes()
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	for ( int nNode = 1; nNode <= 4; ++nNode )
+		chunk.Add( Code::NOP ).Node( nNode );
+	chunk.Add( Code::RETURN_VOID ).Node( 5 );
+	return graph;
+}
+
+TEST_F( DebuggerExpressions, TheHistoryKeepsAsManyEntriesAsTheLimitVariableSays )
+{
+	// Registering the module's variables with a console cannot be undone in a process.
+	if ( !testkit::InFreshProcess() )
+		return;
+	CConsoleService console;
+	g_pConsoleService = &console;
+	ConsoleRegistration_Init();
+	EXPECT_EQ( ZeltoExecutionHistoryLimit(), ZELTO_EXECUTION_HISTORY_DEFAULT_LIMIT );
+
+	TestInstance &instance = Attach( FiveNodes() );
+	CZeltoGraphExecutionHistory &history = *instance.GetExecutionHistory();
+	m_Debugger.m_OnInstruction = [ &history ]( CZeltoExecCursor *pCursor, const CZelto_InstructionDebug &debug ) {
+		history.RecordInstruction( pCursor, uint16_t( Code::NOP ), debug.m_nFlowNodeID );
+	};
+	ASSERT_EQ( console.ExecuteCommandLine( "zelto_save_execution_history_limit 3" ), CONSOLE_EXEC_OK );
+	CursorPtr( RunNew( instance ) );
+	EXPECT_EQ( history.m_vecHistory.Count(), 3 ) << "the first three nodes only";
+	EXPECT_EQ( history.m_vecHistory.Tail()->nEditorID, 3 );
+
+	// 0 stops all recording; raising the limit again records from the next node entered.
+	history.Clear();
+	ASSERT_EQ( console.ExecuteCommandLine( "zelto_save_execution_history_limit 0" ), CONSOLE_EXEC_OK );
+	m_Debugger.m_OnInstruction = [ &history, &console ]( CZeltoExecCursor *pCursor, const CZelto_InstructionDebug &debug ) {
+		if ( debug.m_nFlowNodeID == 3 )
+			console.ExecuteCommandLine( "zelto_save_execution_history_limit 10" );
+		history.RecordInstruction( pCursor, uint16_t( Code::NOP ), debug.m_nFlowNodeID );
+	};
+	CursorPtr( RunNew( instance ) );
+	ASSERT_EQ( history.m_vecHistory.Count(), 3 );
+	EXPECT_EQ( history.m_vecHistory[ 0 ]->nEditorID, 3 );
+	g_pConsoleService = nullptr;
 }
 
 TEST_F( DebuggerExpressions, AHistoryIsSavedWithItsMapsByDecimalKeyAndReadBack )
