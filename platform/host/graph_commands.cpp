@@ -133,6 +133,17 @@ bool PrepareResource( const std::string &resourcePath, CHostServices &services, 
 	return true;
 }
 
+// Starts the session; false after a message (which starts on a line of its own) when the module does not start.
+bool StartSession( CModuleSession &session, CWarningLineWatch &warnings )
+{
+	std::string error;
+	if ( session.Start( &error ) )
+		return true;
+	warnings.EndLine();
+	HostError( "cannot start module: %s", error.c_str() );
+	return false;
+}
+
 // Starts the module's session over the services, loads the resource and hands the system and the loaded resource to
 // use (which answers the exit code); a module that does not start or a resource that does not load is reported and
 // fails. The session stops (unloading the definition through the module) before the answer is returned.
@@ -143,12 +154,8 @@ int WithLoadedResource( CModuleLoader &loader, CHostServices &services, const st
 	CWarningLineWatch warnings;
 	CModuleSession session( loader, services );
 	std::string error;
-	if ( !session.Start( &error ) )
-	{
-		warnings.EndLine();
-		HostError( "cannot start module: %s", error.c_str() );
+	if ( !StartSession( session, warnings ) )
 		return HOST_EXIT_FAILURE;
-	}
 	IZeltoSystem &system = *static_cast<IZeltoSystem *>( session.GetSystem() );
 	if ( bMinimalLoading )
 	{
@@ -256,12 +263,8 @@ int RunConsoleOverGraphs( const std::vector<std::string> &resourcePaths, bool bD
 	CWarningLineWatch warnings;
 	CModuleSession session( loader, services );
 	std::string error;
-	if ( !session.Start( &error ) )
-	{
-		warnings.EndLine();
-		HostError( "cannot start module: %s", error.c_str() );
+	if ( !StartSession( session, warnings ) )
 		return HOST_EXIT_FAILURE;
-	}
 	IZeltoSystem &system = *static_cast<IZeltoSystem *>( session.GetSystem() );
 
 	std::vector<ResourceBinding_t *> bindings;

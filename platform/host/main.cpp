@@ -143,7 +143,7 @@ int main( int argc, char **argv )
 			"runs them, as for run" )
 		->excludes( "--path" );
 	pConsole->add_flag( "--debug", bConsoleDebug, "Attach a recording debugger to each instance and print what it recorded" );
-	pConsole->add_option( "--call", consoleCall, "A method (without parameters) to call on each instance that has it, before the command" );
+	pConsole->add_option( "--call", consoleCall, "A method to call on each instance that has it, before the command (its parameters take their defaults)" );
 
 	std::string documentPath, resourcePath, catPath;
 	CLI::App *pPack = app.add_subcommand( "pack", "Wrap a document file in a resource file (its DATA block holds the document's canonical text)" );
