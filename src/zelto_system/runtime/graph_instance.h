@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "foundation/bitvecdynamic.h"
+#include "foundation/utlhashtable.h"
 #include "foundation/utlvector.h"
 #include "kovo0/bufferstring.h"
 #include "zelto_system/handles/strong_handle.h"
@@ -32,7 +33,10 @@ class CZeltoGraphDef;
 class CZeltoGraphExecutionHistory;
 class CZeltoGraphLoadContext;
 class CZeltoValueFullType;
+class IZeltoBlackboardView;
 class Orvane3;
+struct CZelto_DomainValue;
+struct CZelto_Variable;
 class CZeltoVariant;
 class IZeltoGraphInstanceDebugger;
 struct ZeltoCursorRunArgs_t;
@@ -119,6 +123,28 @@ public:
 	// nor converts is refused with a warning and nothing changes. An observable variable posts its change.
 	void SetVariable( int32_t nVar, const CZeltoVariant &value );
 
+	// ---- Graph code's stores (the variable instructions) ----
+	// A register's value into the variable, copied by the variable's type (the definition checked that the register
+	// may be assigned to it): no conversion and no change event. Clears the variable's detached bit, then checks its
+	// data breakpoint for the writing cursor (may be null). Nothing without a loaded definition, for index -1 or for
+	// a variable without storage.
+	void SetVariableFromRegister( int32_t nVar, const void *pSource, CZeltoExecCursor *pCursor );
+	// SetVariableFromRegister for an observable variable, posting the change (the value before and after, in the
+	// writing cursor's clock scope) on every write, changed or not: the system merges the changes of one variable.
+	void SetObservableVariableFromRegister( int32_t nVar, const void *pSource, CZeltoExecCursor *pCursor );
+	// A register's value into element nIndex of an array variable (made private first, so values that shared the
+	// array keep their elements); the detached bit is not touched. An index outside the array is reported through
+	// the cursor's log (with the cursor's pending error for its debugger) and writes nothing. Nothing for a
+	// variable that is not an array, or as SetVariableFromRegister.
+	void SetVariableArrayElement( int32_t nVar, const void *pSource, int32_t nIndex, CZeltoExecCursor *pCursor );
+	// The variable's value moves out into the live value at pTarget (of targetType, whose value type must be the
+	// variable's): the variable then holds its type's default and is marked detached. False, changing nothing, where
+	// SetVariableFromRegister does nothing or the value types differ.
+	bool DetachVariable( int32_t nVar, const CZeltoValueFullType &targetType, void *pTarget );
+	// After graph code wrote the variable: with a debugger attached, the variable's enabled breakpoint logs its log
+	// text and, unless its condition says otherwise, marks the cursor to break after the instruction.
+	void CheckDataBreakpoint( const CZelto_Variable &var, CZeltoExecCursor *pCursor );
+
 	// ---- Observable variables ----
 	// Delivers a change of one of this instance's observable variables: to the listening instances under this
 	// definition's resource name, to this instance under the empty name, then to the change listener. True when any
@@ -137,8 +163,12 @@ public:
 	void FindYieldedCursorsWithTag( const char *pszTagName, const CZeltoVariant &value, int32_t nNodeToSkip,
 		CUtlVector<ZeltoCursorHandle_t> &handles ) const;
 	void CancelCursorsWithTag( const char *pszTagName, const CZeltoVariant &value, ZeltoCursorCancelPriority_t nPriority, int32_t nNodeToSkip );
-	// The first yielded cursor of that id, or null.
+	// The first yielded cursor of that id, or null (by the index of the yielded cursors: handles resolve in constant
+	// time however many cursors wait).
 	CZeltoExecCursor *FindYieldedCursor( int32_t nCursorID ) const;
+	// A cursor enters the yielded list at its yield, and leaves it (the others keeping their order) when the yield ends.
+	void AddYieldedCursor( CZeltoExecCursor *pCursor );
+	void RemoveYieldedCursor( CZeltoExecCursor *pCursor );
 
 	// ---- Clock, description, reports ----
 	// The instance's clock: the platform time and "DefaultTime".
@@ -154,6 +184,15 @@ public:
 	virtual bool FormatValueForDisplay( const CZeltoValueFullType &type, const Orvane3 &value, CBufferString &text ) const;
 	// A public output the graph fired (the invoke's input arguments); domains hand it to their host.
 	virtual void OnPublicOutput( int32_t nOutput, CZeltoArgumentFrame *pArguments ) {}
+
+	// ---- What domains supply to the variable and blackboard instructions ----
+	// Brings the stored value of one of the instance's domain values up to date (GET_DOMAIN_VALUE asks when the
+	// stored value cannot be used as it is). The answer is not used. The base does nothing.
+	virtual int32_t ResolveDomainValue( const CZelto_DomainValue &value, void *pStoredValue ) { return 0; }
+	// The blackboard that graph code reads and writes under a blackboard resource name, or null (the base).
+	virtual IZeltoBlackboardView *FindBlackboardInstance( const ZeltoSymbol_t &blackboardName ) { return nullptr; }
+	// The blackboard whose observable changes this instance listens to under that name, or null (the base).
+	virtual IZeltoBlackboardView *FindListenedBlackboardInstance( const ZeltoSymbol_t &blackboardName ) { return nullptr; }
 
 	// ---- Accessors ----
 	// The loaded definition, or null.
@@ -174,7 +213,8 @@ public:
 	void SetVariableChangeListener( IZeltoVariableChangeListener *pListener ) { m_pVariableChangeListener = pListener; }
 
 	CStrongHandle m_hDef;                          // the definition resource
-	CUtlVector<CZeltoExecCursor *> m_YieldedCursors; // in yield order; not owned by the vector
+	CUtlVector<CZeltoExecCursor *> m_YieldedCursors; // in yield order; not owned by the vector; changed only through
+	                                                 // AddYieldedCursor and RemoveYieldedCursor
 	bool m_bInitialized = false;
 	bool m_bRegisteredWithSystem = false;
 	uint32_t m_nInstanceID = 0;
@@ -185,6 +225,11 @@ public:
 	bool m_bPoisoned = false;
 
 private:
+	// The yielded cursors by id: for each id, the first cursor of it in the list. Ids repeat only where restored
+	// documents make them; the count of cursors beyond the first of their id lets the common case skip a search.
+	CUtlHashTable<int32_t, CZeltoExecCursor *> m_YieldedByID;
+	int32_t m_nRepeatedYieldedIDs = 0;
+
 	// Storage grows in 16-byte steps so that every value in it is aligned as its type needs.
 	struct alignas( 16 ) StorageQuad_t
 	{

@@ -77,6 +77,7 @@ void CZeltoSystem::Shutdown()
 	}
 
 	DestroyAllResourceRecords();
+	m_FrameScheduler.RemoveEverything();
 
 	m_pWeakHandleTable.reset();
 
