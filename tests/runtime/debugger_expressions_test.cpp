@@ -249,4 +249,59 @@ TEST_F( DebuggerExpressions, AHistoryIsSavedWithItsMapsByDecimalKeyAndReadBack )
 	EXPECT_EQ( loaded.m_mapCursorDesc.Count(), 0 );
 }
 
+TEST_F( DebuggerExpressions, AnEntryLineShowsTheAncestorsAndTheFirstMarkThenRetired )
+{
+	struct Case
+	{
+		uint32_t m_nFlags;
+		const char *m_pszCursor;
+	};
+	const Case kCases[] = {
+		{ NO_FLAGS, "2,1" },
+		{ CURSOR_ADD_TAG | CURSOR_RETIRED, "2,1. Tag Added: 'tag'. Retired" },
+		{ CURSOR_REMOVE_TAG, "2,1. Tag Removed: 'tag'" },
+		{ REQUIREMENT_FAIL | CURSOR_RETIRED, "2,1. Req FAIL. Retired" },
+		{ CURSOR_ADD_TAG | REQUIREMENT_PASS, "2,1. Tag Added: 'tag'" },
+		{ REQUIREMENT_PASS, "2,1. Req PASS" },
+	};
+	CZeltoGraphExecutionHistory history;
+	auto *pDesc = new ZeltoGraphExecutionHistoryCursorDesc_t;
+	pDesc->vecAncestorCursorIDs.AddToTail( 1 );
+	history.m_mapCursorDesc.Insert( 2, pDesc );
+	for ( const Case &c : kCases )
+	{
+		ZeltoGraphExecutionHistoryEntry_t entry;
+		entry.nCursorID = 2;
+		entry.unFlags = c.m_nFlags;
+		entry.tagName.SetText( "tag" );
+		CBufferStringN<64> text;
+		history.FormatEntryCursor( entry, text );
+		EXPECT_STREQ( text.Get(), c.m_pszCursor ) << c.m_nFlags;
+	}
+}
+
+// A child whose parent is yielded names the parent and the parent's own ancestors; a running parent ends the chain.
+TEST_F( DebuggerExpressions, ACursorDescriptionNamesTheAncestorsThatCanBeFound )
+{
+	TestInstance &instance = Attach( FiveNodes() );
+	CursorPtr pGrandparent( instance.CreateCursor( nullptr ) );
+	CursorPtr pParent( instance.CreateCursor( pGrandparent.get() ) );
+	pParent->Yield( nullptr );
+	CursorPtr pChild( instance.CreateCursor( pParent.get() ) );
+	CZeltoGraphExecutionHistory &history = *instance.GetExecutionHistory();
+	history.RecordInstruction( pChild.get(), uint16_t( Code::NOP ), 1 );
+	// The grandparent runs (it is not yielded): the chain ends after its id.
+	CursorPtr pOther( instance.CreateCursor( pChild.get() ) );
+	history.RecordInstruction( pOther.get(), uint16_t( Code::NOP ), 1 );
+	ASSERT_NE( history.FindCursorDesc( pChild->GetCursorID() ), nullptr );
+	const CUtlVector<int32_t> &chain = history.FindCursorDesc( pChild->GetCursorID() )->vecAncestorCursorIDs;
+	ASSERT_EQ( chain.Count(), 2 );
+	EXPECT_EQ( chain[ 0 ], pParent->GetCursorID() );
+	EXPECT_EQ( chain[ 1 ], pGrandparent->GetCursorID() );
+	const CUtlVector<int32_t> &other = history.FindCursorDesc( pOther->GetCursorID() )->vecAncestorCursorIDs;
+	ASSERT_EQ( other.Count(), 1 );
+	EXPECT_EQ( other[ 0 ], pChild->GetCursorID() );
+	EXPECT_EQ( history.m_vecHistory.Count(), 2 );
+}
+
 } // namespace
