@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/graph_debugger.h"
 #include "engine/resource_service.h"
 #include "foundation/interface_registry.h"
 #include "host_domain.h"
@@ -18,6 +19,8 @@
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/module/module_init.h"
+#include "zelto_system/runtime/argument_frame.h"
+#include "zelto_system/runtime/graph_instance.h"
 
 namespace fs = std::filesystem;
 
@@ -130,6 +133,17 @@ bool PrepareResource( const std::string &resourcePath, CHostServices &services, 
 	return true;
 }
 
+// Starts the session; false after a message (which starts on a line of its own) when the module does not start.
+bool StartSession( CModuleSession &session, CWarningLineWatch &warnings )
+{
+	std::string error;
+	if ( session.Start( &error ) )
+		return true;
+	warnings.EndLine();
+	HostError( "cannot start module: %s", error.c_str() );
+	return false;
+}
+
 // Starts the module's session over the services, loads the resource and hands the system and the loaded resource to
 // use (which answers the exit code); a module that does not start or a resource that does not load is reported and
 // fails. The session stops (unloading the definition through the module) before the answer is returned.
@@ -140,12 +154,8 @@ int WithLoadedResource( CModuleLoader &loader, CHostServices &services, const st
 	CWarningLineWatch warnings;
 	CModuleSession session( loader, services );
 	std::string error;
-	if ( !session.Start( &error ) )
-	{
-		warnings.EndLine();
-		HostError( "cannot start module: %s", error.c_str() );
+	if ( !StartSession( session, warnings ) )
 		return HOST_EXIT_FAILURE;
-	}
 	IZeltoSystem &system = *static_cast<IZeltoSystem *>( session.GetSystem() );
 	if ( bMinimalLoading )
 	{
@@ -223,4 +233,89 @@ int RunRunCommand( const std::string &resourcePath, const std::string &methodNam
 				printf( "%s\n", call.m_Result.c_str() );
 			return int( HOST_EXIT_OK );
 		} );
+}
+
+int RunConsoleOverGraphs( const std::vector<std::string> &resourcePaths, bool bDebug, const std::string &callName,
+	const std::function<int( CConsoleService & )> &runLine )
+{
+	CHostServices services;
+	std::vector<std::string> fileNames;
+	std::string root;
+	for ( const std::string &resourcePath : resourcePaths )
+	{
+		std::string fileName;
+		if ( !PrepareResource( resourcePath, services, fileName ) )
+			return HOST_EXIT_FAILURE;
+		std::error_code ec;
+		const std::string folder = ResolveResourcePath( resourcePath, ec ).parent_path().string();
+		if ( !root.empty() && folder != root )
+		{
+			HostError( "%s: every resource of one console run must lie in one folder (the first lies in %s)", resourcePath.c_str(), root.c_str() );
+			return HOST_EXIT_FAILURE;
+		}
+		root = folder;
+		fileNames.push_back( fileName );
+	}
+
+	ZeltoModuleStaticInit();
+	CModuleLoader loader;
+	loader.UseLinkedModule( &CreateInterface );
+	CWarningLineWatch warnings;
+	CModuleSession session( loader, services );
+	std::string error;
+	if ( !StartSession( session, warnings ) )
+		return HOST_EXIT_FAILURE;
+	IZeltoSystem &system = *static_cast<IZeltoSystem *>( session.GetSystem() );
+
+	std::vector<ResourceBinding_t *> bindings;
+	std::vector<std::unique_ptr<CBaseZeltoGraphInstance>> instances;
+	std::vector<std::unique_ptr<CRecordingGraphDebugger>> debuggers;
+	int nExitCode = HOST_EXIT_OK;
+	for ( size_t i = 0; i < fileNames.size() && nExitCode == HOST_EXIT_OK; ++i )
+	{
+		ResourceBinding_t *pBinding = services.m_Resources.LoadResource( fileNames[ i ].c_str(), &error );
+		bindings.push_back( pBinding );
+		const CZeltoGraphDef *pDef = pBinding ? static_cast<const CZeltoGraphDef *>( pBinding->m_pData ) : nullptr;
+		std::unique_ptr<CBaseZeltoGraphInstance> pInstance = pDef ? HostMakeInstance( system, *pDef, error ) : nullptr;
+		if ( !pDef )
+			error = error.empty() ? "the resource did not load" : error;
+		if ( !pInstance || !HostInitInstance( system, *pInstance, *pBinding, error ) )
+		{
+			warnings.EndLine();
+			HostError( "%s: %s", resourcePaths[ i ].c_str(), error.c_str() );
+			nExitCode = HOST_EXIT_FAILURE;
+			break;
+		}
+		if ( bDebug )
+		{
+			debuggers.push_back( std::make_unique<CRecordingGraphDebugger>() );
+			system.SetGraphInstanceDebugger( pInstance.get(), debuggers.back().get() );
+		}
+		if ( !callName.empty() && pDef->FindMethodCell( ZeltoSymbol_t( callName.c_str() ) ) )
+		{
+			CZeltoArgumentFrame arguments;
+			pInstance->CallMethod( callName.c_str(), &arguments );
+		}
+		instances.push_back( std::move( pInstance ) );
+	}
+
+	if ( nExitCode == HOST_EXIT_OK )
+	{
+		nExitCode = runLine( services.m_Console );
+		fflush( stderr );
+		for ( const ToolMessage_t &message : services.m_Tools.GetMessages() )
+			printf( "tool %s: %s\n", message.m_ToolName.c_str(), message.m_Text.c_str() );
+		for ( size_t i = 0; i < debuggers.size(); ++i )
+		{
+			for ( const std::string &call : debuggers[ i ]->GetCalls() )
+				printf( "debugger %u: %s\n", instances[ i ]->GetInstanceID(), call.c_str() );
+		}
+		fflush( stdout );
+	}
+	// The instances go before their debuggers, which hear of it, and before the session ends.
+	instances.clear();
+	for ( ResourceBinding_t *pBinding : bindings )
+		services.m_Resources.ReleaseResource( pBinding );
+	session.Stop();
+	return nExitCode;
 }

@@ -1,8 +1,11 @@
 // The host's graph tools: start the module and look at a graph resource through it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class CConsoleService;
 
 // zelto dump RESOURCE: starts the module as an engine does, with the resource service rooted at the resource's
 // folder and minimal definition loading on (a definition of any domain loads before its domain exists; the module's
@@ -17,3 +20,12 @@ int RunDumpCommand( const std::string &modulePath, const std::string &resourcePa
 // as its arguments (parsed by its parameter types) and prints the result, if it has one, on stdout. 0 on success;
 // 1 with a message naming the resource when it does not load, the method or an argument is wrong, or the call fails.
 int RunRunCommand( const std::string &resourcePath, const std::string &methodName, const std::vector<std::string> &arguments );
+// zelto console --load RESOURCE ... COMMAND_LINE: starts the module built into the host (as run does), loads each
+// graph resource (all from one folder, which becomes the resource root), creates one instance of each, attaches the
+// recording debugger to each when bDebug is set, calls the method of that name without arguments on each instance
+// that has it when pszCall is not empty, then runs the command line through runLine (which answers the exit code).
+// Afterwards it prints on stdout what the editor tool was sent ("tool NAME: MESSAGE") and, with bDebug, what each
+// debugger recorded ("debugger INSTANCE: CALL"). 1 with a message when a resource does not load or no instance of it
+// can be made.
+int RunConsoleOverGraphs( const std::vector<std::string> &resourcePaths, bool bDebug, const std::string &callName,
+	const std::function<int( CConsoleService & )> &runLine );

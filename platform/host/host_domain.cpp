@@ -138,6 +138,33 @@ std::string MethodList( const CZeltoGraphDef &def )
 
 } // namespace
 
+std::unique_ptr<CBaseZeltoGraphInstance> HostMakeInstance( IZeltoSystem &system, const CZeltoGraphDef &def, std::string &error )
+{
+	// The domain's own instances when a loader of the module makes them, else the host's base domain.
+	const char *pszDomain = def.m_DomainIdentifier.String();
+	std::unique_ptr<CBaseZeltoGraphInstance> pInstance( system.CreateDomainInstance( pszDomain ) );
+	if ( pInstance )
+		return pInstance;
+	if ( !def.m_DomainIdentifier.IsEmpty() && V_stricmp_fast( pszDomain, "BaseDomain" ) != 0 )
+	{
+		error = std::string( "its domain \"" ) + pszDomain + "\" is not one the host can make instances of (the host has \"BaseDomain\")";
+		return nullptr;
+	}
+	return std::make_unique<CHostBaseDomainInstance>();
+}
+
+bool HostInitInstance( IZeltoSystem &system, CBaseZeltoGraphInstance &instance, ResourceBinding_t &resource, std::string &error )
+{
+	CStrongHandle hDef( &resource );
+	CZeltoGraphLoadContext context;
+	if ( system.RestoreGraphInstance( &instance, hDef, &context ) )
+		return true;
+	const CZeltoGraphDef *pDef = static_cast<const CZeltoGraphDef *>( resource.m_pData );
+	const char *pszDomain = pDef ? pDef->m_DomainIdentifier.String() : nullptr;
+	error = std::string( "an instance of domain \"" ) + ( pszDomain ? pszDomain : "" ) + "\" does not take the graph";
+	return false;
+}
+
 HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resource, const std::string &methodName,
 	const std::vector<std::string> &arguments )
 {
@@ -149,18 +176,9 @@ HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resour
 		return result;
 	}
 
-	// The domain's own instances when a loader of the module makes them, else the host's base domain.
-	const char *pszDomain = pDef->m_DomainIdentifier.String();
-	std::unique_ptr<CBaseZeltoGraphInstance> pInstance( system.CreateDomainInstance( pszDomain ) );
+	std::unique_ptr<CBaseZeltoGraphInstance> pInstance = HostMakeInstance( system, *pDef, result.m_Error );
 	if ( !pInstance )
-	{
-		if ( !pDef->m_DomainIdentifier.IsEmpty() && V_stricmp_fast( pszDomain, "BaseDomain" ) != 0 )
-		{
-			result.m_Error = std::string( "its domain \"" ) + pszDomain + "\" is not one the host can make instances of (the host has \"BaseDomain\")";
-			return result;
-		}
-		pInstance = std::make_unique<CHostBaseDomainInstance>();
-	}
+		return result;
 
 	const CZeltoCell_Inflow_Method *pMethod = pDef->FindMethodCell( ZeltoSymbol_t( methodName.c_str() ) );
 	if ( !pMethod )
@@ -189,13 +207,8 @@ HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resour
 		frame.SetArgument( parameter.m_Name, i, value, parameter.m_Type );
 	}
 
-	CStrongHandle hDef( &resource );
-	CZeltoGraphLoadContext context;
-	if ( !system.RestoreGraphInstance( pInstance.get(), hDef, &context ) )
-	{
-		result.m_Error = std::string( "an instance of domain \"" ) + pszDomain + "\" does not take the graph";
+	if ( !HostInitInstance( system, *pInstance, resource, result.m_Error ) )
 		return result;
-	}
 	if ( pMethod->m_EntryChunk == -1 )
 	{
 		result.m_Error = "method \"" + methodName + "\" has no code";

@@ -7,9 +7,11 @@
 //  - a call runs synchronously on one cursor; a cursor that waits cannot be waited for here and counts as a failure.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class CBaseZeltoGraphInstance;
 class CZeltoGraphDef;
 class IZeltoSystem;
 struct ResourceBinding_t;
@@ -22,6 +24,12 @@ struct HostCallResult_t
 	std::string m_Result;
 	std::string m_Error;
 };
+
+// A new instance object of the definition's domain (the module's when a loader makes them, else the host's base
+// domain), not initialised; null with the reason when the host cannot make one.
+std::unique_ptr<CBaseZeltoGraphInstance> HostMakeInstance( IZeltoSystem &system, const CZeltoGraphDef &def, std::string &error );
+// Initialises it over the loaded resource under a new id; false with the reason.
+bool HostInitInstance( IZeltoSystem &system, CBaseZeltoGraphInstance &instance, ResourceBinding_t &resource, std::string &error );
 
 // Creates an instance of the definition's domain over the loaded resource, calls the method with the texts as its
 // arguments and ends the instance again.

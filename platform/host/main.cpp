@@ -48,6 +48,27 @@ int RunModule( const std::string &modulePath )
 	return HOST_EXIT_OK;
 }
 
+// Runs one command line on the console: 0 when it ran, 1 with a message when nothing took it.
+int ExecuteConsoleLine( CConsoleService &console, const std::string &commandLine )
+{
+	switch ( console.ExecuteCommandLine( commandLine.c_str() ) )
+	{
+	case CONSOLE_EXEC_OK:
+		return HOST_EXIT_OK;
+	case CONSOLE_EXEC_EMPTY_LINE:
+		HostError( "empty console command line" );
+		break;
+	case CONSOLE_EXEC_UNKNOWN_COMMAND:
+		HostError( "unknown console command \"%s\" (the module registered no such command or variable)",
+			CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
+		break;
+	case CONSOLE_EXEC_BAD_VALUE:
+		HostError( "console variable \"%s\" does not take that value", CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
+		break;
+	}
+	return HOST_EXIT_FAILURE;
+}
+
 // Loads the module, starts it as an engine does (its Init registers its console commands and variables with the
 // host's console), runs one command line and stops the module again.
 int RunConsoleCommand( const std::string &modulePath, const std::string &commandLine )
@@ -69,25 +90,7 @@ int RunConsoleCommand( const std::string &modulePath, const std::string &command
 		return HOST_EXIT_FAILURE;
 	}
 
-	int nExitCode = HOST_EXIT_OK;
-	switch ( console.ExecuteCommandLine( commandLine.c_str() ) )
-	{
-	case CONSOLE_EXEC_OK:
-		break;
-	case CONSOLE_EXEC_EMPTY_LINE:
-		HostError( "empty console command line" );
-		nExitCode = HOST_EXIT_FAILURE;
-		break;
-	case CONSOLE_EXEC_UNKNOWN_COMMAND:
-		HostError( "unknown console command \"%s\" (the module registered no such command or variable)",
-			CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
-		nExitCode = HOST_EXIT_FAILURE;
-		break;
-	case CONSOLE_EXEC_BAD_VALUE:
-		HostError( "console variable \"%s\" does not take that value", CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
-		nExitCode = HOST_EXIT_FAILURE;
-		break;
-	}
+	const int nExitCode = ExecuteConsoleLine( console, commandLine );
 	session.Stop();
 	loader.Unload();
 	return nExitCode;
@@ -131,6 +134,16 @@ int main( int argc, char **argv )
 	CLI::App *pConsole = app.add_subcommand( "console", "Load the module, register its console commands and variables, and run one command line" );
 	pConsole->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
 	pConsole->add_option( "command_line", commandLine, "The command line, e.g. \"NAME ARGS\"" )->required();
+	std::vector<std::string> consoleLoads;
+	std::string consoleCall;
+	bool bConsoleDebug = false;
+	pConsole
+		->add_option( "--load", consoleLoads,
+			"A graph resource to load and make an instance of first (repeatable; all from one folder). The module built into the host "
+			"runs them, as for run" )
+		->excludes( "--path" );
+	pConsole->add_flag( "--debug", bConsoleDebug, "Attach a recording debugger to each instance and print what it recorded" );
+	pConsole->add_option( "--call", consoleCall, "A method to call on each instance that has it, before the command (its parameters take their defaults)" );
 
 	std::string documentPath, resourcePath, catPath;
 	CLI::App *pPack = app.add_subcommand( "pack", "Wrap a document file in a resource file (its DATA block holds the document's canonical text)" );
@@ -183,6 +196,9 @@ int main( int argc, char **argv )
 
 	if ( pModule->parsed() )
 		return RunModule( modulePath );
+	if ( pConsole->parsed() && !consoleLoads.empty() )
+		return RunConsoleOverGraphs( consoleLoads, bConsoleDebug, consoleCall,
+			[ &commandLine ]( CConsoleService &console ) { return ExecuteConsoleLine( console, commandLine ); } );
 	if ( pConsole->parsed() )
 		return RunConsoleCommand( modulePath, commandLine );
 	if ( pPack->parsed() )

@@ -7,6 +7,7 @@
 #include "engine/resource_handle_interface.h"
 #include "engine/resource_service_interface.h"
 #include "engine/schema_interface.h"
+#include "engine/tool_framework_interface.h"
 
 namespace
 {
@@ -30,6 +31,8 @@ void *CModuleSession::HostFactory( const char *pName, int *pReturnCode )
 			pInterface = static_cast<IResourceHandleUtils *>( &services.m_ResourceHandles );
 		else if ( strcmp( pName, RESOURCE_SERVICE_INTERFACE_VERSION ) == 0 )
 			pInterface = static_cast<IResourceService *>( &services.m_Resources );
+		else if ( strcmp( pName, TOOL_FRAMEWORK_INTERFACE_VERSION ) == 0 )
+			pInterface = static_cast<IToolFramework *>( &services.m_Tools );
 		else if ( pSession->m_Loader.GetFactory() )
 			return pSession->m_Loader.GetFactory()( pName, pReturnCode );
 	}

@@ -10,6 +10,7 @@
 #include "engine/resource_handle_service.h"
 #include "engine/resource_service.h"
 #include "engine/schema_service.h"
+#include "engine/tool_framework.h"
 #include "module_loader.h"
 
 class IAppSystem;
@@ -21,6 +22,7 @@ struct CHostServices
 	CSchemaService m_Schema;
 	CResourceHandleUtils m_ResourceHandles;
 	CResourceService m_Resources{ m_ResourceHandles }; // its bindings are the handle utilities'
+	CToolFramework m_Tools;                             // keeps what the module sends the editor tools
 };
 
 class CModuleSession

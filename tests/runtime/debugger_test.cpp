@@ -113,10 +113,13 @@ TEST_F( Debugger, BreakpointsThatDoNotBreak )
 	};
 	const Case kCases[] = {
 		{ "disabled", false, "", "", {} },
-		// No expression evaluates in this runtime: the log text is reported in its short form.
-		{ "logpoint", true, "", "n + 1", { "warning \"Breakpoint Log [3]\"" } },
-		{ "logpoint with a condition: the log text wins", true, "true", "n", { "warning \"Breakpoint Log [3]\"" } },
-		{ "condition that does not evaluate", true, "n > 0", "", {} },
+		// A name without a variable of the graph is an empty value.
+		{ "logpoint", true, "", "n + 1", { "warning \"Breakpoint Log [3] - 1\"" } },
+		{ "logpoint with a condition: the log text wins", true, "true", "n", { "warning \"Breakpoint Log [3] - \"" } },
+		{ "logpoint that does not parse: the short form", true, "", "1 +", { "warning \"Breakpoint Log [3]\"" } },
+		{ "condition that does not hold", true, "n > 0", "", {} },
+		{ "condition that does not parse", true, "(1", "", {} },
+		{ "empty condition text: no expression", true, "/* nothing */", "", {} },
 	};
 	TestInstance &instance = Attach( CallingGraph() );
 	for ( const Case &c : kCases )
@@ -146,13 +149,14 @@ TEST_F( Debugger, ALogpointLogsEachTimeItsNodeIsEntered )
 	chunk.Add( Code::JUMP ).Dest( 0 ).Node( 8 );
 	chunk.Add( Code::RETURN_VOID ).Node( 9 );
 	TestInstance &instance = Attach( graph );
+	// "again" names a register, not a variable: it is an empty value.
 	m_Services.SetBreakpoint( instance, 5 ).m_LogText.Set( "again" );
 	testkit::LogCapture log;
 	CursorPtr pCursor( RunNew( instance ) );
 	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
-	EXPECT_EQ( m_Debugger.CallsStartingWith( "warning" ), ( Strings{ "warning \"Breakpoint Log [5]\"", "warning \"Breakpoint Log [5]\"" } ) );
+	EXPECT_EQ( m_Debugger.CallsStartingWith( "warning" ), ( Strings{ "warning \"Breakpoint Log [5] - \"", "warning \"Breakpoint Log [5] - \"" } ) );
 	EXPECT_TRUE( m_Debugger.CallsStartingWith( "break" ).empty() );
-	EXPECT_EQ( log.ChannelText( "Zelto" ), "Zelto: Breakpoint Log [5] (graph0.vzelto:5)\nZelto: Breakpoint Log [5] (graph0.vzelto:5)\n" );
+	EXPECT_EQ( log.ChannelText( "Zelto" ), "Zelto: Breakpoint Log [5] -  (graph0.vzelto:5)\nZelto: Breakpoint Log [5] -  (graph0.vzelto:5)\n" );
 }
 
 // After an instruction: a data breakpoint breaks with its message first; an error is offered when the debugger

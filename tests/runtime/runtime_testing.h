@@ -44,6 +44,15 @@ public:
 	}
 	void *QueryHostInterface0() override { return m_pHostInterface0; }
 	void *QueryHostInterface3() override { return m_pHostInterface3; }
+	// A fixed clock when set (not negative), else the base's.
+	void GetTime( float &flTime, ZeltoSymbol_t &clockScope ) const override
+	{
+		CBaseZeltoGraphInstance::GetTime( flTime, clockScope );
+		if ( m_flFixedTime >= 0.0f )
+			flTime = m_flFixedTime;
+	}
+
+	float m_flFixedTime = -1.0f;
 
 	void *m_pHostInterface0 = nullptr;
 	void *m_pHostInterface3 = nullptr;
@@ -70,7 +79,7 @@ public:
 	const ZeltoBreakpoint_t *FindBreakpoint( const ResourceBinding_t *pResource, int32_t nEditorNodeID ) override
 	{
 		auto it = m_Breakpoints.find( nEditorNodeID );
-		return it != m_Breakpoints.end() && it->second.m_pResource == pResource ? &it->second : nullptr;
+		return it != m_Breakpoints.end() && it->second.m_hResource.GetBinding() == pResource ? &it->second : nullptr;
 	}
 	void OnCursorDestroyed( CZeltoExecCursor *pCursor ) override { m_DroppedCursorIDs.push_back( pCursor->GetCursorID() ); }
 	void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) override
@@ -93,7 +102,7 @@ public:
 	{
 		ZeltoBreakpoint_t &breakpoint = m_Breakpoints[ int32_t( nNodeID ) ];
 		breakpoint.m_nEditorNodeID = nNodeID;
-		breakpoint.m_pResource = instance.m_hDef.GetBinding();
+		breakpoint.m_hResource.AssignBinding( instance.m_hDef.GetBinding() );
 		return breakpoint;
 	}
 

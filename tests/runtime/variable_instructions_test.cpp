@@ -342,10 +342,15 @@ TEST_F( VariableInstructions, DataBreakpointsBreakAfterTheStore )
 	};
 	const Case kCases[] = {
 		{ "plain", true, true, "", "", { "break 2 depth 0 \"Data breakpoint hit\"", "break 3 depth 0 \"Data breakpoint hit\"" }, "" },
-		{ "log text", true, true, "", "count", { "break 2 depth 0 \"Data breakpoint hit\"", "break 3 depth 0 \"Data breakpoint hit\"" },
-			"Data breakpoint [list]" },
-		// Conditions need the expression language: none holds.
-		{ "condition", true, true, "list != 0", "", {}, "" },
+		// A log text sees every variable of the graph.
+		{ "log text", true, true, "", "count + 1", { "break 2 depth 0 \"Data breakpoint hit\"", "break 3 depth 0 \"Data breakpoint hit\"" },
+			"Data breakpoint [list] - 6" },
+		{ "log text that does not parse: the short form, and still a hit", true, true, "", "count +",
+			{ "break 2 depth 0 \"Data breakpoint hit\"", "break 3 depth 0 \"Data breakpoint hit\"" }, "Data breakpoint [list]" },
+		// A condition sees the written variable only: any other name stands for its own text.
+		{ "condition that holds", true, true, "count == 'count'", "", { "break 2 depth 0 \"Data breakpoint hit\"", "break 3 depth 0 \"Data breakpoint hit\"" }, "" },
+		{ "condition that does not hold", true, true, "count == 5", "", {}, "" },
+		{ "condition that does not parse", true, true, "(list", "", {}, "" },
 		{ "disabled", true, false, "", "count", {}, "" },
 		{ "no debugger", false, true, "", "count", {}, "" },
 	};
@@ -354,6 +359,7 @@ TEST_F( VariableInstructions, DataBreakpointsBreakAfterTheStore )
 		SCOPED_TRACE( c.m_pszName );
 		GraphBuilder graph;
 		const int list = graph.AddVariable( "list", "ZVAL_ARRAY:ZVAL_INT", Array( { Int( 1 ) } ), 100 );
+		graph.AddVariable( "count", "ZVAL_INT", Int( 5 ), 101 );
 		graphkit::ChunkBuilder &chunk = graph.AddChunk();
 		const int r = chunk.AddRegister( "ZVAL_ARRAY:ZVAL_INT", "r" );
 		const int i = chunk.AddRegister( "ZVAL_INT", "i" );

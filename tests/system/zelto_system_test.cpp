@@ -9,12 +9,15 @@
 #include "engine/console_service.h"
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
+#include "engine/tool_framework_interface.h"
 #include "foundation/convar_registration.h"
 #include "module_schema.h"
 #include "testkit.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/handles/strong_handle.h"
+#include "zelto_system/interfaces/zelto_system_listeners.h"
 #include "zelto_system/module/module_init.h"
+#include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/system/app_system.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/system/zelto_system.h"
@@ -159,7 +162,7 @@ struct SystemFixture : ::testing::Test
 SystemFixture *SystemFixture::s_pFixture = nullptr;
 
 const std::vector<std::string> kAllInterfaces = { CONSOLE_SERVICE_INTERFACE_VERSION, SCHEMA_SERVICE_INTERFACE_VERSION,
-	RESOURCE_HANDLE_UTILS_INTERFACE_VERSION, RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001" };
+	RESOURCE_HANDLE_UTILS_INTERFACE_VERSION, RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001", TOOL_FRAMEWORK_INTERFACE_VERSION };
 
 TEST_F( SystemFixture, CreateInterfaceYieldsTheGlobalSystemObject )
 {
@@ -203,9 +206,16 @@ TEST_F( SystemFixture, AHostStartsAndStopsTheSystemThroughItsFactory )
 	EXPECT_EQ( Interface()->GetWeakHandleTable(), nullptr );
 
 	ASSERT_TRUE( AppSystem()->Init() );
-	// The queued console variables are flushed in one batch.
-	ASSERT_GE( m_Console.GetEventLog().size(), 2u );
-	EXPECT_EQ( m_Console.GetEventLog().front().m_nKind, ConsoleServiceEvent_t::BATCH_BEGIN );
+	// The queued console commands are registered in their order, then the variables are flushed in one batch.
+	const std::vector<std::string> kCommands = { "zelto_debug_print", "zelto_list_graphs", "zelto_open_graph_id",
+		"zelto_print_graph_execution_history" };
+	ASSERT_GE( m_Console.GetEventLog().size(), kCommands.size() + 2 );
+	for ( size_t i = 0; i < kCommands.size(); ++i )
+	{
+		EXPECT_EQ( m_Console.GetEventLog()[ i ].m_nKind, ConsoleServiceEvent_t::REGISTER_CONCOMMAND );
+		EXPECT_EQ( m_Console.GetEventLog()[ i ].m_Name, kCommands[ i ] );
+	}
+	EXPECT_EQ( m_Console.GetEventLog()[ kCommands.size() ].m_nKind, ConsoleServiceEvent_t::BATCH_BEGIN );
 	EXPECT_EQ( m_Console.GetEventLog().back().m_nKind, ConsoleServiceEvent_t::BATCH_END );
 	EXPECT_EQ( m_Resources.m_Calls,
 		( std::vector<std::string>{ "FindTypeManager " + kGraphTypeCode, "RegisterTypeManager " + kGraphTypeCode + " RESOURCE_TYPE_ZELTO_GRAPH_DEF" } ) );
@@ -296,7 +306,7 @@ TEST_F( SystemFixture, LaterConnectsRebindEveryInterfaceAndDisconnectUndoesOneLe
 	m_bOfferResources = false;
 	AppSystem()->Connect( &Factory );
 	EXPECT_EQ( m_Asked, ( std::vector<std::string>{ CONSOLE_SERVICE_INTERFACE_VERSION, RESOURCE_HANDLE_UTILS_INTERFACE_VERSION,
-							RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001" } ) );
+							RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001", TOOL_FRAMEWORK_INTERFACE_VERSION } ) );
 	EXPECT_EQ( ZeltoAppSystem_GetRegistrationCount(), 3 );
 	EXPECT_EQ( g_pSchemaService, &m_Schema );
 
@@ -441,7 +451,7 @@ TEST_F( SystemFixture, DestroyingARecordFreesWhatItOwns )
 {
 	ZeltoResourceRecord_t *pRecord = m_pSystem->CreateResourceRecord( Name( "graphs/b.vzelto" ) );
 	ZeltoBreakpoint_t *pBreakpoint = new ZeltoBreakpoint_t;
-	pBreakpoint->m_nNodeID = 12;
+	pBreakpoint->m_nEditorNodeID = 12;
 	pBreakpoint->m_Condition = "x > 1";
 	pRecord->m_Breakpoints.Insert( 12u, pBreakpoint );
 	pRecord->m_Snapshots.AddToTail( ZeltoCreateSnapshotDocument() );
@@ -521,3 +531,64 @@ TEST_F( SystemFixture, AReloadOfAResourceWithoutRecordMakesOne )
 }
 
 } // namespace
+
+// Counts the breakpoint notices of the system listeners.
+class CBreakpointNoticeCounter final : public IZeltoSystemListener
+{
+public:
+	void OnGraphInstanceCreated( const CStrongHandle &, CBaseZeltoGraphInstance * ) override {}
+	void OnGraphReloaded( const CStrongHandle &, CBaseZeltoGraphInstance *const *, int32_t ) override {}
+	void OnGraphInstanceDestroyed( const CStrongHandle &, CBaseZeltoGraphInstance * ) override {}
+	void OnBreakpointsChanged( const CStrongHandle & ) override { ++m_nNotices; }
+	bool RequestsDebugging() override { return false; }
+	int m_nNotices = 0;
+};
+
+TEST_F( SystemFixture, BreakpointsLiveInTheRecordOfTheirResource )
+{
+	AppSystem()->Connect( &Factory );
+	AppSystem()->Init();
+	CBreakpointNoticeCounter listener;
+	m_pSystem->AddSystemListener( &listener );
+	CStrongHandle hGraph( m_Handles.FindOrCreateBinding( "graphs/a.vzelto" ) );
+	CStrongHandle hOther( m_Handles.FindOrCreateBinding( "graphs/b.vzelto" ) );
+	m_pSystem->CreateResourceRecord( Name( "graphs/a.vzelto" ) );
+	m_pSystem->CreateResourceRecord( Name( "graphs/b.vzelto" ) );
+
+	bool bCreated = false;
+	ZeltoBreakpoint_t *pBreakpoint = m_pSystem->FindOrAddBreakpoint( hGraph, 12, &bCreated );
+	ASSERT_NE( pBreakpoint, nullptr );
+	EXPECT_TRUE( bCreated );
+	EXPECT_EQ( pBreakpoint->m_bEnabled, 1 );
+	EXPECT_EQ( pBreakpoint->m_nEditorNodeID, 12u );
+	EXPECT_EQ( pBreakpoint->m_hResource.GetBinding(), hGraph.GetBinding() );
+	EXPECT_EQ( m_pSystem->FindOrAddBreakpoint( hGraph, 12, &bCreated ), pBreakpoint );
+	EXPECT_FALSE( bCreated );
+	EXPECT_EQ( listener.m_nNotices, 1 );
+	EXPECT_EQ( m_pSystem->FindBreakpoint( hGraph, 12 ), pBreakpoint );
+	EXPECT_EQ( m_pSystem->FindBreakpoint( hOther, 12 ), nullptr );
+	// The runtime finds it through the resource binding.
+	EXPECT_EQ( ZeltoRuntimeServices()->FindBreakpoint( hGraph.GetBinding(), 12 ), pBreakpoint );
+
+	// A breakpoint of another resource is not this resource's to remove.
+	ZeltoBreakpoint_t *pForeign = m_pSystem->FindOrAddBreakpoint( hOther, 12, nullptr );
+	m_pSystem->RemoveBreakpoint( hGraph, pForeign );
+	EXPECT_EQ( m_pSystem->FindBreakpoint( hOther, 12 ), pForeign );
+	EXPECT_EQ( listener.m_nNotices, 2 );
+
+	CUtlVector<ZeltoBreakpoint_t *> breakpoints;
+	m_pSystem->FindOrAddBreakpoint( hGraph, 13, nullptr );
+	m_pSystem->GetBreakpoints( hGraph, breakpoints );
+	EXPECT_EQ( breakpoints.Count(), 2 );
+	m_pSystem->RemoveBreakpoint( hGraph, pBreakpoint );
+	EXPECT_EQ( m_pSystem->FindBreakpoint( hGraph, 12 ), nullptr );
+	EXPECT_EQ( listener.m_nNotices, 4 );
+
+	// Without a record nothing is made.
+	CStrongHandle hNone( m_Handles.FindOrCreateBinding( "graphs/none.vzelto" ) );
+	bCreated = true;
+	EXPECT_EQ( m_pSystem->FindOrAddBreakpoint( hNone, 1, &bCreated ), nullptr );
+	EXPECT_TRUE( bCreated ) << "not written without a record";
+	m_pSystem->RemoveSystemListener( &listener );
+	AppSystem()->Shutdown();
+}

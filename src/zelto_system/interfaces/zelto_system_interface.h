@@ -11,12 +11,14 @@
 #include <cstdint>
 
 #include "engine/app_system_interface.h"
+#include "foundation/utlvector.h"
 
 class CBaseZeltoGraphInstance;
 class CStrongHandle;
 class CZeltoArgumentFrame;
 class CZeltoDomainScopeLoader;
 class CZeltoExecCursor;
+class CZeltoGraphExecutionHistory;
 class CZeltoGraphLoadContext;
 class CZeltoVariant;
 class IZeltoBlackboardView;
@@ -27,6 +29,7 @@ class IZeltoHost_YieldingCursor;
 class IZeltoSystemListener;
 struct CZelto_OutflowConnection;
 struct CZeltoWeakHandleTable;
+struct ZeltoBreakpoint_t;
 struct ZeltoCursorHandle_t;
 struct ZeltoPreparedHookCall_t;
 struct ZeltoSymbol_t;
@@ -81,6 +84,15 @@ public:
 	// Calls the callback for every registered instance, under the system lock (which is recursive: the callback may
 	// look instances up).
 	virtual void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) = 0;
+	// Breakpoints of a resource, kept in its record by editor node id (nothing without a record). Removal takes the
+	// breakpoint only when it is the one the record holds for its node id; creation and removal tell the listeners.
+	virtual void RemoveBreakpoint( const CStrongHandle &hResource, ZeltoBreakpoint_t *pBreakpoint ) = 0;
+	// The breakpoint of the node, created enabled with empty texts when there is none (*pbCreated says which; not
+	// written without a record, when the answer is null).
+	virtual ZeltoBreakpoint_t *FindOrAddBreakpoint( const CStrongHandle &hResource, uint32_t nNodeID, bool *pbCreated ) = 0;
+	virtual ZeltoBreakpoint_t *FindBreakpoint( const CStrongHandle &hResource, uint32_t nNodeID ) = 0;
+	// Appends every breakpoint of the resource.
+	virtual void GetBreakpoints( const CStrongHandle &hResource, CUtlVector<ZeltoBreakpoint_t *> &breakpoints ) = 0;
 	// Cursor-state listeners, kept as the system listeners are.
 	virtual void AddCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
 	virtual void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
@@ -88,6 +100,14 @@ public:
 	// 0 for a resource without one.
 	virtual void SetResourceUserValue( const CStrongHandle &hResource, uint64_t nValue ) = 0;
 	virtual uint64_t GetResourceUserValue( const CStrongHandle &hResource ) = 0;
+	// Execution histories (kept while a debugger is attached). Clearing drops every entry and description.
+	virtual void ClearAllExecutionHistory() = 0;
+	// A text that reads as a non-zero instance id prints that instance's history; otherwise every history whose graph
+	// name contains the text (ignoring case), or all of them without a text.
+	virtual void PrintExecutionHistory( const char *pszText ) = 0;
+	virtual void ClearExecutionHistory( uint32_t nInstanceID ) = 0;
+	// The history of a registered instance, or null.
+	virtual CZeltoGraphExecutionHistory *GetExecutionHistory( uint32_t nInstanceID ) = 0;
 	// The calling thread's innermost running cursor's log, or null.
 	virtual IZeltoExecLog *GetCurrentExecutionContext() = 0;
 	// 0 when pushed (the previous context in *ppPrevious), 1 when refused: the thread is 64 contexts deep.
@@ -128,6 +148,8 @@ public:
 	virtual bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) = 0;
 	// A new instance object of the domain from its descriptor's factory (not initialised), or null.
 	virtual CBaseZeltoGraphInstance *CreateDomainInstance( const char *pszDomainName ) = 0;
+	// One instruction of a cursor for its instance's execution history, only while the instance has a debugger.
+	virtual void RecordExecutionHistory( CZeltoExecCursor *pCursor, uint16_t nCode, int32_t nFlowNodeID ) = 0;
 	// Tells the system listeners that a resource's breakpoints changed.
 	virtual void NotifyBreakpointsChanged( const CStrongHandle &hResource ) = 0;
 	// True as soon as one system listener asks for debugging.

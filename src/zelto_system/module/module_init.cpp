@@ -11,12 +11,14 @@
 #include "zelto_system/libraries/array_library.h"
 #include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/base_domain_static_init.h"
+#include "zelto_system/module/expression_evaluator.h"
 #include "zelto_system/module/resource_manifests.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/module/standard_cell_registration.h"
 #include "zelto_system/resource/graphdef_load.h"
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/scope_type_services.h"
@@ -41,6 +43,8 @@ void ZeltoModuleStaticInit()
 	ZeltoCursorYield_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
 	ZeltoLogChannel_StaticInit();
+	ZeltoExecutionHistory_StaticInit();
+	ZeltoExpressionEvaluator_StaticInit();
 	ZeltoBaseDomain_StaticInit();
 	ZeltoRegisterScopeTypeServices();
 	SimdMath_StaticInit();

@@ -27,6 +27,7 @@
 #include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/values/value_type_schema.h"
 
 namespace
@@ -59,7 +60,7 @@ const SchemaAtomicDeclaration_t *const kAtomicDeclarations[] = {
 };
 
 SchemaEnumInfo_t *const kEnums[] = {
-	// &g_SchemaEnum_EZeltoGraphExecutionHistoryFlag,
+	&g_SchemaEnum_EZeltoGraphExecutionHistoryFlag,
 	&g_SchemaEnum_ZeltoInstructionCode_t,
 	// &g_SchemaEnum_ZeltoMethodCallMode_t,
 	// &g_SchemaEnum_ZeltoCursorExecResult_t,
@@ -88,9 +89,9 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZelto_CallInfo,
 	&g_SchemaClass_CZeltoGraphDef,
 	// &g_SchemaClass_CBaseZeltoGraphInstance,
-	// &g_SchemaClass_ZeltoGraphExecutionHistoryEntry_t,
-	// &g_SchemaClass_ZeltoGraphExecutionHistoryNodeDesc_t,
-	// &g_SchemaClass_ZeltoGraphExecutionHistoryCursorDesc_t,
+	&g_SchemaClass_ZeltoGraphExecutionHistoryEntry_t,
+	&g_SchemaClass_ZeltoGraphExecutionHistoryNodeDesc_t,
+	&g_SchemaClass_ZeltoGraphExecutionHistoryCursorDesc_t,
 	// &g_SchemaClass_CZeltoGraphExecutionHistory,
 	&g_SchemaClass_CZeltoArraylib,
 	&g_SchemaClass_CZeltoMathlib,

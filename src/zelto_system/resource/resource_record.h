@@ -28,13 +28,14 @@ enum ZeltoResourceRecordState_t : uint32_t
 	ZELTO_RESOURCE_RECORD_DESTROYED = 2,
 };
 
-// One breakpoint of a resource, keyed by the editor node it stands on.
+// One breakpoint of a resource, keyed by the editor node it stands on: a flow node (the run loop breaks or logs
+// there) or a variable's node (a data breakpoint, checked when graph code writes the variable).
 struct ZeltoBreakpoint_t
 {
 	uint8_t m_bEnabled = 1;
-	uint32_t m_nNodeID = 0;
-	CUtlString m_Condition;
-	CUtlString m_LogText;
+	uint32_t m_nEditorNodeID = 0;
+	CUtlString m_Condition;   // empty: none; else an expression that must hold for a break
+	CUtlString m_LogText;     // not empty: a logpoint on a flow node, which never breaks
 	CStrongHandle m_hResource; // the resource of the record it belongs to
 };
 

@@ -12,6 +12,7 @@
 #include "zelto_system/graphdef/outflow_with_requirements.h"
 #include "zelto_system/runtime/cursor_requirement_store.h"
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/values/schema_registration.h"
@@ -84,5 +85,5 @@ void CZeltoExecCursor::ReportRequirementResult( int32_t nEditorNodeID, bool bPas
 	if ( !pDebugger || nEditorNodeID == -1 )
 		return;
 	pDebugger->OnRequirementResult( this, nEditorNodeID, bPassed );
-	// The execution history marks its last entry PASS or FAIL once the history exists.
+	ZeltoHistoryMarkRequirement( *this, nEditorNodeID, bPassed );
 }

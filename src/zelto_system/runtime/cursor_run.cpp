@@ -19,6 +19,7 @@
 #include "foundation/documents/ov3_table.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/register_map.h"
+#include "zelto_system/runtime/breakpoint_expressions.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/argument_frame.h"
@@ -226,9 +227,12 @@ bool CZeltoExecCursor::ConsultBreakpoint( int32_t nFlowNodeID )
 	const ZeltoBreakpoint_t *pBreakpoint = ZeltoRuntimeServices()->FindBreakpoint( m_pGraphInstance->m_hDef.GetBinding(), nFlowNodeID );
 	if ( !pBreakpoint || !pBreakpoint->m_bEnabled )
 		return false;
+	// The result node is raw memory until made null, and owns what the evaluation put in it.
+	Orvane3 result;
+	result.InitNull();
+	bool bBreak = true;
 	if ( HasText( pBreakpoint->m_LogText ) )
 	{
-		Orvane3 result;
 		if ( EvaluateBreakpointCondition( this, pBreakpoint->m_LogText.Get(), &result ) )
 		{
 			CUtlString text;
@@ -237,21 +241,17 @@ bool CZeltoExecCursor::ConsultBreakpoint( int32_t nFlowNodeID )
 		}
 		else
 			ZeltoReportExecWarning( "Breakpoint Log [%u]", pBreakpoint->m_nEditorNodeID );
-		return false;
+		bBreak = false;
 	}
-	if ( HasText( pBreakpoint->m_Condition ) )
-	{
-		Orvane3 result;
-		return EvaluateBreakpointCondition( this, pBreakpoint->m_Condition.Get(), &result ) && result.GetBool();
-	}
-	return true;
+	else if ( HasText( pBreakpoint->m_Condition ) )
+		bBreak = EvaluateBreakpointCondition( this, pBreakpoint->m_Condition.Get(), &result ) && result.GetBool();
+	result.ReleaseValue();
+	return bBreak;
 }
 
-bool CZeltoExecCursor::EvaluateBreakpointCondition( CZeltoExecCursor *, const char *, Orvane3 * )
+bool CZeltoExecCursor::EvaluateBreakpointCondition( CZeltoExecCursor *pCursor, const char *pszExpression, Orvane3 *pResult )
 {
-	// Expressions are compiled by the expression language, which the runtime does not link yet: no expression
-	// evaluates, so a logpoint logs its short form and a conditional breakpoint does not break.
-	return false;
+	return pResult && ZeltoEvaluateOverInstanceVariables( pCursor, pszExpression, *pResult );
 }
 
 namespace

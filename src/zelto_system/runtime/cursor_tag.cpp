@@ -17,6 +17,7 @@
 #include "kovo0/dbg.h"
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/values/typed_value.h"
 
 namespace
@@ -73,6 +74,7 @@ void CZeltoExecCursor::AddTag( const char *pszName, const CZeltoVariant &value, 
 	tag.m_nStackDepthWhenAdded = m_CallerFrames.Count();
 	tag.m_bChildCursorsShouldInherit = bInherit;
 	tag.m_bRemoveWhenOutOfScope = bRemoveWhenOutOfScope;
+	ZeltoHistoryMarkTag( *this, pszName, true );
 }
 
 bool CZeltoExecCursor::HasTag( const char *pszName, const CZeltoVariant &value ) const
@@ -121,7 +123,7 @@ void CZeltoExecCursor::RemoveTag( const char *pszName, const CZeltoVariant &valu
 
 void CZeltoExecCursor::RemoveTagAt( int i )
 {
-	// The execution history marks the removal on the cursor's last entry once the history exists.
+	ZeltoHistoryMarkTag( *this, m_pControlStorage->m_Tags[ i ].m_Name.String(), false );
 	m_pControlStorage->m_Tags.Remove( i );
 	NotifyObservers( ZeltoCursorExecResult_t::OngoingNotify );
 }

@@ -1,6 +1,7 @@
 // The cursor object: creation, destruction, the host-interface set, the accessors, and the operations whose
 // behaviour other units of the runtime provide.
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/execution_history.h"
 
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/cursor_control_storage.h"
@@ -89,7 +90,10 @@ CZeltoExecCursor::~CZeltoExecCursor()
 		if ( CZeltoExecCursor *pParent = m_pControlStorage->m_pParentLink )
 		{
 			if ( pParent->m_pControlStorage && pParent->m_pControlStorage->m_nLiveChildren > 0 )
+			{
 				--pParent->m_pControlStorage->m_nLiveChildren;
+				ZeltoHistoryMarkObservableComputation( *this );
+			}
 		}
 		delete m_pControlStorage;
 		m_pControlStorage = nullptr;
@@ -122,7 +126,7 @@ const SchemaClassInfo_t *CZeltoExecCursor::GetSchemaClassBinding() const
 
 void CZeltoExecCursor::RetireAndDelete()
 {
-	// The execution history marks the cursor retired once the history exists; until then there is nothing to mark.
+	ZeltoHistoryMarkRetired( *this );
 	delete this;
 }
 

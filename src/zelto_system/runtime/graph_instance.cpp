@@ -19,6 +19,7 @@
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/blackboard_view.h"
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/graph_load_context.h"
 #include "zelto_system/runtime/runtime_services.h"
@@ -42,7 +43,7 @@ bool HasStorage( uint16_t nOffset ) { return nOffset != ZELTO_STORAGE_OFFSET_NON
 
 } // namespace
 
-CBaseZeltoGraphInstance::CBaseZeltoGraphInstance()
+CBaseZeltoGraphInstance::CBaseZeltoGraphInstance() : m_pExecutionHistory( new CZeltoGraphExecutionHistory )
 {
 	if ( IsTraceEnabled() )
 		LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "CBaseZeltoGraphInstance::CBaseZeltoGraphInstance( %p )\n", static_cast<void *>( this ) );
@@ -54,6 +55,7 @@ CBaseZeltoGraphInstance::~CBaseZeltoGraphInstance()
 		LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "CBaseZeltoGraphInstance::~CBaseZeltoGraphInstance( %p )\n", static_cast<void *>( this ) );
 	Shutdown( false );
 	m_hDef.Release();
+	delete m_pExecutionHistory;
 }
 
 ZeltoSymbol_t CBaseZeltoGraphInstance::GetDomainSymbol() const { return ZeltoSymbol_t( GetDomainName() ); }
@@ -124,6 +126,11 @@ bool CBaseZeltoGraphInstance::InitInstance_Internal( CZeltoGraphLoadContext *pLo
 		ZeltoRuntimeServices()->InstanceCreated( this );
 		m_bRegisteredWithSystem = true;
 	}
+	// After the registration, which may have given the instance its id.
+	CResourceNameBuffer name;
+	m_hDef.GetResourceName( name );
+	m_pExecutionHistory->m_nInstanceID = m_nInstanceID;
+	m_pExecutionHistory->m_strFileName.Set( name.Get() );
 	if ( nMode == ZELTO_INSTANCE_INIT_RELOAD && m_pDebugger )
 		m_pDebugger->OnGraphInstanceReloaded( this );
 	if ( nMode == ZELTO_INSTANCE_INIT_RESTORE )
@@ -265,6 +272,8 @@ void CBaseZeltoGraphInstance::Shutdown( bool bReloading )
 		DestroyValues( *pDef );
 	m_Storage.SetCount( 0 );
 	m_nStorageSize = 0;
+	// A reload keeps the trace through the document its snapshot saved.
+	m_pExecutionHistory->Clear();
 	m_bInitialized = false;
 }
 

@@ -32,6 +32,7 @@ class COV3TransferSaveContext;
 class CZeltoArgumentFrame;
 class CZeltoExecCursor;
 class CZeltoGraphDef;
+class CZeltoGraphExecutionHistory;
 class CZeltoGraphLoadContext;
 class CZeltoValueFullType;
 class IZeltoBlackboardView;
@@ -216,6 +217,8 @@ public:
 	const CZeltoGraphDef *GetGraphDef() const { return static_cast<const CZeltoGraphDef *>( m_hDef.GetResourceData() ); }
 	uint32_t GetInstanceID() const { return m_nInstanceID; }
 	IZeltoGraphInstanceDebugger *GetDebugger() const { return m_pDebugger; }
+	// The instance's execution history (filled only while a debugger is attached); never null.
+	CZeltoGraphExecutionHistory *GetExecutionHistory() const { return m_pExecutionHistory; }
 	void SetDebugger( IZeltoGraphInstanceDebugger *pDebugger ) { m_pDebugger = pDebugger; }
 	bool IsPoisoned() const { return m_bPoisoned; }
 	bool IsInitialized() const { return m_bInitialized; }
@@ -235,6 +238,7 @@ public:
 	uint32_t m_nInstanceID = 0;
 	uint32_t m_nNextCursorID = 1;                  // the id of the next cursor created
 	IZeltoGraphInstanceDebugger *m_pDebugger = nullptr; // not owned
+	CZeltoGraphExecutionHistory *m_pExecutionHistory; // owned, for the instance's whole life
 	CUtlVector<uint32_t> m_ObservableListeners;     // ids of the instances that listen to this one's observables
 	bool m_bPoisoned = false;
 

@@ -7,22 +7,11 @@
 #include "foundation/documents/ov3_node.h"
 #include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/graphdef/data_records.h"
+#include "zelto_system/runtime/breakpoint_expressions.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/runtime_breakpoint.h"
 #include "zelto_system/runtime/runtime_services.h"
-
-namespace
-{
-
-// A condition sees the written variable alone. Conditions are compiled by the expression language, which the runtime
-// does not link yet: none holds, so a data breakpoint with a condition does not hit.
-bool DataBreakpointConditionHolds( const CZelto_Variable &, const char * )
-{
-	return false;
-}
-
-} // namespace
 
 void CBaseZeltoGraphInstance::CheckDataBreakpoint( const CZelto_Variable &var, CZeltoExecCursor *pCursor )
 {
@@ -35,7 +24,9 @@ void CBaseZeltoGraphInstance::CheckDataBreakpoint( const CZelto_Variable &var, C
 	const char *pszName = var.m_Name.String() ? var.m_Name.String() : "";
 	if ( pBreakpoint->m_LogText.Get()[ 0 ] != '\0' )
 	{
+		// Raw memory until made null; it owns what the evaluation put in it.
 		Orvane3 result;
+		result.InitNull();
 		if ( CZeltoExecCursor::EvaluateBreakpointCondition( pCursor, pBreakpoint->m_LogText.Get(), &result ) )
 		{
 			CUtlString text;
@@ -44,8 +35,10 @@ void CBaseZeltoGraphInstance::CheckDataBreakpoint( const CZelto_Variable &var, C
 		}
 		else
 			ZeltoReportExecWarning( "Data breakpoint [%s]", pszName );
+		result.ReleaseValue();
 	}
-	if ( pBreakpoint->m_Condition.Get()[ 0 ] != '\0' && !DataBreakpointConditionHolds( var, pBreakpoint->m_Condition.Get() ) )
+	// A condition sees the written variable alone.
+	if ( pBreakpoint->m_Condition.Get()[ 0 ] != '\0' && !ZeltoDataBreakpointConditionHolds( *this, var, pBreakpoint->m_Condition.Get() ) )
 		return;
 
 	const int32_t nNodeID = pCursor ? pCursor->GetCurrentInstructionFlowNodeID() : -1;

@@ -1,6 +1,6 @@
-// The system's runtime services: the instance registry, the observable changes and the cursors' pending work (the
-// frame scheduler's events and wake list, and their part of saved instances and cursors) as the runtime reaches them. The services the system does not keep yet
-// (history, breakpoints) answer as the runtime's standard ones do.
+// The system's runtime services: the instance registry, the execution history, the breakpoints, the observable
+// changes and the cursors' pending work (the frame scheduler's events and wake list, and their part of saved
+// instances and cursors) as the runtime reaches them.
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/system/zelto_system.h"
 
@@ -13,8 +13,14 @@ public:
 	explicit CSystemRuntimeServices( CZeltoSystem &system ) : m_System( system ) {}
 
 	CBaseZeltoGraphInstance *GetGraphInstanceByID( uint32_t nInstanceID ) override { return m_System.GetGraphInstanceByID( nInstanceID ); }
-	void RecordExecutionHistory( CZeltoExecCursor *, ZeltoInstructionCode_t, int32_t ) override {}
-	const ZeltoBreakpoint_t *FindBreakpoint( const ResourceBinding_t *, int32_t ) override { return nullptr; }
+	void RecordExecutionHistory( CZeltoExecCursor *pCursor, ZeltoInstructionCode_t nCode, int32_t nFlowNodeID ) override
+	{
+		m_System.RecordExecutionHistory( pCursor, uint16_t( nCode ), nFlowNodeID );
+	}
+	const ZeltoBreakpoint_t *FindBreakpoint( const ResourceBinding_t *pResource, int32_t nEditorNodeID ) override
+	{
+		return m_System.FindBindingBreakpoint( pResource, uint32_t( nEditorNodeID ) );
+	}
 	void OnCursorDestroyed( CZeltoExecCursor *pCursor ) override { m_System.OnCursorDestroyed( pCursor ); }
 	void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) override
 	{

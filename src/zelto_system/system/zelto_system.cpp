@@ -5,6 +5,7 @@
 #include "foundation/interface_registry.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/runtime/runtime_services.h"
+#include "zelto_system/system/console_commands.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/values/weak_handle_table.h"
 
@@ -124,4 +125,5 @@ void ZeltoSystemStaticInit()
 	InterfaceFactory_Register( &s_FactoryNode );
 
 	ZeltoCreateModuleDomainScopeLoader();
+	ZeltoRegisterConsoleCommands();
 }

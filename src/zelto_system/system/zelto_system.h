@@ -119,10 +119,18 @@ public:
 	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_DomainScopeRegistry.data(); }
 	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable.get(); }
 	void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) override;
+	void RemoveBreakpoint( const CStrongHandle &hResource, ZeltoBreakpoint_t *pBreakpoint ) override;
+	ZeltoBreakpoint_t *FindOrAddBreakpoint( const CStrongHandle &hResource, uint32_t nNodeID, bool *pbCreated ) override;
+	ZeltoBreakpoint_t *FindBreakpoint( const CStrongHandle &hResource, uint32_t nNodeID ) override { return FindBindingBreakpoint( hResource.GetBinding(), nNodeID ); }
+	void GetBreakpoints( const CStrongHandle &hResource, CUtlVector<ZeltoBreakpoint_t *> &breakpoints ) override;
 	void AddCursorStateListener( IZeltoCursorStateListener *pListener ) override;
 	void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) override;
 	void SetResourceUserValue( const CStrongHandle &hResource, uint64_t nValue ) override;
 	uint64_t GetResourceUserValue( const CStrongHandle &hResource ) override;
+	void ClearAllExecutionHistory() override;
+	void PrintExecutionHistory( const char *pszText ) override;
+	void ClearExecutionHistory( uint32_t nInstanceID ) override;
+	CZeltoGraphExecutionHistory *GetExecutionHistory( uint32_t nInstanceID ) override;
 	IZeltoExecLog *GetCurrentExecutionContext() override;
 	uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) override;
 	void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) override;
@@ -144,6 +152,7 @@ public:
 	bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) override;
 	bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) override;
 	CBaseZeltoGraphInstance *CreateDomainInstance( const char *pszDomainName ) override;
+	void RecordExecutionHistory( CZeltoExecCursor *pCursor, uint16_t nCode, int32_t nFlowNodeID ) override;
 	void NotifyBreakpointsChanged( const CStrongHandle &hResource ) override;
 	bool AnyListenerRequestsDebugging() override;
 
@@ -166,6 +175,10 @@ public:
 	// Takes a record out of the map (when the map holds it under its id), destroys and frees it.
 	void DestroyResourceRecord( ZeltoResourceRecord_t *pRecord ) override;
 	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> &GetResourceRecordMap() { return m_ResourceRecords; }
+	// The record of a resource binding's resource (found by the normalised name's id), or null.
+	ZeltoResourceRecord_t *FindBindingRecord( const ResourceBinding_t *pBinding ) const;
+	// The breakpoint of a binding's resource on a node, or null.
+	ZeltoBreakpoint_t *FindBindingBreakpoint( const ResourceBinding_t *pBinding, uint32_t nNodeID ) const;
 
 	// The start of a reload of the named resource. ppLiveRecord is the live definition's record slot (null without a
 	// live definition): a record in it is taken (the slot is cleared), else the record of the name's id is found or

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/app_system_interface.h"
 #include "engine/console_service.h"
@@ -24,7 +26,6 @@ TEST( HostConsole, UnknownAndEmptyCommandLinesFailWithAMessage )
 	} cases[] = {
 		{ "console no_such_command", "zelto: unknown console command \"no_such_command\"" },
 		{ "console \"no_such_command with args\"", "zelto: unknown console command \"no_such_command\"" },
-		{ "console zelto_list_graphs", "zelto: unknown console command \"zelto_list_graphs\"" },
 		{ "console \"\"", "zelto: empty console command line" },
 		{ "console \"   \"", "zelto: empty console command line" },
 		{ "console --path /nonexistent/libzelto_system.so help", "zelto: cannot load module" },
@@ -77,20 +78,130 @@ TEST( HostConsole, TheStartedSystemTakesTheConsoleFromTheHostFactoryAndFlushesIt
 	pSystem->Shutdown();
 	pSystem->Disconnect();
 
-	// With one, Init flushes the module's variable queue inside one batch.
+	// With one, Init registers the module's commands in their order and flushes its variable queue inside one batch.
 	g_pFactoryConsole = &console;
 	EXPECT_TRUE( pSystem->Connect( &ConsoleFactory ) );
 	EXPECT_TRUE( console.GetEventLog().empty() );
 	EXPECT_TRUE( pSystem->Init() );
-	ASSERT_EQ( console.GetEventLog().size(), 3u );
-	EXPECT_EQ( console.GetEventLog()[ 0 ].m_nKind, ConsoleServiceEvent_t::BATCH_BEGIN );
-	EXPECT_EQ( console.GetEventLog()[ 1 ].m_nKind, ConsoleServiceEvent_t::REGISTER_CONVAR );
-	EXPECT_EQ( console.GetEventLog()[ 1 ].m_Name, "zelto_save_execution_history" );
-	EXPECT_EQ( console.GetEventLog()[ 2 ].m_nKind, ConsoleServiceEvent_t::BATCH_END );
+	const std::pair<ConsoleServiceEvent_t::Kind_t, const char *> kExpected[] = {
+		{ ConsoleServiceEvent_t::REGISTER_CONCOMMAND, "zelto_debug_print" },
+		{ ConsoleServiceEvent_t::REGISTER_CONCOMMAND, "zelto_list_graphs" },
+		{ ConsoleServiceEvent_t::REGISTER_CONCOMMAND, "zelto_open_graph_id" },
+		{ ConsoleServiceEvent_t::REGISTER_CONCOMMAND, "zelto_print_graph_execution_history" },
+		{ ConsoleServiceEvent_t::BATCH_BEGIN, "" },
+		{ ConsoleServiceEvent_t::REGISTER_CONVAR, "zelto_save_execution_history_limit" },
+		{ ConsoleServiceEvent_t::REGISTER_CONVAR, "zelto_save_execution_history" },
+		{ ConsoleServiceEvent_t::BATCH_END, "" },
+	};
+	ASSERT_EQ( console.GetEventLog().size(), std::size( kExpected ) );
+	for ( size_t i = 0; i < std::size( kExpected ); ++i )
+	{
+		EXPECT_EQ( console.GetEventLog()[ i ].m_nKind, kExpected[ i ].first ) << i;
+		EXPECT_EQ( console.GetEventLog()[ i ].m_Name, kExpected[ i ].second ) << i;
+	}
 	pSystem->Shutdown();
 	pSystem->Disconnect();
 	dlclose( pHandle );
 	g_pFactoryConsole = nullptr;
+}
+
+} // namespace
+
+namespace
+{
+
+// The module's own commands over two loaded graphs with one instance each (ids 1 and 2, in load order).
+class HostConsoleOverGraphs : public ::testing::Test
+{
+protected:
+	HostConsoleOverGraphs()
+	{
+		for ( const char *pName : { "add_ints", "accumulate" } )
+		{
+			testkit::CommandRun pack = testkit::RunHost( "pack '" + std::string( ZELTO_TEST_DATA_DIR ) + "/../../examples/" + pName + ".ov3' '" +
+				m_Dir.Path() + "/" + pName + ".vzelto'" );
+			EXPECT_EQ( pack.m_nExitCode, 0 ) << pack.m_Stderr;
+		}
+	}
+	testkit::CommandRun Console( const std::string &options, const std::string &commandLine ) const
+	{
+		return testkit::RunHost( "console --load add_ints.vzelto --load accumulate.vzelto " + options + " '" + commandLine + "'", m_Dir.Path() );
+	}
+
+	testkit::TempDirectory m_Dir;
+};
+
+// The clock of a history line, which is the time of the run: "@ 0.00" whatever it was.
+std::string WithoutTimes( std::string text )
+{
+	for ( size_t at = text.find( "] @ " ); at != std::string::npos; at = text.find( "] @ ", at + 1 ) )
+	{
+		const size_t end = text.find( '.', text.find( '.', at + 4 ) + 1 );
+		text.replace( at + 4, end - ( at + 4 ), "0.00" );
+	}
+	return text;
+}
+
+TEST_F( HostConsoleOverGraphs, ListGraphsOrdersByNameAndLinksEachInstance )
+{
+	testkit::CommandRun run = Console( "", "zelto_list_graphs" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stderr, "- Graph Def 'accumulate.vzelto': [1 instance]\n"
+							 "    - accumulate.vzelto (uid=2) (debug)\n"
+							 "- Graph Def 'add_ints.vzelto': [1 instance]\n"
+							 "    - add_ints.vzelto (uid=1) (debug)\n" );
+}
+
+TEST_F( HostConsoleOverGraphs, DebugPrintDumpsALoadedGraphOrSaysWhy )
+{
+	testkit::CommandRun run = Console( "", "zelto_debug_print add_ints.vzelto" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, testkit::ReadFile( std::string( ZELTO_TEST_DATA_DIR ) + "/examples/add_ints.dump" ) );
+	for ( const char *pLine : { "zelto_debug_print", "zelto_debug_print a b" } )
+	{
+		run = Console( "", pLine );
+		EXPECT_EQ( run.m_nExitCode, 0 ) << pLine;
+		EXPECT_EQ( run.m_Stderr, "Usage: zelto_debug_print <vzelto_resource>\n" ) << pLine;
+	}
+	run = Console( "", "zelto_debug_print Graphs/Missing.vzelto" );
+	EXPECT_EQ( run.m_Stderr, "Failed to load: 'graphs/missing.vzelto' graph not found\n" );
+}
+
+TEST_F( HostConsoleOverGraphs, OpenGraphIdSendsTheEditorTheInstanceAndNode )
+{
+	const char *const kMessage = "tool zelto_editor: {\n\tshow_vzelto_file = \"add_ints.vzelto\"\n\thighlight_instance_id = u32 1\n\thighlight_node_id = i32 ";
+	testkit::CommandRun run = Console( "", "zelto_open_graph_id 1 42" );
+	EXPECT_EQ( run.m_Stdout, std::string( kMessage ) + "42\n}\n" );
+	run = Console( "", "zelto_open_graph_id 1" );
+	EXPECT_EQ( run.m_Stdout, std::string( kMessage ) + "-1\n}\n" );
+	// No instance of that id, or no id: nothing is sent.
+	for ( const char *pLine : { "zelto_open_graph_id 9", "zelto_open_graph_id" } )
+	{
+		run = Console( "", pLine );
+		EXPECT_EQ( run.m_nExitCode, 0 ) << pLine;
+		EXPECT_EQ( run.m_Stdout, "" ) << pLine;
+	}
+}
+
+TEST_F( HostConsoleOverGraphs, PrintHistoryByIdByNameOrAll )
+{
+	const std::string kAddInts = "add_ints.vzelto [1] - Cursor [1] @ 0.00. Cell: 1 => CZeltoCell_Inflow_Method: CZeltoCell_Inflow_Method 'Add' --> "
+								 "Chunk0:  in { R2->retval } out { a->R0, b->R1 }\n"
+								 "add_ints.vzelto [1] - Cursor [1. Retired] @ 0.00. Cell: 3 => <No Cell>: <No Cell>\n";
+	const std::string kDebugger = "debugger 1: attached 1\ndebugger 1: run end 1\ndebugger 2: attached 2\n";
+	for ( const char *pLine : { "zelto_print_graph_execution_history 1", "zelto_print_graph_execution_history ADD",
+			  "zelto_print_graph_execution_history" } )
+	{
+		testkit::CommandRun run = Console( "--debug --call Add", pLine );
+		EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+		EXPECT_EQ( WithoutTimes( run.m_Stdout ), kAddInts + kDebugger ) << pLine;
+	}
+	// Without a debugger nothing is recorded.
+	testkit::CommandRun run = Console( "--call Add", "zelto_print_graph_execution_history" );
+	EXPECT_EQ( run.m_Stdout, "" );
+	// A name no graph has prints nothing.
+	run = Console( "--debug --call Add", "zelto_print_graph_execution_history nothing" );
+	EXPECT_EQ( run.m_Stdout, kDebugger );
 }
 
 } // namespace
