@@ -133,6 +133,10 @@ TEST_F( ArrayInvoke, AnArrayMovedOutOfItsRegisterGrowsInPlace )
 	EXPECT_EQ( pBlock->m_nRefCount, 1u );
 	EXPECT_EQ( pBlock->m_nChangeCounter, 0 );
 	EXPECT_EQ( pBlock->m_nCapacity, 128 ) << "4, then doubling";
+	const std::vector<int32_t> values = IntsIn( R_ARRAY );
+	ASSERT_EQ( values.size(), 100u );
+	EXPECT_EQ( values.front(), 1 );
+	EXPECT_EQ( values.back(), 100 );
 
 	// Within the capacity an append allocates nothing: the array goes in place under its register's type, the int
 	// element is wrapped on the stack, and the result comes back in a value readied on the stack.
@@ -143,11 +147,8 @@ TEST_F( ArrayInvoke, AnArrayMovedOutOfItsRegisterGrowsInPlace )
 		EXPECT_EQ( spy.Calls().size(), 0u ) << "an append within the array's capacity allocates nothing";
 	}
 	EXPECT_EQ( ArrayIn( R_ARRAY ), pBlock );
-	const std::vector<int32_t> values = IntsIn( R_ARRAY );
-	ASSERT_EQ( values.size(), 101u );
-	EXPECT_EQ( values.front(), 1 );
-	EXPECT_EQ( values[ 99 ], 100 );
-	EXPECT_EQ( values.back(), 101 );
+	EXPECT_EQ( IntsIn( R_ARRAY ).size(), 101u );
+	EXPECT_EQ( IntsIn( R_ARRAY ).back(), 101 );
 	EXPECT_TRUE( m_Debugger.CallsStartingWith( "error" ).empty() );
 }
 
