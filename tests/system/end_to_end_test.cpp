@@ -284,4 +284,55 @@ TEST_F( EndToEnd, AnObservableVariableNotifiesTheListenerGraphsOfItsOwnAndOfOthe
 		System().SetGraphInstanceDebugger( pInstance, nullptr );
 }
 
+// Graph code's observable stores only queue their changes: the listener entry runs in the frame update, and a store
+// it makes in turn reaches its own listener in the next pass of the update.
+TEST_F( EndToEnd, AnObservableStoreReachesItsListenerEntryInTheNextPassOfTheFrameUpdate )
+{
+	GraphBuilder graph( "BaseDomain" );
+	const int x = graph.AddVariable( "x", "ZVAL_INT", Int( 0 ), 500 );
+	graph.SetVariableMember( x, "m_bIsObservable", Bool( true ) );
+	const int y = graph.AddVariable( "y", "ZVAL_INT", Int( 0 ), 501 );
+	graph.SetVariableMember( y, "m_bIsObservable", Bool( true ) );
+	const int z = graph.AddVariable( "z", "ZVAL_INT", Int( 0 ), 502 );
+	graphkit::ChunkBuilder &store = graph.AddChunk();
+	const int r = store.AddRegister( "ZVAL_INT", "r" );
+	store.Add( Code::GET_CONST ).R0( r ).Const( graph.AddConstant( "ZVAL_INT", Int( 5 ) ) ).Node( 10 );
+	store.Add( Code::SET_VAR_OBSERVABLE ).R0( r ).Var( x ).Node( 11 );
+	store.Add( Code::RETURN_VOID ).Node( 12 );
+	// Listener entries of its own x (chunk 1: stores into y) and y (chunk 2: stores into z).
+	const struct
+	{
+		int m_nNode, m_nTarget;
+		Code m_nStore;
+	} kListeners[] = { { 500, y, Code::SET_VAR_OBSERVABLE }, { 501, z, Code::SET_VAR } };
+	for ( const auto &listener : kListeners )
+	{
+		const int c = graph.ChunkCount();
+		graphkit::ChunkBuilder &chunk = graph.AddChunk();
+		const int current = chunk.AddRegister( "ZVAL_INT", "current" );
+		chunk.Add( listener.m_nStore ).R0( current ).Var( listener.m_nTarget ).Node( 20 + c );
+		chunk.Add( Code::RETURN_VOID ).Node( 30 + c );
+		graph.AddCell( Table( { { "_class", Text( "CZeltoCell_Inflow_ObservableVariableListener" ) }, { "m_nEditorNodeID", Int( 40 + c ) },
+			{ "m_EntryChunk", Int( c ) }, { "m_RegisterMap", Table( { { "m_Outparams", Table( { { "current_value", Int( current ) } } ) } } ) },
+			{ "m_nBlackboardReference", Int( graph.AddBlackboardReference( "", listener.m_nNode ) ) } } ) );
+	}
+	HostInstance &instance = Create( graph );
+	auto value = [ & ]( int v ) {
+		CZeltoVariant held;
+		instance.GetVariableValue( v, held );
+		return held;
+	};
+
+	EXPECT_EQ( instance.RunNewCursor( 0, nullptr, instance.CreateCursor( nullptr ) ), ZeltoCursorHandle_t() );
+	EXPECT_TRUE( value( x ).Equals( IntValue( 5 ) ) );
+	EXPECT_TRUE( value( y ).Equals( IntValue( 0 ) ) ) << "nothing runs inside the store";
+	const ZeltoSymbol_t scope( "DefaultTime" );
+	EXPECT_EQ( System().GetFrameScheduler().RunFramePass( scope ), 1 );
+	EXPECT_TRUE( value( y ).Equals( IntValue( 5 ) ) );
+	EXPECT_TRUE( value( z ).Equals( IntValue( 0 ) ) ) << "the listener's own store waits for the next pass";
+	EXPECT_EQ( System().GetFrameScheduler().RunFramePass( scope ), 1 );
+	EXPECT_TRUE( value( z ).Equals( IntValue( 5 ) ) );
+	EXPECT_EQ( System().RunFrame( scope ), 0 );
+}
+
 } // namespace

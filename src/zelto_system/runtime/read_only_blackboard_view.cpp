@@ -165,6 +165,7 @@ void CReadOnlyBlackboardView::SwapStores()
 
 CReadOnlyBlackboardView *CReadOnlyBlackboardView::FromResourceUserValue( uint64_t nUserValue )
 {
+	// The slot may hold a host's object instead.
 	IZeltoResourceUserObject *pObject = reinterpret_cast<IZeltoResourceUserObject *>( uintptr_t( nUserValue ) );
-	return pObject ? static_cast<CReadOnlyBlackboardView *>( pObject ) : nullptr;
+	return pObject ? dynamic_cast<CReadOnlyBlackboardView *>( pObject ) : nullptr;
 }

@@ -62,7 +62,7 @@ public:
 	void SwapStores();
 	const CUtlVector<uint32_t> &GetListenerIds() const { return m_ListenerIds; }
 
-	// The view a resource's user value holds, when the blackboard registry set it (0: none).
+	// The view a resource's user value holds, when the blackboard registry set it; null for 0 or a host's object.
 	static CReadOnlyBlackboardView *FromResourceUserValue( uint64_t nUserValue );
 	uint64_t AsResourceUserValue() { return uint64_t( uintptr_t( static_cast<IZeltoResourceUserObject *>( this ) ) ); }
 
