@@ -8,6 +8,7 @@
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/module/module_init.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/test_domains/test_handle_service.h"
 #include "zelto_system/values/scope_type_services.h"
 #include "zelto_system/values/type_service_routing.h"
 
@@ -47,15 +48,17 @@ std::vector<int> ServiceListTypes()
 	return types;
 }
 
-TEST( ScopeTypeServices, TheModuleLinksFiveServicesInItsOrder )
+TEST( ScopeTypeServices, TheModuleLinksItsServicesInItsOrder )
 {
+	// The values' five, then the test handles' service of the test domains.
 	ZeltoModuleStaticInit();
-	EXPECT_EQ( ServiceListTypes(), ( std::vector<int>{ 15, 14, 29, 20, 25 } ) );
-	EXPECT_EQ( IZeltoTypeQueriesForScope::GetRegistrationListHead(), &g_ZeltoTypeService_ResourceName );
+	EXPECT_EQ( ServiceListTypes(), ( std::vector<int>{ 27, 15, 14, 29, 20, 25 } ) );
+	EXPECT_EQ( IZeltoTypeQueriesForScope::GetRegistrationListHead(), &ZeltoTestHandleService() );
+	EXPECT_EQ( ZeltoTestHandleService().GetNextRegistration(), &g_ZeltoTypeService_ResourceName );
 
 	// A second run links nothing again.
 	ZeltoRegisterScopeTypeServices();
-	EXPECT_EQ( ServiceListTypes(), ( std::vector<int>{ 15, 14, 29, 20, 25 } ) );
+	EXPECT_EQ( ServiceListTypes(), ( std::vector<int>{ 27, 15, 14, 29, 20, 25 } ) );
 }
 
 TEST( ScopeTypeServices, TheSchemaEnumServiceListsEveryRegisteredEnumWithItsFingerprint )
@@ -173,6 +176,7 @@ TEST( ScopeTypeServices, ALoaderTakesTheModulesServicesAndKeepsThemOverLaterOnes
 		case ZVAL_TYPESAFE_INT64: pExpected = &g_ZeltoTypeService_TypesafeInt64; break;
 		case ZVAL_TYPESAFE_INT: pExpected = &g_ZeltoTypeService_TypesafeInt; break;
 		case ZVAL_SCHEMA_ENUM: pExpected = &g_ZeltoTypeService_SchemaEnum; break;
+		case ZVAL_TEST_HANDLE: pExpected = &ZeltoTestHandleService(); break;
 		default: break;
 		}
 		EXPECT_EQ( loader.GetTypeService( nType ), pExpected ) << nType;

@@ -13,6 +13,7 @@
 #include "zelto_system/module/standard_cell_registration.h"
 #include "zelto_system/resource/graphdef_load.h"
 #include "zelto_system/system/zelto_system.h"
+#include "zelto_system/test_domains/test_domain_registration.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/scope_type_services.h"
 
@@ -38,6 +39,7 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaScope_zelto_system_StaticInit();
 	ZeltoGraphDefLoadStaticInit();
 	ZeltoSystemStaticInit();
+	ZeltoTestDomain_StaticInit();
 }
 
 namespace

@@ -5,6 +5,7 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/test_domains/test_domain_cells.h"
 
 namespace
 {
@@ -35,12 +36,12 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_ExampleSelector,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain,
-	// &g_SchemaClass_CZeltoCell_Step_TestDomainTracepoint,
-	// &g_SchemaClass_CZeltoCell_Step_TestDomainCreateFakeEntity,
-	// &g_SchemaClass_CZeltoCell_Step_TestDomainDestroyFakeEntity,
-	// &g_SchemaClass_CZeltoCell_Step_TestDomainEntFire,
-	// &g_SchemaClass_CZeltoCell_Val_TestDomainGetEntityName,
-	// &g_SchemaClass_CZeltoCell_Val_TestDomainFindEntityByName,
+	&g_SchemaClass_CZeltoCell_Step_TestDomainTracepoint,
+	&g_SchemaClass_CZeltoCell_Step_TestDomainCreateFakeEntity,
+	&g_SchemaClass_CZeltoCell_Step_TestDomainDestroyFakeEntity,
+	&g_SchemaClass_CZeltoCell_Step_TestDomainEntFire,
+	&g_SchemaClass_CZeltoCell_Val_TestDomainGetEntityName,
+	&g_SchemaClass_CZeltoCell_Val_TestDomainFindEntityByName,
 	// &g_SchemaClass_CZeltoCell_TestWaitWithCursorState,
 	// &g_SchemaClass_CZeltoCell_TestWaitWithCursorState_CursorState_t,
 	// &g_SchemaClass_CTestDomainDerived_Cursor,

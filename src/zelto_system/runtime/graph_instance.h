@@ -153,6 +153,8 @@ public:
 	virtual bool FormatValueForDisplay( const CZeltoValueFullType &type, const Orvane3 &value, CBufferString &text ) const;
 	// A public output the graph fired (the invoke's input arguments); domains hand it to their host.
 	virtual void OnPublicOutput( int32_t nOutput, CZeltoArgumentFrame *pArguments ) {}
+	// The host object a handle value names (the target of a call on an entity), or null (the base knows none).
+	virtual void *ResolveHandleValue( const CZeltoVariant &value ) const { return nullptr; }
 
 	// ---- Accessors ----
 	// The loaded definition, or null.
