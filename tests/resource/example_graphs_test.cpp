@@ -11,6 +11,7 @@
 #include "kovo0/utlbuffer.h"
 #include "module_schema.h"
 #include "testkit.h"
+#include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/module/module_init.h"
@@ -64,7 +65,7 @@ const ExampleCase kExamples[] = {
 	{ "accumulate",
 		{ { Code::GET_CONST_INLINE_STORAGE, Code::ZELTO_CALL_SYNC, Code::GET_VAR, Code::ADD_FLOAT, Code::SET_VAR, Code::GET_VAR,
 			  Code::GET_CONST_INLINE_STORAGE, Code::ADD_INT, Code::SET_VAR,
-			  Code::NOP, // no math library is bound: the invoke of CZeltoMathlib::Sqrt does not resolve
+			  Code::LIBRARY_INVOKE, // CZeltoMathlib::Sqrt
 			  Code::RETURN_VALUE },
 			{ Code::MUL_FLOAT, Code::RETURN_VALUE } } },
 };
@@ -84,6 +85,8 @@ protected:
 		testkit::ModuleSchema();
 		testkit::LogCapture quiet;
 		m_pSystem->Init();
+		// What Connect does for the module's loader: its bindings, the math library's among them, become known.
+		ZeltoGetModuleDomainScopeLoader()->EnsureMapsBuilt();
 	}
 	~ExampleGraphs() override
 	{
@@ -131,7 +134,7 @@ TEST_F( ExampleGraphs, EachLoadsSpecialisedAndDumpsItsText )
 		std::string error;
 		ResourceBinding_t *pBinding = m_Service.LoadResource( name.c_str(), &error );
 		ASSERT_NE( pBinding, nullptr ) << error << "\n" << log.AllText();
-		// Minimal loading keeps the unresolved invoke quiet; nothing else has anything to say.
+		// Nothing has anything to say.
 		EXPECT_EQ( log.AllText(), "" );
 		const CZeltoGraphDef *pDef = static_cast<const CZeltoGraphDef *>( pBinding->m_pData );
 		ASSERT_NE( pDef, nullptr );

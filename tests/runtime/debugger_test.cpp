@@ -202,6 +202,29 @@ TEST_F( Debugger, BreaksAfterAnInstruction )
 	}
 }
 
+// The error break of an instruction that completed the cursor: stepping out must not complete it again.
+TEST_F( Debugger, SteppingOutOfTheErrorBreakOfAFinishedCursorKeepsItsResult )
+{
+	GraphBuilder graph;
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	chunk.Add( Code::IMMEDIATE_HALT ).Node( 1 );
+	chunk.Add( Code::RETURN_VOID ).Node( 2 );
+	TestInstance &instance = Attach( graph );
+	m_Debugger.m_bBreakOnError = true;
+	m_Debugger.m_Answers = { ZELTO_DEBUGGER_STEP_OUT };
+	CursorPtr pObserver( instance.CreateCursor( nullptr ) );
+	pObserver->Yield( nullptr );
+	CursorPtr pCursor( instance.CreateCursor( nullptr ) );
+	CZeltoExecCursor::RegisterObserver( *pCursor, *pObserver );
+	testkit::LogCapture quiet;
+	pCursor->Run( 0, 0, nullptr );
+	EXPECT_EQ( m_Debugger.CallsStartingWith( "break" ).size(), 1u );
+	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
+	const std::string failed = std::to_string( pCursor->GetCursorID() ) + "->" + std::to_string( pObserver->GetCursorID() ) + ":" +
+		std::to_string( int( ZeltoCursorExecResult_t::Failed ) );
+	EXPECT_EQ( m_Services.m_ResultEvents, Strings{ failed } );
+}
+
 TEST_F( Debugger, WithoutADebuggerNothingStaysPending )
 {
 	GraphBuilder graph;

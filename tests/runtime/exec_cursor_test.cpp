@@ -150,9 +150,11 @@ TEST_F( ExecCursor, AnOperationThatIsNotAvailableFailsTheCursor )
 	TestInstance &instance = Instantiate( ReturnVoid() );
 	CursorPtr pCursor( instance.CreateCursor( nullptr ) );
 	testkit::LogCapture log;
-	pCursor->AddTag( "tag", CZeltoVariant(), false, false );
+	COV3TransferLoadContext context;
+	EXPECT_FALSE( pCursor->LoadYieldedCursor( context ) );
 	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
-	EXPECT_NE( log.ChannelText( "Zelto" ).find( "Cursor operation 'AddTag' is not available in this runtime" ), std::string::npos ) << log.AllText();
+	EXPECT_NE( log.ChannelText( "Zelto" ).find( "Cursor operation 'LoadYieldedCursor' is not available in this runtime" ), std::string::npos )
+		<< log.AllText();
 }
 
 // A scope that records what reaches it, unique by key, as the test domain's does.

@@ -325,7 +325,7 @@ protected:
 	}
 };
 
-// Until the runtime has child cursors and instance variables, the codes that need them stop the cursor and say why.
+// Until the runtime has instance variables, the codes that need them stop the cursor and say why.
 TEST_F( InterpreterPending, CodesWhoseOperationIsNotThereYetFailTheCursorWithAReport )
 {
 	struct Case
@@ -334,7 +334,6 @@ TEST_F( InterpreterPending, CodesWhoseOperationIsNotThereYetFailTheCursorWithARe
 		const char *m_pszOperation;
 	};
 	const Case kCases[] = {
-		{ Code::ZELTO_CALL_ASYNC_FIRE, "LaunchAsyncChild" },
 		{ Code::SET_VAR, "SET_VAR" },
 		{ Code::GET_VAR, "GET_VAR" },
 		{ Code::GET_BLACKBOARD_REFERENCE, "GET_BLACKBOARD_REFERENCE" },

@@ -36,6 +36,11 @@ public:
 		m_nInstanceID = nInstanceID;
 	}
 	const char *GetDomainName() const override { return "TestDomain"; }
+	// Its own domain, then the base's.
+	bool IsDomain( const ZeltoSymbol_t &domain, bool bForInit ) const override
+	{
+		return domain.m_Symbol == GetDomainSymbol().m_Symbol || CBaseZeltoGraphInstance::IsDomain( domain, bForInit );
+	}
 	void *QueryHostInterface0() override { return m_pHostInterface0; }
 	void *QueryHostInterface3() override { return m_pHostInterface3; }
 

@@ -45,11 +45,14 @@ struct ZeltoBindingParam_t
 	uint16_t m_nMetadataCount;
 	const ZeltoBindingMetadata_t *m_pMetadata;
 	ZeltoBindingParamMetadataFn_t m_pfnAddEditorMetadata; // adds the parameter's editor keys to a document table
+	// Writes the default value into a document node (for editors); null for a parameter without default.
+	ZeltoBindingParamDefaultWriterFn_t m_pfnWriteDefaultValue = nullptr;
 };
 
 static_assert( offsetof( ZeltoBindingParam_t, m_Type ) == 16 && offsetof( ZeltoBindingParam_t, m_DefaultValue ) == 40 );
 static_assert( offsetof( ZeltoBindingParam_t, m_nMetadataCount ) == 72 && offsetof( ZeltoBindingParam_t, m_pMetadata ) == 80 );
-static_assert( offsetof( ZeltoBindingParam_t, m_pfnAddEditorMetadata ) == 88 && sizeof( ZeltoBindingParam_t ) == 96 );
+static_assert( offsetof( ZeltoBindingParam_t, m_pfnAddEditorMetadata ) == 88 && offsetof( ZeltoBindingParam_t, m_pfnWriteDefaultValue ) == 96 );
+static_assert( sizeof( ZeltoBindingParam_t ) == 104 );
 
 // A binding's arguments or results, returned by value, count first. The empty list is (0, null).
 struct ZeltoBindingParamList_t

@@ -126,6 +126,11 @@ public:
 	// The call info of a ZELTO_CALL_SYNC instruction (what a cursor's frame and the return of a call need); null
 	// for any other instruction, an instruction or chunk that does not exist, or a call-info index out of range.
 	const CZelto_CallInfo *GetCallInfoForInstruction( int32_t nChunk, int32_t nInstruction ) const;
+	// The cell of an editor node: the first cell with that node id, or null.
+	const CZeltoCell_Base *FindCellByNodeID( int32_t nEditorNodeID ) const;
+	// The node's cell when it is a method entry cell (its schema class is the method class or derives from it
+	// through first bases at offset 0), else null.
+	const CZeltoCell_Inflow_Method *FindMethodCellByNodeID( int32_t nEditorNodeID ) const;
 
 	// The class callback (factory glue; operation 6 asks the object).
 	static intptr_t SchemaClassInfoCallback( uint32_t nOperation, void *pArgument );

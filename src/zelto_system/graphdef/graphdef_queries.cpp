@@ -240,3 +240,23 @@ const CZelto_CallInfo *CZeltoGraphDef::GetCallInfoForInstruction( int32_t nChunk
 		return nullptr;
 	return m_CallInfos[ instruction.m_nCallInfoIndex ];
 }
+
+const CZeltoCell_Base *CZeltoGraphDef::FindCellByNodeID( int32_t nEditorNodeID ) const
+{
+	for ( const CZeltoCell_Base *pCell : m_Cells )
+	{
+		if ( pCell && pCell->m_nEditorNodeID == nEditorNodeID )
+			return pCell;
+	}
+	return nullptr;
+}
+
+const CZeltoCell_Inflow_Method *CZeltoGraphDef::FindMethodCellByNodeID( int32_t nEditorNodeID ) const
+{
+	// Only the node's first cell counts, whatever the cells after it are.
+	const CZeltoCell_Base *pCell = FindCellByNodeID( nEditorNodeID );
+	const SchemaClassInfo_t *pMethodClass = g_SchemaClass_CZeltoCell_Inflow_Method.m_pBinding;
+	if ( !pCell || !pMethodClass || !ZeltoSchemaIsDerivedFrom( pCell->GetSchemaClassBinding(), pMethodClass ) )
+		return nullptr;
+	return static_cast<const CZeltoCell_Inflow_Method *>( pCell );
+}

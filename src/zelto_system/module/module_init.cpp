@@ -6,6 +6,7 @@
 #include "kovo0/memalloc.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/libraries/array_library.h"
+#include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/base_domain_static_init.h"
 #include "zelto_system/module/resource_manifests.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
@@ -28,6 +29,7 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
 	ZeltoStandardCells_Register();
+	ZeltoMathlib_Register();
 	ZeltoArraylib_Register();
 	ZeltoRuntimeLib_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();

@@ -16,6 +16,7 @@
 #include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/graphdef/unknown_cell.h"
 #include "zelto_system/libraries/array_library.h"
+#include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/values/value_type_schema.h"
@@ -84,7 +85,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_ZeltoGraphExecutionHistoryCursorDesc_t,
 	// &g_SchemaClass_CZeltoGraphExecutionHistory,
 	&g_SchemaClass_CZeltoArraylib,
-	// &g_SchemaClass_CZeltoMathlib,
+	&g_SchemaClass_CZeltoMathlib,
 	// &g_SchemaClass_CZeltoTestScriptLib,
 	&g_SchemaClass_ZeltoRuntimeChunkIndex_t,
 	&g_SchemaClass_ZeltoRuntimeCallInfoIndex_t,

@@ -242,15 +242,17 @@ void CZeltoArgumentFrame::GetArgument( int32_t i, CZeltoVariant &out ) const
 		ZeltoCopyTypedValue( *pType, pValue, out.GetDataPointer() );
 }
 
-void *CZeltoArgumentFrame::PrepareReturnValueSlow( const COV3MemberName &name, const CZeltoValueFullType &type )
+void *CZeltoArgumentFrame::PrepareArgumentValueSlow( int32_t i, const COV3MemberName &name, const CZeltoValueFullType &type )
 {
-	EnsureArgumentCount( 0 );
-	SetArgumentName( 0, name );
-	SetArgumentType( 0, type );
+	// An index the frame cannot hold has been reported by EnsureArgumentCount: there is nowhere to write.
+	if ( !EnsureArgumentCount( i ) )
+		return nullptr;
+	SetArgumentName( i, name );
+	SetArgumentType( i, type );
 	// A caller that bound its destination register gets the result written straight into it.
-	if ( !m_pArgumentValues[ 0 ] )
-		EnsureArgumentValue( 0 );
-	return m_pArgumentValues[ 0 ];
+	if ( !m_pArgumentValues[ i ] )
+		EnsureArgumentValue( i );
+	return m_pArgumentValues[ i ];
 }
 
 void *CZeltoArgumentFrame::PrepareIntReturnValue( const COV3MemberName &name )

@@ -144,17 +144,20 @@ public:
 
 	// Makes argument 0 the named result of that type and returns the address to write it to: the destination
 	// register when the caller bound one, else a new owned value.
-	void *PrepareReturnValue( const COV3MemberName &name, const CZeltoValueFullType &type )
+	void *PrepareReturnValue( const COV3MemberName &name, const CZeltoValueFullType &type ) { return PrepareArgumentValue( 0, name, type ); }
+	// The same for argument i (below 16; a bound function's result i): the frame grows to i, names it unless it has
+	// a signature, records the type, and gives it an owned value unless one is bound.
+	void *PrepareArgumentValue( int32_t i, const COV3MemberName &name, const CZeltoValueFullType &type )
 	{
 		// A result the caller bound, of the type the signature declares or of the type recorded for it already
 		// (a polymorphic result written at every call): nothing to record.
-		if ( m_nArgumentCount > 0 && m_pArgumentValues[ 0 ] && m_pStorage->m_pSignature )
+		if ( uint32_t( i ) < m_nArgumentCount && m_pArgumentValues[ i ] && m_pStorage->m_pSignature )
 		{
-			const CZeltoValueFullType *pOverride = m_pStorage->m_pTypeOverrides[ 0 ];
-			if ( pOverride ? *pOverride == type : HasSignatureTypeOnly( 0, type ) )
-				return m_pArgumentValues[ 0 ];
+			const CZeltoValueFullType *pOverride = m_pStorage->m_pTypeOverrides[ i ];
+			if ( pOverride ? *pOverride == type : HasSignatureTypeOnly( i, type ) )
+				return m_pArgumentValues[ i ];
 		}
-		return PrepareReturnValueSlow( name, type );
+		return PrepareArgumentValueSlow( i, name, type );
 	}
 	void *PrepareIntReturnValue( const COV3MemberName &name );
 
@@ -228,7 +231,7 @@ private:
 	}
 	int32_t FindNamedArgument( StringToken_t nToken ) const;
 	bool EnsureArgumentCountSlow( int32_t i );
-	void *PrepareReturnValueSlow( const COV3MemberName &name, const CZeltoValueFullType &type );
+	void *PrepareArgumentValueSlow( int32_t i, const COV3MemberName &name, const CZeltoValueFullType &type );
 	void BindArgumentToStorageSlow( int32_t i, const CZeltoValueFullType &type, void *pStorage );
 	// Back to the empty frame (the storage stays).
 	void Clear()
@@ -247,7 +250,7 @@ private:
 			ReportMisalignment();
 	}
 	static void ReportMisalignment();
-	// Names argument i unless the frame has a signature.
+	// Names argument i (below the count) unless the frame has a signature.
 	void SetArgumentName( int32_t i, const COV3MemberName &name );
 	// The owned value's type follows argument i's type; the value address follows the variant.
 	void RetypeOwnedValue( int32_t i );

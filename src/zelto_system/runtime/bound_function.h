@@ -1,23 +1,29 @@
-// Bound value functions: the invoke function of a plain C++ function whose arguments and result are plain values, so
-// that a library declares a callable as the function, its parameter list and one binding record:
+// Bound value functions: the invoke function of a plain C++ function whose arguments and results are plain values, so
+// that a library declares a callable as the function, its parameter lists and one binding record:
 //
 //   float Lerp( float a, float b, float t );
-//   { "CZeltoMathlib::Lerp", ..., &LerpArgs, &FloatResult, ..., &ZeltoInvokeValueFunction<&Lerp> }
+//   { "CZeltoMathlib::Lerp", ..., &LerpArgs, &FloatResult, ..., &ZeltoInvokeValueFunction<&Lerp, &FloatResult> }
+//
+// A function with several results returns them as a std::tuple, in result order.
 //
 // Rules to keep:
 //  - the binding's parameter types are the C++ types, in order (ZeltoPlainValueType; asserted in debug builds), so
 //    every argument is read where the frame holds it, usually the caller's register itself, without a copy;
-//  - the result is written to result 0, under the name and type the binding declares for it ("retval" and the C++
-//    type's when it declares none): into the caller's register when the invoke path bound it there.
+//  - result i is written through PrepareArgumentValue (PrepareReturnValue for result 0), each exactly once, and
+//    nothing is read back from the results frame (a result may be bound to the caller's register);
+//  - the results take the names and types of the result list given with the function; without one, those the
+//    results frame declares, else "retval" and the C++ type's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "foundation/documents/ov3_node.h"
 #include "kovo0/dbg.h"
+#include "kovo0/utlstring.h"
 #include "kovo0/vector_types.h"
 #include "zelto_system/runtime/argument_frame.h"
 
@@ -33,6 +39,27 @@ template <> struct ZeltoPlainValueType<Vector2D> { static constexpr ZeltoValueTy
 template <> struct ZeltoPlainValueType<Vector> { static constexpr ZeltoValueType_t TYPE = ZVAL_VEC3; };
 template <> struct ZeltoPlainValueType<QAngle> { static constexpr ZeltoValueType_t TYPE = ZVAL_QANGLE; };
 template <> struct ZeltoPlainValueType<Vector4D> { static constexpr ZeltoValueType_t TYPE = ZVAL_VEC4; };
+template <> struct ZeltoPlainValueType<CTransform> { static constexpr ZeltoValueType_t TYPE = ZVAL_TRANSFORM; };
+template <> struct ZeltoPlainValueType<Color> { static constexpr ZeltoValueType_t TYPE = ZVAL_COLOR_RGB; };
+// Texts are read in place; a function cannot return one (its storage owns a copy).
+template <> struct ZeltoPlainValueType<CUtlString> { static constexpr ZeltoValueType_t TYPE = ZVAL_STRING; };
+
+// The kinds whose layout is another kind's, as C++ types of their own, so that a signature says which kind it means.
+struct ZeltoWorldVector_t : Vector
+{
+};
+struct ZeltoWorldTransform_t : CTransform
+{
+};
+struct ZeltoGameTime_t
+{
+	float m_flTime;
+};
+static_assert( sizeof( ZeltoWorldVector_t ) == 12 && sizeof( ZeltoWorldTransform_t ) == 32 && alignof( ZeltoWorldTransform_t ) == 16 );
+static_assert( sizeof( ZeltoGameTime_t ) == 4 );
+template <> struct ZeltoPlainValueType<ZeltoWorldVector_t> { static constexpr ZeltoValueType_t TYPE = ZVAL_VEC3_WORLDSPACE; };
+template <> struct ZeltoPlainValueType<ZeltoWorldTransform_t> { static constexpr ZeltoValueType_t TYPE = ZVAL_TRANSFORM_WORLDSPACE; };
+template <> struct ZeltoPlainValueType<ZeltoGameTime_t> { static constexpr ZeltoValueType_t TYPE = ZVAL_GAMETIME; };
 
 namespace ZeltoBoundFunctionDetail
 {
@@ -50,8 +77,47 @@ inline bool HasType( const CZeltoArgumentFrame &frame, int32_t i, ZeltoValueType
 	return pType && pType->m_nType == nType;
 }
 
+template <typename T> struct IsTuple : std::false_type
+{
+};
+template <typename... T> struct IsTuple<std::tuple<T...>> : std::true_type
+{
+};
+
+// Writes result i: under the result list's name and type when there is a list, else as the frame declares it, else
+// as "retval" of the C++ type.
+template <typename T> void WriteResult( CZeltoArgumentFrame &results, const ZeltoBindingParamList_t *pList, int32_t i, const T &value )
+{
+	static_assert( !std::is_same_v<T, CUtlString>, "a bound value function returns no text" );
+	void *pResult;
+	if ( pList )
+	{
+		Assert( i < pList->m_nCount && pList->m_pParams[ i ].m_Type.m_nType == ZeltoPlainValueType<T>::TYPE );
+		pResult = results.PrepareArgumentValue( i, pList->m_pParams[ i ].m_Name, pList->m_pParams[ i ].m_Type );
+	}
+	else if ( const CZeltoValueFullType *pDeclared = results.GetArgumentFullType( i ) )
+	{
+		// The declared result type: recording the signature's own type stores nothing.
+		Assert( pDeclared->m_nType == ZeltoPlainValueType<T>::TYPE );
+		pResult = results.PrepareArgumentValue( i, results.GetArgumentName( i ), *pDeclared );
+	}
+	else
+	{
+		pResult = results.PrepareArgumentValue( i, OV3_MEMBER_NAME( ZELTO_BINDING_RESULT_NAME ), CZeltoValueFullType( ZeltoPlainValueType<T>::TYPE ) );
+	}
+	if ( pResult ) // null only for an index the frame cannot hold, which it has reported
+		*static_cast<T *>( pResult ) = value;
+}
+
+template <typename R, size_t... J>
+void WriteResults( CZeltoArgumentFrame &results, const ZeltoBindingParamList_t *pList, const R &values, std::index_sequence<J...> )
+{
+	( WriteResult( results, pList, int32_t( J ), std::get<J>( values ) ), ... );
+}
+
 template <typename R, typename... A, size_t... I>
-int32_t Call( R ( *pfn )( A... ), CZeltoArgumentFrame &arguments, CZeltoArgumentFrame &results, std::index_sequence<I...> )
+int32_t Call( R ( *pfn )( A... ), ZeltoBindingParamGetterFn_t pfnResults, CZeltoArgumentFrame &arguments, CZeltoArgumentFrame &results,
+	std::index_sequence<I...> )
 {
 	void *const pValues[ sizeof...( A ) + 1 ] = { arguments.GetArgumentValue( int32_t( I ) )..., nullptr };
 	for ( size_t i = 0; i < sizeof...( A ); ++i )
@@ -67,28 +133,23 @@ int32_t Call( R ( *pfn )( A... ), CZeltoArgumentFrame &arguments, CZeltoArgument
 	else
 	{
 		const R result = pfn( *static_cast<const Plain_t<A> *>( pValues[ I ] )... );
-		// The declared result type when there is one: recording the signature's own type stores nothing.
-		void *pResult;
-		if ( const CZeltoValueFullType *pDeclared = results.GetArgumentFullType( 0 ) )
-		{
-			Assert( pDeclared->m_nType == ZeltoPlainValueType<R>::TYPE );
-			pResult = results.PrepareReturnValue( results.GetArgumentName( 0 ), *pDeclared );
-		}
+		const ZeltoBindingParamList_t list = pfnResults ? pfnResults() : ZeltoBindingParamList_t{ 0, nullptr };
+		const ZeltoBindingParamList_t *pList = pfnResults ? &list : nullptr;
+		if constexpr ( IsTuple<R>::value )
+			WriteResults( results, pList, result, std::make_index_sequence<std::tuple_size_v<R>>() );
 		else
-		{
-			pResult = results.PrepareReturnValue( OV3_MEMBER_NAME( ZELTO_BINDING_RESULT_NAME ), CZeltoValueFullType( ZeltoPlainValueType<R>::TYPE ) );
-		}
-		*static_cast<R *>( pResult ) = result;
+			WriteResult( results, pList, 0, result );
 	}
 	return ZELTO_INVOKE_OK;
 }
 
 } // namespace ZeltoBoundFunctionDetail
 
-// The invoke function of Fn: reads argument i as Fn's parameter i, calls Fn, writes its result to result 0.
-template <auto Fn>
+// The invoke function of Fn: reads argument i as Fn's parameter i, calls Fn, writes its results (one value, or each
+// element of a tuple) to results 0, 1, ...; under the names and types of the list pfnResults returns when given.
+template <auto Fn, ZeltoBindingParamGetterFn_t pfnResults = nullptr>
 int32_t ZeltoInvokeValueFunction( CBaseZeltoGraphInstance *, CZeltoExecCursor *, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *pArguments,
 	uint64_t, CZeltoArgumentFrame *pResults )
 {
-	return ZeltoBoundFunctionDetail::Call( Fn, *pArguments, *pResults, std::make_index_sequence<ZeltoBoundFunctionDetail::Arity( Fn )>() );
+	return ZeltoBoundFunctionDetail::Call( Fn, pfnResults, *pArguments, *pResults, std::make_index_sequence<ZeltoBoundFunctionDetail::Arity( Fn )>() );
 }

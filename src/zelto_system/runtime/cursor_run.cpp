@@ -192,7 +192,10 @@ void CZeltoExecCursor::HandleBreakAnswer( int32_t nAnswer )
 {
 	if ( nAnswer == ZELTO_DEBUGGER_STEP_OUT )
 	{
-		Return();
+		// A break after an instruction can come from a cursor that instruction completed or yielded: there is no
+		// frame to leave, and a return would complete it a second time.
+		if ( IsRunnable() )
+			Return();
 		return;
 	}
 	m_nStepMode = nAnswer;

@@ -96,19 +96,47 @@ void CZeltoExecCursor::Complete( ZeltoCursorExecResult_t nResult )
 	if ( bWasYielded )
 		Unyield();
 	m_nState = ZELTO_CURSOR_COMPLETED;
-
-	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Completed with result:%d\n",
-		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), int( nResult ) );
-	if ( m_pControlStorage )
-	{
-		m_pControlStorage->m_nLastResult = int32_t( nResult );
-		// A snapshot: the queue may resolve handles and run code that registers further observers.
-		CUtlVector<ZeltoCursorHandle_t> observers;
-		observers.AddMultipleToTail( m_pControlStorage->m_ObserverHandles.Count(), m_pControlStorage->m_ObserverHandles.Base() );
-		for ( const ZeltoCursorHandle_t &hObserver : observers )
-			ZeltoRuntimeServices()->QueueCursorResultEvent( m_nCursorID, hObserver, int32_t( nResult ) );
-	}
+	NotifyObservers( nResult );
 
 	if ( bWasYielded && !IsYielded() && !HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
 		RetireAndDelete();
+}
+
+void CZeltoExecCursor::NotifyObservers( ZeltoCursorExecResult_t nResult )
+{
+	// Logged for OngoingNotify too, although the cursor goes on.
+	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Completed with result:%d\n",
+		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), int( nResult ) );
+	if ( !m_pControlStorage )
+		return;
+	m_pControlStorage->m_nLastResult = int32_t( nResult );
+	// A snapshot: the queue may resolve handles and run code that registers further observers.
+	CUtlVector<ZeltoCursorHandle_t> observers;
+	observers.AddMultipleToTail( m_pControlStorage->m_ObserverHandles.Count(), m_pControlStorage->m_ObserverHandles.Base() );
+	for ( const ZeltoCursorHandle_t &hObserver : observers )
+		ZeltoRuntimeServices()->QueueCursorResultEvent( m_nCursorID, hObserver, int32_t( nResult ) );
+}
+
+void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCursor &observer )
+{
+	if ( &subject == &observer )
+		return;
+	// Results travel between instances of one domain scope only, to an observer whose domain is the subject's or
+	// derives from it.
+	CBaseZeltoGraphInstance *pSubjectInstance = subject.m_pGraphInstance;
+	CBaseZeltoGraphInstance *pObserverInstance = observer.m_pGraphInstance;
+	if ( !pSubjectInstance || !pObserverInstance )
+		return;
+	const ZeltoSymbol_t subjectDomain = pSubjectInstance->GetDomainSymbol();
+	if ( pSubjectInstance->GetScopeIndex() != pObserverInstance->GetScopeIndex() || !pObserverInstance->IsDomainSymbol( subjectDomain ) )
+	{
+		ZeltoReportExecError( "Cannot reference domain '%s' from '%s'\n", subjectDomain.String(), pObserverInstance->GetDomainSymbol().String() );
+		return;
+	}
+	CUtlVector<ZeltoCursorHandle_t> &observers = subject.EnsureControlStorage().m_ObserverHandles;
+	const ZeltoCursorHandle_t hObserver = ZeltoCursorHandle_t::FromCursor( &observer );
+	if ( observers.Find( hObserver ) < 0 )
+		observers.AddToTail( hObserver );
+	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Register observer:%d\n",
+		static_cast<void *>( &subject ), subject.m_nCursorID, static_cast<void *>( pSubjectInstance ), observer.m_nCursorID );
 }

@@ -54,6 +54,8 @@ CZeltoExecCursor::~CZeltoExecCursor()
 {
 	if ( IsYielded() )
 		Unyield();
+	// States a selector stored and never released still belong to their cells.
+	ReleaseRequirementStates();
 
 	// A condition child that goes away stops counting for the cursor it evaluated for.
 	if ( m_pControlStorage )
@@ -147,24 +149,6 @@ void CZeltoExecCursor::FailUnsupported( const char *pszOperation )
 // ---- Operations whose behaviour the other units of the runtime provide ----
 // Each one that a definition can reach fails the cursor with a report rather than pretending to succeed.
 
-void CZeltoExecCursor::LaunchAsyncChild( int32_t, int32_t, int32_t )
-{
-	FailUnsupported( "LaunchAsyncChild" );
-}
-
-void CZeltoExecCursor::JumpToOutflow( const CZelto_OutflowConnection &, CZeltoArgumentFrame * )
-{
-	FailUnsupported( "JumpToOutflow" );
-}
-
-ZeltoCursorHandle_t CZeltoExecCursor::LaunchChildFromOutflow( const CZelto_OutflowConnection &, CZeltoArgumentFrame *, int32_t *pnChildCursorID )
-{
-	if ( pnChildCursorID )
-		*pnChildCursorID = -1;
-	FailUnsupported( "LaunchChildFromOutflow" );
-	return ZELTO_NULL_CURSOR_HANDLE;
-}
-
 void CZeltoExecCursor::ScheduleResume( ZeltoCursorExecResult_t, const CZelto_OutflowConnection &, CZeltoArgumentFrame * )
 {
 	FailUnsupported( "ScheduleResume" );
@@ -179,39 +163,6 @@ bool CZeltoExecCursor::LoadYieldedCursor( COV3TransferLoadContext & )
 {
 	FailUnsupported( "LoadYieldedCursor" );
 	return false;
-}
-
-void CZeltoExecCursor::AddTag( const char *, const CZeltoVariant &, bool, bool )
-{
-	FailUnsupported( "AddTag" );
-}
-
-bool CZeltoExecCursor::HasTag( const char *, const CZeltoVariant & ) const
-{
-	const_cast<CZeltoExecCursor *>( this )->FailUnsupported( "HasTag" );
-	return false;
-}
-
-CZeltoVariant CZeltoExecCursor::GetTagValue( const char * ) const
-{
-	const_cast<CZeltoExecCursor *>( this )->FailUnsupported( "GetTagValue" );
-	return CZeltoVariant();
-}
-
-void CZeltoExecCursor::RemoveTag( const char *, const CZeltoVariant & )
-{
-	FailUnsupported( "RemoveTag" );
-}
-
-void CZeltoExecCursor::FindRequirementObjects( const OutflowWithRequirements_t &, const char *, CUtlVector<void *> & )
-{
-	FailUnsupported( "FindRequirementObjects" );
-}
-
-void *CZeltoExecCursor::StoreRequirementObject( const CZeltoCell_BaseRequirement * )
-{
-	FailUnsupported( "StoreRequirementObject" );
-	return nullptr;
 }
 
 void CZeltoExecCursor::NotifyObserverResult( int32_t, ZeltoCursorExecResult_t )

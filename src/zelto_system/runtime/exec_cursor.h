@@ -117,6 +117,8 @@ public:
 	void RemoveTag( const char *pszName, const CZeltoVariant &value ) override;
 	void FindRequirementObjects( const OutflowWithRequirements_t &outflow, const char *pszStateClassName, CUtlVector<void *> &states ) override;
 	void *StoreRequirementObject( const CZeltoCell_BaseRequirement *pCell ) override;
+	void ReleaseRequirementStates() override;
+	void ReportRequirementResult( int32_t nEditorNodeID, bool bPassed ) override;
 	virtual void NotifyObserverResult( int32_t nSubjectCursorID, ZeltoCursorExecResult_t nResult );
 	virtual void Resume( const CZelto_OutflowConnection &target );
 	virtual void WakeYieldingCell();
@@ -136,9 +138,18 @@ public:
 	// Moves control to instruction i of chunk c; with a call info, as a synchronous call that opens a new frame.
 	// (-1, -1) returns instead.
 	void CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex );
-	// ZELTO_CALL_ASYNC_FIRE: runs the method the call info names on a new child cursor at once, from instruction i
-	// of chunk c; this cursor goes on after the instruction.
+	// The asynchronous fire of a call: a child cursor runs the method of the call info from instruction i of chunk c
+	// with the call's arguments, while this cursor goes on at once. A bad call info or a target that is not a method
+	// does nothing.
 	void LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int32_t i );
+	// Gives the child a copy of every tag of the parent that children inherit (never removed by the child's returns).
+	static void InheritTags( CZeltoExecCursor &child, const CZeltoExecCursor &parent );
+	// Tells every observer of this cursor the result (OngoingNotify: something changed, the cursor goes on).
+	void NotifyObservers( ZeltoCursorExecResult_t nResult );
+	// The observer hears the subject's results from now on (once, however often it registers). Refused, with a
+	// report, between instances of different domain scopes or when the observer's domain is not the subject's nor
+	// derived from it.
+	static void RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCursor &observer );
 	// Calls a bound function for the active frame (CELL_INVOKE with its cell as pObject, LIBRARY_INVOKE with null):
 	// checks the host interfaces the binding requires, passes the registers of the binding's register map as
 	// arguments, binds the results to their registers, writes back what was not written in place unless the
@@ -176,6 +187,7 @@ public:
 	ZeltoCursorYieldRecord_t *GetYieldRecord() { return m_pYieldRecord; }
 	CZeltoCursorControlStorage *GetControlStorage() const { return m_pControlStorage; }
 	const ZeltoHostInterfaceSet_t *GetHostInterfaces() const { return m_pHostInterfaces; }
+	const ZeltoCursorRequirementStore_t *GetRequirementStore() const { return m_pRequirementStore; }
 	// The host-interface set, built on first need: the cursor's answers, then its instance's.
 	const ZeltoHostInterfaceSet_t &EnsureHostInterfaces() { return m_pHostInterfaces ? *m_pHostInterfaces : BuildHostInterfaces(); }
 	CZeltoRegisterFile &GetActiveFrame() { return m_ActiveFrame; }
@@ -217,6 +229,10 @@ private:
 	void CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args );
 	// A logpoint or breakpoint on the node the instruction enters: true when the run loop should break.
 	bool ConsultBreakpoint( int32_t nFlowNodeID );
+	// Takes tag i out of the list and tells the observers.
+	void RemoveTagAt( int i );
+	// After a return to call depth d: every scoped tag added deeper than d goes.
+	void RemoveTagsOutOfScope( int32_t nDepth );
 	// The invoke's pieces: defaults of the inputs no register feeds, results bound to their registers, and the end
 	// of the observable scope the call used (the cursor has one).
 	void SetDefaultArguments( const CZelto_InvokeBinding &binding, CZeltoArgumentFrame &inputs );

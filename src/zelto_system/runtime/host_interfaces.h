@@ -79,6 +79,11 @@ public:
 	virtual void *StoreRequirementObject( const CZeltoCell_BaseRequirement *pCell ) = 0;
 	virtual void Yield( const CZeltoCell_BaseYieldingInflow *pCell ) = 0;
 	virtual void ScheduleResume( ZeltoCursorExecResult_t nResult, const CZelto_OutflowConnection &target, CZeltoArgumentFrame *pPayload ) = 0;
+	// After the sixteen above, so their order stays: what a selector does with the requirement states it looked at.
+	// Hands every stored state back to its requirement cell and drops the store.
+	virtual void ReleaseRequirementStates() = 0;
+	// Tells an attached debugger whether the requirement of a node passed (nothing for node -1 or without one).
+	virtual void ReportRequirementResult( int32_t nEditorNodeID, bool bPassed ) = 0;
 
 protected:
 	~IZeltoHost_YieldingCursor() = default;

@@ -32,8 +32,6 @@
 
 using Code = ZeltoInstructionCode_t;
 
-const CZelto_OutflowConnection g_EmptyOutflowConnection;
-
 namespace
 {
 

@@ -26,6 +26,3 @@ void ZeltoExecuteInstruction( CZeltoExecCursor *pCursor, const CZeltoGraphDef *p
 // position is not straight code.
 int32_t ZeltoExecuteStraightCode( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, int32_t nBudget, int32_t &nCurrentNodeID );
 
-// The outflow that leads nowhere (chunk and instruction -1, no register map): where cells send a cursor that is to
-// leave its frame.
-extern const CZelto_OutflowConnection g_EmptyOutflowConnection;

@@ -55,7 +55,7 @@ TEST_F( HostDump, TheExamplesPackAndDumpTheirText )
 		testkit::CommandRun dump = Run( "dump '" + resource + "'" );
 		EXPECT_EQ( dump.m_nExitCode, 0 ) << dump.m_Stderr;
 		EXPECT_EQ( dump.m_Stdout, testkit::ReadFile( std::string( ZELTO_TEST_DATA_DIR ) + "/examples/" + pName + ".dump" ) );
-		// Nothing else is said: neither that loading is minimal (the point of a dump) nor of the unbound invoke.
+		// Nothing else is said, not even that loading is minimal (the point of a dump).
 		EXPECT_EQ( dump.m_Stderr, "" );
 	}
 }
