@@ -180,6 +180,19 @@ int GraphBuilder::AddCell( const Doc &cell )
 	return int( m_Cells.size() ) - 1;
 }
 
+void GraphBuilder::SetMember( const char *pszMember, const Doc &value )
+{
+	for ( auto &member : m_ExtraMembers )
+	{
+		if ( member.first == pszMember )
+		{
+			member.second = value;
+			return;
+		}
+	}
+	m_ExtraMembers.emplace_back( pszMember, value );
+}
+
 Doc GraphBuilder::Document() const
 {
 	std::vector<Doc> chunks;
@@ -190,6 +203,8 @@ Doc GraphBuilder::Document() const
 		{ "m_CallInfos", Array( m_CallInfos ) }, { "m_Constants", Array( m_Constants ) } } );
 	if ( !m_BlackboardReferences.empty() )
 		document.m_Members.emplace_back( "m_BlackboardReferences", Array( m_BlackboardReferences ) );
+	for ( const auto &member : m_ExtraMembers )
+		document.m_Members.push_back( member );
 	return document;
 }
 

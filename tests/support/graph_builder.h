@@ -118,6 +118,8 @@ public:
 	int AddInvokeBinding( const char *pszFuncName, int nCellIndex, int nSrcChunk, int nSrcInstruction, const Doc &registerMap = Null() );
 	// A cell: its table, "_class" first.
 	int AddCell( const Doc &cell );
+	// A member of the definition's table the builder has no helper for (m_PublicOutputs), after the others.
+	void SetMember( const char *pszMember, const Doc &value );
 
 	// The definition's document (a table) and its text form with the graph header.
 	Doc Document() const;
@@ -127,6 +129,7 @@ private:
 	std::string m_Domain;
 	std::vector<std::unique_ptr<ChunkBuilder>> m_Chunks;
 	std::vector<Doc> m_Constants, m_Vars, m_CallInfos, m_InvokeBindings, m_Cells, m_BlackboardReferences;
+	std::vector<std::pair<std::string, Doc>> m_ExtraMembers;
 };
 
 // The module as a host starts it for loading graphs: the system initialised with a resource service over a fresh
