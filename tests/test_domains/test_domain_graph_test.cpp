@@ -42,6 +42,7 @@ TEST( TestDomainGraph, TheStepAndValueCellsDriveFakeEntitiesThroughTheirHandles 
 
 	tdkit::TestDomainKit kit;
 	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
+	testkit::LogCapture quiet; // creation and destruction print
 	ZeltoCursorHandle_t hCursor{ 1, 2, 3 };
 	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, &hCursor ) );
 	EXPECT_EQ( hCursor, ZeltoCursorHandle_t() ) << "the method completed";
