@@ -223,9 +223,13 @@ TEST( TestDomainGraph, PublicOutputsAreRecordedAsTheyAreValidated )
 	arguments.SetArgument( COV3MemberName::FromText( "pWho" ), 1, who, CZeltoValueFullType() );
 	td.RaisePublicOutput( nScore, &arguments );
 	td.RaisePublicOutput( 7, nullptr ); // no such output: the empty name
+	// An argument the frame has no type for records the empty value.
+	CZeltoArgumentFrame untyped;
+	untyped.EnsureArgumentCount( 0 );
+	td.RaisePublicOutput( nDone, &untyped );
 	EXPECT_EQ( tdkit::Trace( td ),
 		( std::vector<std::string>{ "public_output::Done", "public_output::Score::i32 5", "public_output::Score::\"Bob, \\\"the\\\" builder\"",
-			"public_output::" } ) );
+			"public_output::", "public_output::Done::null" } ) );
 
 	// One argument, one tracepoint: the value alone in the document encoding. Validation forms the same texts from the
 	// expected values.

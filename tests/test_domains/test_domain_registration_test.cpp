@@ -37,6 +37,11 @@ TEST_F( TestDomainRegistration, TheLoaderKnowsTheDomainButMakesNoInstanceOfIt )
 	EXPECT_STREQ( pDomain->m_pszDescription, "A testing-only domain that doesn't correspond to any in-engine use case." );
 	EXPECT_STREQ( pDomain->m_pszCursorClass, "CZeltoExecCursor" );
 	EXPECT_EQ( pDomain->m_pfnFactory, nullptr );
+	// The domain of target-owned test graphs comes before it in the list; it has no instances either.
+	EXPECT_EQ( pDomain->m_pNext, ZeltoFindDomainDescriptor( "TestDomainEntity", 0 ) );
+	EXPECT_TRUE( m_pLoader->DomainExists( "TestDomainEntity" ) );
+	EXPECT_EQ( m_pLoader->CreateDomainInstance( "TestDomainEntity" ), nullptr );
+	EXPECT_STREQ( pDomain->m_pNext->m_pszDescription, "A testing-only domain for target-owned graphs." );
 }
 
 TEST_F( TestDomainRegistration, TheCellsInflowsResolveWithTheirFlagsAndSignatures )
@@ -95,7 +100,8 @@ TEST_F( TestDomainRegistration, TheCellClassNodesComeNewestFirstAfterTheInstance
 	}
 	EXPECT_EQ( classes, ( std::vector<std::string>{ "CZeltoCell_Val_TestDomainFindEntityByName", "CZeltoCell_Val_TestDomainGetEntityName",
 							"CZeltoCell_Step_TestDomainEntFire", "CZeltoCell_Step_TestDomainDestroyFakeEntity",
-							"CZeltoCell_Step_TestDomainCreateFakeEntity", "CZeltoCell_Step_TestDomainTracepoint", "CZeltoGraphInstance_TestDomain" } ) );
+							"CZeltoCell_Step_TestDomainCreateFakeEntity", "CZeltoCell_Step_TestDomainTracepoint", "CZeltoGraphInstance_TestDomain",
+							"CZeltoGraphInstance_TestDomain_FakeEntityOwner" } ) );
 	ASSERT_NE( pInstanceClass, nullptr );
 	EXPECT_STREQ( pInstanceClass->m_pszInstanceClassName, "TestDomain" );
 	EXPECT_EQ( pInstanceClass->m_nFlags, 0 );

@@ -93,6 +93,13 @@ const ZeltoFunctionBindingSignature_t g_ZeltoTestDomainEventSignatures[ 4 ] = {
 
 void ZeltoTestDomain_StaticInit()
 {
+	// The domain of target-owned test graphs: named and described, with no instance class of its own in this module.
+	static ZeltoDomainDescriptor_t s_EntityDomain = { nullptr, "TestDomainEntity", "Test Domain Entity", "A testing-only domain for target-owned graphs.",
+		"CZeltoExecCursor", 0, nullptr };
+	static ZeltoCellClassRegistration_t s_EntityClassNode = { nullptr, "TestDomainEntity", 0, nullptr, "CZeltoGraphInstance_TestDomain_FakeEntityOwner",
+		nullptr, 0 };
+	static ZeltoFunctionBindingRegistration_t s_EntityBindingNode = { nullptr, "TestDomainEntity", 0, 0, nullptr, 0, nullptr,
+		"CZeltoGraphInstance_TestDomain_FakeEntityOwner", 0, 1, 0 };
 	static ZeltoDomainDescriptor_t s_TestDomain = { nullptr, "TestDomain", "Test Domain",
 		"A testing-only domain that doesn't correspond to any in-engine use case.", "CZeltoExecCursor", 0, nullptr };
 	static ZeltoCellClassRegistration_t s_CellClassNodes[ std::size( kCellClasses ) ] = {};
@@ -109,7 +116,11 @@ void ZeltoTestDomain_StaticInit()
 	ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::RegisterType();
 	ZeltoFakeEntities_StaticInit();
 
-	// Linked newest first: the cells end up ahead of the instance class, the last cell at the head.
+	// Linked newest first: the cells end up ahead of the instance class, the last cell at the head, and the entity
+	// domain's entries last.
+	ZeltoRegisterDomain( &s_EntityDomain );
+	ZeltoRegisterCellClass( &s_EntityClassNode );
+	ZeltoRegisterFunctionBindings( &s_EntityBindingNode );
 	ZeltoRegisterDomain( &s_TestDomain );
 	ZeltoRegisterCellClass( &s_InstanceClassNode );
 	ZeltoRegisterFunctionBindings( &s_InstanceBindingNode );
