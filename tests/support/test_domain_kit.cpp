@@ -281,7 +281,14 @@ void TestDomainKit::Frames( IZeltoGraphInstance_TestDomain &instance, int nFrame
 		instance.AdvanceExplicitClock( flStep );
 }
 
-// ---- Traces ----
+// ---- Values and traces ----
+
+CZeltoVariant IntValue( int32_t nValue )
+{
+	CZeltoVariant value;
+	value.SetInt( nValue );
+	return value;
+}
 
 std::vector<std::string> Trace( IZeltoGraphInstance_TestDomain &instance )
 {

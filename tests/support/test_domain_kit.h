@@ -28,6 +28,8 @@
 
 #include "support/graph_builder.h"
 
+#include "zelto_system/values/variant.h"
+
 class CZeltoSystem;
 class IZeltoGraphInstance_TestDomain;
 
@@ -168,6 +170,9 @@ private:
 	graphkit::GraphKit m_Graphs;
 	std::vector<IZeltoGraphInstance_TestDomain *> m_Instances;
 };
+
+// An int as a variant, for arguments and expected results.
+CZeltoVariant IntValue( int32_t nValue );
 
 // The instance's recorded tracepoints, in order.
 std::vector<std::string> Trace( IZeltoGraphInstance_TestDomain &instance );

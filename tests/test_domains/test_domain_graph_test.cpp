@@ -18,12 +18,7 @@ namespace
 
 using graphkit::Code;
 
-CZeltoVariant IntValue( int32_t n )
-{
-	CZeltoVariant value;
-	value.SetInt( n );
-	return value;
-}
+using tdkit::IntValue;
 
 TEST( TestDomainGraph, TheStepAndValueCellsDriveFakeEntitiesThroughTheirHandles )
 {
