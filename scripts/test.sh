@@ -21,11 +21,12 @@ configure_and_test() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
 }
 
-# Runs each test program of the build whole, from where ctest runs them; a failing one's output is shown.
+# Runs each test program of the build whole, from where ctest runs them; a failing one's output is shown. The
+# programs are those the build file names, so a stale one left in bin/ by an older tree is not run.
 run_whole_programs() {
   local dir=$1 failed=0 program name
-  for program in "$PWD/$dir"/bin/*_tests; do
-    name=$(basename "$program")
+  for name in $(sed -n 's|^build bin/\([A-Za-z0-9_]*_tests\):.*|\1|p' "$dir/build.ninja"); do
+    program="$PWD/$dir/bin/$name"
     if ! (cd "$dir/tests" && "$program" --gtest_color=no) >"$dir/$name.whole.log" 2>&1; then
       echo "$name failed when run as one process:"
       cat "$dir/$name.whole.log"
