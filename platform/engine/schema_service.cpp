@@ -159,6 +159,30 @@ public:
 			return it->second->m_pType;
 		if ( m_pPending && m_pPending->count( pszName ) )
 			return DeclaredClassType( pszName );
+		return EngineClassType( pszName );
+	}
+
+	// The engine's own classes that module fields may have, by name: a declared class of the engine's size and
+	// alignment, without a description the module could read.
+	SchemaType_t *EngineClassType( const char *pszName )
+	{
+		struct EngineClass_t
+		{
+			const char *m_pszName;
+			int32_t m_nSize;
+			int32_t m_nAlignment;
+		};
+		static const EngineClass_t kEngineClasses[] = { { "GameTime_t", 4, 4 } };
+		for ( const EngineClass_t &engineClass : kEngineClasses )
+		{
+			if ( strcmp( engineClass.m_pszName, pszName ) == 0 )
+			{
+				SchemaType_t *pType = DeclaredClassType( pszName );
+				pType->m_nSize = engineClass.m_nSize;
+				pType->m_nAlignment = engineClass.m_nAlignment;
+				return pType;
+			}
+		}
 		return nullptr;
 	}
 

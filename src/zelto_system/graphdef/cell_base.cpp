@@ -38,7 +38,21 @@ void *CZeltoCell_BaseRequirement::CreateRequirementState() const { return nullpt
 const char *CZeltoCell_BaseRequirement::GetRequirementStateClassName() const { return ""; }
 void CZeltoCell_BaseRequirement::DestroyRequirementState( void *pState ) const {}
 
-void CZeltoCell_BaseYieldingInflow::OnCursorCanceled( CZeltoExecCursor *pCursor, ZeltoCursorCancelPriority_t nPriority ) const {}
+namespace
+{
+ZeltoDefaultCursorCancel_t s_pfnDefaultCursorCancel = nullptr;
+} // namespace
+
+void ZeltoInstallDefaultCursorCancel( ZeltoDefaultCursorCancel_t pfnCancel )
+{
+	s_pfnDefaultCursorCancel = pfnCancel;
+}
+
+void CZeltoCell_BaseYieldingInflow::OnCursorCanceled( CZeltoExecCursor *pCursor, ZeltoCursorCancelPriority_t nPriority ) const
+{
+	if ( pCursor && s_pfnDefaultCursorCancel )
+		s_pfnDefaultCursorCancel( pCursor );
+}
 void CZeltoCell_BaseYieldingInflow::OnObservedCursorResult( CZeltoExecCursor *pCursor, int32_t nSubjectCursorID,
 	ZeltoCursorExecResult_t nResult ) const
 {

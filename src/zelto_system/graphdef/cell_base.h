@@ -163,8 +163,8 @@ public:
 
 	// ---- Per-cursor operations, in slot order ----
 
-	// A cancel request of the given priority reached a cursor waiting here. The default ends the cursor Canceled;
-	// that needs the cursor's resume machinery, which the cells get with the execution runtime.
+	// A cancel request of the given priority reached a cursor waiting here. The default ends the cursor Canceled
+	// at once, whatever the priority (a Canceled resume that leads nowhere).
 	virtual void OnCursorCanceled( CZeltoExecCursor *pCursor, ZeltoCursorCancelPriority_t nPriority ) const;
 	// A cursor the waiting cursor observes ended (default: nothing).
 	virtual void OnObservedCursorResult( CZeltoExecCursor *pCursor, int32_t nSubjectCursorID, ZeltoCursorExecResult_t nResult ) const;
@@ -186,6 +186,11 @@ public:
 	// Fills a debugging record of the cell's own record type; false for any other (default: false).
 	virtual bool FillDebugInfo( const CZeltoExecCursor *pCursor, IZeltoCellDebugInfo *pInfo ) const;
 };
+
+// What the default OnCursorCanceled does with the canceled cursor. The cursor's resume machinery lies above the cell
+// base, so the execution runtime installs it at start-up; until then a canceled cursor is left as it is.
+typedef void ( *ZeltoDefaultCursorCancel_t )( CZeltoExecCursor *pCursor );
+void ZeltoInstallDefaultCursorCancel( ZeltoDefaultCursorCancel_t pfnCancel );
 
 ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_Base );
 ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_BaseFlow );

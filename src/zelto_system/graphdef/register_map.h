@@ -15,6 +15,7 @@
 
 #include "foundation/documents/ov3_node.h"
 #include "zelto_system/graphdef/graphdef_types.h"
+#include "zelto_system/values/reflected_member_kinds.h"
 #include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
@@ -76,9 +77,34 @@ struct CZelto_OutflowConnection
 
 static_assert( sizeof( CZelto_OutflowConnection ) == 72 );
 
+// Where a cursor that waited at a yielding cell goes on: an outflow connection by another name, with exactly its
+// fields. One that leads nowhere makes the resumed cursor leave its active frame.
+struct CZelto_ResumePoint : CZelto_OutflowConnection
+{
+	CZelto_ResumePoint() = default;
+	explicit CZelto_ResumePoint( const CZelto_OutflowConnection &connection ) : CZelto_OutflowConnection( connection ) {}
+};
+
+// The resume outflow of a cell whose outflow has a signature: a resume point by another schema class.
+struct SignatureOutflow_Resume : CZelto_ResumePoint
+{
+};
+
+static_assert( sizeof( CZelto_ResumePoint ) == sizeof( CZelto_OutflowConnection ) && sizeof( SignatureOutflow_Resume ) == sizeof( CZelto_ResumePoint ) );
+
 // The connection that leads nowhere (null name, -1, -1, three null tables): what cells resume at when a cursor
 // gets a result and no target. Exists for the module's life.
 const CZelto_OutflowConnection &ZeltoGetEmptyOutflowConnection();
 
 ZELTO_DECLARE_SCHEMA_CLASS( ZeltoRegisterMap_t );
 ZELTO_DECLARE_SCHEMA_CLASS( CZelto_OutflowConnection );
+ZELTO_DECLARE_SCHEMA_CLASS( CZelto_ResumePoint );
+ZELTO_DECLARE_SCHEMA_CLASS( SignatureOutflow_Resume );
+
+// A member holding a resume point: the nested table of the connection it is, described as its own class.
+template <typename V> struct ZeltoResumePointKind : ZeltoRecordKind<CZelto_OutflowConnection>
+{
+	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types ) { return ZeltoSchemaClassType<V>( types ); }
+};
+template <> struct ZeltoDefaultKind<CZelto_ResumePoint> { typedef ZeltoResumePointKind<CZelto_ResumePoint> type; };
+template <> struct ZeltoDefaultKind<SignatureOutflow_Resume> { typedef ZeltoResumePointKind<SignatureOutflow_Resume> type; };

@@ -16,14 +16,20 @@ class CBaseZeltoGraphInstance;
 class CStrongHandle;
 class CZeltoArgumentFrame;
 class CZeltoDomainScopeLoader;
+class CZeltoExecCursor;
 class CZeltoGraphLoadContext;
+class CZeltoVariant;
 class IZeltoCursorStateListener;
 class IZeltoExecLog;
 class IZeltoGraphInstanceDebugger;
 class IZeltoGraphInstance_TestDomain;
+class IZeltoHost_YieldingCursor;
 class Orvane3;
 class IZeltoSystemListener;
+struct CZelto_OutflowConnection;
 struct CZeltoWeakHandleTable;
+struct ZeltoCursorHandle_t;
+struct ZeltoPreparedHookCall_t;
 struct ZeltoSymbol_t;
 
 // Called once per registered instance by ForEachGraphInstance (with the caller's context).
@@ -43,6 +49,32 @@ public:
 	virtual CBaseZeltoGraphInstance *GetGraphInstanceByID( uint32_t nInstanceID ) = 0;
 	// The next instance id (the first is 1). Under the system lock.
 	virtual uint32_t AllocateGraphInstanceID() = 0;
+
+	// ---- Waiting cursors and the frame update ----
+	// A yielded cursor wakes once its instance's clock reaches now + the delay (a delay not above 0, NaN included,
+	// counts as 0); a cursor that is not yielded is not put on the list. Adding one twice gives two entries.
+	virtual void AddCursorToAutoWakeList( IZeltoHost_YieldingCursor *pCursor, float flDelay ) = 0;
+	// The wake time of the cursor's first entry; false when it has none.
+	virtual bool GetCursorAutoWakeTime( IZeltoHost_YieldingCursor *pCursor, float &flWakeTime ) = 0;
+	// Removes the cursor's first entry.
+	virtual void RemoveCursorFromAutoWakeList( IZeltoHost_YieldingCursor *pCursor ) = 0;
+	// The frame update of one clock scope: passes of its events, then its due cursors, while a pass does work (49 at
+	// most). The total work: events that ran plus cursors woken.
+	virtual int32_t RunFrame( const ZeltoSymbol_t &clockScope ) = 0;
+	virtual uint32_t CountAutoWakeCursorsInClockScope( const ZeltoSymbol_t &clockScope ) = 0;
+	// The second phase of a resume: the cursor goes on at the resume point in its clock scope's frame update.
+	virtual void QueueYieldResumeEvent( CZeltoExecCursor *pCursor, const CZelto_OutflowConnection &resumePoint ) = 0;
+	// Tells the observer of the handle, in its own frame update, the subject's result (nothing when the handle no
+	// longer names a yielded cursor).
+	virtual void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) = 0;
+	// An observable variable (an index into the instance's definition) was written: its listeners hear of it in the
+	// frame update; writes of one variable in one scope before that update meet in one event.
+	virtual void QueueObservableVariableSourceChangedEvent( const ZeltoSymbol_t &clockScope, CBaseZeltoGraphInstance *pInstance, int32_t nVar,
+		const CZeltoVariant &previous, const CZeltoVariant &current ) = 0;
+	// A listening instance (null: none) hears of a blackboard variable's change in the frame update.
+	virtual void QueueObservableVariableListenerNotifyEvent( const ZeltoSymbol_t &clockScope, const ZeltoSymbol_t &blackboardName,
+		CBaseZeltoGraphInstance *pListener, int32_t nVarDocNodeID, const CZeltoVariant &previous, const CZeltoVariant &current ) = 0;
+
 	// The five loader slots of the domain scopes 0 to 4 (null where no loader entered itself).
 	virtual CZeltoDomainScopeLoader **GetDomainScopeRegistry() = 0;
 	// The weak handle table, null outside Init .. Shutdown.
@@ -59,6 +91,9 @@ public:
 	virtual uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) = 0;
 	// Makes pPrevious current again (pContext is not consulted).
 	virtual void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) = 0;
+	// Schedules the prepared hook call after the delay on its instance's clock, retimes the one already scheduled for
+	// that instance and hook name (its arguments stay), or cancels it with a negative delay.
+	virtual void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) = 0;
 	// Sets a flag nothing consults.
 	virtual void SetSystemFlag() = 0;
 	// Turns minimal definition loading on for good: a definition whose domain no loader knows is then loaded with

@@ -5,6 +5,7 @@
 #include "foundation/simd_startup.h"
 #include "kovo0/memalloc.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/libraries/array_library.h"
 #include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/base_domain_static_init.h"
@@ -13,6 +14,7 @@
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/module/standard_cell_registration.h"
 #include "zelto_system/resource/graphdef_load.h"
+#include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/test_domain_registration.h"
 #include "zelto_system/values/schema_registration.h"
@@ -28,10 +30,12 @@ void ZeltoModuleStaticInit()
 	EarlyInit_Kovo0();
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
+	ZeltoCursorTagCells_Register();
 	ZeltoStandardCells_Register();
 	ZeltoMathlib_Register();
 	ZeltoArraylib_Register();
 	ZeltoRuntimeLib_StaticInit();
+	ZeltoCursorYield_StaticInit();
 	ZeltoSchemaScope_zelto_runtime_lib_StaticInit();
 	ZeltoLogChannel_StaticInit();
 	ZeltoBaseDomain_StaticInit();

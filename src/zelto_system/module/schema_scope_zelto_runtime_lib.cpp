@@ -4,7 +4,10 @@
 // A class or enum is described where its type is built (its description object g_SchemaClass_<name> or
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
+#include "zelto_system/cells/base_lerp.h"
+#include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/cells/dynamic_outflows.h"
+#include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/graphdef/call_records.h"
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/chunk.h"
@@ -106,9 +109,9 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_ZeltoRegisterMap_t,
 	&g_SchemaClass_ZGDInstruction_t,
 	&g_SchemaClass_CZelto_OutflowConnection,
-	// &g_SchemaClass_CZelto_ResumePoint,
+	&g_SchemaClass_CZelto_ResumePoint,
 	// &g_SchemaClass_SignatureOutflow_Continue,
-	// &g_SchemaClass_SignatureOutflow_Resume,
+	&g_SchemaClass_SignatureOutflow_Resume,
 	&g_SchemaClass_ZeltoNodeDynamicOutflows_t,
 	&g_SchemaClass_ZeltoNodeDynamicOutflows_t_DynamicOutflow_t,
 	&g_SchemaClass_CZeltoCell_Base,
@@ -121,12 +124,12 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_Inflow_EntOutputHandler,
 	&g_SchemaClass_CZeltoCell_Inflow_ObservableVariableListener,
 	&g_SchemaClass_CZeltoCell_BaseYieldingInflow,
-	// &g_SchemaClass_CZeltoCell_BaseLerp,
-	// &g_SchemaClass_CZeltoCell_BaseLerp_CursorState_t,
+	&g_SchemaClass_CZeltoCell_BaseLerp,
+	&g_SchemaClass_CZeltoCell_BaseLerp_CursorState_t,
 	&g_SchemaClass_CZeltoCell_BaseValue,
 	// &g_SchemaClass_CZeltoCell_Step_PublicOutput,
-	// &g_SchemaClass_CZeltoCell_Inflow_Yield,
-	// &g_SchemaClass_CZeltoCell_Inflow_Wait,
+	&g_SchemaClass_CZeltoCell_Inflow_Yield,
+	&g_SchemaClass_CZeltoCell_Inflow_Wait,
 	// &g_SchemaClass_CZeltoCell_Outflow_CycleOrdered,
 	// &g_SchemaClass_CZeltoCell_Outflow_CycleOrdered_InstanceState_t,
 	// &g_SchemaClass_CZeltoCell_Outflow_CycleRandom,
@@ -157,7 +160,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_WaitForObservable,
 	// &g_SchemaClass_CZeltoCell_BaseState,
 	// &g_SchemaClass_CZeltoCell_BooleanSwitchState,
-	// &g_SchemaClass_CZeltoCursorFuncs,
+	&g_SchemaClass_CZeltoCursorFuncs,
 	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase,
 	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase_CursorState_t,
 	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTag,

@@ -4,6 +4,7 @@
 
 #include "zelto_system/bindings/cell_class_registration.h"
 #include "zelto_system/bindings/function_binding.h"
+#include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 
 namespace
@@ -23,6 +24,15 @@ constexpr StandardCell_t EntryCell( const char *pszClassName )
 	};
 }
 
+// A cell whose inflows a graph invokes: its binding table.
+template <size_t N> constexpr StandardCell_t InvokedCell( const char *pszClassName, const ZeltoFunctionBinding_t ( &bindings )[ N ] )
+{
+	return StandardCell_t{
+		ZeltoCellClassRegistration_t{ nullptr, "CBaseZeltoGraphInstance", 0, nullptr, pszClassName, "", 1 },
+		ZeltoFunctionBindingRegistration_t{ nullptr, "BaseDomain", 0, int32_t( N ), bindings, 0, nullptr, pszClassName, ZELTO_BINDING_TABLE_KIND_CELL, 0, 0 },
+	};
+}
+
 } // namespace
 
 void ZeltoStandardCells_Register()
@@ -34,6 +44,8 @@ void ZeltoStandardCells_Register()
 		EntryCell( "CZeltoCell_Inflow_GraphHook" ),
 		EntryCell( "CZeltoCell_Inflow_EntOutputHandler" ),
 		EntryCell( "CZeltoCell_Inflow_ObservableVariableListener" ),
+		InvokedCell( "CZeltoCell_Inflow_Yield", g_CZeltoCell_Inflow_Yield_Bindings ),
+		InvokedCell( "CZeltoCell_Inflow_Wait", g_CZeltoCell_Inflow_Wait_Bindings ),
 	};
 	static bool s_bDone = false;
 	if ( s_bDone )

@@ -36,6 +36,7 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 {
 	if ( c == -1 || !IsRunnable() )
 		return;
+	Assert( !HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) ); // one run loop per cursor: the flag is a bit, not a depth
 	EnsureHostInterfaces();
 
 	IZeltoExecLog *pPrevious = nullptr;

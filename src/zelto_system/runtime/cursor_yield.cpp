@@ -5,14 +5,20 @@
 //  - the token counter counts through all 32 bits (tokens past the largest i32 read as negative in documents) and
 //    wraps back to 1: it never hands out -1 (none) or 0;
 //  - Complete of a Yielded cursor from outside its run loop deletes it; inside a run loop the operation that
-//    started the run does.
+//    started the run does;
+//  - a cursor runs in one run loop at a time: Resume refuses a cursor whose run is still on the stack (the frame
+//    update holds such a resume back for a later frame).
 #include <atomic>
 
 #include "zelto_system/graphdef/cell_base.h"
+#include "zelto_system/graphdef/register_map.h"
+#include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/register_transfer.h"
 #include "zelto_system/runtime/runtime_services.h"
+#include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 
 namespace
@@ -63,7 +69,7 @@ void CZeltoExecCursor::Yield( const CZeltoCell_BaseYieldingInflow *pCell )
 	m_pYieldRecord->m_pYieldingCell = pCell;
 	m_pYieldRecord->m_pCellState = pCell ? pCell->CreateCursorState() : nullptr;
 	m_pYieldRecord->m_nYieldToken = ZeltoTakeYieldToken();
-	m_pGraphInstance->m_YieldedCursors.AddToTail( this );
+	m_pGraphInstance->AddYieldedCursor( this );
 	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Yielded at cell ptr:%p id:%d\n",
 		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), static_cast<const void *>( pCell ),
 		pCell ? int32_t( pCell->m_nEditorNodeID ) : -1 );
@@ -73,7 +79,7 @@ void CZeltoExecCursor::Unyield()
 {
 	ZeltoRuntimeServices()->OnCursorDestroyed( this );
 	if ( m_pGraphInstance )
-		m_pGraphInstance->m_YieldedCursors.FindAndRemove( this );
+		m_pGraphInstance->RemoveYieldedCursor( this );
 	if ( m_pYieldRecord )
 	{
 		if ( const CZeltoCell_BaseYieldingInflow *pCell = m_pYieldRecord->m_pYieldingCell )
@@ -90,6 +96,69 @@ void CZeltoExecCursor::Unyield()
 	m_nState = ZELTO_CURSOR_RUNNABLE;
 }
 
+void CZeltoExecCursor::ScheduleResume( ZeltoCursorExecResult_t nResult, const CZelto_OutflowConnection &target, CZeltoArgumentFrame *pPayload )
+{
+	if ( !m_pYieldRecord )
+	{
+		LogWarning( "ScheduleResume on a cursor that is not yielded" );
+		return;
+	}
+	if ( nResult == ZeltoCursorExecResult_t::Succeeded &&
+		 m_pYieldRecord->m_nRequestedCancel == int32_t( ZeltoCursorCancelPriority_t::CancelOnSucceeded ) )
+	{
+		Complete( ZeltoCursorExecResult_t::Canceled );
+		return;
+	}
+	const bool bLeadsSomewhere = target.LeadsSomewhere();
+	if ( ( nResult == ZeltoCursorExecResult_t::Canceled || nResult == ZeltoCursorExecResult_t::Failed ) && !bLeadsSomewhere )
+	{
+		Complete( nResult );
+		return;
+	}
+	if ( bLeadsSomewhere && pPayload && !target.m_OutflowRegisterMap.m_Outparams.IsNull() )
+	{
+		// The payload lands in the registers now; the move is the resume's own, not the invoke's.
+		m_ActiveFrame.SetPosition( target.m_nDestChunk, target.m_nInstruction, GetDefinitionChunk( target.m_nDestChunk ) );
+		CopyPayloadToRegisters( target, *pPayload );
+	}
+	m_pYieldRecord->m_nYieldToken = ZeltoTakeYieldToken();
+	m_pYieldRecord->m_bResumePending = true;
+	m_pYieldRecord->m_nResumeResult = int32_t( nResult );
+	ZeltoRuntimeServices()->QueueYieldResumeEvent( this, target );
+}
+
+void CZeltoExecCursor::Resume( const CZelto_OutflowConnection &target )
+{
+	if ( HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
+	{
+		// A callback of the cursor's own run got here: a second run would clear the first one's hold on the cursor,
+		// which could then be deleted under it. The cursor keeps waiting, its resume still pending.
+		LogWarning( "Resume of a cursor whose run is still going is refused" );
+		return;
+	}
+	const CZeltoCell_BaseYieldingInflow *pCell = m_pYieldRecord ? m_pYieldRecord->m_pYieldingCell : nullptr;
+	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Resumed from cell ptr:%p id:%d\n",
+		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), static_cast<const void *>( pCell ),
+		pCell ? int32_t( pCell->m_nEditorNodeID ) : -1 );
+	if ( IsYielded() )
+		Unyield();
+
+	if ( !target.LeadsSomewhere() )
+	{
+		// Leave the chunk the cursor waited in and go on after the call that entered it.
+		Return();
+		if ( IsRunnable() )
+			Run( m_ActiveFrame.GetChunkIndex(), m_ActiveFrame.GetInstructionIndex() + 1, nullptr );
+	}
+	else
+	{
+		Run( target.m_nDestChunk, target.m_nInstruction, nullptr );
+	}
+
+	if ( !IsYielded() && !HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
+		RetireAndDelete();
+}
+
 void CZeltoExecCursor::Complete( ZeltoCursorExecResult_t nResult )
 {
 	const bool bWasYielded = IsYielded();
@@ -97,7 +166,6 @@ void CZeltoExecCursor::Complete( ZeltoCursorExecResult_t nResult )
 		Unyield();
 	m_nState = ZELTO_CURSOR_COMPLETED;
 	NotifyObservers( nResult );
-
 	if ( bWasYielded && !IsYielded() && !HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
 		RetireAndDelete();
 }
@@ -110,7 +178,7 @@ void CZeltoExecCursor::NotifyObservers( ZeltoCursorExecResult_t nResult )
 	if ( !m_pControlStorage )
 		return;
 	m_pControlStorage->m_nLastResult = int32_t( nResult );
-	// A snapshot: the queue may resolve handles and run code that registers further observers.
+	// A snapshot: the queue resolves handles, and what it reaches may register further observers.
 	CUtlVector<ZeltoCursorHandle_t> observers;
 	observers.AddMultipleToTail( m_pControlStorage->m_ObserverHandles.Count(), m_pControlStorage->m_ObserverHandles.Base() );
 	for ( const ZeltoCursorHandle_t &hObserver : observers )
@@ -139,4 +207,34 @@ void CZeltoExecCursor::RegisterObserver( CZeltoExecCursor &subject, CZeltoExecCu
 		observers.AddToTail( hObserver );
 	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "Cursor[ ptr:%p | id:%d | graph:%p ]: Register observer:%d\n",
 		static_cast<void *>( &subject ), subject.m_nCursorID, static_cast<void *>( pSubjectInstance ), observer.m_nCursorID );
+}
+
+void CZeltoExecCursor::NotifyObserverResult( int32_t nSubjectCursorID, ZeltoCursorExecResult_t nResult )
+{
+	const CZeltoCell_BaseYieldingInflow *pCell = m_pYieldRecord ? m_pYieldRecord->m_pYieldingCell : nullptr;
+	LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE,
+		"Cursor[ ptr:%p | id:%d | graph:%p ]: Observer notifying cell ptr:%p id:%d of result:%d from Subject:%d\n",
+		static_cast<void *>( this ), m_nCursorID, static_cast<void *>( m_pGraphInstance ), static_cast<const void *>( pCell ),
+		pCell ? int32_t( pCell->m_nEditorNodeID ) : -1, int( nResult ), nSubjectCursorID );
+	if ( pCell )
+		pCell->OnObservedCursorResult( this, nSubjectCursorID, nResult );
+}
+
+void CZeltoExecCursor::WakeYieldingCell()
+{
+	if ( m_pYieldRecord && m_pYieldRecord->m_pYieldingCell )
+		m_pYieldRecord->m_pYieldingCell->OnCursorWake( this );
+}
+
+void CZeltoExecCursor::CopyPayloadToRegisters( const CZelto_OutflowConnection &target, CZeltoArgumentFrame &payload )
+{
+	ZeltoCopyArgumentsToRegisters( this, target.m_OutflowRegisterMap.m_Outparams, payload );
+}
+
+void ZeltoCursorYield_StaticInit()
+{
+	// A Canceled resume without a destination completes the cursor Canceled at once.
+	ZeltoInstallDefaultCursorCancel( []( CZeltoExecCursor *pCursor ) {
+		pCursor->ScheduleResume( ZeltoCursorExecResult_t::Canceled, ZeltoGetEmptyOutflowConnection(), nullptr );
+	} );
 }

@@ -149,11 +149,6 @@ void CZeltoExecCursor::FailUnsupported( const char *pszOperation )
 // ---- Operations whose behaviour the other units of the runtime provide ----
 // Each one that a definition can reach fails the cursor with a report rather than pretending to succeed.
 
-void CZeltoExecCursor::ScheduleResume( ZeltoCursorExecResult_t, const CZelto_OutflowConnection &, CZeltoArgumentFrame * )
-{
-	FailUnsupported( "ScheduleResume" );
-}
-
 bool CZeltoExecCursor::SaveYieldedCursor( COV3TransferSaveContext & ) const
 {
 	return false;
@@ -163,19 +158,4 @@ bool CZeltoExecCursor::LoadYieldedCursor( COV3TransferLoadContext & )
 {
 	FailUnsupported( "LoadYieldedCursor" );
 	return false;
-}
-
-void CZeltoExecCursor::NotifyObserverResult( int32_t, ZeltoCursorExecResult_t )
-{
-	FailUnsupported( "NotifyObserverResult" );
-}
-
-void CZeltoExecCursor::Resume( const CZelto_OutflowConnection & )
-{
-	FailUnsupported( "Resume" );
-}
-
-void CZeltoExecCursor::WakeYieldingCell()
-{
-	FailUnsupported( "WakeYieldingCell" );
 }

@@ -73,6 +73,8 @@ int32_t ZeltoTakeYieldToken();
 // Sets the next token (documents restore it; a value of -1 or 0 starts again at 1).
 void ZeltoSetNextYieldToken( int32_t nToken );
 int32_t ZeltoPeekNextYieldToken();
+// The yield unit's initialiser: installs the cancel that yielding cells have by default.
+void ZeltoCursorYield_StaticInit();
 
 // Optional inputs and output of a run.
 struct ZeltoCursorRunArgs_t
@@ -144,7 +146,8 @@ public:
 	void LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int32_t i );
 	// Gives the child a copy of every tag of the parent that children inherit (never removed by the child's returns).
 	static void InheritTags( CZeltoExecCursor &child, const CZeltoExecCursor &parent );
-	// Tells every observer of this cursor the result (OngoingNotify: something changed, the cursor goes on).
+	// Tells every observer of this cursor the result, by a cursor-result event in the observer's frame update
+	// (OngoingNotify: something changed, the cursor goes on); the list stays as it is.
 	void NotifyObservers( ZeltoCursorExecResult_t nResult );
 	// The observer hears the subject's results from now on (once, however often it registers). Refused, with a
 	// report, between instances of different domain scopes or when the observer's domain is not the subject's nor
@@ -227,6 +230,8 @@ private:
 	void DropPendingDebuggerEvents();
 	// The writes of a run's arguments into the registers its register map names.
 	void CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args );
+	// A scheduled resume's payload into the registers its target's register map names.
+	void CopyPayloadToRegisters( const CZelto_OutflowConnection &target, CZeltoArgumentFrame &payload );
 	// A logpoint or breakpoint on the node the instruction enters: true when the run loop should break.
 	bool ConsultBreakpoint( int32_t nFlowNodeID );
 	// Takes tag i out of the list and tells the observers.

@@ -329,10 +329,44 @@ bool CBaseZeltoGraphInstance::FormatValueForDisplay( const CZeltoValueFullType &
 
 CZeltoExecCursor *CBaseZeltoGraphInstance::FindYieldedCursor( int32_t nCursorID ) const
 {
-	for ( CZeltoExecCursor *pCursor : m_YieldedCursors )
+	const int i = m_YieldedByID.Find( nCursorID );
+	return i >= 0 ? m_YieldedByID.Element( i ) : nullptr;
+}
+
+void CBaseZeltoGraphInstance::AddYieldedCursor( CZeltoExecCursor *pCursor )
+{
+	m_YieldedCursors.AddToTail( pCursor );
+	const int32_t nID = pCursor->GetCursorID();
+	if ( m_YieldedByID.Find( nID ) >= 0 )
+		++m_nRepeatedYieldedIDs;
+	else
+		m_YieldedByID.Insert( nID, pCursor );
+}
+
+void CBaseZeltoGraphInstance::RemoveYieldedCursor( CZeltoExecCursor *pCursor )
+{
+	const int nPosition = m_YieldedCursors.Find( pCursor );
+	if ( nPosition < 0 )
+		return;
+	m_YieldedCursors.Remove( nPosition );
+	const int32_t nID = pCursor->GetCursorID();
+	const int i = m_YieldedByID.Find( nID );
+	if ( i >= 0 && m_YieldedByID.Element( i ) != pCursor )
 	{
-		if ( pCursor->GetCursorID() == nCursorID )
-			return pCursor;
+		--m_nRepeatedYieldedIDs; // one of the repeats went
+		return;
 	}
-	return nullptr;
+	m_YieldedByID.Remove( nID );
+	if ( m_nRepeatedYieldedIDs == 0 )
+		return;
+	// The next cursor of that id in the list stands for it now.
+	for ( CZeltoExecCursor *pOther : m_YieldedCursors )
+	{
+		if ( pOther->GetCursorID() == nID )
+		{
+			m_YieldedByID.Insert( nID, pOther );
+			--m_nRepeatedYieldedIDs;
+			return;
+		}
+	}
 }

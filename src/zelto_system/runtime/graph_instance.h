@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "foundation/bitvecdynamic.h"
+#include "foundation/utlhashtable.h"
 #include "foundation/utlvector.h"
 #include "kovo0/bufferstring.h"
 #include "zelto_system/handles/strong_handle.h"
@@ -136,8 +137,12 @@ public:
 	void FindYieldedCursorsWithTag( const char *pszTagName, const CZeltoVariant &value, int32_t nNodeToSkip,
 		CUtlVector<ZeltoCursorHandle_t> &handles ) const;
 	void CancelCursorsWithTag( const char *pszTagName, const CZeltoVariant &value, ZeltoCursorCancelPriority_t nPriority, int32_t nNodeToSkip );
-	// The first yielded cursor of that id, or null.
+	// The first yielded cursor of that id, or null (by the index of the yielded cursors: handles resolve in constant
+	// time however many cursors wait).
 	CZeltoExecCursor *FindYieldedCursor( int32_t nCursorID ) const;
+	// A cursor enters the yielded list at its yield, and leaves it (the others keeping their order) when the yield ends.
+	void AddYieldedCursor( CZeltoExecCursor *pCursor );
+	void RemoveYieldedCursor( CZeltoExecCursor *pCursor );
 
 	// ---- Clock, description, reports ----
 	// The instance's clock: the platform time and "DefaultTime".
@@ -173,7 +178,8 @@ public:
 	void SetVariableChangeListener( IZeltoVariableChangeListener *pListener ) { m_pVariableChangeListener = pListener; }
 
 	CStrongHandle m_hDef;                          // the definition resource
-	CUtlVector<CZeltoExecCursor *> m_YieldedCursors; // in yield order; not owned by the vector
+	CUtlVector<CZeltoExecCursor *> m_YieldedCursors; // in yield order; not owned by the vector; changed only through
+	                                                 // AddYieldedCursor and RemoveYieldedCursor
 	bool m_bInitialized = false;
 	bool m_bRegisteredWithSystem = false;
 	uint32_t m_nInstanceID = 0;
@@ -183,6 +189,11 @@ public:
 	bool m_bPoisoned = false;
 
 private:
+	// The yielded cursors by id: for each id, the first cursor of it in the list. Ids repeat only where restored
+	// documents make them; the count of cursors beyond the first of their id lets the common case skip a search.
+	CUtlHashTable<int32_t, CZeltoExecCursor *> m_YieldedByID;
+	int32_t m_nRepeatedYieldedIDs = 0;
+
 	// Storage grows in 16-byte steps so that every value in it is aligned as its type needs.
 	struct alignas( 16 ) StorageQuad_t
 	{

@@ -9,6 +9,7 @@
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/argument_frame.h"
+#include "zelto_system/runtime/cursor_cancel.h"
 #include "zelto_system/runtime/cursor_handle.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
@@ -135,29 +136,5 @@ void CBaseZeltoGraphInstance::CancelCursorsWithTag( const char *pszTagName, cons
 	// Handles taken before anything changes: completing or cancelling may delete cursors of this instance.
 	CUtlVector<ZeltoCursorHandle_t> handles;
 	FindYieldedCursorsWithTag( pszTagName, value, nNodeToSkip, handles );
-	for ( const ZeltoCursorHandle_t &handle : handles )
-	{
-		CZeltoExecCursor *pCursor = handle.GetCursor();
-		ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
-		if ( !pYield )
-			continue;
-		if ( pYield->m_bResumePending )
-		{
-			if ( pYield->m_nResumeResult == int32_t( ZeltoCursorExecResult_t::Succeeded ) )
-				pCursor->Complete( ZeltoCursorExecResult_t::Canceled );
-			continue;
-		}
-		if ( nPriority == ZeltoCursorCancelPriority_t::CancelOnSucceeded )
-		{
-			if ( pYield->m_nRequestedCancel <= 0 )
-				pYield->m_nRequestedCancel = int32_t( ZeltoCursorCancelPriority_t::CancelOnSucceeded );
-			continue;
-		}
-		if ( int32_t( nPriority ) > pYield->m_nRequestedCancel )
-		{
-			pYield->m_nRequestedCancel = int32_t( nPriority );
-			if ( pYield->m_pYieldingCell )
-				pYield->m_pYieldingCell->OnCursorCanceled( pCursor, nPriority );
-		}
-	}
+	ZeltoApplyCursorCancel( handles, nPriority );
 }

@@ -174,3 +174,8 @@ void ZeltoGetChunkRegisterType( CZeltoValueFullType &out, const CZelto_Chunk *pC
 	}
 	out.CopyFrom( pChunk->m_Registers[ nIndex ].m_Type );
 }
+
+void ZeltoScheduleResumeAtOutflow( CZeltoExecCursor *pCursor, const CZelto_OutflowConnection &outflow, CZeltoArgumentFrame *pPayload )
+{
+	pCursor->ScheduleResume( ZeltoCursorExecResult_t::Succeeded, outflow, pPayload );
+}

@@ -15,6 +15,7 @@
 
 class CZeltoArgumentFrame;
 class CZeltoExecCursor;
+struct CZelto_OutflowConnection;
 class CZeltoRegisterFile;
 class CZeltoValueFullType;
 struct CZelto_Chunk;
@@ -43,6 +44,11 @@ void ZeltoCopyArgumentToRegister( const CZeltoArgumentFrame &frame, int32_t k, C
 // variant.
 void ZeltoCopyRegistersToArguments( const Orvane3 &table, const CZelto_InvokeBinding *pBinding, CZeltoRegisterFile &registers,
 	CZeltoArgumentFrame &frame );
+
+// Resumes a yielded cursor with result Succeeded at the outflow: the payload (or null) lands in the registers the
+// outflow's output table names when the outflow has a destination, the cursor takes a new yield token and the resume
+// is queued; a cursor asked to cancel on success completes Canceled instead.
+void ZeltoScheduleResumeAtOutflow( CZeltoExecCursor *pCursor, const CZelto_OutflowConnection &outflow, CZeltoArgumentFrame *pPayload );
 
 // REINTERPRET_INSTANCE: register d takes register s's value cast to d's type when the value is one of that type;
 // otherwise "Cannot reinterpret instance (actual: %s) from (original) %s to (desired) %s" is reported and d keeps its

@@ -11,10 +11,11 @@
 class CBaseZeltoGraphInstance;
 class CZeltoExecCursor;
 class CZeltoVariant;
-struct ZeltoSymbol_t;
+struct CZelto_OutflowConnection;
 struct ResourceBinding_t;
 struct ZeltoBreakpoint_t;
 struct ZeltoCursorHandle_t;
+struct ZeltoSymbol_t;
 
 class IZeltoRuntimeServices
 {
@@ -29,6 +30,9 @@ public:
 	virtual void OnCursorDestroyed( CZeltoExecCursor *pCursor ) = 0;
 	// Tells the observer of a handle, in its own frame update, that the subject cursor ended (or changed) with a result.
 	virtual void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) = 0;
+	// Resumes a yielded cursor at the target (a copy of it) in a frame update of its clock scope, under the handle
+	// of the yield token its resume just took.
+	virtual void QueueYieldResumeEvent( CZeltoExecCursor *pCursor, const CZelto_OutflowConnection &target ) {}
 	// False when RecordExecutionHistory does nothing for a cursor whose instance has no debugger (as the system's
 	// does): the run loop may then leave the call out for such cursors. An implementation that records for every
 	// instance keeps the default.

@@ -128,6 +128,7 @@ void CZeltoSystem::Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstanc
 	}
 	for ( IZeltoSystemListener *pListener : m_SystemListeners )
 		pListener->OnGraphInstanceDestroyed( pInstance->m_hDef, pInstance );
+	m_FrameScheduler.GetScheduledHooks().RemoveHooksOfInstance( pInstance->m_nInstanceID );
 
 	// A duplicate that goes away leaves the instance its id maps to in place.
 	const int i = m_Instances.Find( pInstance->m_nInstanceID );

@@ -39,6 +39,16 @@ void CZeltoSystem::AddCursorStateListener( IZeltoCursorStateListener *pListener 
 
 void CZeltoSystem::RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) { RemoveFirst( m_CursorStateListeners, pListener ); }
 
+void CZeltoSystem::OnCursorDestroyed( CZeltoExecCursor *pCursor )
+{
+	m_FrameScheduler.OnCursorDestroyed( pCursor );
+	// A copy: a listener may add or remove listeners.
+	CUtlVector<IZeltoCursorStateListener *> listeners;
+	listeners.AddMultipleToTail( m_CursorStateListeners.Count(), m_CursorStateListeners.Base() );
+	for ( IZeltoCursorStateListener *pListener : listeners )
+		pListener->OnCursorDestroyed( pCursor );
+}
+
 IZeltoExecLog *CZeltoSystem::GetCurrentExecutionContext() { return ZeltoGetCurrentExecLog(); }
 
 uint32_t CZeltoSystem::PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious )

@@ -76,6 +76,7 @@ void CZeltoSystem::Shutdown()
 	}
 
 	DestroyAllResourceRecords();
+	m_FrameScheduler.RemoveEverything();
 
 	// Handles of objects a host left alive go with the table: their records are the table's.
 	if ( m_pWeakHandleTable )

@@ -27,6 +27,7 @@
 #include "zelto_system/resource/resource_record_owner.h"
 #include "zelto_system/resource/type_manager.h"
 #include "zelto_system/system/app_system.h"
+#include "zelto_system/system/frame_scheduler.h"
 
 class IZeltoReloadListener;
 
@@ -54,6 +55,45 @@ public:
 	void SetGraphInstanceDebugger( CBaseZeltoGraphInstance *pInstance, IZeltoGraphInstanceDebugger *pDebugger ) override;
 	CBaseZeltoGraphInstance *GetGraphInstanceByID( uint32_t nInstanceID ) override;
 	uint32_t AllocateGraphInstanceID() override;
+
+	// ---- IZeltoSystem: waiting cursors and the frame update (the frame scheduler's) ----
+	void AddCursorToAutoWakeList( IZeltoHost_YieldingCursor *pCursor, float flDelay ) override
+	{
+		m_FrameScheduler.AddCursorToAutoWakeList( pCursor, flDelay );
+	}
+	bool GetCursorAutoWakeTime( IZeltoHost_YieldingCursor *pCursor, float &flWakeTime ) override
+	{
+		return m_FrameScheduler.GetCursorAutoWakeTime( pCursor, flWakeTime );
+	}
+	void RemoveCursorFromAutoWakeList( IZeltoHost_YieldingCursor *pCursor ) override { m_FrameScheduler.RemoveCursorFromAutoWakeList( pCursor ); }
+	int32_t RunFrame( const ZeltoSymbol_t &clockScope ) override { return m_FrameScheduler.RunFrame( clockScope ); }
+	uint32_t CountAutoWakeCursorsInClockScope( const ZeltoSymbol_t &clockScope ) override
+	{
+		return m_FrameScheduler.CountAutoWakeCursorsInClockScope( clockScope );
+	}
+	void QueueYieldResumeEvent( CZeltoExecCursor *pCursor, const CZelto_OutflowConnection &resumePoint ) override
+	{
+		m_FrameScheduler.QueueYieldResumeEvent( pCursor, resumePoint );
+	}
+	void QueueCursorResultEvent( int32_t nSubjectCursorID, const ZeltoCursorHandle_t &hObserver, int32_t nResult ) override
+	{
+		m_FrameScheduler.QueueCursorResultEvent( nSubjectCursorID, hObserver, nResult );
+	}
+	void QueueObservableVariableSourceChangedEvent( const ZeltoSymbol_t &clockScope, CBaseZeltoGraphInstance *pInstance, int32_t nVar,
+		const CZeltoVariant &previous, const CZeltoVariant &current ) override
+	{
+		m_FrameScheduler.QueueObservableVariableSourceChangedEvent( clockScope, pInstance, nVar, previous, current );
+	}
+	void QueueObservableVariableListenerNotifyEvent( const ZeltoSymbol_t &clockScope, const ZeltoSymbol_t &blackboardName,
+		CBaseZeltoGraphInstance *pListener, int32_t nVarDocNodeID, const CZeltoVariant &previous, const CZeltoVariant &current ) override
+	{
+		m_FrameScheduler.QueueObservableVariableListenerNotifyEvent( clockScope, blackboardName, pListener, nVarDocNodeID, previous, current );
+	}
+	CZeltoFrameScheduler &GetFrameScheduler() { return m_FrameScheduler; }
+	// A cursor leaves its yield: its pending events and wake entries are dropped, then the cursor-state listeners are
+	// told, in the order added.
+	void OnCursorDestroyed( CZeltoExecCursor *pCursor );
+
 	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_DomainScopeRegistry.data(); }
 	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable.get(); }
 	void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) override;
@@ -62,6 +102,7 @@ public:
 	IZeltoExecLog *GetCurrentExecutionContext() override;
 	uint32_t PushExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog **ppPrevious ) override;
 	void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) override;
+	void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) override { m_FrameScheduler.ScheduleHook( call, flDelay ); }
 	void SetSystemFlag() override { m_bSystemFlag = 1; }
 	void EnableMinimalDefinitionLoading() override;
 	bool IsMinimalDefinitionLoadingEnabled() override { return m_bMinimalDefinitionLoading != 0; }
@@ -122,6 +163,7 @@ private:
 
 	CUtlVector<IZeltoSystemListener *> m_SystemListeners; // not owned
 	CZeltoTypeManager m_TypeManager;
+	CZeltoFrameScheduler m_FrameScheduler; // the event queue and the auto-wake list
 	uint8_t m_bSystemFlag = 0;
 	uint8_t m_bMinimalDefinitionLoading = 0;
 	uint32_t m_nInstanceSerial = 0;

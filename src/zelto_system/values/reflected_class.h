@@ -22,9 +22,10 @@
 //   ZeltoPlainReflection<T>         a record that asks no save filter and has no defaults (absent members read the
 //                                   null node, also when the context keeps absent members); not created by the service
 //   ZeltoSchemaOnlyReflection<T>    described only: its callback answers operation 6
-// A specialisation may set kDefaults, kFlags, kGlue or kMetadata, and add AfterLoad( object, context ), which runs
-// after the members are read. A class with a schema base (the cells) reaches its base's members through the base's
-// SaveMembers, LoadMembers and GetOV3MemberDefaults (cell_base.h), so each class's list stays in its own source.
+// A specialisation may set kDefaults, kFlags, kGlue or kMetadata (a class that publishes defaults and further metadata
+// lists its defaults pair first itself), and add AfterLoad( object, context ), which runs after the members are read.
+// A class with a schema base (the cells) reaches its base's members through the base's SaveMembers, LoadMembers and
+// GetOV3MemberDefaults (cell_base.h), so each class's list stays in its own source.
 //
 // Rules kept here:
 //  - members are written and read in list order, the base's first; each member asks the save filter exactly once
@@ -47,6 +48,7 @@
 #include "zelto_system/values/record_members.h"
 #include "zelto_system/values/reflected_member_kinds.h"
 #include "zelto_system/values/schema_glue.h"
+#include "zelto_system/values/transfer_interfaces.h"
 
 // Specialised once per reflected class, in its source file.
 template <typename T> struct ZeltoReflection;
@@ -163,14 +165,22 @@ template <typename T> void ZeltoLoadMembers( COV3RecordLoader &load, T &object )
 	std::apply( [ & ]( const auto &...member ) { ( ZeltoLoadMember( load, member, object ), ... ); }, g_ZeltoReflectedMembers<T> );
 }
 
+// A class-defaults document is the module's own transfer: the no-op interfaces stand in for a host's, so members
+// that need one (game times, entity handles, world-space values) save their default values.
+template <typename T> void ZeltoSaveClassDefaults( const T &object, COV3TransferSaveContext &context )
+{
+	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
+	object.SaveToOV3( context );
+}
+
 // The class-defaults pair a class publishes (the empty pair when it has no document of its own).
 template <typename T> const COV3ClassDefaults &ZeltoReflectedClassDefaults()
 {
 	typedef ZeltoReflection<T> R;
 	if constexpr ( R::kDefaults == ZeltoDefaults_t::OWN && R::kPolymorphic )
-		return OV3GetPolymorphicClassDefaults<T>();
+		return OV3GetPolymorphicClassDefaults<T, &ZeltoSaveClassDefaults<T>>();
 	else if constexpr ( R::kDefaults == ZeltoDefaults_t::OWN )
-		return OV3GetClassDefaults<T>();
+		return OV3GetClassDefaults<T, &ZeltoSaveClassDefaults<T>>();
 	else
 	{
 		static const COV3ClassDefaults s_None;
@@ -252,6 +262,10 @@ constinit inline const SchemaBaseClassInfo_t g_ZeltoReflectedBases[ 1 ] = { { 0,
 template <typename T>
 inline const SchemaMetadataEntry_t g_ZeltoClassDefaultsMetadata[ 1 ] = { { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &T::GetOV3ClassDefaults ) } };
 
+// The class-defaults pair of class T, first of a class's own metadata list when it has more to publish.
+#define ZELTO_CLASS_DEFAULTS_METADATA( T ) \
+	SchemaMetadataEntry_t { ZELTO_SCHEMA_META_CLASS_DEFAULTS, reinterpret_cast<const void *>( &T::GetOV3ClassDefaults ) }
+
 template <typename Member> void ZeltoResolveFieldType( CZeltoSchemaFieldTypes &types, int32_t nField )
 {
 	if constexpr ( Member::Kind_t::kBuiltin == SCHEMA_BUILTIN_NONE )
@@ -286,14 +300,15 @@ template <typename T> constexpr SchemaClassInfo_t ZeltoReflectedClassInfo( const
 	typedef ZeltoReflection<T> R;
 	constexpr int32_t nFields = g_nZeltoReflectedMembers<T>;
 	static_assert( nFields < 0x8000 && alignof( T ) < SCHEMA_CLASS_ALIGNMENT_UNSET );
-	static_assert( R::kDefaults == ZeltoDefaults_t::NONE || R::kMetadataCount == 0, "a class publishing defaults carries no other metadata" );
 	ZeltoSchemaClassExtras_t extras;
 	if constexpr ( ZeltoHasReflectedBase<T> )
 		extras = extras.WithBases( g_ZeltoReflectedBases<T> );
-	if constexpr ( R::kDefaults != ZeltoDefaults_t::NONE )
+	if constexpr ( R::kDefaults != ZeltoDefaults_t::NONE && R::kMetadataCount == 0 )
 		extras = extras.WithMetadata( g_ZeltoClassDefaultsMetadata<T> );
 	else
 	{
+		// A class publishing defaults and more lists every pair itself, its defaults getter first
+		// (ZELTO_CLASS_DEFAULTS_METADATA).
 		extras.m_pMetadata = R::kMetadata;
 		extras.m_nMetadataCount = R::kMetadataCount;
 	}

@@ -19,6 +19,9 @@
 //   CUtlString                     text, empty when null or ""
 //   CZeltoValueFullType            its text form, in a nested step
 //   Orvane3                        a deep copy of the node, empty when null
+//   GameTime_t                     a double through the context's game-time interface (required: without one the
+//                                  member is null, or the value kept on load, and the missing interface reported);
+//                                  empty when 0
 //   reflected enums                the enumerator's name (a value without one: its decimal text)
 //   reflected classes              a nested table of the class's own writer and reader, never empty
 //   vectors of reflected classes   an array of nested tables, empty when it has no elements; a lean vector being
@@ -37,6 +40,7 @@
 #include "kovo0/globalsymbol.h"
 #include "kovo0/utlstring.h"
 #include "zelto_system/values/full_type.h"
+#include "zelto_system/values/game_time.h"
 #include "zelto_system/values/lean_vector_accessor.h"
 #include "zelto_system/values/record_members.h"
 #include "zelto_system/values/schema_glue.h"
@@ -203,6 +207,18 @@ template <typename V> struct ZeltoDocumentKind : ZeltoMemberKindBase
 	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, Orvane3 &value ) { ZeltoConvertDocument( context, node, value ); }
 };
 
+// A game time: the schema's declared class "GameTime_t"; the double goes through the game-time interfaces.
+template <typename V> struct ZeltoGameTimeKind : ZeltoMemberKindBase
+{
+	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types ) { return types.Class( "GameTime_t" ); }
+	static bool IsEmpty( const GameTime_t &time ) { return time.m_Value == 0.0f; }
+	static void Write( COV3TransferSaveContext &context, const COV3MemberName &name, const GameTime_t &time )
+	{
+		ZeltoAddMemberGameTime( context, name, time );
+	}
+	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, GameTime_t &time ) { ZeltoReadGameTime( context, node, time ); }
+};
+
 // An enumeration described to the schema service.
 template <typename V> struct ZeltoEnumKind : ZeltoMemberKindBase
 {
@@ -299,6 +315,7 @@ template <> struct ZeltoDefaultKind<COV3MemberNameWithStorage> { typedef ZeltoMe
 template <> struct ZeltoDefaultKind<CUtlString> { typedef ZeltoTextKind<CUtlString> type; };
 template <> struct ZeltoDefaultKind<CZeltoValueFullType> { typedef ZeltoFullTypeKind<CZeltoValueFullType> type; };
 template <> struct ZeltoDefaultKind<Orvane3> { typedef ZeltoDocumentKind<Orvane3> type; };
+template <> struct ZeltoDefaultKind<GameTime_t> { typedef ZeltoGameTimeKind<GameTime_t> type; };
 template <typename V>
 	requires ZeltoBoxedInteger<V>
 struct ZeltoDefaultKind<V>
