@@ -47,4 +47,8 @@ void CZeltoGraphInstance_TestDomain::AdvanceExplicitClock( double flStep )
 	RunExplicitClockFrame();
 }
 
-void CZeltoGraphInstance_TestDomain::RunExplicitClockFrame() {}
+void CZeltoGraphInstance_TestDomain::RunExplicitClockFrame()
+{
+	if ( IZeltoSystem *pSystem = ZeltoGetInstalledSystem() )
+		pSystem->RunFrame( ExplicitSteppedClock() );
+}

@@ -7,6 +7,7 @@
 //  - a result is read back only in the type the event gives it: a graph that returns another type has it converted,
 //    and a value that does not convert reads as the event's default.
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/prepared_hook_call.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/values/value_convert.h"
@@ -122,4 +123,12 @@ int32_t CZeltoGraphInstance_TestDomain::GenerateIntWithResult( int32_t *pnStatus
 	return nResult;
 }
 
-void CZeltoGraphInstance_TestDomain::HandleIntFloat( int32_t, float ) {}
+void CZeltoGraphInstance_TestDomain::HandleIntFloat( int32_t nValue, float flDelay )
+{
+	ZeltoPreparedHookCall_t call;
+	PrepareCall( call, *this, TEST_EVENT_HANDLE_INT, "nValue", nValue );
+	// The system keeps a copy; it fires it when the instance's clock reaches the delay, in that clock's frame.
+	call.m_bInvokedOrScheduled = true;
+	if ( IZeltoSystem *pSystem = ZeltoGetInstalledSystem() )
+		pSystem->ScheduleHook( call, flDelay );
+}

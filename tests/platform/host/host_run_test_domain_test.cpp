@@ -33,6 +33,8 @@ protected:
 		const int doubled = generate.Int( 0 );
 		generate.Chunk().Add( Code::ADD ).R0( doubled ).R1( p ).R2( p ).Node( generate.NewNode() );
 		generate.Return( doubled );
+		tdkit::Entry &wait = graph.Method( "Wait" );
+		wait.Trace( "before" ).Wait( 0.5 ).Trace( "after" );
 		tdkit::Entry &mine = graph.Hook( "MyHook" );
 		mine.Trace( "my \x1b hook" );
 		Write( "graph.vzelto", graph.Build().DocumentText() );
@@ -69,6 +71,14 @@ TEST_F( HostRunTestDomain, TheMethodTheFiresAndTheFramesRunInOrderAndPrintTheirT
 							 "frame 1: 1000.25\n"
 							 "frame 2: 1000.5\n" );
 
+	// A method that waits goes on in the frame its wait ends in; one still waiting at the end is counted.
+	run = Run( "--frames 2 graph.vzelto Wait" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "trace: before\nWait waits\nframe 1: 1000.25\nframe 2: 1000.5\ntrace: after\n" );
+	run = Run( "--frames 1 --step 0.125 graph.vzelto Wait" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "trace: before\nWait waits\nframe 1: 1000.125\nwaiting: 1\n" );
+
 	// Without a method: only the fires.
 	run = Run( "--fire HandleInt=3 graph.vzelto" );
 	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
@@ -91,7 +101,7 @@ TEST_F( HostRunTestDomain, AWrongFireIsAUsageErrorAndAMissingHookAFailure )
 			"zelto: --fire MyHook: a graph hook is fired without a value (the events that take one: HandleInt, GenerateInt)\n" },
 		{ "--fire =1 graph.vzelto", 2, "zelto: --fire needs an event or hook name\n" },
 		{ "--fire NoSuchHook graph.vzelto", 1, "zelto: graph.vzelto: it has no graph hook \"NoSuchHook\"\n" },
-		{ "graph.vzelto Walk", 1, "zelto: graph.vzelto: it has no method \"Walk\" (its methods: Run)\n" },
+		{ "graph.vzelto Walk", 1, "zelto: graph.vzelto: it has no method \"Walk\" (its methods: Run, Wait)\n" },
 	};
 	for ( const auto &c : kCases )
 	{
