@@ -250,8 +250,12 @@ GraphKit::~GraphKit()
 
 ResourceBinding_t *GraphKit::LoadResource( const GraphBuilder &graph, const char *pszName, std::string *pError )
 {
+	return LoadDocumentText( graph.DocumentText(), pszName, pError );
+}
+
+ResourceBinding_t *GraphKit::LoadDocumentText( const std::string &document, const char *pszName, std::string *pError )
+{
 	const std::string name = pszName ? std::string( pszName ) : "graph" + std::to_string( m_nNextName++ ) + ".vzelto";
-	const std::string document = graph.DocumentText();
 	const ResourceBlock_t block = { RESOURCE_BLOCK_DATA, document.data(), uint32_t( document.size() ) };
 	CUtlBuffer packed;
 	EXPECT_TRUE( ResourceFile_Write( &packed, 0, &block, 1 ) );

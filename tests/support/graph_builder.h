@@ -146,6 +146,8 @@ public:
 	// Packs the graph as a resource under the name (a fresh one when null) and loads it; the binding, or null with
 	// the load's reason in *pError.
 	ResourceBinding_t *LoadResource( const GraphBuilder &graph, const char *pszName = nullptr, std::string *pError = nullptr );
+	// A definition document's text (with its header) packed and loaded the same way.
+	ResourceBinding_t *LoadDocumentText( const std::string &document, const char *pszName = nullptr, std::string *pError = nullptr );
 	// The same, answering the loaded definition (a failed load fails the test).
 	const CZeltoGraphDef *Load( const GraphBuilder &graph, const char *pszName = nullptr );
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "zelto_system/bindings/domain_scope_loader.h"
+#include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
@@ -243,11 +244,29 @@ IZeltoGraphInstance_TestDomain &TestDomainKit::Create( TestGraph &graph, const I
 		ADD_FAILURE() << "the graph did not load: " << error << "\n" << graph.Build().DocumentText();
 		throw std::runtime_error( "graph not loaded" );
 	}
-	IZeltoGraphInstance_TestDomain *pInstance =
-		System().RestoreTestDomainInstance( ZeltoSymbol_t( graph.Domain().c_str() ), CStrongHandle( pBinding ), nullptr );
+	return CreateOver( pBinding, "the graph", options );
+}
+
+IZeltoGraphInstance_TestDomain &TestDomainKit::CreateFromFile( const std::string &documentPath, const InstanceOptions &options )
+{
+	const std::string document = testkit::ReadFile( documentPath );
+	std::string error;
+	ResourceBinding_t *pBinding = document.empty() ? nullptr : m_Graphs.LoadDocumentText( document, nullptr, &error );
+	if ( !pBinding )
+	{
+		ADD_FAILURE() << documentPath << " did not load: " << ( document.empty() ? "no such file" : error );
+		throw std::runtime_error( "graph not loaded" );
+	}
+	return CreateOver( pBinding, documentPath, options );
+}
+
+IZeltoGraphInstance_TestDomain &TestDomainKit::CreateOver( ResourceBinding_t *pBinding, const std::string &what, const InstanceOptions &options )
+{
+	const ZeltoSymbol_t domain = static_cast<const CZeltoGraphDef *>( pBinding->m_pData )->m_DomainIdentifier;
+	IZeltoGraphInstance_TestDomain *pInstance = System().RestoreTestDomainInstance( domain, CStrongHandle( pBinding ), nullptr );
 	if ( !pInstance )
 	{
-		ADD_FAILURE() << "no instance of " << graph.Domain() << " was created";
+		ADD_FAILURE() << "no instance of " << domain.String() << " was created over " << what;
 		throw std::runtime_error( "no instance" );
 	}
 	m_Instances.push_back( pInstance );

@@ -16,7 +16,8 @@
 //
 // Each entry (a method, a graph hook, an event handler) is one chunk whose steps run in the order they were added;
 // a step that takes or gives a value names a register (the int the helpers return). An entry ends with a return of
-// nothing unless Return ends it. Node ids are handed out by the graph, so steps never name them.
+// nothing unless Return ends it. Node ids are handed out by the graph, so steps never name them. A graph kept as a
+// document file runs through CreateFromFile.
 #pragma once
 
 #include <initializer_list>
@@ -32,6 +33,7 @@
 
 class CZeltoSystem;
 class IZeltoGraphInstance_TestDomain;
+struct ResourceBinding_t;
 
 namespace tdkit
 {
@@ -158,6 +160,8 @@ public:
 	// A new instance of the graph's domain over the graph (loaded as a resource); a failed load or creation fails the
 	// test (and throws: the test cannot go on).
 	IZeltoGraphInstance_TestDomain &Create( TestGraph &graph, const InstanceOptions &options = {} );
+	// The same for a graph written as a document file (the text form, as under examples/), of the domain it names.
+	IZeltoGraphInstance_TestDomain &CreateFromFile( const std::string &documentPath, const InstanceOptions &options = {} );
 	// Destroys one instance now (it destroys every fake entity of the process).
 	void Destroy( IZeltoGraphInstance_TestDomain &instance );
 	// Steps the explicit clock nFrames times by flStep seconds, running its frame after each step.
@@ -167,6 +171,8 @@ public:
 	graphkit::GraphKit &Graphs() { return m_Graphs; }
 
 private:
+	IZeltoGraphInstance_TestDomain &CreateOver( ResourceBinding_t *pBinding, const std::string &what, const InstanceOptions &options );
+
 	graphkit::GraphKit m_Graphs;
 	std::vector<IZeltoGraphInstance_TestDomain *> m_Instances;
 };

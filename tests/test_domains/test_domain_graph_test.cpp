@@ -236,4 +236,18 @@ TEST( TestDomainGraph, PublicOutputsAreRecordedAsTheyAreValidated )
 	EXPECT_EQ( td.GetNextValidateIndex(), 4 );
 }
 
+// A graph kept as a document file runs the same way, of the domain the document names.
+TEST( TestDomainGraph, AGraphLoadsFromItsDocumentFile )
+{
+	tdkit::TestGraph graph;
+	graph.Method( "Run" ).Trace( "from the file" );
+	testkit::TempDirectory folder;
+	folder.Write( "graph.ov3", graph.Build().DocumentText() );
+
+	tdkit::TestDomainKit kit;
+	IZeltoGraphInstance_TestDomain &td = kit.CreateFromFile( folder.Path() + "/graph.ov3" );
+	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+	EXPECT_TRUE( tdkit::TraceIs( td, { "from the file" } ) );
+}
+
 } // namespace
