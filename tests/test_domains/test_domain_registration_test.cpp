@@ -10,6 +10,7 @@
 #include "zelto_system/bindings/domain_descriptor.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/module/module_init.h"
+#include "zelto_system/test_domains/test_enums.h"
 
 namespace
 {
@@ -111,6 +112,22 @@ TEST_F( TestDomainRegistration, TheCellClassNodesComeNewestFirstAfterTheInstance
 		events.push_back( pInstanceClass->m_pNamedRecords[ i ].m_pszName );
 	EXPECT_EQ( events, ( std::vector<std::string>{ "CZeltoGraphInstance_TestDomain::HandleInt", "CZeltoGraphInstance_TestDomain::GenerateInt",
 						   "CZeltoGraphInstance_TestDomain::GenerateVector", "CZeltoGraphInstance_TestDomain::GenerateIntWithResult" } ) );
+}
+
+TEST_F( TestDomainRegistration, TheTestEnumerationsAreSchemaEnumsOfTheirValues )
+{
+	const SchemaEnumInfo_t &shape = g_SchemaEnum_ZeltoTestEnumShape_t;
+	ASSERT_EQ( shape.m_nEnumeratorCount, 3 );
+	for ( int i = 0; i < shape.m_nEnumeratorCount; ++i )
+		EXPECT_NE( shape.m_pEnumerators[ i ].m_nValue, 0 ) << "no shape is 0";
+	EXPECT_STREQ( shape.m_pEnumerators[ 1 ].m_pszName, "SQUARE" );
+	EXPECT_EQ( shape.m_pEnumerators[ 1 ].m_nValue, 200 );
+	const SchemaEnumInfo_t &color = g_SchemaEnum_ZeltoTestEnumColor_t;
+	ASSERT_EQ( color.m_nEnumeratorCount, 5 );
+	EXPECT_STREQ( color.m_pEnumerators[ 4 ].m_pszName, "BLUE" );
+	EXPECT_STREQ( *static_cast<const char *const *>( color.m_pEnumerators[ 4 ].m_pMetadata[ 0 ].m_pValue ), "Blue" );
+	ASSERT_NE( ZeltoBindingSchemaEnumTraits_t<ZeltoTestEnumColor_t>::GetRegistration(), nullptr );
+	EXPECT_TRUE( ZeltoBindingSchemaEnumTraits_t<ZeltoTestEnumColor_t>::BuildType() == CZeltoValueFullType( ZVAL_SCHEMA_ENUM, "ZeltoTestEnumColor_t" ) );
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // comment that holds that place.
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
+#include "zelto_system/test_domains/test_enums.h"
 
 namespace
 {
@@ -19,8 +20,8 @@ const ZeltoSchemaAtomicType_t kAtomicTypes[] = {
 };
 
 SchemaEnumInfo_t *const kEnums[] = {
-	// &g_SchemaEnum_ZeltoTestEnumColor_t,
-	// &g_SchemaEnum_ZeltoTestEnumShape_t,
+	&g_SchemaEnum_ZeltoTestEnumColor_t,
+	&g_SchemaEnum_ZeltoTestEnumShape_t,
 	nullptr,
 };
 

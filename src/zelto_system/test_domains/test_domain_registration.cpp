@@ -13,6 +13,7 @@
 #include "zelto_system/test_domains/fake_entities.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
+#include "zelto_system/test_domains/test_enums.h"
 
 namespace
 {
@@ -134,4 +135,5 @@ void ZeltoTestDomain_StaticInit()
 	}
 
 	ZeltoInstallTestDomainMaker( &kMaker );
+	ZeltoTestEnums_StaticInit();
 }
