@@ -17,7 +17,7 @@
 // Each entry (a method, a graph hook, an event handler) is one chunk whose steps run in the order they were added;
 // a step that takes or gives a value names a register (the int the helpers return). An entry ends with a return of
 // nothing unless Return ends it. Node ids are handed out by the graph, so steps never name them. A graph kept as a
-// document file runs through CreateFromFile.
+// document file runs through CreateFromFile. A test program that uses the kit links zelto_graphkit.
 #pragma once
 
 #include <initializer_list>
@@ -28,11 +28,10 @@
 #include <gtest/gtest.h>
 
 #include "support/graph_builder.h"
-
+#include "zelto_system/test_domains/test_domain_interface.h"
 #include "zelto_system/values/variant.h"
 
 class CZeltoSystem;
-class IZeltoGraphInstance_TestDomain;
 struct ResourceBinding_t;
 
 namespace tdkit
