@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "graphdef/graphdef_documents.h"
+#include "runtime/variant_testing.h"
 #include "support/graph_builder.h"
 #include "support/host_instance.h"
 #include "testkit.h"
@@ -36,6 +37,7 @@ using graphkit::Table;
 using graphkit::Text;
 using Strings = std::vector<std::string>;
 
+using runtime_testing::MakeVariant;
 using testkit::HostInstance;
 
 // The system's side as the instances reach it: a registry, and a record of what they tell it.
@@ -84,19 +86,6 @@ public:
 private:
 	IZeltoRuntimeServices *m_pPrevious;
 };
-
-// A variant from its document form: [ "ZVAL_INT", 5 ].
-CZeltoVariant MakeVariant( const char *pszType, const Doc &value )
-{
-	CDocument document( Array( { Text( pszType ), value } ) );
-	COV3TransferLoadContext context;
-	context.PushNode( document.Root() );
-	CZeltoVariant variant;
-	variant.LoadFromOV3( context );
-	context.PopNode();
-	EXPECT_EQ( variant.GetType().m_nType == ZVAL_VOID, std::string( pszType ) == "ZVAL_VOID" ) << pszType;
-	return variant;
-}
 
 std::string VariableText( const CBaseZeltoGraphInstance &instance, const char *pszName )
 {

@@ -325,7 +325,7 @@ protected:
 	}
 };
 
-// Until the runtime has instance variables, the codes that need them stop the cursor and say why.
+// Until the runtime has blackboards, the codes that need them stop the cursor and say why.
 TEST_F( InterpreterPending, CodesWhoseOperationIsNotThereYetFailTheCursorWithAReport )
 {
 	struct Case
@@ -334,8 +334,6 @@ TEST_F( InterpreterPending, CodesWhoseOperationIsNotThereYetFailTheCursorWithARe
 		const char *m_pszOperation;
 	};
 	const Case kCases[] = {
-		{ Code::SET_VAR, "SET_VAR" },
-		{ Code::GET_VAR, "GET_VAR" },
 		{ Code::GET_BLACKBOARD_REFERENCE, "GET_BLACKBOARD_REFERENCE" },
 	};
 	for ( const Case &c : kCases )
@@ -497,6 +495,39 @@ TEST_F( StraightCode, WritesClearTheDetachedBitsOfTheirRegisters )
 		EXPECT_TRUE( pCursor->GetActiveFrame().IsRegisterDetached( m ) ) << bStretch;
 	}
 	m_Services.m_bHistoryWithoutDebugger = true;
+}
+
+// The instance's variables are straight code: a loop that counts in a variable and stores into an array variable,
+// once in range and once outside it, ends the same either way.
+TEST_F( StraightCode, VariablesAreReadAndWrittenInAStretch )
+{
+	GraphBuilder graph;
+	const int count = graph.AddVariable( "count", "ZVAL_INT", Int( 0 ), 100 );
+	const int list = graph.AddVariable( "list", "ZVAL_ARRAY:ZVAL_INT", graphkit::Array( { Int( 0 ), Int( 0 ) } ), 101 );
+	graphkit::ChunkBuilder &chunk = graph.AddChunk();
+	const int n = chunk.AddRegister( "ZVAL_INT", "n" );
+	const int one = chunk.AddRegister( "ZVAL_INT", "one" );
+	const int ten = chunk.AddRegister( "ZVAL_INT", "ten" );
+	const int c = chunk.AddRegister( "ZVAL_BOOL", "c" );
+	chunk.Add( Code::GET_CONST ).R0( one ).Const( graph.AddConstant( "ZVAL_INT", Int( 1 ) ) ).Node( 1 );
+	chunk.Add( Code::GET_CONST ).R0( ten ).Const( graph.AddConstant( "ZVAL_INT", Int( 10 ) ) ).Node( 2 );
+	chunk.Add( Code::GET_VAR ).R0( n ).Var( count ).Node( 3 );
+	chunk.Add( Code::ADD ).R0( n ).R1( n ).R2( one ).Node( 4 );
+	chunk.Add( Code::SET_VAR ).R0( n ).Var( count ).Node( 5 );
+	chunk.Add( Code::LT ).R0( c ).R1( n ).R2( ten ).Node( 6 );
+	chunk.Add( Code::JUMP_COND ).R0( c ).Dest( 2 ).Node( 7 );
+	chunk.Add( Code::SET_VAR_ARRAY_ELEMENT_1D ).R0( n ).R2( one ).Var( list ).Node( 8 );
+	chunk.Add( Code::SET_VAR_ARRAY_ELEMENT_1D ).R0( n ).R2( ten ).Var( list ).Node( 9 );
+	chunk.Add( Code::RETURN_VOID ).Node( 10 );
+	const Outcome outcome = RunBothWays( graph );
+	EXPECT_EQ( outcome.m_nState, ZELTO_CURSOR_COMPLETED );
+	EXPECT_EQ( NoResourceNames( outcome.m_Log ), "Zelto: Bad array index 10 (array has 2 elements) (graph.vzelto:9)\n" );
+	CZeltoVariant value;
+	m_Instances.back()->GetVariableValue( count, value );
+	EXPECT_TRUE( value.Equals( IntValue( 10 ) ) );
+	CBufferStringN<32> text;
+	ASSERT_TRUE( m_Instances.back()->GetVariableValueAsText( "count", text ) );
+	EXPECT_STREQ( text.Get(), "10" );
 }
 
 // With a debugger attached every instruction goes through the run loop's steps: the debugger hears of each.

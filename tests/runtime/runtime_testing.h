@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/variant_testing.h"
 #include "support/graph_builder.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -26,14 +27,14 @@ namespace runtime_testing
 
 using graphkit::Code;
 
-// A graph instance over a loaded definition.
+// A graph instance over a loaded definition, initialised from it (its variables hold their defaults).
 class TestInstance : public CBaseZeltoGraphInstance
 {
 public:
 	TestInstance( ResourceBinding_t *pBinding, uint32_t nInstanceID )
 	{
-		m_hDef.AssignBinding( pBinding );
-		m_nInstanceID = nInstanceID;
+		CStrongHandle hDef( pBinding );
+		Init( hDef, nullptr, nInstanceID );
 	}
 	const char *GetDomainName() const override { return "TestDomain"; }
 	// Its own domain, then the base's.
@@ -76,6 +77,11 @@ public:
 	{
 		m_ResultEvents.push_back( std::to_string( nSubjectCursorID ) + "->" + std::to_string( hObserver.m_nCursorID ) + ":" + std::to_string( nResult ) );
 	}
+	void QueueObservableVariableSourceChangedEvent( const ZeltoSymbol_t &clockScope, CBaseZeltoGraphInstance *pInstance, int32_t nVar,
+		const CZeltoVariant &previous, const CZeltoVariant &current ) override
+	{
+		m_Changes.push_back( Change{ clockScope.String() ? clockScope.String() : "", pInstance, nVar, previous, current } );
+	}
 	// The history above records every instruction it is told of. Cleared, the services tell the run loop that they
 	// record nothing without a debugger, as the system's do: the run loop then leaves the calls out for straight code,
 	// which it runs as one stretch.
@@ -91,8 +97,18 @@ public:
 		return breakpoint;
 	}
 
+	// A posted change of an observable variable.
+	struct Change
+	{
+		std::string m_ClockScope;
+		CBaseZeltoGraphInstance *m_pInstance;
+		int32_t m_nVar;
+		CZeltoVariant m_Previous, m_Current;
+	};
+
 	std::map<uint32_t, CBaseZeltoGraphInstance *> m_Instances;
 	std::map<int32_t, ZeltoBreakpoint_t> m_Breakpoints;
+	std::vector<Change> m_Changes;
 	std::vector<std::string> m_History;
 	std::vector<int32_t> m_DroppedCursorIDs;
 	std::vector<std::string> m_ResultEvents;

@@ -65,6 +65,16 @@ InstructionRef &InstructionRef::Invoke( int i )
 	Spec().m_nInvoke = i;
 	return *this;
 }
+InstructionRef &InstructionRef::DomainValue( int i )
+{
+	Spec().m_nDomainValue = i;
+	return *this;
+}
+InstructionRef &InstructionRef::BlackboardReference( int i )
+{
+	Spec().m_nBlackboardReference = i;
+	return *this;
+}
 InstructionRef &InstructionRef::Node( int nFlowNodeID, int nValueNodeID )
 {
 	Spec().m_nFlowNodeID = nFlowNodeID;
@@ -108,6 +118,8 @@ Doc ChunkBuilder::Document() const
 		add( "m_nDestInstruction", spec.m_nDestInstruction, 0 );
 		add( "m_nCallInfoIndex", spec.m_nCallInfo, -1 );
 		add( "m_nConstIdx", spec.m_nConst, -1 );
+		add( "m_nDomainValueIdx", spec.m_nDomainValue, -1 );
+		add( "m_nBlackboardReferenceIdx", spec.m_nBlackboardReference, -1 );
 		instructions.push_back( Table( members ) );
 		if ( spec.m_nFlowNodeID != -1 || spec.m_nValueNodeID != -1 )
 			nDebugCount = i + 1;
@@ -154,10 +166,19 @@ void GraphBuilder::SetVariableMember( int v, const char *pszMember, const Doc &v
 	m_Vars[ size_t( v ) ].m_Members.emplace_back( pszMember, value );
 }
 
-int GraphBuilder::AddBlackboardReference( const char *pszResourceName, int nNodeID )
+int GraphBuilder::AddBlackboardReference( const char *pszResourceName, int nNodeID, const char *pszNodeName )
 {
-	m_BlackboardReferences.push_back( Table( { { "m_BlackboardResource", Text( pszResourceName ) }, { "m_nNodeID", Int( nNodeID ) } } ) );
+	Doc reference = Table( { { "m_BlackboardResource", Text( pszResourceName ) }, { "m_nNodeID", Int( nNodeID ) } } );
+	if ( pszNodeName )
+		reference.m_Members.emplace_back( "m_NodeName", Text( pszNodeName ) );
+	m_BlackboardReferences.push_back( reference );
 	return int( m_BlackboardReferences.size() ) - 1;
+}
+
+int GraphBuilder::AddDomainValue( const char *pszRequiredType, const char *pszKind, const char *pszName )
+{
+	m_DomainValues.push_back( Table( { { "m_nType", Text( pszKind ) }, { "m_Value", Text( pszName ) }, { "m_RequiredRuntimeType", Text( pszRequiredType ) } } ) );
+	return int( m_DomainValues.size() ) - 1;
 }
 
 int GraphBuilder::AddCallInfo( int nEditorNodeID, int nCallMethodID, int nSrcChunk, int nSrcInstruction, const Doc &registerMap )
@@ -203,6 +224,8 @@ Doc GraphBuilder::Document() const
 		{ "m_CallInfos", Array( m_CallInfos ) }, { "m_Constants", Array( m_Constants ) } } );
 	if ( !m_BlackboardReferences.empty() )
 		document.m_Members.emplace_back( "m_BlackboardReferences", Array( m_BlackboardReferences ) );
+	if ( !m_DomainValues.empty() )
+		document.m_Members.emplace_back( "m_DomainValues", Array( m_DomainValues ) );
 	for ( const auto &member : m_ExtraMembers )
 		document.m_Members.push_back( member );
 	return document;

@@ -45,6 +45,7 @@ struct InstructionSpec
 	Code m_nCode = Code::NOP;
 	int m_nReg0 = -1, m_nReg1 = -1, m_nReg2 = -1;
 	int m_nChunk = -1, m_nDestInstruction = 0, m_nCallInfo = -1, m_nConst = -1, m_nVar = -1, m_nInvoke = -1;
+	int m_nDomainValue = -1, m_nBlackboardReference = -1;
 	int m_nFlowNodeID = -1, m_nValueNodeID = -1; // both -1: no debug record of its own (see ChunkBuilder)
 };
 
@@ -64,6 +65,8 @@ public:
 	InstructionRef &Const( int i );
 	InstructionRef &Var( int i );
 	InstructionRef &Invoke( int i );
+	InstructionRef &DomainValue( int i );
+	InstructionRef &BlackboardReference( int i );
 	// The debug record: the flow node (and value node) the instruction was made for.
 	InstructionRef &Node( int nFlowNodeID, int nValueNodeID = -1 );
 	int Index() const { return m_nIndex; }
@@ -110,8 +113,11 @@ public:
 	int AddVariable( const char *pszName, const char *pszType, const Doc &defaultValue, int nEditorNodeID = -1 );
 	// Sets (or adds) a member of variable v's record: SetVariableMember( v, "m_bIsObservable", Bool( true ) ).
 	void SetVariableMember( int v, const char *pszMember, const Doc &value );
-	// A reference to the variable of editor node nNodeID in the blackboard resource (the empty name: this graph).
-	int AddBlackboardReference( const char *pszResourceName, int nNodeID );
+	// A reference to the variable of editor node nNodeID (named pszNodeName, when given) in the blackboard resource
+	// (the empty name: this graph).
+	int AddBlackboardReference( const char *pszResourceName, int nNodeID, const char *pszNodeName = nullptr );
+	// A domain value of a kind ("ENTITY_NAME", "PANEL_ID") and name, whose value has the type.
+	int AddDomainValue( const char *pszRequiredType, const char *pszKind = "ENTITY_NAME", const char *pszName = "" );
 	// A call info for the ZELTO_CALL_SYNC at (nSrcChunk, nSrcInstruction) to the method of node nCallMethodID;
 	// registerMap is a Table of m_Inparams and m_Outparams (Null for a call that passes nothing).
 	int AddCallInfo( int nEditorNodeID, int nCallMethodID, int nSrcChunk, int nSrcInstruction, const Doc &registerMap = Null() );
@@ -128,7 +134,7 @@ public:
 private:
 	std::string m_Domain;
 	std::vector<std::unique_ptr<ChunkBuilder>> m_Chunks;
-	std::vector<Doc> m_Constants, m_Vars, m_CallInfos, m_InvokeBindings, m_Cells, m_BlackboardReferences;
+	std::vector<Doc> m_Constants, m_Vars, m_CallInfos, m_InvokeBindings, m_Cells, m_BlackboardReferences, m_DomainValues;
 	std::vector<std::pair<std::string, Doc>> m_ExtraMembers;
 };
 

@@ -32,7 +32,10 @@ class CZeltoExecCursor;
 class CZeltoGraphDef;
 class CZeltoGraphLoadContext;
 class CZeltoValueFullType;
+class IZeltoBlackboardView;
 class Orvane3;
+struct CZelto_DomainValue;
+struct CZelto_Variable;
 class CZeltoVariant;
 class IZeltoGraphInstanceDebugger;
 struct ZeltoCursorRunArgs_t;
@@ -119,6 +122,28 @@ public:
 	// nor converts is refused with a warning and nothing changes. An observable variable posts its change.
 	void SetVariable( int32_t nVar, const CZeltoVariant &value );
 
+	// ---- Graph code's stores (the variable instructions) ----
+	// A register's value into the variable, copied by the variable's type (the definition checked that the register
+	// may be assigned to it): no conversion and no change event. Clears the variable's detached bit, then checks its
+	// data breakpoint for the writing cursor (may be null). Nothing without a loaded definition, for index -1 or for
+	// a variable without storage.
+	void SetVariableFromRegister( int32_t nVar, const void *pSource, CZeltoExecCursor *pCursor );
+	// SetVariableFromRegister for an observable variable, posting the change (the value before and after, in the
+	// writing cursor's clock scope) on every write, changed or not: the system merges the changes of one variable.
+	void SetObservableVariableFromRegister( int32_t nVar, const void *pSource, CZeltoExecCursor *pCursor );
+	// A register's value into element nIndex of an array variable (made private first, so values that shared the
+	// array keep their elements); the detached bit is not touched. An index outside the array is reported through
+	// the cursor's log (with the cursor's pending error for its debugger) and writes nothing. Nothing for a
+	// variable that is not an array, or as SetVariableFromRegister.
+	void SetVariableArrayElement( int32_t nVar, const void *pSource, int32_t nIndex, CZeltoExecCursor *pCursor );
+	// The variable's value moves out into the live value at pTarget (of targetType, whose value type must be the
+	// variable's): the variable then holds its type's default and is marked detached. False, changing nothing, where
+	// SetVariableFromRegister does nothing or the value types differ.
+	bool DetachVariable( int32_t nVar, const CZeltoValueFullType &targetType, void *pTarget );
+	// After graph code wrote the variable: with a debugger attached, the variable's enabled breakpoint logs its log
+	// text and, unless its condition says otherwise, marks the cursor to break after the instruction.
+	void CheckDataBreakpoint( const CZelto_Variable &var, CZeltoExecCursor *pCursor );
+
 	// ---- Observable variables ----
 	// Delivers a change of one of this instance's observable variables: to the listening instances under this
 	// definition's resource name, to this instance under the empty name, then to the change listener. True when any
@@ -160,6 +185,15 @@ public:
 	virtual void OnPublicOutput( int32_t nOutput, CZeltoArgumentFrame *pArguments ) {}
 	// The host object a handle value names (the target of a call on an entity), or null (the base knows none).
 	virtual void *ResolveHandleValue( const CZeltoVariant &value ) const { return nullptr; }
+
+	// ---- What domains supply to the variable and blackboard instructions ----
+	// Brings the stored value of one of the instance's domain values up to date (GET_DOMAIN_VALUE asks when the
+	// stored value cannot be used as it is). The answer is not used. The base does nothing.
+	virtual int32_t ResolveDomainValue( const CZelto_DomainValue &value, void *pStoredValue ) { return 0; }
+	// The blackboard that graph code reads and writes under a blackboard resource name, or null (the base).
+	virtual IZeltoBlackboardView *FindBlackboardInstance( const ZeltoSymbol_t &blackboardName ) { return nullptr; }
+	// The blackboard whose observable changes this instance listens to under that name, or null (the base).
+	virtual IZeltoBlackboardView *FindListenedBlackboardInstance( const ZeltoSymbol_t &blackboardName ) { return nullptr; }
 
 	// ---- Accessors ----
 	// The loaded definition, or null.

@@ -1,13 +1,16 @@
-// A graph instance's variables as the host reads and writes them, and the delivery of observable-variable changes
-// to listener entries and waiting cursors.
+// A graph instance's variables as the host and graph code read and write them, and the delivery of
+// observable-variable changes to listener entries and waiting cursors.
 //
 // Rules to keep:
 //  - a host write that neither fits the variable's type nor converts to it changes nothing, posts nothing and says
 //    so on the "Zelto" channel: a write that silently does nothing is a fault to its caller;
+//  - graph code's stores copy by the variable's type and post nothing: the definition checked the types when it
+//    was loaded, and SET_VAR_OBSERVABLE posts its own change;
 //  - a write of an observable variable only queues its change; listener entries and waiting cells run when the
 //    system delivers it (OnVariableChanged), never inside the host's write.
 #include "foundation/documents/ov3_node.h"
 #include "zelto_system/bindings/invoke_binding_args.h"
+#include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -16,6 +19,7 @@
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/values/type_service_routing.h"
+#include "zelto_system/values/typed_array.h"
 #include "zelto_system/values/typed_value.h"
 #include "zelto_system/values/value_convert.h"
 #include "zelto_system/values/variant.h"
@@ -114,6 +118,72 @@ void CBaseZeltoGraphInstance::SetVariable( int32_t nVar, const CZeltoVariant &va
 		GetTime( flTime, clockScope );
 		ZeltoRuntimeServices()->QueueObservableVariableSourceChangedEvent( clockScope, this, nVar, previous, current );
 	}
+}
+
+void CBaseZeltoGraphInstance::SetVariableFromRegister( int32_t nVar, const void *pSource, CZeltoExecCursor *pCursor )
+{
+	const CZelto_Variable *pVar = StoredVariable( GetGraphDef(), nVar );
+	if ( !pVar || m_nStorageSize == 0 )
+		return;
+	if ( nVar < m_DetachedVariables.GetNumBits() )
+		m_DetachedVariables.Clear( nVar );
+	ZeltoCopyTypedValue( pVar->m_Type, pSource, GetStorage() + pVar->m_nStorageOffset );
+	CheckDataBreakpoint( *pVar, pCursor );
+}
+
+void CBaseZeltoGraphInstance::SetObservableVariableFromRegister( int32_t nVar, const void *pSource, CZeltoExecCursor *pCursor )
+{
+	CZeltoVariant previous, current;
+	GetVariableValue( nVar, previous );
+	SetVariableFromRegister( nVar, pSource, pCursor );
+	GetVariableValue( nVar, current );
+	ZeltoSymbol_t clockScope;
+	if ( pCursor )
+		clockScope = pCursor->GetClockScope();
+	else
+	{
+		float flTime = 0.0f;
+		GetTime( flTime, clockScope );
+	}
+	ZeltoRuntimeServices()->QueueObservableVariableSourceChangedEvent( clockScope, this, nVar, previous, current );
+}
+
+void CBaseZeltoGraphInstance::SetVariableArrayElement( int32_t nVar, const void *pSource, int32_t nIndex, CZeltoExecCursor *pCursor )
+{
+	const CZelto_Variable *pVar = StoredVariable( GetGraphDef(), nVar );
+	if ( !pVar || m_nStorageSize == 0 || pVar->m_Type.m_nType != ZVAL_ARRAY )
+		return;
+	auto **ppArray = reinterpret_cast<ZeltoTypedArrayHeader_t **>( GetStorage() + pVar->m_nStorageOffset );
+	const int nCount = ZeltoTypedArray_GetCount( *ppArray );
+	if ( nIndex < 0 || nIndex >= nCount )
+	{
+		// Reported like every other bad index: the log, and through it the pending error a debugger breaks on.
+		if ( pCursor )
+			pCursor->LogError( "Bad array index %d (array has %d elements)", nIndex, nCount );
+		else
+			ZeltoReportExecError( "Bad array index %d (array has %d elements)", nIndex, nCount );
+		return;
+	}
+	// Copy on write: a register or another variable that shares the block keeps the old element.
+	ZeltoTypedArrayHeader_t *pArray = ZeltoTypedArray_MakeUnique( ppArray, pVar->m_Type );
+	ZeltoCopyTypedValue( ZeltoTypedArray_GetElementType( pVar->m_Type ), pSource, ZeltoTypedArray_GetElement( pArray, pVar->m_Type, nIndex ) );
+	CheckDataBreakpoint( *pVar, pCursor );
+}
+
+bool CBaseZeltoGraphInstance::DetachVariable( int32_t nVar, const CZeltoValueFullType &targetType, void *pTarget )
+{
+	const CZelto_Variable *pVar = StoredVariable( GetGraphDef(), nVar );
+	if ( !pVar || m_nStorageSize == 0 || pVar->m_Type.m_nType != targetType.m_nType )
+		return false;
+	// A move: the value changes places with the target's old one, which then goes (by the target's type, whose it
+	// is), and the variable starts again from its type's default.
+	void *pStored = GetStorage() + pVar->m_nStorageOffset;
+	ZeltoSwapTypedValues( pVar->m_Type, pStored, pTarget );
+	ZeltoDestroyTypedValue( targetType, pStored );
+	ZeltoInitDefaultValue( pVar->m_Type.m_nType, pStored );
+	if ( nVar < m_DetachedVariables.GetNumBits() )
+		m_DetachedVariables.Set( nVar );
+	return true;
 }
 
 bool CBaseZeltoGraphInstance::OnVariableChanged( int32_t nVariableNodeID, const CZeltoVariant &previous, const CZeltoVariant &current )
