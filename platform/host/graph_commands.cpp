@@ -12,6 +12,7 @@
 #include "host_domain.h"
 #include "host_files.h"
 #include "host_messages.h"
+#include "host_test_domain.h"
 #include "kovo0/dbg.h"
 #include "module_loader.h"
 #include "module_session.h"
@@ -209,7 +210,8 @@ int RunDumpCommand( const std::string &modulePath, const std::string &resourcePa
 	return nExitCode;
 }
 
-int RunRunCommand( const std::string &resourcePath, const std::string &methodName, const std::vector<std::string> &arguments )
+int RunRunCommand( const std::string &resourcePath, const std::string &methodName, const std::vector<std::string> &arguments,
+	const HostTestDomainSteps_t &steps )
 {
 	CHostServices services;
 	std::string fileName;
@@ -221,7 +223,20 @@ int RunRunCommand( const std::string &resourcePath, const std::string &methodNam
 	CModuleLoader loader;
 	loader.UseLinkedModule( &CreateInterface );
 	return WithLoadedResource( loader, services, fileName, resourcePath, false,
-		[ &methodName, &arguments ]( IZeltoSystem &system, ResourceBinding_t &resource, std::string &failure ) {
+		[ &methodName, &arguments, &steps ]( IZeltoSystem &system, ResourceBinding_t &resource, std::string &failure ) {
+			const CZeltoGraphDef &def = *static_cast<const CZeltoGraphDef *>( resource.m_pData );
+			if ( HostIsTestDomainGraph( def ) )
+			{
+				const bool bOk = HostRunTestDomain( system, resource, methodName, arguments, steps, failure );
+				fflush( stderr );
+				return int( bOk ? HOST_EXIT_OK : HOST_EXIT_FAILURE );
+			}
+			if ( !steps.IsEmpty() || methodName.empty() )
+			{
+				failure = std::string( "its domain \"" ) + def.m_DomainIdentifier.String() +
+					"\" is not a test domain: it runs one method, without --fire or --frames";
+				return int( HOST_EXIT_FAILURE );
+			}
 			const HostCallResult_t call = HostCallMethod( system, resource, methodName, arguments );
 			fflush( stderr );
 			if ( !call.m_bSucceeded )

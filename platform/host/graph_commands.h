@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host_test_domain.h"
+
 class CConsoleService;
 
 // zelto dump RESOURCE: starts the module as an engine does, with the resource service rooted at the resource's
@@ -15,11 +17,15 @@ class CConsoleService;
 // root (capitals, no extension) is refused with what a loadable name is, and so is a path naming a directory or
 // another file that is not a regular one.
 int RunDumpCommand( const std::string &modulePath, const std::string &resourcePath );
-// zelto run RESOURCE METHOD [ARG...]: starts the module as an engine does, loads the graph resource, creates an
-// instance of its domain (the host's own base domain for graphs of "BaseDomain"), calls the method with the texts
-// as its arguments (parsed by its parameter types) and prints the result, if it has one, on stdout. 0 on success;
-// 1 with a message naming the resource when it does not load, the method or an argument is wrong, or the call fails.
-int RunRunCommand( const std::string &resourcePath, const std::string &methodName, const std::vector<std::string> &arguments );
+// zelto run [--fire E]... [--frames N [--step S]] RESOURCE [METHOD [ARG...]]: starts the module as an engine does,
+// loads the graph resource, creates an instance of its domain (the host's own base domain for graphs of
+// "BaseDomain"), calls the method with the texts as its arguments (parsed by its parameter types) and prints the
+// result, if it has one, on stdout. A graph of a test domain runs on the explicitly stepped clock: after the method
+// (which may be left out) each --fire fires an event or a graph hook, then N frames of S seconds run, and every
+// tracepoint is printed as it is recorded (host_test_domain.h). 0 on success; 1 with a message naming the resource
+// when it does not load, the method, an argument or a hook is wrong, or the call fails.
+int RunRunCommand( const std::string &resourcePath, const std::string &methodName, const std::vector<std::string> &arguments,
+	const HostTestDomainSteps_t &steps );
 // zelto console --load RESOURCE ... COMMAND_LINE: starts the module built into the host (as run does), loads each
 // graph resource (all from one folder, which becomes the resource root), creates one instance of each, attaches the
 // recording debugger to each when bDebug is set, calls the method of that name without arguments on each instance

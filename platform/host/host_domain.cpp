@@ -165,6 +165,50 @@ bool HostInitInstance( IZeltoSystem &system, CBaseZeltoGraphInstance &instance, 
 	return false;
 }
 
+const CZeltoCell_Inflow_Method *HostPrepareMethodCall( const CZeltoGraphDef &def, const std::string &methodName, const std::vector<std::string> &arguments,
+	CZeltoArgumentFrame &frame, std::string &error )
+{
+	const CZeltoCell_Inflow_Method *pMethod = def.FindMethodCell( ZeltoSymbol_t( methodName.c_str() ) );
+	if ( !pMethod )
+	{
+		error = "it has no method \"" + methodName + "\" (its methods: " + MethodList( def ) + ")";
+		return nullptr;
+	}
+	const int nParameters = pMethod->m_Args.Count();
+	if ( int( arguments.size() ) != nParameters )
+	{
+		error = MethodSignature( *pMethod ) + " takes " + std::to_string( nParameters ) + " argument" + ( nParameters == 1 ? "" : "s" ) + ", " +
+			std::to_string( arguments.size() ) + " given";
+		return nullptr;
+	}
+	for ( int i = 0; i < nParameters; ++i )
+	{
+		const CZeltoRuntimeMethodArg &parameter = pMethod->m_Args[ i ];
+		CZeltoVariant value;
+		if ( !ParseArgument( arguments[ size_t( i ) ], parameter.m_Type, value ) )
+		{
+			error = std::string( "argument " ) + std::to_string( i + 1 ) + " (" + parameter.m_Name.m_pText + ": " + TypeText( parameter.m_Type ) +
+				") cannot be \"" + arguments[ size_t( i ) ] + "\"";
+			return nullptr;
+		}
+		frame.SetArgument( parameter.m_Name, i, value, parameter.m_Type );
+	}
+	return pMethod;
+}
+
+std::string HostValueText( const CZeltoVariant &value )
+{
+	Orvane3 node;
+	node.InitNull();
+	ZeltoSaveVariantToOV3( value, node );
+	CBufferStringN<256> text;
+	// Values without a one-line form (arrays, tables) in the document text.
+	if ( !node.ToText( text, 0 ) )
+		SaveOV3Text_NoHeader( &node, &text );
+	node.ReleaseValue();
+	return text.Get();
+}
+
 HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resource, const std::string &methodName,
 	const std::vector<std::string> &arguments )
 {
@@ -180,32 +224,10 @@ HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resour
 	if ( !pInstance )
 		return result;
 
-	const CZeltoCell_Inflow_Method *pMethod = pDef->FindMethodCell( ZeltoSymbol_t( methodName.c_str() ) );
-	if ( !pMethod )
-	{
-		result.m_Error = "it has no method \"" + methodName + "\" (its methods: " + MethodList( *pDef ) + ")";
-		return result;
-	}
-	const int nParameters = pMethod->m_Args.Count();
-	if ( int( arguments.size() ) != nParameters )
-	{
-		result.m_Error = MethodSignature( *pMethod ) + " takes " + std::to_string( nParameters ) + " argument" + ( nParameters == 1 ? "" : "s" ) +
-			", " + std::to_string( arguments.size() ) + " given";
-		return result;
-	}
 	CZeltoArgumentFrame frame;
-	for ( int i = 0; i < nParameters; ++i )
-	{
-		const CZeltoRuntimeMethodArg &parameter = pMethod->m_Args[ i ];
-		CZeltoVariant value;
-		if ( !ParseArgument( arguments[ size_t( i ) ], parameter.m_Type, value ) )
-		{
-			result.m_Error = std::string( "argument " ) + std::to_string( i + 1 ) + " (" + parameter.m_Name.m_pText + ": " + TypeText( parameter.m_Type ) +
-				") cannot be \"" + arguments[ size_t( i ) ] + "\"";
-			return result;
-		}
-		frame.SetArgument( parameter.m_Name, i, value, parameter.m_Type );
-	}
+	const CZeltoCell_Inflow_Method *pMethod = HostPrepareMethodCall( *pDef, methodName, arguments, frame, result.m_Error );
+	if ( !pMethod )
+		return result;
 
 	if ( !HostInitInstance( system, *pInstance, resource, result.m_Error ) )
 		return result;
@@ -241,16 +263,8 @@ HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resour
 	result.m_bSucceeded = true;
 	if ( value.GetType().m_nType != ZVAL_VOID )
 	{
-		Orvane3 node;
-		node.InitNull();
-		ZeltoSaveVariantToOV3( value, node );
-		CBufferStringN<256> text;
-		// Values without a one-line form (arrays, tables) in the document text.
-		if ( !node.ToText( text, 0 ) )
-			SaveOV3Text_NoHeader( &node, &text );
-		node.ReleaseValue();
+		result.m_Result = HostValueText( value );
 		result.m_bHasResult = true;
-		result.m_Result = text.Get();
 	}
 	return result;
 }

@@ -12,7 +12,10 @@
 #include <vector>
 
 class CBaseZeltoGraphInstance;
+class CZeltoArgumentFrame;
+class CZeltoCell_Inflow_Method;
 class CZeltoGraphDef;
+class CZeltoVariant;
 class IZeltoSystem;
 struct ResourceBinding_t;
 
@@ -35,3 +38,10 @@ bool HostInitInstance( IZeltoSystem &system, CBaseZeltoGraphInstance &instance, 
 // arguments and ends the instance again.
 HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resource, const std::string &methodName,
 	const std::vector<std::string> &arguments );
+
+// The method of that name with the texts parsed into the frame as its arguments; null with the reason in error when
+// there is no such method or the arguments do not fit it.
+const CZeltoCell_Inflow_Method *HostPrepareMethodCall( const CZeltoGraphDef &def, const std::string &methodName, const std::vector<std::string> &arguments,
+	CZeltoArgumentFrame &frame, std::string &error );
+// A value as the host prints it: its one-line document text.
+std::string HostValueText( const CZeltoVariant &value );

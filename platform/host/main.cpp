@@ -158,10 +158,18 @@ int main( int argc, char **argv )
 	pDump->add_option( "resource", dumpPath, "The graph resource file (NAME.vzelto)" )->required();
 
 	std::string runPath, methodName;
-	std::vector<std::string> runArguments;
+	std::vector<std::string> runArguments, runFires;
+	HostTestDomainSteps_t runSteps;
 	CLI::App *pRun = app.add_subcommand( "run", "Start the module, load a graph resource, create an instance of its domain and call one of its methods" );
+	pRun->add_option( "--fire", runFires,
+		"For a graph of a test domain, after the method: fire an event (HandleInt=N, GenerateInt=N, GenerateVector, "
+		"GenerateIntWithResult) or the graph hook of that name; may be given more than once" )
+		->allow_extra_args( false );
+	pRun->add_option( "--frames", runSteps.m_nFrames, "For a graph of a test domain, then: step its explicit clock this many frames" )
+		->check( CLI::NonNegativeNumber );
+	pRun->add_option( "--step", runSteps.m_flFrameSeconds, "The length of each frame in seconds" )->capture_default_str()->check( CLI::NonNegativeNumber );
 	pRun->add_option( "resource", runPath, "The graph resource file (NAME.vzelto)" )->required();
-	pRun->add_option( "method", methodName, "The method to call" )->required();
+	pRun->add_option( "method", methodName, "The method to call (a graph of a test domain may go without one)" );
 	pRun->add_option( "args", runArguments, "The method's arguments, one text per parameter" );
 	// Arguments are the method's: "-1" is a number here, not an option.
 	pRun->positionals_at_end();
@@ -208,6 +216,24 @@ int main( int argc, char **argv )
 	if ( pDump->parsed() )
 		return RunDumpCommand( modulePath, dumpPath );
 	if ( pRun->parsed() )
-		return RunRunCommand( runPath, methodName, runArguments );
+	{
+		for ( const std::string &text : runFires )
+		{
+			HostFire_t fire;
+			std::string error;
+			if ( !HostParseFire( text, fire, error ) )
+			{
+				HostError( "%s", error.c_str() );
+				return HOST_EXIT_USAGE;
+			}
+			runSteps.m_Fires.push_back( fire );
+		}
+		if ( methodName.empty() && runSteps.IsEmpty() )
+		{
+			HostError( "run: a method is required (a graph of a test domain may have --fire or --frames instead)" );
+			return HOST_EXIT_USAGE;
+		}
+		return RunRunCommand( runPath, methodName, runArguments, runSteps );
+	}
 	return HOST_EXIT_OK;
 }

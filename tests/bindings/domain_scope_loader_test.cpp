@@ -251,8 +251,8 @@ int s_nInstanceSentinel = 0;
 CBaseZeltoGraphInstance *MakeSentinelInstance() { return reinterpret_cast<CBaseZeltoGraphInstance *>( &s_nInstanceSentinel ); }
 
 ZeltoDomainDescriptor_t s_BaseDomain = { nullptr, "BaseDomain", "Base Zelto Domain", "", "CZeltoExecCursor", ZELTO_DOMAIN_SCOPE_NONE, nullptr };
-ZeltoDomainDescriptor_t s_TestDomain = { nullptr, "TestDomain", "Test Domain", "", "CZeltoExecCursor", ZELTO_DOMAIN_SCOPE_TEST, &MakeSentinelInstance };
-ZeltoDomainDescriptor_t s_NoFactory = { nullptr, "TestDomain_NoFactory", "", "", "CZeltoExecCursor", ZELTO_DOMAIN_SCOPE_TEST, nullptr };
+ZeltoDomainDescriptor_t s_TestDomain = { nullptr, "ScopedDomain", "Scoped Domain", "", "CZeltoExecCursor", ZELTO_DOMAIN_SCOPE_TEST, &MakeSentinelInstance };
+ZeltoDomainDescriptor_t s_NoFactory = { nullptr, "ScopedDomain_NoFactory", "", "", "CZeltoExecCursor", ZELTO_DOMAIN_SCOPE_TEST, nullptr };
 ZeltoDomainDescriptor_t s_ServerDomain = { nullptr, "ServerEntity", "", "", "CZeltoExecCursor", ZELTO_DOMAIN_SCOPE_SERVER, &MakeSentinelInstance };
 ZeltoDomainDescriptor_t s_SharedInModule = { nullptr, "Shared", "", "", "CZeltoExecCursor", ZELTO_DOMAIN_SCOPE_MODULE, nullptr };
 ZeltoDomainDescriptor_t s_SharedInTest = { nullptr, "Shared", "", "", "CZeltoExecCursor", ZELTO_DOMAIN_SCOPE_TEST, nullptr };
@@ -282,8 +282,8 @@ TEST_F( DomainFixture, TheRegistryFindsADomainThroughTheLoaderOfItsScope )
 		const char *m_pName;
 		CZeltoDomainScopeLoader *m_pExpected;
 	} cases[] = {
-		{ "TestDomain", &m_Test },
-		{ "testDOMAIN", &m_Test },   // names match ignoring case
+		{ "ScopedDomain", &m_Test },
+		{ "scopedDOMAIN", &m_Test },   // names match ignoring case
 		{ "BaseDomain", nullptr },   // scope 5 belongs to no loader
 		{ "ServerEntity", nullptr }, // no loader in the server slot
 		{ "Shared", &m_Module },     // scopes are asked in order
@@ -296,18 +296,18 @@ TEST_F( DomainFixture, TheRegistryFindsADomainThroughTheLoaderOfItsScope )
 
 	m_Registry[ ZELTO_DOMAIN_SCOPE_SERVER ] = &m_Server;
 	EXPECT_EQ( ZeltoFindDomainLoader( m_Registry, "serverentity" ), &m_Server );
-	EXPECT_EQ( ZeltoFindDomainLoader( nullptr, "TestDomain" ), nullptr );
+	EXPECT_EQ( ZeltoFindDomainLoader( nullptr, "ScopedDomain" ), nullptr );
 
 	EXPECT_FALSE( m_Module.DomainExists( "BaseDomain" ) );
-	EXPECT_FALSE( m_Module.DomainExists( "TestDomain" ) );
-	EXPECT_TRUE( m_Test.DomainExists( "TESTDOMAIN" ) );
+	EXPECT_FALSE( m_Module.DomainExists( "ScopedDomain" ) );
+	EXPECT_TRUE( m_Test.DomainExists( "SCOPEDDOMAIN" ) );
 	EXPECT_FALSE( m_Test.DomainExists( nullptr ) );
 }
 
 TEST_F( DomainFixture, InstancesComeFromTheFactoryOfADescriptorOfTheLoadersScope )
 {
-	EXPECT_EQ( m_Test.CreateDomainInstance( "testdomain" ), MakeSentinelInstance() );
-	EXPECT_EQ( m_Test.CreateDomainInstance( "TestDomain_NoFactory" ), nullptr );
+	EXPECT_EQ( m_Test.CreateDomainInstance( "scopeddomain" ), MakeSentinelInstance() );
+	EXPECT_EQ( m_Test.CreateDomainInstance( "ScopedDomain_NoFactory" ), nullptr );
 	EXPECT_EQ( m_Test.CreateDomainInstance( "ServerEntity" ), nullptr ); // another scope's domain
 	EXPECT_EQ( m_Server.CreateDomainInstance( "ServerEntity" ), MakeSentinelInstance() );
 	EXPECT_EQ( m_Module.CreateDomainInstance( "BaseDomain" ), nullptr );

@@ -75,8 +75,9 @@ TEST_F( SchemaInstallTest, InstallSchemaBindingsRunsEveryPhaseInOrderOverBothSco
 		// phase 1
 		"enums zelto_system",
 		"atomic-declarations zelto_runtime_lib", "enums zelto_runtime_lib",
-		// phase 2
-		"classes zelto_system", "classes zelto_runtime_lib",
+		// phase 2: zelto_system's cells derive from the cell bases of zelto_runtime_lib, so its classes are done in the
+		// second pass
+		"atomic CUtlString", "classes zelto_system", "classes zelto_runtime_lib", "classes zelto_system", "classes zelto_runtime_lib",
 		// phase 3
 		"finish", "finish",
 		"installation-complete",
@@ -141,8 +142,9 @@ TEST_F( SchemaInstallTest, ARefusingScopeGetsPassesUntilItIsDoneAndEveryScopeIsA
 		if ( event.m_nKind == SchemaServiceEvent_t::REGISTER_CLASSES )
 			classCalls.push_back( event.m_Name + ( event.m_bResult ? " done" : " refused" ) );
 	}
-	const std::vector<std::string> expected = { "zelto_system done", "zelto_runtime_lib refused", "zelto_system done",
-		"zelto_runtime_lib refused", "zelto_system done", "zelto_runtime_lib done" };
+	// zelto_system waits for the cell bases of zelto_runtime_lib.
+	const std::vector<std::string> expected = { "zelto_system refused", "zelto_runtime_lib refused", "zelto_system refused",
+		"zelto_runtime_lib refused", "zelto_system refused", "zelto_runtime_lib done", "zelto_system done", "zelto_runtime_lib done" };
 	EXPECT_EQ( classCalls, expected );
 	// The other phases needed one pass.
 	EXPECT_EQ( m_Service.CountEvents( SchemaServiceEvent_t::FIND_OR_CREATE_TYPE_SCOPE ), 2 );
@@ -240,7 +242,7 @@ TEST_F( SchemaInstallTest, AScopeWhoseBaseClassesComeLaterInTheListIsDoneInTheNe
 		if ( event.m_nKind == SchemaServiceEvent_t::REGISTER_CLASSES )
 			classCalls.push_back( event.m_Name + ( event.m_bResult ? " done" : " refused" ) );
 	}
-	const std::vector<std::string> expected = { "test_derived refused", "test_base done", "zelto_system done", "zelto_runtime_lib done",
+	const std::vector<std::string> expected = { "test_derived refused", "test_base done", "zelto_system refused", "zelto_runtime_lib done",
 		"test_derived done", "test_base done", "zelto_system done", "zelto_runtime_lib done" };
 	EXPECT_EQ( classCalls, expected );
 

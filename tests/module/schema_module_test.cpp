@@ -28,7 +28,8 @@ TEST( SchemaModule, AHostInstallsTheSchemaBindingsOfTheLoadedModuleOnce )
 	EXPECT_TRUE( service.GetEventLog().empty() );
 	EXPECT_EQ( pfnInstall( SCHEMA_SERVICE_INTERFACE_VERSION, &service ), 1 );
 	EXPECT_TRUE( service.IsModuleInstalled( "libzelto_system.so" ) );
-	EXPECT_EQ( service.CountEvents( SchemaServiceEvent_t::REGISTER_CLASSES ), 2 );
+	// Two passes: the classes of "zelto_system" wait for their bases in "zelto_runtime_lib".
+	EXPECT_EQ( service.CountEvents( SchemaServiceEvent_t::REGISTER_CLASSES ), 4 );
 	EXPECT_NE( service.GetTypeScope( "libzelto_system.so" ), nullptr );
 	EXPECT_TRUE( service.IsAtomicDeclared( "libzelto_system.so", "ZeltoSymbol_t" ) );
 	size_t nEvents = service.GetEventLog().size();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "own_type_service_loader.h"
 #include "runtime/instruction_rig.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/values/weak_handle_table.h"
@@ -671,7 +672,8 @@ protected:
 	LiveHandleService m_PanelHandles{ ZVAL_LUMORA_PANEL_HANDLE };
 	LiveHandleService m_TestHandles{ ZVAL_TEST_HANDLE };
 	// At the head of the loader list while the test runs: the type questions go to it.
-	CZeltoDomainScopeLoader m_Loader{ ZELTO_DOMAIN_SCOPE_MODULE };
+	// The test handles' questions go to m_TestHandles, ahead of the module's own service.
+	testkit::OwnTypeServiceLoader m_Loader{ m_TestHandles };
 };
 
 // Two different handles are equal exactly when neither names anything; a live handle equals only itself.

@@ -208,6 +208,19 @@ int GraphBuilder::AddCell( const Doc &cell )
 	return int( m_Cells.size() ) - 1;
 }
 
+void GraphBuilder::SetMember( const char *pszMember, const Doc &value )
+{
+	for ( auto &member : m_ExtraMembers )
+	{
+		if ( member.first == pszMember )
+		{
+			member.second = value;
+			return;
+		}
+	}
+	m_ExtraMembers.emplace_back( pszMember, value );
+}
+
 Doc GraphBuilder::Document() const
 {
 	std::vector<Doc> chunks;
@@ -220,6 +233,8 @@ Doc GraphBuilder::Document() const
 		document.m_Members.emplace_back( "m_BlackboardReferences", Array( m_BlackboardReferences ) );
 	if ( !m_DomainValues.empty() )
 		document.m_Members.emplace_back( "m_DomainValues", Array( m_DomainValues ) );
+	for ( const auto &member : m_ExtraMembers )
+		document.m_Members.push_back( member );
 	return document;
 }
 
@@ -266,10 +281,9 @@ GraphKit::~GraphKit()
 namespace
 {
 
-// The graph as the bytes of a resource file.
-std::string PackedResource( const GraphBuilder &graph )
+// A graph document as the bytes of a resource file.
+std::string PackedResource( const std::string &document )
 {
-	const std::string document = graph.DocumentText();
 	const ResourceBlock_t block = { RESOURCE_BLOCK_DATA, document.data(), uint32_t( document.size() ) };
 	CUtlBuffer packed;
 	EXPECT_TRUE( ResourceFile_Write( &packed, 0, &block, 1 ) );
@@ -280,8 +294,13 @@ std::string PackedResource( const GraphBuilder &graph )
 
 ResourceBinding_t *GraphKit::LoadResource( const GraphBuilder &graph, const char *pszName, std::string *pError )
 {
+	return LoadDocumentText( graph.DocumentText(), pszName, pError );
+}
+
+ResourceBinding_t *GraphKit::LoadDocumentText( const std::string &document, const char *pszName, std::string *pError )
+{
 	const std::string name = pszName ? std::string( pszName ) : "graph" + std::to_string( m_nNextName++ ) + ".vzelto";
-	m_pServices->m_Root.Write( name, PackedResource( graph ) );
+	m_pServices->m_Root.Write( name, PackedResource( document ) );
 	ResourceBinding_t *pBinding = m_pServices->m_Resources.LoadResource( name.c_str(), pError );
 	if ( pBinding )
 		m_Loaded.push_back( pBinding );
@@ -290,7 +309,7 @@ ResourceBinding_t *GraphKit::LoadResource( const GraphBuilder &graph, const char
 
 bool GraphKit::Reload( const GraphBuilder &graph, const char *pszName, std::string *pError )
 {
-	m_pServices->m_Root.Write( pszName, PackedResource( graph ) );
+	m_pServices->m_Root.Write( pszName, PackedResource( graph.DocumentText() ) );
 	return m_pServices->m_Resources.ReloadResource( pszName, pError ) == RESOURCE_LOAD_OK;
 }
 

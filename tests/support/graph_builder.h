@@ -128,6 +128,8 @@ public:
 	int AddInvokeBinding( const char *pszFuncName, int nCellIndex, int nSrcChunk, int nSrcInstruction, const Doc &registerMap = Null() );
 	// A cell: its table, "_class" first.
 	int AddCell( const Doc &cell );
+	// A member of the definition's table the builder has no helper for (m_PublicOutputs), after the others.
+	void SetMember( const char *pszMember, const Doc &value );
 
 	// The definition's document (a table) and its text form with the graph header.
 	Doc Document() const;
@@ -137,6 +139,7 @@ private:
 	std::string m_Domain;
 	std::vector<std::unique_ptr<ChunkBuilder>> m_Chunks;
 	std::vector<Doc> m_Constants, m_Vars, m_CallInfos, m_InvokeBindings, m_Cells, m_BlackboardReferences, m_DomainValues;
+	std::vector<std::pair<std::string, Doc>> m_ExtraMembers;
 };
 
 // The module as a host starts it for loading graphs: the system initialised with a resource service over a fresh
@@ -153,6 +156,8 @@ public:
 	// Packs the graph as a resource under the name (a fresh one when null) and loads it; the binding, or null with
 	// the load's reason in *pError.
 	ResourceBinding_t *LoadResource( const GraphBuilder &graph, const char *pszName = nullptr, std::string *pError = nullptr );
+	// A definition document's text (with its header) packed and loaded the same way.
+	ResourceBinding_t *LoadDocumentText( const std::string &document, const char *pszName = nullptr, std::string *pError = nullptr );
 	// The same, answering the loaded definition (a failed load fails the test).
 	const CZeltoGraphDef *Load( const GraphBuilder &graph, const char *pszName = nullptr );
 	// Writes the graph over the file of a resource loaded under that name and reloads it in place; false (the reason

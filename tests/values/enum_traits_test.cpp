@@ -9,6 +9,7 @@
 #include "zelto_system/module/module_init.h"
 #include "zelto_system/module/runtime_lib_static_init.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/test_domains/test_enums.h"
 #include "zelto_system/values/schema_enum_traits.h"
 
 // An enum of a test unit, described the way the module's own enums are.
@@ -90,7 +91,10 @@ TEST( EnumTraits, EveryUnitRegistersButOneNodeIsLinked )
 	ZeltoModuleStaticInit();
 	const CZeltoTypeRegistration *pNode = ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::GetRegistration();
 	ASSERT_NE( pNode, nullptr );
-	EXPECT_EQ( CZeltoTypeRegistration::GetListHead(), pNode );
+	// The test enumerations are linked after it.
+	const CZeltoTypeRegistration *pHead = ZeltoBindingSchemaEnumTraits_t<ZeltoTestEnumShape_t>::GetRegistration();
+	EXPECT_EQ( CZeltoTypeRegistration::GetListHead(), pHead );
+	EXPECT_EQ( pHead->GetNext()->GetNext(), pNode );
 	EXPECT_EQ( CountNodesNamed( "ZeltoCursorCancelPriority_t" ), 1 );
 
 	// Further units find it done.
@@ -98,7 +102,7 @@ TEST( EnumTraits, EveryUnitRegistersButOneNodeIsLinked )
 	ZeltoRuntimeLib_StaticInit();
 	ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::RegisterType();
 	EXPECT_EQ( ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::GetRegistration(), pNode );
-	EXPECT_EQ( CZeltoTypeRegistration::GetListHead(), pNode );
+	EXPECT_EQ( CZeltoTypeRegistration::GetListHead(), pHead );
 	EXPECT_EQ( CountNodesNamed( "ZeltoCursorCancelPriority_t" ), 1 );
 
 	// Another enum gets its own node, at the head, and only one.
@@ -106,7 +110,7 @@ TEST( EnumTraits, EveryUnitRegistersButOneNodeIsLinked )
 	ZeltoBindingSchemaEnumTraits_t<TestShape_t>::RegisterType();
 	ZeltoBindingSchemaEnumTraits_t<TestShape_t>::RegisterType();
 	EXPECT_EQ( CZeltoTypeRegistration::GetListHead(), ZeltoBindingSchemaEnumTraits_t<TestShape_t>::GetRegistration() );
-	EXPECT_EQ( CZeltoTypeRegistration::GetListHead()->GetNext(), pNode );
+	EXPECT_EQ( CZeltoTypeRegistration::GetListHead()->GetNext(), pHead );
 	EXPECT_EQ( CountNodesNamed( "TestShape_t" ), 1 );
 	EXPECT_EQ( CountNodesNamed( "ZeltoCursorCancelPriority_t" ), 1 );
 }

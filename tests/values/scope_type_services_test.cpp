@@ -8,6 +8,8 @@
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/module/module_init.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/test_domains/test_enums.h"
+#include "zelto_system/test_domains/test_handle_service.h"
 #include "zelto_system/values/scope_type_services.h"
 #include "zelto_system/values/type_service_routing.h"
 
@@ -47,15 +49,33 @@ std::vector<int> ServiceListTypes()
 	return types;
 }
 
-TEST( ScopeTypeServices, TheModuleLinksFiveServicesInItsOrder )
+// The schema enums the module registers, newest first: the test enumerations, then the cancel priority.
+const std::vector<std::string> kModuleEnums = { "ZVAL_SCHEMA_ENUM:ZeltoTestEnumShape_t", "ZVAL_SCHEMA_ENUM:ZeltoTestEnumColor_t",
+	"ZVAL_SCHEMA_ENUM:ZeltoCursorCancelPriority_t" };
+std::vector<uint32_t> ModuleEnumFingerprints()
 {
+	return { ZeltoComputeEnumFingerprint( g_SchemaEnum_ZeltoTestEnumShape_t ), ZeltoComputeEnumFingerprint( g_SchemaEnum_ZeltoTestEnumColor_t ),
+		0x256898e0u };
+}
+template <typename T> std::vector<T> Twice( const std::vector<T> &first, const std::vector<T> &middle )
+{
+	std::vector<T> all = first;
+	all.insert( all.end(), middle.begin(), middle.end() );
+	all.insert( all.end(), first.begin(), first.end() );
+	return all;
+}
+
+TEST( ScopeTypeServices, TheModuleLinksItsServicesInItsOrder )
+{
+	// The values' five, then the test handles' service of the test domains.
 	ZeltoModuleStaticInit();
-	EXPECT_EQ( ServiceListTypes(), ( std::vector<int>{ 15, 14, 29, 20, 25 } ) );
-	EXPECT_EQ( IZeltoTypeQueriesForScope::GetRegistrationListHead(), &g_ZeltoTypeService_ResourceName );
+	EXPECT_EQ( ServiceListTypes(), ( std::vector<int>{ 27, 15, 14, 29, 20, 25 } ) );
+	EXPECT_EQ( IZeltoTypeQueriesForScope::GetRegistrationListHead(), &ZeltoTestHandleService() );
+	EXPECT_EQ( ZeltoTestHandleService().GetNextRegistration(), &g_ZeltoTypeService_ResourceName );
 
 	// A second run links nothing again.
 	ZeltoRegisterScopeTypeServices();
-	EXPECT_EQ( ServiceListTypes(), ( std::vector<int>{ 15, 14, 29, 20, 25 } ) );
+	EXPECT_EQ( ServiceListTypes(), ( std::vector<int>{ 27, 15, 14, 29, 20, 25 } ) );
 }
 
 TEST( ScopeTypeServices, TheSchemaEnumServiceListsEveryRegisteredEnumWithItsFingerprint )
@@ -68,21 +88,19 @@ TEST( ScopeTypeServices, TheSchemaEnumServiceListsEveryRegisteredEnumWithItsFing
 	CUtlLeanVector<CZeltoValueFullType> types;
 	CUtlVector<uint32_t> fingerprints;
 	g_ZeltoTypeService_SchemaEnum.EnumerateTypes( types, &fingerprints );
-	EXPECT_EQ( Texts( types ), std::vector<std::string>{ "ZVAL_SCHEMA_ENUM:ZeltoCursorCancelPriority_t" } );
-	EXPECT_EQ( Values( fingerprints ), std::vector<uint32_t>{ 0x256898e0u } );
+	EXPECT_EQ( Texts( types ), kModuleEnums );
+	EXPECT_EQ( Values( fingerprints ), ModuleEnumFingerprints() );
 
 	// A later registration comes first; the lists stay in step; output is appended to.
 	ZeltoBindingSchemaEnumTraits_t<TestColour_t>::RegisterType();
 	g_ZeltoTypeService_SchemaEnum.EnumerateTypes( types, &fingerprints );
-	EXPECT_EQ( Texts( types ), ( std::vector<std::string>{ "ZVAL_SCHEMA_ENUM:ZeltoCursorCancelPriority_t", "ZVAL_SCHEMA_ENUM:TestColour_t",
-								   "ZVAL_SCHEMA_ENUM:ZeltoCursorCancelPriority_t" } ) );
-	EXPECT_EQ( Values( fingerprints ),
-		( std::vector<uint32_t>{ 0x256898e0u, ZeltoComputeEnumFingerprint( g_SchemaEnum_TestColour_t ), 0x256898e0u } ) );
+	EXPECT_EQ( Texts( types ), Twice( kModuleEnums, { "ZVAL_SCHEMA_ENUM:TestColour_t" } ) );
+	EXPECT_EQ( Values( fingerprints ), Twice( ModuleEnumFingerprints(), { ZeltoComputeEnumFingerprint( g_SchemaEnum_TestColour_t ) } ) );
 
 	// Without a fingerprint list only the types are listed.
 	CUtlLeanVector<CZeltoValueFullType> onlyTypes;
 	g_ZeltoTypeService_SchemaEnum.EnumerateTypes( onlyTypes, nullptr );
-	EXPECT_EQ( onlyTypes.Count(), 2 );
+	EXPECT_EQ( onlyTypes.Count(), int( kModuleEnums.size() ) + 1 );
 }
 
 CZeltoValueFullType BuildModelType() { return CZeltoValueFullType( ZVAL_RESOURCE, "model" ); }
@@ -107,7 +125,7 @@ TEST( ScopeTypeServices, AServiceListsOnlyRegistrationsOfItsOwnType )
 
 	types.RemoveAll();
 	g_ZeltoTypeService_SchemaEnum.EnumerateTypes( types, nullptr );
-	EXPECT_EQ( Texts( types ), std::vector<std::string>{ "ZVAL_SCHEMA_ENUM:ZeltoCursorCancelPriority_t" } );
+	EXPECT_EQ( Texts( types ), kModuleEnums );
 }
 
 TEST( ScopeTypeServices, ARegistrationWithoutTypeBuilderEndsTheEnumeration )
@@ -127,9 +145,9 @@ TEST( ScopeTypeServices, AMatchingRegistrationWithoutFingerprintEndsTheEnumerati
 	CUtlVector<uint32_t> fingerprints;
 	// Another type's service never asks for it.
 	g_ZeltoTypeService_SchemaEnum.EnumerateTypes( types, &fingerprints );
-	EXPECT_EQ( fingerprints.Count(), 1 );
+	EXPECT_EQ( fingerprints.Count(), int( kModuleEnums.size() ) );
 	g_ZeltoTypeService_Resource.EnumerateTypes( types, nullptr );
-	EXPECT_EQ( types.Count(), 2 );
+	EXPECT_EQ( types.Count(), int( kModuleEnums.size() ) + 1 );
 	EXPECT_EQ( testkit::ExpectFatal( [&] { g_ZeltoTypeService_Resource.EnumerateTypes( types, &fingerprints ); } ),
 		"CZeltoTypeRegistration: called an empty fingerprint callback" );
 }
@@ -173,6 +191,7 @@ TEST( ScopeTypeServices, ALoaderTakesTheModulesServicesAndKeepsThemOverLaterOnes
 		case ZVAL_TYPESAFE_INT64: pExpected = &g_ZeltoTypeService_TypesafeInt64; break;
 		case ZVAL_TYPESAFE_INT: pExpected = &g_ZeltoTypeService_TypesafeInt; break;
 		case ZVAL_SCHEMA_ENUM: pExpected = &g_ZeltoTypeService_SchemaEnum; break;
+		case ZVAL_TEST_HANDLE: pExpected = &ZeltoTestHandleService(); break;
 		default: break;
 		}
 		EXPECT_EQ( loader.GetTypeService( nType ), pExpected ) << nType;
@@ -181,8 +200,8 @@ TEST( ScopeTypeServices, ALoaderTakesTheModulesServicesAndKeepsThemOverLaterOnes
 	CUtlLeanVector<CZeltoValueFullType> types;
 	CUtlVector<uint32_t> fingerprints;
 	loader.EnumerateTypes( ZVAL_SCHEMA_ENUM, types, &fingerprints );
-	EXPECT_EQ( Texts( types ), std::vector<std::string>{ "ZVAL_SCHEMA_ENUM:ZeltoCursorCancelPriority_t" } );
-	EXPECT_EQ( Values( fingerprints ), std::vector<uint32_t>{ 0x256898e0u } );
+	EXPECT_EQ( Texts( types ), kModuleEnums );
+	EXPECT_EQ( Values( fingerprints ), ModuleEnumFingerprints() );
 
 	// Routed questions about these kinds get the services' default answers.
 	int32_t nValue = 3;

@@ -94,18 +94,18 @@ TEST( TypeServiceRouting, WithoutLoaderEveryQuestionGetsItsDefault )
 	ASSERT_EQ( CZeltoDomainScopeLoader::GetRegistrationListHead(), ZeltoGetModuleDomainScopeLoader() );
 	ASSERT_FALSE( ZeltoGetModuleDomainScopeLoader()->AreMapsBuilt() );
 	// A service on the list is not asked while no loader has taken it.
-	CRecordingTypeService service( ZVAL_TEST_HANDLE, true, "dynamic" );
+	CRecordingTypeService service( ZVAL_LUMORA_PANEL_HANDLE, true, "dynamic" );
 	service.LinkRegistration();
 
-	ExpectDefaultAnswers( CZeltoValueFullType( ZVAL_TEST_HANDLE, "fake_derived_a" ) );
+	ExpectDefaultAnswers( CZeltoValueFullType( ZVAL_LUMORA_PANEL_HANDLE, "fake_derived_a" ) );
 	ExpectDefaultAnswers( CZeltoValueFullType( ZVAL_EHANDLE ) );
 	EXPECT_TRUE( service.m_Calls.empty() );
 
 	// The full-type operations built on the routing fall back the same way.
 	uint32_t nHandle = 0;
-	CZeltoValueFullType derived( ZVAL_TEST_HANDLE, "fake_derived_b" );
-	EXPECT_FALSE( derived.IsAssignableTo( CZeltoValueFullType( ZVAL_TEST_HANDLE, "fake_derived_a" ) ) );
-	EXPECT_FALSE( ZeltoIsValueOfFullType( derived, &nHandle, CZeltoValueFullType( ZVAL_TEST_HANDLE, "fake_derived_a" ) ) );
+	CZeltoValueFullType derived( ZVAL_LUMORA_PANEL_HANDLE, "fake_derived_b" );
+	EXPECT_FALSE( derived.IsAssignableTo( CZeltoValueFullType( ZVAL_LUMORA_PANEL_HANDLE, "fake_derived_a" ) ) );
+	EXPECT_FALSE( ZeltoIsValueOfFullType( derived, &nHandle, CZeltoValueFullType( ZVAL_LUMORA_PANEL_HANDLE, "fake_derived_a" ) ) );
 	EXPECT_TRUE( derived.GetRuntimeType( &nHandle ) == derived );
 	EXPECT_TRUE( service.m_Calls.empty() );
 }
@@ -119,14 +119,14 @@ struct LoaderFixture : ::testing::Test
 		m_Loader.LinkRegistration();
 	}
 
-	CRecordingTypeService m_TestHandles{ ZVAL_TEST_HANDLE, true, "fake_derived_b" };
+	CRecordingTypeService m_TestHandles{ ZVAL_LUMORA_PANEL_HANDLE, true, "fake_derived_b" };
 	CRecordingTypeService m_EHandles{ ZVAL_EHANDLE, false, "entity" };
 	CZeltoDomainScopeLoader m_Loader{ ZELTO_DOMAIN_SCOPE_MODULE };
 };
 
 TEST_F( LoaderFixture, BeforeItsMapsAreBuiltTheLoaderAnswersDefaults )
 {
-	ExpectDefaultAnswers( CZeltoValueFullType( ZVAL_TEST_HANDLE, "fake_derived_a" ) );
+	ExpectDefaultAnswers( CZeltoValueFullType( ZVAL_LUMORA_PANEL_HANDLE, "fake_derived_a" ) );
 	EXPECT_TRUE( m_TestHandles.m_Calls.empty() );
 	EXPECT_EQ( m_TestHandles.m_nRegisteredCount, 0 );
 }
@@ -135,20 +135,20 @@ TEST_F( LoaderFixture, QuestionsGoToTheServiceOfTheFirstTypesId )
 {
 	m_Loader.EnsureMapsBuilt();
 	ASSERT_TRUE( m_Loader.AreMapsBuilt() );
-	EXPECT_EQ( m_Loader.GetTypeService( ZVAL_TEST_HANDLE ), &m_TestHandles );
+	EXPECT_EQ( m_Loader.GetTypeService( ZVAL_LUMORA_PANEL_HANDLE ), &m_TestHandles );
 	EXPECT_EQ( m_Loader.GetTypeService( ZVAL_EHANDLE ), &m_EHandles );
 	EXPECT_EQ( m_Loader.GetTypeService( ZVAL_INT ), nullptr );
 	EXPECT_EQ( m_TestHandles.m_nRegisteredCount, 1 );
 	EXPECT_EQ( m_EHandles.m_nRegisteredCount, 1 );
 
 	uint32_t nHandle = 0x1234;
-	CZeltoValueFullType a( ZVAL_TEST_HANDLE, "fake_derived_a" );
-	CZeltoValueFullType b( ZVAL_TEST_HANDLE, "fake_derived_b" );
+	CZeltoValueFullType a( ZVAL_LUMORA_PANEL_HANDLE, "fake_derived_a" );
+	CZeltoValueFullType b( ZVAL_LUMORA_PANEL_HANDLE, "fake_derived_b" );
 	EXPECT_TRUE( ZeltoTypeServices_IsTypeAssignable( b, a ) );
 	EXPECT_TRUE( ZeltoTypeServices_IsValueOfType( a, &nHandle, b ) );
 	EXPECT_EQ( m_TestHandles.m_pLastValue, &nHandle );
 	EXPECT_TRUE( ZeltoIsHandleValueValid( a, &nHandle ) );
-	EXPECT_EQ( TypeText( ZeltoTypeServices_GetDynamicType( a, &nHandle ) ), "ZVAL_TEST_HANDLE:fake_derived_b" );
+	EXPECT_EQ( TypeText( ZeltoTypeServices_GetDynamicType( a, &nHandle ) ), "ZVAL_LUMORA_PANEL_HANDLE:fake_derived_b" );
 	EXPECT_EQ( m_TestHandles.m_Calls, ( std::vector<std::string>{ "IsTypeAssignable", "IsValueOfType", "IsValueValid", "GetDynamicType" } ) );
 
 	// The other service's answers are its own.
@@ -159,19 +159,19 @@ TEST_F( LoaderFixture, QuestionsGoToTheServiceOfTheFirstTypesId )
 	// The full-type operations reach the service too.
 	EXPECT_TRUE( b.IsAssignableTo( a ) );
 	EXPECT_TRUE( ZeltoIsValueOfFullType( a, &nHandle, b ) );
-	EXPECT_EQ( TypeText( a.GetRuntimeType( &nHandle ) ), "ZVAL_TEST_HANDLE:fake_derived_b" );
+	EXPECT_EQ( TypeText( a.GetRuntimeType( &nHandle ) ), "ZVAL_LUMORA_PANEL_HANDLE:fake_derived_b" );
 
 	// The loader's own parent-type and enumeration questions.
-	EXPECT_EQ( TypeText( m_Loader.GetParentType( a ) ), "ZVAL_TEST_HANDLE:parent" );
+	EXPECT_EQ( TypeText( m_Loader.GetParentType( a ) ), "ZVAL_LUMORA_PANEL_HANDLE:parent" );
 	EXPECT_EQ( TypeText( m_Loader.GetParentType( CZeltoValueFullType( ZVAL_INT ) ) ), "ZVAL_VOID" );
 	CUtlLeanVector<CZeltoValueFullType> types;
 	CUtlVector<uint32_t> fingerprints;
-	m_Loader.EnumerateTypes( ZVAL_TEST_HANDLE, types, &fingerprints );
+	m_Loader.EnumerateTypes( ZVAL_LUMORA_PANEL_HANDLE, types, &fingerprints );
 	m_Loader.EnumerateTypes( ZVAL_INT, types, &fingerprints );
 	m_Loader.EnumerateTypes( ZVAL_COUNT, types, &fingerprints );
 	m_Loader.EnumerateTypes( -1, types, nullptr );
 	ASSERT_EQ( types.Count(), 1 );
-	EXPECT_EQ( TypeText( types[ 0 ] ), "ZVAL_TEST_HANDLE:fake_derived_b" );
+	EXPECT_EQ( TypeText( types[ 0 ] ), "ZVAL_LUMORA_PANEL_HANDLE:fake_derived_b" );
 	EXPECT_EQ( fingerprints.Count(), 1 );
 }
 
@@ -191,10 +191,10 @@ TEST_F( LoaderFixture, TypesWithoutServiceOrOutsideTheTableGetDefaults )
 TEST_F( LoaderFixture, TheEarlierRegisteredServiceOfATypeStaysAndEveryServiceIsTold )
 {
 	// Linked after m_TestHandles: it comes first on the list, and the walk overwrites it.
-	CRecordingTypeService newer( ZVAL_TEST_HANDLE, false, "newer" );
+	CRecordingTypeService newer( ZVAL_LUMORA_PANEL_HANDLE, false, "newer" );
 	newer.LinkRegistration();
 	m_Loader.BuildMaps();
-	EXPECT_EQ( m_Loader.GetTypeService( ZVAL_TEST_HANDLE ), &m_TestHandles );
+	EXPECT_EQ( m_Loader.GetTypeService( ZVAL_LUMORA_PANEL_HANDLE ), &m_TestHandles );
 	EXPECT_EQ( newer.m_nRegisteredCount, 1 );
 	EXPECT_EQ( m_TestHandles.m_nRegisteredCount, 1 );
 
@@ -205,7 +205,7 @@ TEST_F( LoaderFixture, TheEarlierRegisteredServiceOfATypeStaysAndEveryServiceIsT
 	EXPECT_EQ( newer.m_nRegisteredCount, 1 );
 
 	uint32_t nHandle = 0;
-	EXPECT_TRUE( ZeltoIsHandleValueValid( CZeltoValueFullType( ZVAL_TEST_HANDLE ), &nHandle ) );
+	EXPECT_TRUE( ZeltoIsHandleValueValid( CZeltoValueFullType( ZVAL_LUMORA_PANEL_HANDLE ), &nHandle ) );
 	EXPECT_TRUE( newer.m_Calls.empty() );
 }
 
@@ -220,7 +220,7 @@ TEST_F( LoaderFixture, AServiceForATypeOutsideTheTableIsLeftOut )
 #endif
 	EXPECT_EQ( stray.m_nRegisteredCount, 0 );
 	// The services around it are still taken.
-	EXPECT_EQ( m_Loader.GetTypeService( ZVAL_TEST_HANDLE ), &m_TestHandles );
+	EXPECT_EQ( m_Loader.GetTypeService( ZVAL_LUMORA_PANEL_HANDLE ), &m_TestHandles );
 	EXPECT_EQ( m_Loader.GetTypeService( ZVAL_EHANDLE ), &m_EHandles );
 	ExpectDefaultAnswers( OutOfRangeType( ZVAL_COUNT ) );
 }
@@ -245,7 +245,7 @@ TEST_F( LoaderFixture, OnlyTheNewestLoaderIsAskedAndItsOwnAnswersCount )
 	CZeltoValueFullType entity( ZVAL_EHANDLE, "a" );
 	// Its override answers; its default forwarding has an empty table (its maps are not built).
 	EXPECT_TRUE( ZeltoTypeServices_IsTypeAssignable( entity, CZeltoValueFullType( ZVAL_EHANDLE, "b" ) ) );
-	EXPECT_FALSE( ZeltoTypeServices_IsValueOfType( CZeltoValueFullType( ZVAL_TEST_HANDLE ), &nHandle, CZeltoValueFullType( ZVAL_TEST_HANDLE ) ) );
+	EXPECT_FALSE( ZeltoTypeServices_IsValueOfType( CZeltoValueFullType( ZVAL_LUMORA_PANEL_HANDLE ), &nHandle, CZeltoValueFullType( ZVAL_LUMORA_PANEL_HANDLE ) ) );
 	EXPECT_TRUE( m_EHandles.m_Calls.empty() );
 	EXPECT_TRUE( m_TestHandles.m_Calls.empty() );
 }
@@ -253,7 +253,7 @@ TEST_F( LoaderFixture, OnlyTheNewestLoaderIsAskedAndItsOwnAnswersCount )
 TEST( TypeServiceRouting, ALoaderThatGoesAwayLeavesTheList )
 {
 	ZeltoModuleStaticInit();
-	CRecordingTypeService service( ZVAL_TEST_HANDLE, true, "dynamic" );
+	CRecordingTypeService service( ZVAL_LUMORA_PANEL_HANDLE, true, "dynamic" );
 	service.LinkRegistration();
 	{
 		CZeltoDomainScopeLoader loader( ZELTO_DOMAIN_SCOPE_MODULE );
@@ -262,10 +262,10 @@ TEST( TypeServiceRouting, ALoaderThatGoesAwayLeavesTheList )
 		EXPECT_EQ( loader.GetNextRegistration(), ZeltoGetModuleDomainScopeLoader() );
 		loader.BuildMaps();
 		uint32_t nHandle = 0;
-		EXPECT_TRUE( ZeltoIsHandleValueValid( CZeltoValueFullType( ZVAL_TEST_HANDLE ), &nHandle ) );
+		EXPECT_TRUE( ZeltoIsHandleValueValid( CZeltoValueFullType( ZVAL_LUMORA_PANEL_HANDLE ), &nHandle ) );
 	}
 	EXPECT_EQ( CZeltoDomainScopeLoader::GetRegistrationListHead(), ZeltoGetModuleDomainScopeLoader() );
-	ExpectDefaultAnswers( CZeltoValueFullType( ZVAL_TEST_HANDLE ) );
+	ExpectDefaultAnswers( CZeltoValueFullType( ZVAL_LUMORA_PANEL_HANDLE ) );
 }
 
 } // namespace

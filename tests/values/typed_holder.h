@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "own_type_service_loader.h"
 #include "value_samples.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/values/type_queries.h"
@@ -109,7 +110,8 @@ public:
 	mutable std::vector<std::string> m_Calls;
 };
 
-// A domain scope loader whose table holds the class services of entity, test and panel handles.
+// A domain scope loader whose table holds the class services of entity, test and panel handles (the test handles'
+// one ahead of the module's own).
 struct HandleServicesFixture : ::testing::Test
 {
 	HandleServicesFixture()
@@ -130,7 +132,7 @@ struct HandleServicesFixture : ::testing::Test
 	CHandleClassService m_EHandles{ ZVAL_EHANDLE };
 	CHandleClassService m_TestHandles{ ZVAL_TEST_HANDLE };
 	CHandleClassService m_PanelHandles{ ZVAL_LUMORA_PANEL_HANDLE };
-	CZeltoDomainScopeLoader m_Loader{ ZELTO_DOMAIN_SCOPE_MODULE };
+	testkit::OwnTypeServiceLoader m_Loader{ m_TestHandles };
 };
 
 } // namespace values_test

@@ -25,7 +25,9 @@ class IZeltoBlackboardView;
 class IZeltoCursorStateListener;
 class IZeltoExecLog;
 class IZeltoGraphInstanceDebugger;
+class IZeltoGraphInstance_TestDomain;
 class IZeltoHost_YieldingCursor;
+class Orvane3;
 class IZeltoSystemListener;
 struct CZelto_OutflowConnection;
 struct CZeltoWeakHandleTable;
@@ -154,6 +156,21 @@ public:
 	virtual void NotifyBreakpointsChanged( const CStrongHandle &hResource ) = 0;
 	// True as soon as one system listener asks for debugging.
 	virtual bool AnyListenerRequestsDebugging() = 0;
+
+	// ---- Test values and test-domain instances ----
+	// The process-wide test integer (signed; 0 at start).
+	virtual int32_t GetTestInt() = 0;
+	// Stores the test integer. With events, and only when the value changes, "CZeltoTestFuncs_LibraryA::AValueChanged"
+	// (nValue) is fired on every instance of "TestDomain", then "::AGreaterThan5" for a value above 5 or "::AZeroed"
+	// for 0.
+	virtual void SetTestInt( int32_t nValue, bool bFireEvents ) = 0;
+	// A new instance of a test domain ("TestDomain" and its kin, ignoring case) for the definition, its variables
+	// read from the document (may be null) where it has them; null for any other domain, a definition of another
+	// domain or a failed initialisation (the instance is then destroyed).
+	virtual IZeltoGraphInstance_TestDomain *RestoreTestDomainInstance( const ZeltoSymbol_t &domain, const CStrongHandle &hDef,
+		const Orvane3 *pDocument ) = 0;
+	// The time of the explicitly stepped test clock (seconds; 1000.0 at start).
+	virtual void SetExplicitTestClockTime( double flTime ) = 0;
 
 protected:
 	~IZeltoSystem() = default;

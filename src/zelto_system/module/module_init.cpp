@@ -20,6 +20,7 @@
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/system/zelto_system.h"
+#include "zelto_system/test_domains/test_domain_registration.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/scope_type_services.h"
 
@@ -52,6 +53,7 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaScope_zelto_system_StaticInit();
 	ZeltoGraphDefLoadStaticInit();
 	ZeltoSystemStaticInit();
+	ZeltoTestDomain_StaticInit();
 }
 
 namespace

@@ -5,6 +5,8 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/test_domains/test_domain_cells.h"
+#include "zelto_system/test_domains/test_enums.h"
 
 namespace
 {
@@ -18,8 +20,8 @@ const ZeltoSchemaAtomicType_t kAtomicTypes[] = {
 };
 
 SchemaEnumInfo_t *const kEnums[] = {
-	// &g_SchemaEnum_ZeltoTestEnumColor_t,
-	// &g_SchemaEnum_ZeltoTestEnumShape_t,
+	&g_SchemaEnum_ZeltoTestEnumColor_t,
+	&g_SchemaEnum_ZeltoTestEnumShape_t,
 	nullptr,
 };
 
@@ -35,12 +37,12 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_ExampleSelector,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain,
-	// &g_SchemaClass_CZeltoCell_Step_TestDomainTracepoint,
-	// &g_SchemaClass_CZeltoCell_Step_TestDomainCreateFakeEntity,
-	// &g_SchemaClass_CZeltoCell_Step_TestDomainDestroyFakeEntity,
-	// &g_SchemaClass_CZeltoCell_Step_TestDomainEntFire,
-	// &g_SchemaClass_CZeltoCell_Val_TestDomainGetEntityName,
-	// &g_SchemaClass_CZeltoCell_Val_TestDomainFindEntityByName,
+	&g_SchemaClass_CZeltoCell_Step_TestDomainTracepoint,
+	&g_SchemaClass_CZeltoCell_Step_TestDomainCreateFakeEntity,
+	&g_SchemaClass_CZeltoCell_Step_TestDomainDestroyFakeEntity,
+	&g_SchemaClass_CZeltoCell_Step_TestDomainEntFire,
+	&g_SchemaClass_CZeltoCell_Val_TestDomainGetEntityName,
+	&g_SchemaClass_CZeltoCell_Val_TestDomainFindEntityByName,
 	// &g_SchemaClass_CZeltoCell_TestWaitWithCursorState,
 	// &g_SchemaClass_CZeltoCell_TestWaitWithCursorState_CursorState_t,
 	// &g_SchemaClass_CTestDomainDerived_Cursor,

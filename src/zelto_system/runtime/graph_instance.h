@@ -202,6 +202,8 @@ public:
 	virtual bool FormatValueForDisplay( const CZeltoValueFullType &type, const Orvane3 &value, CBufferString &text ) const;
 	// A public output the graph fired (the invoke's input arguments); domains hand it to their host.
 	virtual void OnPublicOutput( int32_t nOutput, CZeltoArgumentFrame *pArguments ) {}
+	// The host object a handle value names (the target of a call on an entity), or null (the base knows none).
+	virtual void *ResolveHandleValue( const CZeltoVariant &value ) const { return nullptr; }
 
 	// ---- What domains supply to the variable and blackboard instructions ----
 	// Brings the stored value of one of the instance's domain values up to date (GET_DOMAIN_VALUE asks when the

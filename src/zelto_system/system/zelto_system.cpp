@@ -81,6 +81,9 @@ void CZeltoSystem::Shutdown()
 	DestroyAllResourceRecords();
 	m_FrameScheduler.RemoveEverything();
 
+	// Handles of objects a host left alive go with the table: their records are the table's.
+	if ( m_pWeakHandleTable )
+		m_pWeakHandleTable->ReleaseAllHandles();
 	m_pWeakHandleTable.reset();
 
 	CKovo3AppSystem<IZeltoSystem>::Shutdown();

@@ -155,6 +155,10 @@ public:
 	void RecordExecutionHistory( CZeltoExecCursor *pCursor, uint16_t nCode, int32_t nFlowNodeID ) override;
 	void NotifyBreakpointsChanged( const CStrongHandle &hResource ) override;
 	bool AnyListenerRequestsDebugging() override;
+	int32_t GetTestInt() override;
+	void SetTestInt( int32_t nValue, bool bFireEvents ) override;
+	IZeltoGraphInstance_TestDomain *RestoreTestDomainInstance( const ZeltoSymbol_t &domain, const CStrongHandle &hDef, const Orvane3 *pDocument ) override;
+	void SetExplicitTestClockTime( double flTime ) override;
 
 	// The serial: the last id handed out.
 	uint32_t GetInstanceSerial() const { return m_nInstanceSerial; }

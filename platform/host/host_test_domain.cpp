@@ -1,0 +1,224 @@
+#include "host_test_domain.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host_domain.h"
+#include "host_messages.h"
+#include "kovo0/strtools.h"
+#include "zelto_system/graphdef/entry_cells.h"
+#include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/handles/strong_handle.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/runtime/argument_frame.h"
+#include "zelto_system/runtime/cursor_handle.h"
+#include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/test_domains/test_domain_interface.h"
+#include "zelto_system/values/variant.h"
+
+namespace
+{
+
+const char *const kTestDomains[] = { "TestDomain", "TestDomain_Derived", "TestDomainReadOnlyBlackboardConsumer" };
+constexpr const char *kEventPrefix = "CZeltoGraphInstance_TestDomain::";
+
+struct EventName_t
+{
+	const char *m_pszName;
+	HostFire_t::Kind_t m_nKind;
+	bool m_bTakesInt;
+};
+const EventName_t kEvents[] = {
+	{ "HandleInt", HostFire_t::HANDLE_INT, true },
+	{ "GenerateInt", HostFire_t::GENERATE_INT, true },
+	{ "GenerateVector", HostFire_t::GENERATE_VECTOR, false },
+	{ "GenerateIntWithResult", HostFire_t::GENERATE_INT_WITH_RESULT, false },
+};
+
+// Prints the tracepoints recorded since the last call.
+class CTracePrinter
+{
+public:
+	explicit CTracePrinter( IZeltoGraphInstance_TestDomain &instance ) : m_Instance( instance ) {}
+	void PrintNew()
+	{
+		for ( ; m_nPrinted < m_Instance.GetTracepointCount(); ++m_nPrinted )
+			printf( "trace: %s\n", PrintableText( m_Instance.GetTracepoint( m_nPrinted ) ).c_str() );
+	}
+
+private:
+	IZeltoGraphInstance_TestDomain &m_Instance;
+	int32_t m_nPrinted = 0;
+};
+
+// Fires one event or hook; the line that tells what it gave, or false when a hook is not in the graph.
+bool Fire( IZeltoGraphInstance_TestDomain &instance, const HostFire_t &fire, std::string &line, std::string &error )
+{
+	char text[ 128 ];
+	switch ( fire.m_nKind )
+	{
+	case HostFire_t::HANDLE_INT:
+		instance.HandleInt( fire.m_nValue );
+		snprintf( text, sizeof( text ), "HandleInt(%d)", int( fire.m_nValue ) );
+		break;
+	case HostFire_t::GENERATE_INT:
+	{
+		const int32_t nResult = instance.GenerateInt( fire.m_nValue );
+		snprintf( text, sizeof( text ), "GenerateInt(%d) -> %d", int( fire.m_nValue ), int( nResult ) );
+		break;
+	}
+	case HostFire_t::GENERATE_VECTOR:
+	{
+		const Vector v = instance.GenerateVector();
+		snprintf( text, sizeof( text ), "GenerateVector() -> %.9g %.9g %.9g", double( v.x ), double( v.y ), double( v.z ) );
+		break;
+	}
+	case HostFire_t::GENERATE_INT_WITH_RESULT:
+	{
+		int32_t nStatus = 0;
+		const int32_t nResult = instance.GenerateIntWithResult( &nStatus );
+		snprintf( text, sizeof( text ), "GenerateIntWithResult() -> %d (status %d)", int( nResult ), int( nStatus ) );
+		break;
+	}
+	case HostFire_t::HOOK:
+	{
+		CZeltoArgumentFrame arguments;
+		CZeltoVariant result;
+		if ( !instance.GetGraphInstance()->FireGraphHook( ZeltoSymbol_t( fire.m_Name.c_str() ), &arguments, &result ) )
+		{
+			error = "it has no graph hook \"" + fire.m_Name + "\"";
+			return false;
+		}
+		line = PrintableText( fire.m_Name );
+		if ( result.GetType().m_nType != ZVAL_VOID )
+			line += " -> " + PrintableText( HostValueText( result ) );
+		return true;
+	}
+	}
+	line = text;
+	return true;
+}
+
+} // namespace
+
+bool HostParseFire( const std::string &text, HostFire_t &fire, std::string &error )
+{
+	const size_t nEquals = text.find( '=' );
+	std::string name = text.substr( 0, nEquals );
+	if ( name.empty() )
+	{
+		error = "--fire needs an event or hook name";
+		return false;
+	}
+	const bool bHasValue = nEquals != std::string::npos;
+	const std::string valueText = bHasValue ? text.substr( nEquals + 1 ) : std::string();
+	const size_t nPrefix = strlen( kEventPrefix );
+	const std::string shortName =
+		name.size() > nPrefix && V_stricmp_fast( name.substr( 0, nPrefix ).c_str(), kEventPrefix ) == 0 ? name.substr( nPrefix ) : name;
+	for ( const EventName_t &event : kEvents )
+	{
+		if ( V_stricmp_fast( shortName.c_str(), event.m_pszName ) != 0 )
+			continue;
+		fire.m_nKind = event.m_nKind;
+		fire.m_Name = event.m_pszName;
+		if ( !event.m_bTakesInt )
+		{
+			if ( bHasValue )
+			{
+				error = std::string( "--fire " ) + event.m_pszName + " takes no value";
+				return false;
+			}
+			return true;
+		}
+		errno = 0;
+		char *pEnd = nullptr;
+		const long long n = bHasValue && !valueText.empty() ? strtoll( valueText.c_str(), &pEnd, 0 ) : 0;
+		if ( !bHasValue || valueText.empty() || errno != 0 || *pEnd != '\0' || n < INT32_MIN || n > INT32_MAX )
+		{
+			error = std::string( "--fire " ) + event.m_pszName + " needs an int: " + event.m_pszName + "=VALUE";
+			return false;
+		}
+		fire.m_nValue = int32_t( n );
+		return true;
+	}
+	if ( bHasValue )
+	{
+		error = "--fire " + name + ": a graph hook is fired without a value (the events that take one: HandleInt, GenerateInt)";
+		return false;
+	}
+	fire.m_nKind = HostFire_t::HOOK;
+	fire.m_Name = name;
+	return true;
+}
+
+bool HostIsTestDomainGraph( const CZeltoGraphDef &def )
+{
+	for ( const char *pszDomain : kTestDomains )
+	{
+		if ( V_stricmp_fast( def.m_DomainIdentifier.String(), pszDomain ) == 0 )
+			return true;
+	}
+	return false;
+}
+
+bool HostRunTestDomain( IZeltoSystem &system, ResourceBinding_t &resource, const std::string &methodName, const std::vector<std::string> &arguments,
+	const HostTestDomainSteps_t &steps, std::string &error )
+{
+	const CZeltoGraphDef &def = *static_cast<const CZeltoGraphDef *>( resource.m_pData );
+	CZeltoArgumentFrame frame;
+	const CZeltoCell_Inflow_Method *pMethod = nullptr;
+	if ( !methodName.empty() )
+	{
+		pMethod = HostPrepareMethodCall( def, methodName, arguments, frame, error );
+		if ( !pMethod )
+			return false;
+	}
+	IZeltoGraphInstance_TestDomain *pInstance = system.RestoreTestDomainInstance( def.m_DomainIdentifier, CStrongHandle( &resource ), nullptr );
+	if ( !pInstance )
+	{
+		error = std::string( "an instance of domain \"" ) + def.m_DomainIdentifier.String() + "\" does not take the graph";
+		return false;
+	}
+	// The host prints the tracepoints itself, each once, in recording order.
+	pInstance->SetQuietTracepoints();
+	pInstance->SetExplicitTimeStepping( true );
+	CTracePrinter trace( *pInstance );
+
+	bool bOk = true;
+	if ( pMethod )
+	{
+		CZeltoVariant result;
+		ZeltoCursorHandle_t hCursor;
+		pInstance->CallMethodBySymbol( pMethod->m_MethodName, &frame, &result, &hCursor );
+		trace.PrintNew();
+		if ( hCursor != ZeltoCursorHandle_t() )
+			printf( "%s waits\n", PrintableText( pMethod->m_MethodName.String() ).c_str() );
+		else if ( result.GetType().m_nType != ZVAL_VOID )
+			printf( "%s -> %s\n", PrintableText( pMethod->m_MethodName.String() ).c_str(), PrintableText( HostValueText( result ) ).c_str() );
+	}
+	for ( const HostFire_t &fire : steps.m_Fires )
+	{
+		std::string line;
+		bOk = Fire( *pInstance, fire, line, error );
+		trace.PrintNew();
+		if ( !bOk )
+			break;
+		printf( "%s\n", line.c_str() );
+	}
+	for ( int i = 0; bOk && i < steps.m_nFrames; ++i )
+	{
+		pInstance->AdvanceExplicitClock( steps.m_flFrameSeconds );
+		float flTime = 0.0f;
+		ZeltoSymbol_t scope;
+		pInstance->GetGraphInstance()->GetTime( flTime, scope );
+		printf( "frame %d: %.9g\n", i + 1, double( flTime ) );
+		trace.PrintNew();
+	}
+	if ( bOk && pInstance->HasYieldedCursors() )
+		printf( "waiting: %d\n", int( pInstance->GetYieldedCursorCount() ) );
+	delete pInstance;
+	return bOk;
+}
