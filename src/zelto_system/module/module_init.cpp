@@ -16,6 +16,7 @@
 #include "zelto_system/resource/graphdef_load.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/system/zelto_system.h"
+#include "zelto_system/test_domains/turtle_graphics_registration.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/scope_type_services.h"
 
@@ -44,6 +45,7 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaScope_zelto_system_StaticInit();
 	ZeltoGraphDefLoadStaticInit();
 	ZeltoSystemStaticInit();
+	ZeltoTurtleGraphics_StaticInit();
 }
 
 namespace

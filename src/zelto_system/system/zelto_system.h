@@ -114,6 +114,7 @@ public:
 	// still maps to it.
 	void Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) override;
 	bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) override;
+	IZeltoGraphInstance_TurtleGraphics *RestoreTurtleGraphicsInstance( const CStrongHandle &hDef, const Orvane3 *pDocument ) override;
 	bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) override;
 	CBaseZeltoGraphInstance *CreateDomainInstance( const char *pszDomainName ) override;
 	void NotifyBreakpointsChanged( const CStrongHandle &hResource ) override;
