@@ -17,3 +17,10 @@ int RunDumpCommand( const std::string &modulePath, const std::string &resourcePa
 // as its arguments (parsed by its parameter types) and prints the result, if it has one, on stdout. 0 on success;
 // 1 with a message naming the resource when it does not load, the method or an argument is wrong, or the call fails.
 int RunRunCommand( const std::string &resourcePath, const std::string &methodName, const std::vector<std::string> &arguments );
+// zelto turtle RESOURCE [-o FILE.svg]: starts the module as "run" does, makes a turtle-graphics instance of the graph
+// resource, runs its Go hook and, while cursors of the graph wait, the frames of its clock as real time passes (for
+// at most kTurtleWaitLimitSeconds), then writes the drawing: as an SVG picture to the file, or one text line per
+// segment on stdout. 0 on success; 1 with a message naming the resource when it does not load, is no turtle graph,
+// still waits at the limit, or the file cannot be written (the resource itself is never written over).
+int RunTurtleCommand( const std::string &resourcePath, const std::string &outputPath );
+constexpr double kTurtleWaitLimitSeconds = 60.0;
