@@ -14,101 +14,6 @@
 namespace
 {
 
-// Go: Move( 10 ), Turn( 90 ), SetColor( 255 0 0 128 ), Move( 5 ). Positive turns go towards +y: the second segment
-// runs down the picture.
-const char kSmallGraph[] = R"(%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}
-{
-	m_DomainIdentifier = "TurtleGraphics"
-	m_DomainSubType = "ZVAL_VOID"
-	m_Chunks = [
-		{
-			m_Instructions = [
-				{ m_nCode = "GET_CONST", m_nReg0 = i32 0, m_nConstIdx = i32 0 }
-				{ m_nCode = "LIBRARY_INVOKE", m_nInvokeBindingIndex = i32 0 }
-				{ m_nCode = "GET_CONST", m_nReg0 = i32 0, m_nConstIdx = i32 1 }
-				{ m_nCode = "LIBRARY_INVOKE", m_nInvokeBindingIndex = i32 1 }
-				{ m_nCode = "GET_CONST", m_nReg0 = i32 1, m_nConstIdx = i32 2 }
-				{ m_nCode = "LIBRARY_INVOKE", m_nInvokeBindingIndex = i32 2 }
-				{ m_nCode = "GET_CONST", m_nReg0 = i32 0, m_nConstIdx = i32 3 }
-				{ m_nCode = "LIBRARY_INVOKE", m_nInvokeBindingIndex = i32 3 }
-				{ m_nCode = "RETURN_VOID" }
-			]
-			m_Registers = [
-				{ m_nReg = i32 0, m_Type = "ZVAL_FLOAT", m_OriginName = "f", m_nWrittenByInstruction = i32 0, m_nLastReadByInstruction = i32 7 }
-				{ m_nReg = i32 1, m_Type = "ZVAL_COLOR_RGB", m_OriginName = "c", m_nWrittenByInstruction = i32 4, m_nLastReadByInstruction = i32 5 }
-			]
-		}
-	]
-	m_Cells = [
-		{
-			_class = "CZeltoCell_Inflow_GraphHook"
-			m_nEditorNodeID = i32 1
-			m_EntryChunk = i32 0
-			m_HookName = "CZeltoGraphInstance_TurtleGraphics::Go"
-		}
-	]
-	m_InvokeBindings = [
-		{ m_RegisterMap = { m_Inparams = { flDistance = i32 0 } }, m_FuncName = "CZeltoTurtleGraphicsCursor::Move", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 1 }
-		{ m_RegisterMap = { m_Inparams = { flDegrees = i32 0 } }, m_FuncName = "CZeltoTurtleGraphicsCursor::Turn", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 3 }
-		{ m_RegisterMap = { m_Inparams = { color = i32 1 } }, m_FuncName = "CZeltoTurtleGraphicsCursor::SetColor", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 5 }
-		{ m_RegisterMap = { m_Inparams = { flDistance = i32 0 } }, m_FuncName = "CZeltoTurtleGraphicsCursor::Move", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 7 }
-	]
-	m_Constants = [
-		{ m_Type = "ZVAL_FLOAT", m_Value = f32 10 }
-		{ m_Type = "ZVAL_FLOAT", m_Value = f32 90 }
-		{ m_Type = "ZVAL_COLOR_RGB", m_Value = [ i32 255 i32 0 i32 0 i32 128 ] }
-		{ m_Type = "ZVAL_FLOAT", m_Value = f32 5 }
-	]
-}
-)";
-
-// Go: Move( 10 ), Wait( 0.05 ), Move( 5 ): the host runs frames until the wait is over.
-const char kWaitingGraph[] = R"(%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}
-{
-	m_DomainIdentifier = "TurtleGraphics"
-	m_DomainSubType = "ZVAL_VOID"
-	m_Chunks = [
-		{
-			m_Instructions = [
-				{ m_nCode = "GET_CONST", m_nReg0 = i32 0, m_nConstIdx = i32 0 }
-				{ m_nCode = "LIBRARY_INVOKE", m_nInvokeBindingIndex = i32 0 }
-				{ m_nCode = "GET_CONST", m_nReg0 = i32 0, m_nConstIdx = i32 1 }
-				{ m_nCode = "CELL_INVOKE", m_nInvokeBindingIndex = i32 1 }
-				{ m_nCode = "GET_CONST", m_nReg0 = i32 0, m_nConstIdx = i32 2 }
-				{ m_nCode = "LIBRARY_INVOKE", m_nInvokeBindingIndex = i32 2 }
-				{ m_nCode = "RETURN_VOID" }
-			]
-			m_Registers = [
-				{ m_nReg = i32 0, m_Type = "ZVAL_FLOAT", m_OriginName = "f", m_nWrittenByInstruction = i32 0, m_nLastReadByInstruction = i32 5 }
-			]
-		}
-	]
-	m_Cells = [
-		{
-			_class = "CZeltoCell_Inflow_GraphHook"
-			m_nEditorNodeID = i32 1
-			m_EntryChunk = i32 0
-			m_HookName = "CZeltoGraphInstance_TurtleGraphics::Go"
-		}
-		{
-			_class = "CZeltoCell_Inflow_Wait"
-			m_nEditorNodeID = i32 2
-			m_WakeResume = { m_nDestChunk = i32 0, m_nInstruction = i32 4 }
-		}
-	]
-	m_InvokeBindings = [
-		{ m_RegisterMap = { m_Inparams = { flDistance = i32 0 } }, m_FuncName = "CZeltoTurtleGraphicsCursor::Move", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 1 }
-		{ m_RegisterMap = { m_Inparams = { flDurationSec = i32 0 } }, m_FuncName = "CZeltoCell_Inflow_Wait::Wait", m_nCellIndex = i32 1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 3 }
-		{ m_RegisterMap = { m_Inparams = { flDistance = i32 0 } }, m_FuncName = "CZeltoTurtleGraphicsCursor::Move", m_nCellIndex = i32 -1, m_nSrcChunk = i32 0, m_nSrcInstruction = i32 5 }
-	]
-	m_Constants = [
-		{ m_Type = "ZVAL_FLOAT", m_Value = f32 10 }
-		{ m_Type = "ZVAL_FLOAT", m_Value = f32 0.05 }
-		{ m_Type = "ZVAL_FLOAT", m_Value = f32 5 }
-	]
-}
-)";
-
 std::string ReadFile( const std::string &path )
 {
 	std::ifstream in( path, std::ios::binary );
@@ -150,13 +55,11 @@ protected:
 		testkit::CommandRun pack = testkit::RunHost( "pack '" + documentPath + "' '" + Path( name ) + "'" );
 		ASSERT_EQ( pack.m_nExitCode, 0 ) << pack.m_Stderr;
 	}
-	void PackSmallGraph() const
-	{
-		m_Dir.Write( "small.ov3", kSmallGraph );
-		Pack( Path( "small.ov3" ), "small.vzelto" );
-	}
+	// Go: Move( 10 ), Turn( 90 ), SetColor( 255 0 0 128 ), Move( 5 ).
+	void PackSmallGraph() const { Pack( Data( "small.ov3" ), "small.vzelto" ); }
 	std::string Path( const std::string &name ) const { return m_Dir.Path() + "/" + name; }
 	testkit::CommandRun Turtle( const std::string &args ) const { return testkit::RunHost( "turtle " + args, m_Dir.Path() ); }
+	static std::string Data( const char *pszName ) { return std::string( ZELTO_TEST_DATA_DIR ) + "/turtle/" + pszName; }
 	static std::string Example( const char *pszName ) { return std::string( ZELTO_TEST_DATA_DIR ) + "/../../examples/" + pszName; }
 
 	testkit::TempDirectory m_Dir;
@@ -175,8 +78,8 @@ TEST_F( HostTurtle, WithoutAFileEachSegmentIsOneTextLine )
 
 TEST_F( HostTurtle, AGraphThatWaitsIsRunFrameByFrameUntilItIsDone )
 {
-	m_Dir.Write( "waiting.ov3", kWaitingGraph );
-	Pack( Path( "waiting.ov3" ), "waiting.vzelto" );
+	// Go: Move( 10 ), Wait( 0.05 ), Move( 5 ).
+	Pack( Data( "waiting.ov3" ), "waiting.vzelto" );
 	testkit::CommandRun run = Turtle( "waiting.vzelto" );
 	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
 	EXPECT_EQ( run.m_Stdout, "line 0 0 10 0 #FFFFFFFF\nline 10 0 15 0 #FFFFFFFF\n" ) << "the move after the wait is drawn too";
