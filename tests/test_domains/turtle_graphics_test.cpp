@@ -1,12 +1,14 @@
 // The turtle-graphics domain driven by loaded graphs: moves, turns, the pen and colours as the segments they draw
 // (in the y-down frame: a positive turn goes from +x towards +y), child cursors as fresh turtles, the listener, the
-// domain's clock and identity, and a Go without a hook.
+// domain's clock and identity, a Go without a hook, and the domain's records in the module's lists.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "kovo0/platform.h"
 #include "test_domains/turtle_testing.h"
+#include "zelto_system/bindings/domain_descriptor.h"
 
 namespace
 {
@@ -173,6 +175,56 @@ TEST_F( TurtleGraphics, AGraphOfAnotherDomainGetsNoTurtleInstance )
 	ASSERT_NE( pBinding, nullptr );
 	CStrongHandle hDef( pBinding );
 	EXPECT_EQ( m_Kit.System()->RestoreTurtleGraphicsInstance( hDef, nullptr ), nullptr );
+}
+
+} // namespace
+
+namespace
+{
+
+TEST( TurtleGraphicsRegistration, TheDomainItsCursorMethodsAndItsHookAreInTheModulesLists )
+{
+	const ZeltoDomainDescriptor_t *pDomain = ZeltoFindDomainDescriptor( "turtlegraphics", 0 );
+	ASSERT_NE( pDomain, nullptr );
+	EXPECT_STREQ( pDomain->m_pszDisplayName, "Turtle Graphics Domain" );
+	EXPECT_STREQ( pDomain->m_pszDescription, "A testing-only domain that draws on a 2D canvas with a LOGO-like 'turtle' cursor." );
+	EXPECT_STREQ( pDomain->m_pszCursorClass, "CZeltoTurtleGraphicsCursor" );
+
+	// The methods as graphs call them: name, friendly name, the one parameter (if any), flow only.
+	const ZeltoFunctionBindingRegistration_t *pCursorTable = nullptr, *pInstanceTable = nullptr;
+	for ( const ZeltoFunctionBindingRegistration_t *p = ZeltoGetFunctionBindingRegistrations(); p; p = p->m_pNext )
+	{
+		if ( strcmp( p->m_pszClassName, "CZeltoTurtleGraphicsCursor" ) == 0 )
+			pCursorTable = p;
+		if ( strcmp( p->m_pszClassName, "CZeltoGraphInstance_TurtleGraphics" ) == 0 )
+			pInstanceTable = p;
+	}
+	ASSERT_NE( pCursorTable, nullptr );
+	ASSERT_NE( pInstanceTable, nullptr );
+	std::vector<std::string> methods;
+	for ( int i = 0; i < pCursorTable->m_nBindingCount; ++i )
+	{
+		const ZeltoFunctionBinding_t &binding = pCursorTable->m_pBindings[ i ];
+		std::string text = std::string( binding.m_pszBindingName ) + " \"" + binding.m_pszFriendlyName + "\" (";
+		const ZeltoBindingParamList_t args = binding.m_pfnGetArgs();
+		for ( int a = 0; a < args.m_nCount; ++a )
+		{
+			CBufferStringN<32> type;
+			args.m_pParams[ a ].m_Type.GetText( type );
+			text += std::string( args.m_pParams[ a ].m_Name.m_pText ) + ": " + type.Get();
+		}
+		text += ")";
+		EXPECT_EQ( binding.m_pfnGetOutputs().m_nCount, 0 ) << text;
+		EXPECT_EQ( binding.m_nFlags, ZELTO_BINDING_FLAG_FLOW ) << text;
+		methods.push_back( text );
+	}
+	EXPECT_EQ( methods, ( std::vector<std::string>{ "CZeltoTurtleGraphicsCursor::PenUp \"Pen Up\" ()", "CZeltoTurtleGraphicsCursor::PenDown \"Pen Down\" ()",
+							"CZeltoTurtleGraphicsCursor::Turn \"Turn\" (flDegrees: ZVAL_FLOAT)", "CZeltoTurtleGraphicsCursor::Move \"Move\" (flDistance: ZVAL_FLOAT)",
+							"CZeltoTurtleGraphicsCursor::SetColor \"Set Color\" (color: ZVAL_COLOR_RGB)" } ) );
+	EXPECT_EQ( pCursorTable->m_bDomainClass, 1 );
+	ASSERT_EQ( pInstanceTable->m_nSignatureCount, 1 );
+	EXPECT_STREQ( pInstanceTable->m_pSignatures[ 0 ].m_pszBindingName, "CZeltoGraphInstance_TurtleGraphics::Go" );
+	EXPECT_STREQ( pInstanceTable->m_pSignatures[ 0 ].m_pszDescription, "Called to invoke the graph" );
 }
 
 } // namespace
