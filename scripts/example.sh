@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project and runs the host program on the bundled example graphs: each document under examples/ is
-# packed into a graph resource and loaded through the module, which prints the loaded definition.
+# packed into a graph resource and loaded through the module, which prints the loaded definition; turtle graphs are
+# drawn as SVG pictures beside their resources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -17,4 +18,9 @@ for document in examples/*.ov3; do
   echo "== $document"
   "$zelto" pack "$document" "$resources/$name.vzelto"
   "$zelto" dump "$resources/$name.vzelto"
+  # Turtle graphs also draw their picture.
+  if grep -q 'm_DomainIdentifier = "TurtleGraphics"' "$document"; then
+    "$zelto" turtle "$resources/$name.vzelto" -o "$resources/$name.svg"
+    echo "drawn: $resources/$name.svg"
+  fi
 done

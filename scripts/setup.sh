@@ -10,6 +10,7 @@ packages=(
   libantlr3c-dev antlr3 default-jre-headless
   liblua5.4-dev
   libabsl-dev rapidjson-dev
+  libexpat1-dev
 )
 
 missing=()

@@ -1,10 +1,11 @@
-// The host's graph tools: "dump" and "run".
+// The host's graph tools: "dump", "run" and "turtle".
 #include "graph_commands.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "engine/graph_debugger.h"
 #include "engine/resource_service.h"
@@ -14,14 +15,18 @@
 #include "host_messages.h"
 #include "host_test_domain.h"
 #include "kovo0/dbg.h"
+#include "kovo0/platform.h"
 #include "module_loader.h"
 #include "module_session.h"
 #include "resource_file_name.h"
+#include "turtle_drawing.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/module/module_init.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/test_domains/turtle_graphics_interface.h"
+#include "zelto_system/values/zelto_symbol.h"
 
 namespace fs = std::filesystem;
 
@@ -333,4 +338,76 @@ int RunConsoleOverGraphs( const std::vector<std::string> &resourcePaths, bool bD
 		services.m_Resources.ReleaseResource( pBinding );
 	session.Stop();
 	return nExitCode;
+}
+
+namespace
+{
+
+// Goes the instance on destruction, through its host interface.
+struct CTurtleInstance
+{
+	explicit CTurtleInstance( IZeltoGraphInstance_TurtleGraphics *pTurtle ) : m_pTurtle( pTurtle ) {}
+	~CTurtleInstance() { delete m_pTurtle; }
+	CTurtleInstance( const CTurtleInstance & ) = delete;
+	CTurtleInstance &operator=( const CTurtleInstance & ) = delete;
+	IZeltoGraphInstance_TurtleGraphics *m_pTurtle;
+};
+
+} // namespace
+
+int RunTurtleCommand( const std::string &resourcePath, const std::string &outputPath )
+{
+	CHostServices services;
+	std::string fileName;
+	if ( !PrepareResource( resourcePath, services, fileName ) )
+		return HOST_EXIT_FAILURE;
+	if ( !outputPath.empty() )
+	{
+		if ( IsSameFile( outputPath, resourcePath ) )
+		{
+			HostError( "%s: the picture would overwrite the resource", outputPath.c_str() );
+			return HOST_EXIT_FAILURE;
+		}
+		if ( !CheckRegularOrMissing( outputPath, outputPath ) )
+			return HOST_EXIT_FAILURE;
+	}
+	// The turtle domain is compiled into the module the host carries, as for "run".
+	ZeltoModuleStaticInit();
+	CModuleLoader loader;
+	loader.UseLinkedModule( &CreateInterface );
+	return WithLoadedResource( loader, services, fileName, resourcePath, false,
+		[ &outputPath ]( IZeltoSystem &system, ResourceBinding_t &resource, std::string &failure ) {
+			CStrongHandle hDef( &resource );
+			CTurtleInstance turtle( system.RestoreTurtleGraphicsInstance( hDef, nullptr ) );
+			if ( !turtle.m_pTurtle )
+			{
+				failure = "not a graph of the domain \"TurtleGraphics\"";
+				return int( HOST_EXIT_FAILURE );
+			}
+			turtle.m_pTurtle->Go();
+			// The turtle clock is the platform's: waiting cursors wake as real time passes.
+			static const ZeltoSymbol_t s_AutoRun( "TestClock_AutoRun" );
+			const CBaseZeltoGraphInstance &instance = *turtle.m_pTurtle->GetGraphInstance();
+			const double flStart = Plat_FloatTime();
+			while ( !instance.m_YieldedCursors.IsEmpty() )
+			{
+				if ( Plat_FloatTime() - flStart > kTurtleWaitLimitSeconds )
+				{
+					failure = "the graph still waits after " + std::to_string( int( kTurtleWaitLimitSeconds ) ) + " seconds";
+					return int( HOST_EXIT_FAILURE );
+				}
+				std::this_thread::sleep_for( std::chrono::milliseconds( 10 ) );
+				system.RunFrame( s_AutoRun );
+			}
+			fflush( stderr );
+			const CUtlVector<ZeltoTurtleGraphicsLine_t> &lines = *turtle.m_pTurtle->GetLines();
+			if ( outputPath.empty() )
+			{
+				const std::string text = TurtleLinesText( lines );
+				fwrite( text.data(), 1, text.size(), stdout );
+				return int( HOST_EXIT_OK );
+			}
+			const std::string svg = TurtleLinesSvg( lines );
+			return int( ReplaceFile( outputPath, svg.data(), svg.size() ) ? HOST_EXIT_OK : HOST_EXIT_FAILURE );
+		} );
 }

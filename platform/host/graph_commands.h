@@ -35,3 +35,10 @@ int RunRunCommand( const std::string &resourcePath, const std::string &methodNam
 // can be made.
 int RunConsoleOverGraphs( const std::vector<std::string> &resourcePaths, bool bDebug, const std::string &callName,
 	const std::function<int( CConsoleService & )> &runLine );
+// zelto turtle RESOURCE [-o FILE.svg]: starts the module as "run" does, makes a turtle-graphics instance of the graph
+// resource, runs its Go hook and, while cursors of the graph wait, the frames of its clock as real time passes (for
+// at most kTurtleWaitLimitSeconds), then writes the drawing: as an SVG picture to the file, or one text line per
+// segment on stdout. 0 on success; 1 with a message naming the resource when it does not load, is no turtle graph,
+// still waits at the limit, or the file cannot be written (the resource itself is never written over).
+int RunTurtleCommand( const std::string &resourcePath, const std::string &outputPath );
+constexpr double kTurtleWaitLimitSeconds = 60.0;

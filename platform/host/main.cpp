@@ -175,7 +175,12 @@ int main( int argc, char **argv )
 	pRun->positionals_at_end();
 	pRun->allow_extras( false );
 
-	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump, pRun };
+	std::string turtlePath, turtleOutput;
+	CLI::App *pTurtle = app.add_subcommand( "turtle", "Start the module, run a turtle graph's Go hook and write its drawing" );
+	pTurtle->add_option( "resource", turtlePath, "The graph resource file (NAME.vzelto) of a \"TurtleGraphics\" graph" )->required();
+	pTurtle->add_option( "-o,--output", turtleOutput, "The SVG file to write (without it: one text line per segment on stdout)" );
+
+	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump, pRun, pTurtle };
 	app.footer( kExitStatusHelp );
 	std::string names;
 	for ( CLI::App *pSubcommand : subcommands )
@@ -235,5 +240,7 @@ int main( int argc, char **argv )
 		}
 		return RunRunCommand( runPath, methodName, runArguments, runSteps );
 	}
+	if ( pTurtle->parsed() )
+		return RunTurtleCommand( turtlePath, turtleOutput );
 	return HOST_EXIT_OK;
 }

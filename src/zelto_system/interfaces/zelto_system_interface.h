@@ -24,6 +24,7 @@ class CZeltoVariant;
 class IZeltoBlackboardView;
 class IZeltoCursorStateListener;
 class IZeltoExecLog;
+class IZeltoGraphInstance_TurtleGraphics;
 class IZeltoGraphInstanceDebugger;
 class IZeltoGraphInstance_TestDomain;
 class IZeltoHost_YieldingCursor;
@@ -146,6 +147,9 @@ public:
 	virtual void Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) = 0;
 	// Initialises a built instance under a new id from a definition and a load context (both required).
 	virtual bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) = 0;
+	// A new turtle-graphics instance for the definition, its variables read from the document (may be null) where it
+	// has them; null for a definition of another domain or a failed initialisation (the instance is then destroyed).
+	virtual IZeltoGraphInstance_TurtleGraphics *RestoreTurtleGraphicsInstance( const CStrongHandle &hDef, const Orvane3 *pDocument ) = 0;
 	// Whether the domain belongs to the scope; a domain no loader knows belongs to every scope.
 	virtual bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) = 0;
 	// A new instance object of the domain from its descriptor's factory (not initialised), or null.

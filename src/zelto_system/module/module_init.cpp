@@ -21,6 +21,7 @@
 #include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/test_domain_registration.h"
+#include "zelto_system/test_domains/turtle_graphics_registration.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/scope_type_services.h"
 
@@ -54,6 +55,7 @@ void ZeltoModuleStaticInit()
 	ZeltoGraphDefLoadStaticInit();
 	ZeltoSystemStaticInit();
 	ZeltoTestDomain_StaticInit();
+	ZeltoTurtleGraphics_StaticInit();
 }
 
 namespace

@@ -150,6 +150,7 @@ public:
 	// still maps to it.
 	void Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) override;
 	bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) override;
+	IZeltoGraphInstance_TurtleGraphics *RestoreTurtleGraphicsInstance( const CStrongHandle &hDef, const Orvane3 *pDocument ) override;
 	bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) override;
 	CBaseZeltoGraphInstance *CreateDomainInstance( const char *pszDomainName ) override;
 	void RecordExecutionHistory( CZeltoExecCursor *pCursor, uint16_t nCode, int32_t nFlowNodeID ) override;

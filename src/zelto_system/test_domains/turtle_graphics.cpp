@@ -1,0 +1,144 @@
+// The turtle-graphics instance, its turtles and the cursor methods graphs call.
+#include "zelto_system/test_domains/turtle_graphics.h"
+
+#include "foundation/documents/ov3_node.h"
+#include "kovo0/mathutil.h"
+#include "kovo0/platform.h"
+#include "zelto_system/runtime/argument_frame.h"
+#include "zelto_system/values/variant.h"
+
+namespace
+{
+
+const ZeltoSymbol_t &TurtleGraphicsSymbol()
+{
+	static const ZeltoSymbol_t s_Symbol( "TurtleGraphics" );
+	return s_Symbol;
+}
+
+// ---- The cursor methods ----
+// Every cursor of a turtle instance is a turtle: the instance makes all of them.
+
+CZeltoTurtleGraphicsCursor &Turtle( CZeltoExecCursor *pCursor ) { return *static_cast<CZeltoTurtleGraphicsCursor *>( pCursor ); }
+
+template <typename T> const T &Argument0( CZeltoArgumentFrame *pArguments ) { return *static_cast<const T *>( pArguments->GetArgumentValue( 0 ) ); }
+
+int32_t InvokePenUp( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *, uint64_t,
+	CZeltoArgumentFrame * )
+{
+	Turtle( pCursor ).PenUp();
+	return ZELTO_INVOKE_OK;
+}
+
+int32_t InvokePenDown( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *, uint64_t,
+	CZeltoArgumentFrame * )
+{
+	Turtle( pCursor ).PenDown();
+	return ZELTO_INVOKE_OK;
+}
+
+int32_t InvokeTurn( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *pArguments,
+	uint64_t, CZeltoArgumentFrame * )
+{
+	Turtle( pCursor ).Turn( Argument0<float>( pArguments ) );
+	return ZELTO_INVOKE_OK;
+}
+
+int32_t InvokeMove( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *pArguments,
+	uint64_t, CZeltoArgumentFrame * )
+{
+	Turtle( pCursor ).Move( Argument0<float>( pArguments ) );
+	return ZELTO_INVOKE_OK;
+}
+
+int32_t InvokeSetColor( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *pArguments,
+	uint64_t, CZeltoArgumentFrame * )
+{
+	Turtle( pCursor ).SetColor( Argument0<Color>( pArguments ) );
+	return ZELTO_INVOKE_OK;
+}
+
+ZeltoBindingParamList_t DegreesArgs()
+{
+	static const ZeltoBindingParam_t s_Params[] = { { OV3_MEMBER_NAME( "flDegrees" ), CZeltoValueFullType( ZVAL_FLOAT ), CZeltoVariant(), 0, nullptr,
+		nullptr } };
+	return ZeltoMakeBindingParamList( s_Params );
+}
+ZeltoBindingParamList_t DistanceArgs()
+{
+	static const ZeltoBindingParam_t s_Params[] = { { OV3_MEMBER_NAME( "flDistance" ), CZeltoValueFullType( ZVAL_FLOAT ), CZeltoVariant(), 0, nullptr,
+		nullptr } };
+	return ZeltoMakeBindingParamList( s_Params );
+}
+ZeltoBindingParamList_t ColorArgs()
+{
+	static const ZeltoBindingParam_t s_Params[] = { { OV3_MEMBER_NAME( "color" ), CZeltoValueFullType( ZVAL_COLOR_RGB ), CZeltoVariant(), 0, nullptr,
+		nullptr } };
+	return ZeltoMakeBindingParamList( s_Params );
+}
+ZeltoBindingParamList_t NoParams() { return ZeltoBindingParamList_t{ 0, nullptr }; }
+
+const char *const kGoDescription = "Called to invoke the graph";
+const ZeltoBindingMetadata_t kGoMetadata[] = { { ZELTO_META_PROPERTY_DESCRIPTION, &kGoDescription } };
+
+constexpr uint64_t kFlow = ZELTO_BINDING_FLAG_FLOW;
+
+} // namespace
+
+const ZeltoFunctionBinding_t g_ZeltoTurtleGraphicsCursorBindings[ 5 ] = {
+	{ "CZeltoTurtleGraphicsCursor::PenUp", "Pen Up", "Raise pen.", &NoParams, &NoParams, 0, nullptr, kFlow, 0, &InvokePenUp },
+	{ "CZeltoTurtleGraphicsCursor::PenDown", "Pen Down", "Lower pen.", &NoParams, &NoParams, 0, nullptr, kFlow, 0, &InvokePenDown },
+	{ "CZeltoTurtleGraphicsCursor::Turn", "Turn", "Adjust heading (positive = right, negative = left)", &DegreesArgs, &NoParams, 0, nullptr, kFlow, 0,
+		&InvokeTurn },
+	{ "CZeltoTurtleGraphicsCursor::Move", "Move", "Move forward in the facing direction", &DistanceArgs, &NoParams, 0, nullptr, kFlow, 0, &InvokeMove },
+	{ "CZeltoTurtleGraphicsCursor::SetColor", "Set Color", "Set the current color", &ColorArgs, &NoParams, 0, nullptr, kFlow, 0, &InvokeSetColor },
+};
+
+const ZeltoFunctionBindingSignature_t g_ZeltoTurtleGraphicsGoSignature = { ZELTO_TURTLE_GRAPHICS_GO_HOOK, "Go", kGoDescription, &NoParams, &NoParams, 1,
+	kGoMetadata, 0 };
+
+// ---- The turtle ----
+
+void CZeltoTurtleGraphicsCursor::Move( float flDistance )
+{
+	const float flRadians = m_flHeadingDeg * 0.017453292f;
+	float flSin = 0.0f, flCos = 0.0f;
+	V_sincosf( flRadians, &flSin, &flCos );
+	const Vector2D to = { m_vPos.x + flDistance * flCos, m_vPos.y + flDistance * flSin };
+	if ( !m_bPenUp )
+		static_cast<CZeltoGraphInstance_TurtleGraphics *>( GetGraphInstance() )->AddLine( ZeltoTurtleGraphicsLine_t{ m_vPos, to, m_Color } );
+	m_vPos = to;
+}
+
+// ---- The instance ----
+
+ZeltoSymbol_t CZeltoGraphInstance_TurtleGraphics::GetDomainSymbol() const { return TurtleGraphicsSymbol(); }
+
+bool CZeltoGraphInstance_TurtleGraphics::IsDomain( const ZeltoSymbol_t &domain, bool bForInit ) const
+{
+	return ( !domain.IsEmpty() && domain.m_Symbol == TurtleGraphicsSymbol().m_Symbol ) || CBaseZeltoGraphInstance::IsDomain( domain, bForInit );
+}
+
+CZeltoExecCursor *CZeltoGraphInstance_TurtleGraphics::CreateCursor( CZeltoExecCursor *pParent ) { return new CZeltoTurtleGraphicsCursor( this, pParent ); }
+
+void CZeltoGraphInstance_TurtleGraphics::GetTime( float &flTime, ZeltoSymbol_t &clockScope ) const
+{
+	static const ZeltoSymbol_t s_AutoRun( "TestClock_AutoRun" );
+	flTime = float( Plat_FloatTime() );
+	clockScope = s_AutoRun;
+}
+
+void CZeltoGraphInstance_TurtleGraphics::Go()
+{
+	static const ZeltoSymbol_t s_Go( ZELTO_TURTLE_GRAPHICS_GO_HOOK );
+	CZeltoArgumentFrame arguments;
+	CZeltoVariant result;
+	FireGraphHook( s_Go, &arguments, &result );
+}
+
+void CZeltoGraphInstance_TurtleGraphics::AddLine( const ZeltoTurtleGraphicsLine_t &line )
+{
+	m_Lines.AddToTail( line );
+	if ( m_pLineListener )
+		m_pLineListener->OnLineAdded();
+}
