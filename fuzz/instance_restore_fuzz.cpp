@@ -28,6 +28,7 @@
 #include "zelto_system/resource/type_manager.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/recycled_blocks.h"
 #include "zelto_system/system/engine_interfaces.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/values/schema_registration.h"
@@ -208,5 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t *pData, size_t nSize )
 	}
 	// Events of other clock scopes and of instances that are gone stay behind: the next input starts without them.
 	world.m_pSystem->GetFrameScheduler().RemoveEverything();
+	// The blocks of the finished cursors that the thread keeps for the next ones go back too: the check for leaks
+	// after each input would count them.
+	ZeltoReleaseRecycledBlocks();
 	return 0;
 }
