@@ -239,6 +239,8 @@ protected:
 		context.PushNode( pDocument );
 		instance.LoadInstanceState( context, false );
 		context.PopNode();
+		EXPECT_EQ( context.GetTransferInterface( OV3_MEMBER_NAME( ZELTO_GRAPH_LOAD_ERROR_REPORTER_INTERFACE ), true ), nullptr )
+			<< "the graph load context of the load is gone, and so is its registration";
 		return context.GetErrorString();
 	}
 
