@@ -489,6 +489,18 @@ TEST_F( SavedInstances, InstanceIdsOfDocumentsMeetTheRegistryRules )
 		Destroy( duplicate );
 		EXPECT_EQ( System().GetGraphInstanceByID( live.GetInstanceID() ), &live );
 	}
+	// A live instance loading another's document answers to the document's id alone.
+	{
+		SteppedInstance &other = Create( pBinding );
+		const uint32_t nOldID = other.GetInstanceID();
+		Member( Member( document.Root(), "self_handle" ), "m_nGraphID" )->SetUInt64( 555, OV3_SUBTYPE_UINT32 );
+		EXPECT_EQ( Restore( other, document.Root() ), "" );
+		EXPECT_EQ( other.GetInstanceID(), 555u );
+		EXPECT_EQ( System().GetGraphInstanceByID( 555 ), &other );
+		EXPECT_EQ( System().GetGraphInstanceByID( nOldID ), nullptr );
+		Destroy( other );
+		EXPECT_EQ( System().GetGraphInstanceByID( 555 ), nullptr );
+	}
 	// An id of 0 names no instance: the restored one takes a new id.
 	Member( Member( document.Root(), "self_handle" ), "m_nGraphID" )->SetUInt64( 0, OV3_SUBTYPE_UINT32 );
 	SteppedInstance &renumbered = NewInstance();

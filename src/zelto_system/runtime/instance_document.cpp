@@ -171,7 +171,13 @@ void CBaseZeltoGraphInstance::LoadInstanceState( COV3TransferLoadContext &ctx, b
 	ZeltoLoadGraphHandleNested( ctx, pSelf, hSelf );
 	if ( pSelf )
 		ctx.PopPath();
-	// A restored id of 0 is given a new id when the instance registers.
+	// A restored id of 0 is given a new id when the instance registers. An instance registered under another id
+	// leaves that registration first: the registry never keeps an id of an instance that answers to another.
+	if ( m_bRegisteredWithSystem && hSelf.m_nGraphID != m_nInstanceID )
+	{
+		ZeltoRuntimeServices()->InstanceDestroyed( this );
+		m_bRegisteredWithSystem = false;
+	}
 	m_nInstanceID = hSelf.m_nGraphID;
 
 	Orvane3 *pInstance = Direct( kInstance );
