@@ -198,7 +198,6 @@ void BM_LinearWakeList( benchmark::State &state )
 
 // range(0): cursors waiting; range(1): 0 = one instance, 1 = instances of 100 cursors.
 BENCHMARK( BM_RunFrame )->ArgsProduct( { { 1000, 10000, 100000 }, { 0, 1 } } )->Unit( benchmark::kMicrosecond );
-// In one instance the plain list costs the square of the count per frame: 100,000 takes minutes, so it is left out.
-BENCHMARK( BM_LinearWakeList )->Args( { 1000, 0 } )->Args( { 10000, 0 } )->ArgsProduct( { { 1000, 10000, 100000 }, { 1 } } )->Unit( benchmark::kMicrosecond );
+BENCHMARK( BM_LinearWakeList )->ArgsProduct( { { 1000, 10000, 100000 }, { 0, 1 } } )->Unit( benchmark::kMicrosecond );
 
 BENCHMARK_MAIN();

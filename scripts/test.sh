@@ -13,11 +13,13 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 jobs=$(nproc)
+# On a machine shared with other builds, ninja starts no further job while the load is above the core count.
+build() { cmake --build "$1" -j "$jobs" "${@:2}" -- -l "$jobs"; }
 
 configure_and_test() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  build "$dir"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
 }
 
@@ -48,7 +50,7 @@ configure_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DZELTO_WERROR=ON -DZELTO
 
 echo "== threaded tests under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_WERROR=ON -DZELTO_TSAN=ON -DZELTO_BUILD_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target system_tests
+build build/tsan --target system_tests
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} build/tsan/bin/system_tests --gtest_filter='*Thread*'
 
 if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then

@@ -2,10 +2,10 @@
 // and goes on after the cell when the frame update resumes it; what it returns then never reaches the result holder
 // of the run that made it wait.
 #include "support/graph_builder.h"
+#include "support/quiet_debugger.h"
 #include "system/frame_testing.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/cells/yield_wait_cells.h"
-#include "zelto_system/runtime/graph_instance_debugger.h"
 
 namespace
 {
@@ -40,27 +40,24 @@ graphkit::Doc Map( std::vector<std::pair<std::string, graphkit::Doc>> inputs )
 	return Table( { { "m_Inparams", Table( inputs ) }, { "m_InparamsWhichCanBeMoved", Table( {} ) }, { "m_Outparams", Table( {} ) } } );
 }
 
-// A debugger that does nothing but run a function at the end of a run, while the run still holds its cursor.
-class RunEndDebugger final : public IZeltoGraphInstanceDebugger
+// A debugger that does nothing but run a function before an instruction and one at the end of a run, each once,
+// while the run still holds its cursor.
+class CallbackDebugger final : public testkit::QuietDebugger
 {
 public:
-	void OnGraphInstanceDestroyed( CBaseZeltoGraphInstance * ) override {}
-	void OnGraphInstanceReloaded( CBaseZeltoGraphInstance * ) override {}
-	void OnAttached( CBaseZeltoGraphInstance * ) override {}
-	void OnDetached( CBaseZeltoGraphInstance *, IZeltoGraphInstanceDebugger * ) override {}
-	void OnInstruction( CZeltoExecCursor *, const CZelto_InstructionDebug & ) override {}
-	void OnRequirementResult( CZeltoExecCursor *, int32_t, bool ) override {}
+	void OnInstruction( CZeltoExecCursor *pCursor, const CZelto_InstructionDebug & ) override
+	{
+		if ( auto fn = std::exchange( m_OnInstruction, nullptr ) )
+			fn( pCursor );
+	}
 	void OnRunEnd( CZeltoExecCursor *pCursor ) override
 	{
 		if ( auto fn = std::exchange( m_OnRunEnd, nullptr ) )
 			fn( pCursor );
 	}
-	int32_t OnBreak( CZeltoExecCursor *, int32_t, bool, const char * ) override { return -1; }
-	bool ShouldBreakOnError() override { return false; }
-	void OnLogWarning( CZeltoExecCursor *, const char * ) override {}
-	void OnLogError( CZeltoExecCursor *, const char * ) override {}
 
-	std::function<void( CZeltoExecCursor * )> m_OnRunEnd; // once
+	std::function<void( CZeltoExecCursor * )> m_OnInstruction;
+	std::function<void( CZeltoExecCursor * )> m_OnRunEnd;
 };
 
 //   I0 d := 2.0, I1 Wait( d ), I2 v := 7, I3 return v; the wait resumes at I2.
@@ -105,7 +102,7 @@ protected:
 
 	graphkit::GraphKit m_Kit;
 	frame_testing::SchedulerServices m_Services;
-	RunEndDebugger m_Debugger; // outlives the instance that may point at it
+	CallbackDebugger m_Debugger; // outlives the instance that may point at it
 	std::unique_ptr<SteppedInstance> m_pInstance;
 };
 
@@ -188,6 +185,25 @@ TEST_F( WaitGraph, AResumeFromInsideTheCursorsOwnRunWaitsForALaterFrame )
 		EXPECT_EQ( m_pInstance->m_YieldedCursors.Count(), 0 );
 	}
 	m_pInstance->SetDebugger( nullptr );
+}
+
+// A run of the cursor asked for from inside its own run (here before its first instruction) is refused: the run
+// that holds it goes on as if nothing had been asked, into the wait.
+TEST_F( WaitGraph, ARunOfTheCursorFromInsideItsOwnRunIsRefused )
+{
+	m_pInstance->SetDebugger( &m_Debugger );
+	testkit::LogCapture log;
+	m_Debugger.m_OnInstruction = []( CZeltoExecCursor *pRunning ) { pRunning->Run( 0, 0, nullptr ); };
+	CZeltoExecCursor *pCursor = m_pInstance->CreateCursor( nullptr );
+	pCursor->Run( 0, 0, nullptr );
+	EXPECT_NE( log.ChannelText( "Zelto" ).find( "Run of a cursor whose run is still going is refused" ), std::string::npos ) << log.AllText();
+	ASSERT_TRUE( pCursor->IsYielded() );
+	EXPECT_EQ( pCursor->GetActiveFrame().GetInstructionIndex(), 1 ) << "waiting at the cell";
+	EXPECT_FALSE( pCursor->HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) );
+	m_pInstance->SetDebugger( nullptr );
+	m_pInstance->m_flTime = 3.0f;
+	EXPECT_EQ( RunFrame(), 2 );
+	EXPECT_EQ( m_pInstance->m_YieldedCursors.Count(), 0 );
 }
 
 } // namespace

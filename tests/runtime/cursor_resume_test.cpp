@@ -75,6 +75,29 @@ GraphBuilder CallerAndCallee( int *pnV, int *pnX )
 	return graph;
 }
 
+// An outflow to instruction 0 of the chunk (-1: nowhere) whose output table, when it has one, sends "value" to the
+// register.
+CZelto_OutflowConnection OutflowTo( int32_t nChunk, const int *pnValueRegister )
+{
+	CZelto_OutflowConnection outflow;
+	outflow.m_nDestChunk = nChunk;
+	outflow.m_nInstruction = nChunk == -1 ? -1 : 0;
+	if ( pnValueRegister )
+	{
+		outflow.m_OutflowRegisterMap.m_Outparams.MakeEmptyTable();
+		outflow.m_OutflowRegisterMap.m_Outparams.InsertMember( COV3MemberName::FromText( "value" ) )->SetInt32( *pnValueRegister );
+	}
+	return outflow;
+}
+
+// A payload whose "value" is the int 5.
+void SetFive( CZeltoArgumentFrame &payload )
+{
+	CZeltoVariant five;
+	five.SetInt( 5 );
+	ASSERT_TRUE( payload.SetArgument( COV3MemberName::FromText( "value" ), 0, five, CZeltoValueFullType( ZVAL_INT ) ) );
+}
+
 // A resume that leads nowhere leaves the chunk the cursor waited in and goes on after the call that entered it;
 // the cursor then ends, and is deleted, with no run holding it.
 TEST_F( CursorResume, AResumeThatLeadsNowhereGoesOnAfterTheCall )
@@ -110,15 +133,9 @@ TEST_F( CursorResume, APayloadLandsAtOnceAndACancelWithoutDestinationCompletes )
 	TestInstance &instance = Instantiate( CallerAndCallee( &v, &x ) );
 	CZeltoExecCursor *pCursor = instance.CreateCursor( nullptr );
 	pCursor->Yield( &m_Cell );
-	CZelto_OutflowConnection target;
-	target.m_nDestChunk = 2;
-	target.m_nInstruction = 0;
-	target.m_OutflowRegisterMap.m_Outparams.MakeEmptyTable();
-	target.m_OutflowRegisterMap.m_Outparams.InsertMember( COV3MemberName::FromText( "value" ) )->SetInt32( x );
+	const CZelto_OutflowConnection target = OutflowTo( 2, &x );
 	CZeltoArgumentFrame payload;
-	CZeltoVariant five;
-	five.SetInt( 5 );
-	ASSERT_TRUE( payload.SetArgument( COV3MemberName::FromText( "value" ), 0, five, CZeltoValueFullType( ZVAL_INT ) ) );
+	SetFive( payload );
 	pCursor->ScheduleResume( ZeltoCursorExecResult_t::Succeeded, target, &payload );
 	EXPECT_EQ( pCursor->GetActiveFrame().GetChunkIndex(), 2 );
 	EXPECT_EQ( *static_cast<const int32_t *>( pCursor->GetActiveFrame().GetRegisterAddress( x ) ), 5 );
@@ -152,9 +169,7 @@ TEST_F( CursorResume, AResumeAtAnOutflowWritesItsPayloadOnlyWhereItLeads )
 	int v = 0, x = 0;
 	TestInstance &instance = Instantiate( CallerAndCallee( &v, &x ) );
 	CZeltoArgumentFrame payload;
-	CZeltoVariant five;
-	five.SetInt( 5 );
-	ASSERT_TRUE( payload.SetArgument( COV3MemberName::FromText( "value" ), 0, five, CZeltoValueFullType( ZVAL_INT ) ) );
+	SetFive( payload );
 
 	struct Case_t
 	{
@@ -176,14 +191,7 @@ TEST_F( CursorResume, AResumeAtAnOutflowWritesItsPayloadOnlyWhereItLeads )
 		pCursor->GetActiveFrame().SetPosition( 0, 1, pCursor->GetDefinitionChunk( 0 ) );
 		pCursor->Yield( &m_Cell );
 		const int32_t nYieldToken = pCursor->GetYieldRecord()->m_nYieldToken;
-		CZelto_OutflowConnection outflow;
-		outflow.m_nDestChunk = test.m_nDestChunk;
-		outflow.m_nInstruction = test.m_nDestChunk == -1 ? -1 : 0;
-		if ( test.m_bOutputTable )
-		{
-			outflow.m_OutflowRegisterMap.m_Outparams.MakeEmptyTable();
-			outflow.m_OutflowRegisterMap.m_Outparams.InsertMember( COV3MemberName::FromText( "value" ) )->SetInt32( x );
-		}
+		const CZelto_OutflowConnection outflow = OutflowTo( test.m_nDestChunk, test.m_bOutputTable ? &x : nullptr );
 		const size_t nResumes = m_Resumes.m_Resumes.size();
 		ZeltoScheduleResumeAtOutflow( pCursor, outflow, test.m_bPayload ? &payload : nullptr );
 
@@ -211,10 +219,7 @@ TEST_F( CursorResume, AResumeAtAnOutflowWritesItsPayloadOnlyWhereItLeads )
 	CZeltoExecCursor::RegisterObserver( *pCanceling, *pObserver );
 	const ZeltoCursorHandle_t hCanceling = ZeltoCursorHandle_t::FromCursor( pCanceling );
 	const size_t nResumes = m_Resumes.m_Resumes.size();
-	CZelto_OutflowConnection outflow;
-	outflow.m_nDestChunk = 2;
-	outflow.m_nInstruction = 0;
-	ZeltoScheduleResumeAtOutflow( pCanceling, outflow, &payload );
+	ZeltoScheduleResumeAtOutflow( pCanceling, OutflowTo( 2, &x ), &payload );
 	EXPECT_EQ( hCanceling.GetCursor(), nullptr ) << "completed and deleted";
 	EXPECT_EQ( m_Resumes.m_Resumes.size(), nResumes );
 	EXPECT_EQ( m_Services.m_ResultEvents, ( std::vector<std::string>{ std::to_string( hCanceling.m_nCursorID ) + "->" +

@@ -9,12 +9,12 @@
 
 #include "support/graph_builder.h"
 #include "support/host_instance.h"
+#include "support/quiet_debugger.h"
 #include "testkit.h"
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/exec_cursor.h"
-#include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/graph_load_context.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/values/variant.h"
@@ -63,15 +63,9 @@ CZeltoVariant IntValue( int32_t n )
 }
 
 // A debugger that notes, at the end of each run, the value the run returned and its first two registers.
-class RunEndRecorder final : public IZeltoGraphInstanceDebugger
+class RunEndRecorder final : public testkit::QuietDebugger
 {
 public:
-	void OnGraphInstanceDestroyed( CBaseZeltoGraphInstance * ) override {}
-	void OnGraphInstanceReloaded( CBaseZeltoGraphInstance * ) override {}
-	void OnAttached( CBaseZeltoGraphInstance * ) override {}
-	void OnDetached( CBaseZeltoGraphInstance *, IZeltoGraphInstanceDebugger * ) override {}
-	void OnInstruction( CZeltoExecCursor *, const CZelto_InstructionDebug & ) override {}
-	void OnRequirementResult( CZeltoExecCursor *, int32_t, bool ) override {}
 	void OnRunEnd( CZeltoExecCursor *pCursor ) override
 	{
 		const CZeltoRegisterFile &frame = pCursor->GetActiveFrame();
@@ -82,9 +76,6 @@ public:
 				std::to_string( *static_cast<const int32_t *>( frame.GetRegisterAddress( r ) ) );
 		m_Ends.push_back( text + ")" );
 	}
-	int32_t OnBreak( CZeltoExecCursor *, int32_t, bool, const char * ) override { return -1; }
-	bool ShouldBreakOnError() override { return false; }
-	void OnLogWarning( CZeltoExecCursor *, const char * ) override {}
 	void OnLogError( CZeltoExecCursor *, const char *pszText ) override { m_Ends.push_back( std::string( "error " ) + pszText ); }
 
 	static std::string Int32Text( const CZeltoVariant &value )

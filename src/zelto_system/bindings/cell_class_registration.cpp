@@ -11,3 +11,9 @@ ZeltoCellClassRegistration_t *s_pCellClasses = nullptr;
 void ZeltoRegisterCellClass( ZeltoCellClassRegistration_t *pNode ) { ZeltoLinkNodeAtHead( s_pCellClasses, pNode ); }
 
 ZeltoCellClassRegistration_t *ZeltoGetCellClassRegistrations() { return s_pCellClasses; }
+
+void ZeltoRegisterCell( ZeltoCellRegistration_t &cell )
+{
+	ZeltoRegisterCellClass( &cell.m_ClassNode );
+	ZeltoRegisterFunctionBindings( &cell.m_BindingNode );
+}

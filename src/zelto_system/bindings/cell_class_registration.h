@@ -30,3 +30,27 @@ struct ZeltoCellClassRegistration_t
 void ZeltoRegisterCellClass( ZeltoCellClassRegistration_t *pNode );
 // The newest node, or null.
 ZeltoCellClassRegistration_t *ZeltoGetCellClassRegistrations();
+
+// The two nodes one cell class of the base domain registers: its class node (instance class
+// "CBaseZeltoGraphInstance", no named records, flag 1) and the node of its inflow table (none for a cell the system
+// enters rather than invokes).
+struct ZeltoCellRegistration_t
+{
+	ZeltoCellClassRegistration_t m_ClassNode;
+	ZeltoFunctionBindingRegistration_t m_BindingNode;
+};
+
+constexpr ZeltoCellRegistration_t ZeltoBaseDomainCell( const char *pszClassName, int32_t nBindings = 0, const ZeltoFunctionBinding_t *pBindings = nullptr )
+{
+	return ZeltoCellRegistration_t{
+		ZeltoCellClassRegistration_t{ nullptr, "CBaseZeltoGraphInstance", 0, nullptr, pszClassName, "", 1 },
+		ZeltoFunctionBindingRegistration_t{ nullptr, "BaseDomain", 0, nBindings, pBindings, 0, nullptr, pszClassName, ZELTO_BINDING_TABLE_KIND_CELL, 0, 0 },
+	};
+}
+template <size_t N> constexpr ZeltoCellRegistration_t ZeltoBaseDomainCell( const char *pszClassName, const ZeltoFunctionBinding_t ( &bindings )[ N ] )
+{
+	return ZeltoBaseDomainCell( pszClassName, int32_t( N ), bindings );
+}
+
+// Links the class node, then the binding node, each at the head of its list.
+void ZeltoRegisterCell( ZeltoCellRegistration_t &cell );

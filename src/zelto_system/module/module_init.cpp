@@ -5,7 +5,9 @@
 #include "foundation/simd_startup.h"
 #include "kovo0/memalloc.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/cells/curve_cell.h"
 #include "zelto_system/cells/cursor_funcs.h"
+#include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/libraries/array_library.h"
 #include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/base_domain_static_init.h"
@@ -30,6 +32,8 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
 	ZeltoCursorTagCells_Register();
+	ZeltoGradientCell_Register();
+	ZeltoCurveCell_Register();
 	ZeltoStandardCells_Register();
 	ZeltoMathlib_Register();
 	ZeltoArraylib_Register();

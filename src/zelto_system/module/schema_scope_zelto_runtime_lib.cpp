@@ -5,8 +5,13 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/cells/base_lerp.h"
+#include "zelto_system/cells/curve_cell.h"
 #include "zelto_system/cells/cursor_funcs.h"
+#include "zelto_system/cells/cycle_cells.h"
 #include "zelto_system/cells/dynamic_outflows.h"
+#include "zelto_system/cells/gradient_cell.h"
+#include "zelto_system/cells/random_value_cells.h"
+#include "zelto_system/cells/step_cells.h"
 #include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/graphdef/call_records.h"
 #include "zelto_system/graphdef/cell_base.h"
@@ -127,22 +132,22 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_BaseLerp,
 	&g_SchemaClass_CZeltoCell_BaseLerp_CursorState_t,
 	&g_SchemaClass_CZeltoCell_BaseValue,
-	// &g_SchemaClass_CZeltoCell_Step_PublicOutput,
+	&g_SchemaClass_CZeltoCell_Step_PublicOutput,
 	&g_SchemaClass_CZeltoCell_Inflow_Yield,
 	&g_SchemaClass_CZeltoCell_Inflow_Wait,
-	// &g_SchemaClass_CZeltoCell_Outflow_CycleOrdered,
-	// &g_SchemaClass_CZeltoCell_Outflow_CycleOrdered_InstanceState_t,
-	// &g_SchemaClass_CZeltoCell_Outflow_CycleRandom,
-	// &g_SchemaClass_CZeltoCell_Outflow_CycleShuffled,
-	// &g_SchemaClass_CZeltoCell_Outflow_CycleShuffled_InstanceState_t,
-	// &g_SchemaClass_CZeltoCell_Value_RandomInt,
-	// &g_SchemaClass_CZeltoCell_Value_RandomFloat,
-	// &g_SchemaClass_CZeltoCell_Step_DebugLog,
+	&g_SchemaClass_CZeltoCell_Outflow_CycleOrdered,
+	&g_SchemaClass_CZeltoCell_Outflow_CycleOrdered_InstanceState_t,
+	&g_SchemaClass_CZeltoCell_Outflow_CycleRandom,
+	&g_SchemaClass_CZeltoCell_Outflow_CycleShuffled,
+	&g_SchemaClass_CZeltoCell_Outflow_CycleShuffled_InstanceState_t,
+	&g_SchemaClass_CZeltoCell_Value_RandomInt,
+	&g_SchemaClass_CZeltoCell_Value_RandomFloat,
+	&g_SchemaClass_CZeltoCell_Step_DebugLog,
 	// &g_SchemaClass_CZeltoCell_Step_CallExternalMethod,
 	&g_SchemaClass_CZeltoCell_Unknown,
-	// &g_SchemaClass_CZeltoCell_Value_Curve,
+	&g_SchemaClass_CZeltoCell_Value_Curve,
 	// &g_SchemaClass_CZeltoCell_FireCursors,
-	// &g_SchemaClass_CZeltoCell_Value_Gradient,
+	&g_SchemaClass_CZeltoCell_Value_Gradient,
 	// &g_SchemaClass_CZeltoCell_IntervalTimer,
 	// &g_SchemaClass_CZeltoCell_IntervalTimer_CursorState_t,
 	// &g_SchemaClass_OutflowWithRequirements_t,

@@ -4,48 +4,30 @@
 
 #include "zelto_system/bindings/cell_class_registration.h"
 #include "zelto_system/bindings/function_binding.h"
+#include "zelto_system/cells/cycle_cells.h"
+#include "zelto_system/cells/random_value_cells.h"
+#include "zelto_system/cells/step_cells.h"
 #include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
-
-namespace
-{
-
-struct StandardCell_t
-{
-	ZeltoCellClassRegistration_t m_ClassNode;
-	ZeltoFunctionBindingRegistration_t m_BindingNode;
-};
-
-constexpr StandardCell_t EntryCell( const char *pszClassName )
-{
-	return StandardCell_t{
-		ZeltoCellClassRegistration_t{ nullptr, "CBaseZeltoGraphInstance", 0, nullptr, pszClassName, "", 1 },
-		ZeltoFunctionBindingRegistration_t{ nullptr, "BaseDomain", 0, 0, nullptr, 0, nullptr, pszClassName, ZELTO_BINDING_TABLE_KIND_CELL, 0, 0 },
-	};
-}
-
-// A cell whose inflows a graph invokes: its binding table.
-template <size_t N> constexpr StandardCell_t InvokedCell( const char *pszClassName, const ZeltoFunctionBinding_t ( &bindings )[ N ] )
-{
-	return StandardCell_t{
-		ZeltoCellClassRegistration_t{ nullptr, "CBaseZeltoGraphInstance", 0, nullptr, pszClassName, "", 1 },
-		ZeltoFunctionBindingRegistration_t{ nullptr, "BaseDomain", 0, int32_t( N ), bindings, 0, nullptr, pszClassName, ZELTO_BINDING_TABLE_KIND_CELL, 0, 0 },
-	};
-}
-
-} // namespace
 
 void ZeltoStandardCells_Register()
 {
 	// In registration order. Cells that are entered by the system rather than invoked have no inflow records.
-	static StandardCell_t s_Cells[] = {
-		EntryCell( "CZeltoCell_Inflow_Method" ),
-		EntryCell( "CZeltoCell_Inflow_EventHandler" ),
-		EntryCell( "CZeltoCell_Inflow_GraphHook" ),
-		EntryCell( "CZeltoCell_Inflow_EntOutputHandler" ),
-		EntryCell( "CZeltoCell_Inflow_ObservableVariableListener" ),
-		InvokedCell( "CZeltoCell_Inflow_Yield", g_CZeltoCell_Inflow_Yield_Bindings ),
-		InvokedCell( "CZeltoCell_Inflow_Wait", g_CZeltoCell_Inflow_Wait_Bindings ),
+	static ZeltoCellRegistration_t s_Cells[] = {
+		ZeltoBaseDomainCell( "CZeltoCell_Inflow_Method" ),
+		ZeltoBaseDomainCell( "CZeltoCell_Inflow_EventHandler" ),
+		ZeltoBaseDomainCell( "CZeltoCell_Inflow_GraphHook" ),
+		ZeltoBaseDomainCell( "CZeltoCell_Inflow_EntOutputHandler" ),
+		ZeltoBaseDomainCell( "CZeltoCell_Inflow_ObservableVariableListener" ),
+		ZeltoBaseDomainCell( "CZeltoCell_Step_PublicOutput", g_CZeltoCell_Step_PublicOutput_Bindings ),
+		ZeltoBaseDomainCell( "CZeltoCell_Inflow_Yield", g_CZeltoCell_Inflow_Yield_Bindings ),
+		ZeltoBaseDomainCell( "CZeltoCell_Inflow_Wait", g_CZeltoCell_Inflow_Wait_Bindings ),
+		ZeltoBaseDomainCell( "CZeltoCell_Outflow_CycleOrdered", g_CZeltoCell_Outflow_CycleOrdered_Bindings ),
+		ZeltoBaseDomainCell( "CZeltoCell_Outflow_CycleRandom", g_CZeltoCell_Outflow_CycleRandom_Bindings ),
+		ZeltoBaseDomainCell( "CZeltoCell_Outflow_CycleShuffled", g_CZeltoCell_Outflow_CycleShuffled_Bindings ),
+		ZeltoBaseDomainCell( "CZeltoCell_Value_RandomInt", g_CZeltoCell_Value_RandomInt_Bindings ),
+		ZeltoBaseDomainCell( "CZeltoCell_Value_RandomFloat", g_CZeltoCell_Value_RandomFloat_Bindings ),
+		ZeltoBaseDomainCell( "CZeltoCell_Step_DebugLog", g_CZeltoCell_Step_DebugLog_Bindings ),
 	};
 	static bool s_bDone = false;
 	if ( s_bDone )
@@ -53,9 +35,6 @@ void ZeltoStandardCells_Register()
 	s_bDone = true;
 
 	ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::RegisterType();
-	for ( StandardCell_t &cell : s_Cells )
-	{
-		ZeltoRegisterCellClass( &cell.m_ClassNode );
-		ZeltoRegisterFunctionBindings( &cell.m_BindingNode );
-	}
+	for ( ZeltoCellRegistration_t &cell : s_Cells )
+		ZeltoRegisterCell( cell );
 }

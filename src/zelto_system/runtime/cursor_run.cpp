@@ -2,6 +2,7 @@
 // drives the instance's debugger around each instruction.
 //
 // Rules to keep:
+//  - a cursor runs in one run loop at a time: a run asked for from inside its own run is refused;
 //  - every exit after a successful context push goes through the end of the run (result, OnRunEnd, flag, pop);
 //    a refused push reports runaway nesting, completes the cursor Failed and pops nothing;
 //  - without a debugger an iteration costs the disabled test, the position test, the debug-record test, the
@@ -36,7 +37,13 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 {
 	if ( c == -1 || !IsRunnable() )
 		return;
-	Assert( !HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) ); // one run loop per cursor: the flag is a bit, not a depth
+	if ( HasFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP ) )
+	{
+		// A callback of this cursor's own run asks for another: the flags are bits, not depths, so the inner run would
+		// end the outer one's hold on the cursor and move it under the outer loop.
+		LogWarning( "Run of a cursor whose run is still going is refused" );
+		return;
+	}
 	EnsureHostInterfaces();
 
 	IZeltoExecLog *pPrevious = nullptr;

@@ -23,7 +23,8 @@
 //                                  member is null, or the value kept on load, and the missing interface reported);
 //                                  empty when 0
 //   reflected enums                the enumerator's name (a value without one: its decimal text)
-//   reflected classes              a nested table of the class's own writer and reader, never empty
+//   reflected classes              a nested table of the class's own writer and reader, never empty (ZeltoAtomicRecordKind:
+//                                  the same for a type the schema knows only by name)
 //   vectors of reflected classes   an array of nested tables, empty when it has no elements; a lean vector being
 //                                  loaded takes its storage from the load's scratch pool
 #pragma once
@@ -250,6 +251,16 @@ template <typename V> struct ZeltoRecordKind : ZeltoMemberKindBase
 	{
 		// Readers only read the nodes they enter.
 		OV3LoadNested( context, const_cast<Orvane3 *>( &node ), record, &V::LoadFromOV3 );
+	}
+};
+
+// A member saved and read like a record, in a table of its own, whose type is no class described to the schema
+// service: the field's type is the atomic type V::kSchemaAtomicName.
+template <typename V> struct ZeltoAtomicRecordKind : ZeltoRecordKind<V>
+{
+	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types )
+	{
+		return types.Atomic( V::kSchemaAtomicName, int32_t( sizeof( V ) ), int32_t( alignof( V ) ) );
 	}
 };
 

@@ -51,6 +51,17 @@ TEST_F( HostRun, TheExampleAddsItsArguments )
 	EXPECT_EQ( run.m_Stdout, "6\n" );
 }
 
+// The second example reads and writes its variables and calls the math library's square root: 4 x 2.5 = 10.
+TEST_F( HostRun, TheAccumulateExampleScalesAddsAndTakesTheSquareRoot )
+{
+	testkit::CommandRun pack = testkit::RunHost( "pack '" + std::string( ZELTO_TEST_DATA_DIR ) + "/../../examples/accumulate.ov3' '" + Path( "accumulate.vzelto" ) + "'" );
+	ASSERT_EQ( pack.m_nExitCode, 0 ) << pack.m_Stderr;
+	testkit::CommandRun run = Run( "accumulate.vzelto Accumulate 4" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "3.16228\n" );
+	EXPECT_EQ( run.m_Stderr, "" );
+}
+
 TEST_F( HostRun, AWrongMethodOrArgumentIsNamedAndNothingRuns )
 {
 	const std::string signature = "Add( a: ZVAL_INT, b: ZVAL_INT ) -> ZVAL_INT";
