@@ -177,6 +177,29 @@ template <typename T, typename Reader> void OV3LoadNestedElement( COV3TransferLo
 	ctx.PopPath();
 }
 
+// Runs fn() with pNode as the current node of a save or load context: pushed, fn called below depth 64 only
+// ("Stack depth limit hit (%d)" otherwise), popped on every path. For nested documents that are not one object.
+template <typename Context, typename Fn> void OV3WithCurrentNode( Context &ctx, Orvane3 *pNode, Fn &&fn )
+{
+	ctx.PushNode( pNode );
+	if ( ctx.CheckDepthLimit() )
+		std::invoke( fn );
+	ctx.PopNode();
+}
+
+// Runs fn( node ) with the current table's member of that name (its name on the path meanwhile), or with the global
+// null node when there is none; a current node that is neither null nor a table is reported as FindMember does.
+template <typename Fn> void OV3WithMember( COV3TransferLoadContext &ctx, const COV3MemberName &name, Fn &&fn )
+{
+	uint32_t nHint = 0;
+	Orvane3 *pMember = ctx.FindMember( name, nHint );
+	if ( pMember )
+		ctx.PushMemberName( name );
+	std::invoke( fn, pMember ? pMember : &Orvane3::GlobalNull );
+	if ( pMember )
+		ctx.PopPath();
+}
+
 // ---- Record savers and loaders ----
 
 // The member lines of a saver (see the top of this file).

@@ -16,6 +16,7 @@
 #include "kovo0/ov3_file.h"
 #include "kovo0/utlbuffer.h"
 #include "support/graph_builder.h"
+#include "support/quiet_debugger.h"
 #include "testkit.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -24,7 +25,6 @@
 #include "zelto_system/runtime/cursor_documents.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
-#include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/runtime/graph_load_context.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/values/transfer_interfaces.h"
@@ -57,15 +57,9 @@ public:
 };
 
 // The trace of an instance: at each run's end the cursor and the value it returned, and each error reported.
-class TraceRecorder final : public IZeltoGraphInstanceDebugger
+class TraceRecorder final : public testkit::QuietDebugger
 {
 public:
-	void OnGraphInstanceDestroyed( CBaseZeltoGraphInstance * ) override {}
-	void OnGraphInstanceReloaded( CBaseZeltoGraphInstance * ) override {}
-	void OnAttached( CBaseZeltoGraphInstance * ) override {}
-	void OnDetached( CBaseZeltoGraphInstance *, IZeltoGraphInstanceDebugger * ) override {}
-	void OnInstruction( CZeltoExecCursor *, const CZelto_InstructionDebug & ) override {}
-	void OnRequirementResult( CZeltoExecCursor *, int32_t, bool ) override {}
 	void OnRunEnd( CZeltoExecCursor *pCursor ) override
 	{
 		const CZeltoVariant &value = pCursor->GetActiveFrame().GetReturnValue();
@@ -74,9 +68,6 @@ public:
 			text += " -> " + std::to_string( *static_cast<const int32_t *>( value.GetDataPointer() ) );
 		m_Lines->push_back( text );
 	}
-	int32_t OnBreak( CZeltoExecCursor *, int32_t, bool, const char * ) override { return -1; }
-	bool ShouldBreakOnError() override { return false; }
-	void OnLogWarning( CZeltoExecCursor *, const char * ) override {}
 	void OnLogError( CZeltoExecCursor *pCursor, const char *pszText ) override
 	{
 		m_Lines->push_back( "cursor " + std::to_string( pCursor->GetCursorID() ) + " error " + pszText );
@@ -239,6 +230,8 @@ protected:
 		context.PushNode( pDocument );
 		instance.LoadInstanceState( context, false );
 		context.PopNode();
+		EXPECT_EQ( context.GetTransferInterface( OV3_MEMBER_NAME( ZELTO_GRAPH_LOAD_ERROR_REPORTER_INTERFACE ), true ), nullptr )
+			<< "the graph load context of the load is gone, and so is its registration";
 		return context.GetErrorString();
 	}
 
@@ -486,6 +479,18 @@ TEST_F( SavedInstances, InstanceIdsOfDocumentsMeetTheRegistryRules )
 		EXPECT_TRUE( log.Contains( "is taken by another instance" ) ) << log.AllText();
 		Destroy( duplicate );
 		EXPECT_EQ( System().GetGraphInstanceByID( live.GetInstanceID() ), &live );
+	}
+	// A live instance loading another's document answers to the document's id alone.
+	{
+		SteppedInstance &other = Create( pBinding );
+		const uint32_t nOldID = other.GetInstanceID();
+		Member( Member( document.Root(), "self_handle" ), "m_nGraphID" )->SetUInt64( 555, OV3_SUBTYPE_UINT32 );
+		EXPECT_EQ( Restore( other, document.Root() ), "" );
+		EXPECT_EQ( other.GetInstanceID(), 555u );
+		EXPECT_EQ( System().GetGraphInstanceByID( 555 ), &other );
+		EXPECT_EQ( System().GetGraphInstanceByID( nOldID ), nullptr );
+		Destroy( other );
+		EXPECT_EQ( System().GetGraphInstanceByID( 555 ), nullptr );
 	}
 	// An id of 0 names no instance: the restored one takes a new id.
 	Member( Member( document.Root(), "self_handle" ), "m_nGraphID" )->SetUInt64( 0, OV3_SUBTYPE_UINT32 );

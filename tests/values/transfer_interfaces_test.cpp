@@ -7,6 +7,7 @@
 #include "foundation/stringtoken.h"
 #include "testkit.h"
 #include "zelto_system/handles/resource_name.h"
+#include "zelto_system/values/game_time.h"
 
 using namespace values_test;
 
@@ -209,6 +210,33 @@ TEST( TransferReaders, GameTimes )
 		ZeltoLoadGameTime( ctx, node.Get(), &flTime );
 		EXPECT_EQ( flTime, 10.0f );
 	}
+}
+
+// A game time of 0 needs no interface to be written (null, nothing reported); any other time does.
+TEST( TransferWriters, GameTimesAreNullWithoutTheInterfaceAndReportedUnlessZero )
+{
+	for ( float flTime : { 0.0f, 2.5f } )
+	{
+		SCOPED_TRACE( flTime );
+		FreeNode node;
+		node->MakeEmptyTable();
+		COV3TransferSaveContext ctx;
+		ctx.PushNode( node.Get() );
+		ZeltoAddMemberGameTime( ctx, OV3_MEMBER_NAME( "t" ), GameTime_t{ flTime } );
+		ctx.PopNode();
+		EXPECT_TRUE( node->FindMember( OV3_MEMBER_NAME( "t" ) )->IsNull() );
+		EXPECT_EQ( ctx.IsOk(), flTime == 0.0f ) << ctx.GetErrorString();
+	}
+	FreeNode node;
+	node->MakeEmptyTable();
+	COV3TransferSaveContext ctx;
+	CZeltoInterfaceHelpers_Save_NoOp bundle( ctx );
+	ctx.PushNode( node.Get() );
+	ZeltoAddMemberGameTime( ctx, OV3_MEMBER_NAME( "t" ), GameTime_t{ 2.5f } );
+	ctx.PopNode();
+	const Orvane3 *pTime = node->FindMember( OV3_MEMBER_NAME( "t" ) );
+	EXPECT_EQ( pTime->GetDouble(), 2.5 );
+	EXPECT_EQ( pTime->GetSubtype(), OV3_SUBTYPE_FLOAT64 );
 }
 
 TEST( TransferReaders, GraphDefinitionReferences )

@@ -94,23 +94,6 @@ const char *ReadTextMember( COV3TransferLoadContext &ctx, const COV3MemberName &
 	return pMember && pMember->IsString() ? pMember->GetString() : "";
 }
 
-// Runs fn with pNode current (pushed below the depth limit, popped on every path).
-template <typename Fn> void WithNode( COV3TransferSaveContext &ctx, Orvane3 *pNode, Fn &&fn )
-{
-	ctx.PushNode( pNode );
-	if ( ctx.CheckDepthLimit() )
-		fn();
-	ctx.PopNode();
-}
-
-template <typename Fn> void WithNode( COV3TransferLoadContext &ctx, Orvane3 *pNode, Fn &&fn )
-{
-	ctx.PushNode( pNode );
-	if ( ctx.CheckDepthLimit() )
-		fn();
-	ctx.PopNode();
-}
-
 // The instruction at (c, i) of the definition when it exists and has that code, else null.
 const ZGDInstruction_t *InstructionAt( const CZeltoGraphDef &def, int32_t c, int32_t i, ZeltoInstructionCode_t nCode )
 {
@@ -179,44 +162,36 @@ void SaveRegisters( COV3TransferSaveContext &ctx, const CZeltoRegisterFile &fram
 	pRegisters->MakeEmptyTable();
 	const CZelto_Chunk *pChunk = frame.GetChunk();
 	const int32_t i = frame.GetInstructionIndex();
-	WithNode( ctx, pRegisters, [ & ] {
+	OV3WithCurrentNode( ctx, pRegisters, [ & ] {
 		for ( int r = 0; r < frame.GetRegisterCount(); ++r )
 		{
 			if ( !ZeltoIsRegisterLive( frame, r, i ) )
 				continue;
 			const CZelto_RegisterInfo &info = pChunk->m_Registers[ r ];
 			Orvane3 *pValue = ctx.AddMember( info.m_OriginName );
-			WithNode( ctx, pValue, [ & ] { ZeltoSaveTypedValueToOV3( info.m_Type, frame.GetRegisterAddress( r ), ctx ); } );
+			OV3WithCurrentNode( ctx, pValue, [ & ] { ZeltoSaveTypedValueToOV3( info.m_Type, frame.GetRegisterAddress( r ), ctx ); } );
 		}
 	} );
 }
 
 void LoadRegisters( COV3TransferLoadContext &ctx, CZeltoRegisterFile &frame )
 {
-	uint32_t nHint = 0;
-	Orvane3 *pRegisters = ctx.FindMember( kRegisters, nHint );
-	if ( pRegisters )
-		ctx.PushMemberName( kRegisters );
 	const CZelto_Chunk *pChunk = frame.GetChunk();
 	const int32_t i = frame.GetInstructionIndex();
-	WithNode( ctx, pRegisters ? pRegisters : &Orvane3::GlobalNull, [ & ] {
-		for ( int r = 0; r < frame.GetRegisterCount(); ++r )
-		{
-			if ( !ZeltoIsRegisterLive( frame, r, i ) )
-				continue;
-			const CZelto_RegisterInfo &info = pChunk->m_Registers[ r ];
-			uint32_t nMemberHint = 0;
-			Orvane3 *pValue = ctx.FindMember( info.m_OriginName, nMemberHint );
-			if ( pValue )
-				ctx.PushMemberName( info.m_OriginName );
-			void *pAddress = frame.GetRegisterAddressForWrite( r );
-			WithNode( ctx, pValue ? pValue : &Orvane3::GlobalNull, [ & ] { ZeltoLoadTypedValueFromOV3( info.m_Type, pAddress, ctx ); } );
-			if ( pValue )
-				ctx.PopPath();
-		}
+	OV3WithMember( ctx, kRegisters, [ & ]( Orvane3 *pRegisters ) {
+		OV3WithCurrentNode( ctx, pRegisters, [ & ] {
+			for ( int r = 0; r < frame.GetRegisterCount(); ++r )
+			{
+				if ( !ZeltoIsRegisterLive( frame, r, i ) )
+					continue;
+				const CZelto_RegisterInfo &info = pChunk->m_Registers[ r ];
+				void *pAddress = frame.GetRegisterAddressForWrite( r );
+				OV3WithMember( ctx, info.m_OriginName, [ & ]( Orvane3 *pValue ) {
+					OV3WithCurrentNode( ctx, pValue, [ & ] { ZeltoLoadTypedValueFromOV3( info.m_Type, pAddress, ctx ); } );
+				} );
+			}
+		} );
 	} );
-	if ( pRegisters )
-		ctx.PopPath();
 }
 
 int32_t ReadRequestedCancel( COV3TransferLoadContext &ctx )
@@ -243,7 +218,7 @@ void SaveTag( COV3TransferSaveContext &ctx, const ZeltoCursorTag_t &tag )
 {
 	const char *pszName = tag.m_Name.String();
 	ctx.AddMemberString( kTagName, pszName ? pszName : "" );
-	WithNode( ctx, ctx.AddMember( kTagValue ), [ & ] { tag.m_Value.SaveToOV3( ctx ); } );
+	OV3WithCurrentNode( ctx, ctx.AddMember( kTagValue ), [ & ] { tag.m_Value.SaveToOV3( ctx ); } );
 	ctx.AddMemberInt32( kTagDepth, tag.m_nStackDepthWhenAdded );
 	ctx.AddMemberBool( kTagRemove, tag.m_bRemoveWhenOutOfScope );
 	ctx.AddMemberBool( kTagInherit, tag.m_bChildCursorsShouldInherit );
@@ -338,10 +313,10 @@ bool ZeltoSaveCursorFrame( const CZeltoExecCursor &cursor, COV3TransferSaveConte
 		Orvane3 *pCellInfo = ctx.AddMember( kCellInfo );
 		pCellInfo->MakeEmptyTable();
 		bool bSaved = true;
-		WithNode( ctx, pCellInfo, [ & ] {
+		OV3WithCurrentNode( ctx, pCellInfo, [ & ] {
 			Orvane3 *pState = ctx.AddMember( kCellState );
 			pState->MakeEmptyTable();
-			WithNode( ctx, pState, [ & ] { bSaved = pCell->SaveCursorState( &cursor, ctx ); } );
+			OV3WithCurrentNode( ctx, pState, [ & ] { bSaved = pCell->SaveCursorState( &cursor, ctx ); } );
 		} );
 		if ( !bSaved )
 			return false;
@@ -404,7 +379,7 @@ bool ZeltoLoadCursorFrame( CZeltoExecCursor &cursor, COV3TransferLoadContext &ct
 		Orvane3 *pState = pCellInfo && pCellInfo->IsTable() ? pCellInfo->FindMember( kCellState ) : nullptr;
 		if ( pState )
 			ctx.PushMemberName( kCellState );
-		WithNode( ctx, pState ? pState : pCellInfo ? pCellInfo : &Orvane3::GlobalNull, [ & ] { bLoaded = pCell->LoadCursorState( &cursor, ctx ); } );
+		OV3WithCurrentNode( ctx, pState ? pState : pCellInfo ? pCellInfo : &Orvane3::GlobalNull, [ & ] { bLoaded = pCell->LoadCursorState( &cursor, ctx ); } );
 		if ( pState )
 			ctx.PopPath();
 		if ( pCellInfo )
@@ -434,7 +409,7 @@ bool CZeltoExecCursor::SaveYieldedCursor( COV3TransferSaveContext &ctx ) const
 	Orvane3 *pActive = ctx.AddMember( kActiveFrame );
 	pActive->MakeEmptyTable();
 	bool bSaved = false;
-	WithNode( ctx, pActive, [ & ] { bSaved = ZeltoSaveCursorFrame( *this, ctx, m_ActiveFrame ); } );
+	OV3WithCurrentNode( ctx, pActive, [ & ] { bSaved = ZeltoSaveCursorFrame( *this, ctx, m_ActiveFrame ); } );
 	if ( !bSaved )
 		return false;
 
@@ -444,20 +419,20 @@ bool CZeltoExecCursor::SaveYieldedCursor( COV3TransferSaveContext &ctx ) const
 	{
 		Orvane3 *pElement = pStack->ArrayAddToTail();
 		pElement->MakeEmptyTable();
-		WithNode( ctx, pElement, [ & ] { bSaved = ZeltoSaveCursorFrame( *this, ctx, *pFrame ); } );
+		OV3WithCurrentNode( ctx, pElement, [ & ] { bSaved = ZeltoSaveCursorFrame( *this, ctx, *pFrame ); } );
 		if ( !bSaved )
 			return false;
 	}
 
 	Orvane3 *pSystemState = ctx.AddMember( kSystemState );
 	pSystemState->MakeEmptyTable();
-	WithNode( ctx, pSystemState, [ & ] { ZeltoRuntimeServices()->SaveCursorSystemState( const_cast<CZeltoExecCursor *>( this ), ctx ); } );
+	OV3WithCurrentNode( ctx, pSystemState, [ & ] { ZeltoRuntimeServices()->SaveCursorSystemState( const_cast<CZeltoExecCursor *>( this ), ctx ); } );
 
 	if ( !m_pControlStorage )
 		return true;
 	Orvane3 *pControl = ctx.AddMember( kControlStorage );
 	pControl->MakeEmptyTable();
-	WithNode( ctx, pControl, [ & ] {
+	OV3WithCurrentNode( ctx, pControl, [ & ] {
 		Orvane3 *pObservers = ctx.AddMember( kObserverCursors );
 		pObservers->SetArrayCount( m_pControlStorage->m_ObserverHandles.Count() );
 		for ( int k = 0; k < m_pControlStorage->m_ObserverHandles.Count(); ++k )
@@ -488,13 +463,9 @@ void CZeltoExecCursor::LoadTags( COV3TransferLoadContext &ctx, Orvane3 *pTags, C
 		tag.m_bChildCursorsShouldInherit = false;
 		OV3LoadNestedElement( ctx, pTags, k, tag, []( ZeltoCursorTag_t &loaded, COV3TransferLoadContext &context ) {
 			loaded.m_Name = ZeltoSymbol_t( ReadTextMember( context, kTagName ) );
-			uint32_t nHint = 0;
-			Orvane3 *pValue = context.FindMember( kTagValue, nHint );
-			if ( pValue )
-				context.PushMemberName( kTagValue );
-			WithNode( context, pValue ? pValue : &Orvane3::GlobalNull, [ & ] { loaded.m_Value.LoadFromOV3( context ); } );
-			if ( pValue )
-				context.PopPath();
+			OV3WithMember( context, kTagValue, [ & ]( Orvane3 *pValue ) {
+				OV3WithCurrentNode( context, pValue, [ & ] { loaded.m_Value.LoadFromOV3( context ); } );
+			} );
 			loaded.m_nStackDepthWhenAdded = ReadInt32Member( context, kTagDepth, 0 );
 			loaded.m_bRemoveWhenOutOfScope = ReadBoolMember( context, kTagRemove );
 			loaded.m_bChildCursorsShouldInherit = ReadBoolMember( context, kTagInherit );
@@ -513,15 +484,9 @@ bool CZeltoExecCursor::LoadYieldedCursor( COV3TransferLoadContext &ctx )
 		m_pGraphInstance->m_nNextCursorID = uint32_t( m_nCursorID ) + 1u;
 
 	bool bLoaded = false;
-	{
-		uint32_t nHint = 0;
-		Orvane3 *pActive = ctx.FindMember( kActiveFrame, nHint );
-		if ( pActive )
-			ctx.PushMemberName( kActiveFrame );
-		WithNode( ctx, pActive ? pActive : &Orvane3::GlobalNull, [ & ] { bLoaded = ZeltoLoadCursorFrame( *this, ctx, m_ActiveFrame, false ); } );
-		if ( pActive )
-			ctx.PopPath();
-	}
+	OV3WithMember( ctx, kActiveFrame, [ & ]( Orvane3 *pActive ) {
+		OV3WithCurrentNode( ctx, pActive, [ & ] { bLoaded = ZeltoLoadCursorFrame( *this, ctx, m_ActiveFrame, false ); } );
+	} );
 	if ( !bLoaded || !IsYielded() )
 		return false;
 
@@ -546,14 +511,9 @@ bool CZeltoExecCursor::LoadYieldedCursor( COV3TransferLoadContext &ctx )
 		}
 	}
 
-	{
-		Orvane3 *pSystemState = MemberIfPresent( ctx, kSystemState );
-		if ( pSystemState )
-			ctx.PushMemberName( kSystemState );
-		WithNode( ctx, pSystemState ? pSystemState : &Orvane3::GlobalNull, [ & ] { ZeltoRuntimeServices()->LoadCursorSystemState( this, ctx ); } );
-		if ( pSystemState )
-			ctx.PopPath();
-	}
+	OV3WithMember( ctx, kSystemState, [ & ]( Orvane3 *pSystemState ) {
+		OV3WithCurrentNode( ctx, pSystemState, [ & ] { ZeltoRuntimeServices()->LoadCursorSystemState( this, ctx ); } );
+	} );
 	// The system state may have ended the yield (an event that ran, a listener): what is left is the caller's.
 	if ( !IsYielded() )
 		return false;
@@ -563,7 +523,7 @@ bool CZeltoExecCursor::LoadYieldedCursor( COV3TransferLoadContext &ctx )
 		return true;
 	CZeltoCursorControlStorage &storage = EnsureControlStorage();
 	ctx.PushMemberName( kControlStorage );
-	WithNode( ctx, pControl, [ & ] {
+	OV3WithCurrentNode( ctx, pControl, [ & ] {
 		Orvane3 *pObservers = MemberIfPresent( ctx, kObserverCursors );
 		const int nObservers = pObservers && pObservers->IsArray() ? pObservers->GetArrayCount() : 0;
 		storage.m_ObserverHandles.SetCount( nObservers );

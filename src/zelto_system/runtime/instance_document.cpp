@@ -54,15 +54,6 @@ void SaveDefinitionReference( COV3TransferSaveContext &ctx, const CStrongHandle 
 		pSave->SaveResourceHandle( ctx, pMember, ZeltoResourceTypeCode, hDef );
 }
 
-// Runs fn with pNode current, below the depth limit only; the node is popped on every path.
-template <typename Context, typename Fn> void WithNode( Context &ctx, Orvane3 *pNode, Fn &&fn )
-{
-	ctx.PushNode( pNode );
-	if ( ctx.CheckDepthLimit() )
-		fn();
-	ctx.PopNode();
-}
-
 // Takes the most recent registration of pInterface under name off the context, when it is still the last one.
 void RemoveLastTransferInterface( COV3TransferContextBase &ctx, const COV3MemberName &name, void *pInterface )
 {
@@ -85,7 +76,7 @@ void ZeltoSaveInstanceVariables( const CZeltoGraphDef &def, const void *pStorage
 			continue;
 		const char *pszName = var.m_Name.String();
 		Orvane3 *pValue = ctx.AddMember( COV3MemberName::FromText( pszName ? pszName : "" ) );
-		WithNode( ctx, pValue, [ & ] { ZeltoSaveTypedValueToOV3( var.m_Type, pBytes + var.m_nStorageOffset, ctx ); } );
+		OV3WithCurrentNode( ctx, pValue, [ & ] { ZeltoSaveTypedValueToOV3( var.m_Type, pBytes + var.m_nStorageOffset, ctx ); } );
 	}
 	if ( bObservableOnly )
 		return;
@@ -97,7 +88,7 @@ void ZeltoSaveInstanceVariables( const CZeltoGraphDef &def, const void *pStorage
 		if ( !pCell || !HasStorage( pCell->m_nInstanceStateOffset ) )
 			continue;
 		Orvane3 *pState = pCells->InsertMember( pCell->m_StateMemberName );
-		WithNode( ctx, pState, [ & ] { pCell->SaveInstanceState( pBytes + pCell->m_nInstanceStateOffset, ctx ); } );
+		OV3WithCurrentNode( ctx, pState, [ & ] { pCell->SaveInstanceState( pBytes + pCell->m_nInstanceStateOffset, ctx ); } );
 	}
 }
 
@@ -139,7 +130,7 @@ void CBaseZeltoGraphInstance::SaveInstanceState( COV3TransferSaveContext &ctx ) 
 			Orvane3 *pElement = pCursors->GetArrayElement( i );
 			pElement->MakeEmptyTable();
 			bool bSaved = false;
-			WithNode( ctx, pElement, [ & ] { bSaved = m_YieldedCursors[ i ]->SaveYieldedCursor( ctx ); } );
+			OV3WithCurrentNode( ctx, pElement, [ & ] { bSaved = m_YieldedCursors[ i ]->SaveYieldedCursor( ctx ); } );
 			if ( !bSaved )
 				pElement->SetNull();
 		}
@@ -147,7 +138,7 @@ void CBaseZeltoGraphInstance::SaveInstanceState( COV3TransferSaveContext &ctx ) 
 
 	Orvane3 *pSystemState = ctx.AddMember( kSystemState );
 	pSystemState->MakeEmptyTable();
-	WithNode( ctx, pSystemState,
+	OV3WithCurrentNode( ctx, pSystemState,
 		[ & ] { ZeltoRuntimeServices()->SaveInstanceSystemState( const_cast<CBaseZeltoGraphInstance *>( this ), ctx ); } );
 }
 
@@ -171,7 +162,13 @@ void CBaseZeltoGraphInstance::LoadInstanceState( COV3TransferLoadContext &ctx, b
 	ZeltoLoadGraphHandleNested( ctx, pSelf, hSelf );
 	if ( pSelf )
 		ctx.PopPath();
-	// A restored id of 0 is given a new id when the instance registers.
+	// A restored id of 0 is given a new id when the instance registers. An instance registered under another id
+	// leaves that registration first: the registry never keeps an id of an instance that answers to another.
+	if ( m_bRegisteredWithSystem && hSelf.m_nGraphID != m_nInstanceID )
+	{
+		ZeltoRuntimeServices()->InstanceDestroyed( this );
+		m_bRegisteredWithSystem = false;
+	}
 	m_nInstanceID = hSelf.m_nGraphID;
 
 	Orvane3 *pInstance = Direct( kInstance );
@@ -232,7 +229,7 @@ void CBaseZeltoGraphInstance::LoadInstanceState( COV3TransferLoadContext &ctx, b
 			CZeltoExecCursor *pCursor = CreateCursor( nullptr );
 			bool bLoaded = false;
 			ctx.PushArrayIndex( i );
-			WithNode( ctx, pElement, [ & ] { bLoaded = pCursor->LoadYieldedCursor( ctx ); } );
+			OV3WithCurrentNode( ctx, pElement, [ & ] { bLoaded = pCursor->LoadYieldedCursor( ctx ); } );
 			ctx.PopPath();
 			if ( !bLoaded )
 				delete pCursor;
@@ -251,7 +248,7 @@ void CBaseZeltoGraphInstance::LoadInstanceState( COV3TransferLoadContext &ctx, b
 	Orvane3 *pSystemState = Direct( kSystemState );
 	if ( pSystemState )
 		ctx.PushMemberName( kSystemState );
-	WithNode( ctx, pSystemState ? pSystemState : &Orvane3::GlobalNull, [ & ] { ZeltoRuntimeServices()->LoadInstanceSystemState( this, ctx ); } );
+	OV3WithCurrentNode( ctx, pSystemState ? pSystemState : &Orvane3::GlobalNull, [ & ] { ZeltoRuntimeServices()->LoadInstanceSystemState( this, ctx ); } );
 	if ( pSystemState )
 		ctx.PopPath();
 }

@@ -34,41 +34,16 @@ constexpr COV3MemberName kListener = OV3_MEMBER_NAME( "m_hListenerInstance" );
 
 const char *const kResultNames[] = { "Succeeded", "Canceled", "Failed", "OngoingNotify" };
 
-// The member's node (its name pushed on the path: PopMember after reading) or the global null node.
-struct FoundMember_t
-{
-	Orvane3 *m_pNode;
-	bool m_bFound;
-};
-
-FoundMember_t FindMember( COV3TransferLoadContext &ctx, const COV3MemberName &name )
-{
-	uint32_t nHint = 0;
-	Orvane3 *pNode = ctx.FindMember( name, nHint );
-	if ( pNode )
-		ctx.PushMemberName( name );
-	return { pNode ? pNode : &Orvane3::GlobalNull, pNode != nullptr };
-}
-
-void PopMember( COV3TransferLoadContext &ctx, const FoundMember_t &member )
-{
-	if ( member.m_bFound )
-		ctx.PopPath();
-}
-
 int32_t ReadInt32( COV3TransferLoadContext &ctx, const COV3MemberName &name )
 {
-	const FoundMember_t member = FindMember( ctx, name );
-	const int32_t nValue = member.m_bFound ? member.m_pNode->GetInt32Checked( &ctx ) : 0;
-	PopMember( ctx, member );
+	int32_t nValue = 0;
+	OV3WithMember( ctx, name, [ & ]( Orvane3 *pNode ) { nValue = pNode->IsNull() ? 0 : pNode->GetInt32Checked( &ctx ); } );
 	return nValue;
 }
 
 void ReadSymbol( COV3TransferLoadContext &ctx, const COV3MemberName &name, ZeltoSymbol_t &symbol )
 {
-	const FoundMember_t member = FindMember( ctx, name );
-	symbol = ZeltoSymbol_t( member.m_pNode->IsString() ? member.m_pNode->GetString() : "" );
-	PopMember( ctx, member );
+	OV3WithMember( ctx, name, [ & ]( Orvane3 *pNode ) { symbol = ZeltoSymbol_t( pNode->IsString() ? pNode->GetString() : "" ); } );
 }
 
 void WriteSymbol( COV3TransferSaveContext &ctx, const COV3MemberName &name, const ZeltoSymbol_t &symbol )
@@ -79,9 +54,7 @@ void WriteSymbol( COV3TransferSaveContext &ctx, const COV3MemberName &name, cons
 
 template <typename T, typename Reader> void ReadNested( COV3TransferLoadContext &ctx, const COV3MemberName &name, T &object, Reader &&reader )
 {
-	const FoundMember_t member = FindMember( ctx, name );
-	OV3LoadNested( ctx, member.m_pNode, object, reader );
-	PopMember( ctx, member );
+	OV3WithMember( ctx, name, [ & ]( Orvane3 *pNode ) { OV3LoadNested( ctx, pNode, object, reader ); } );
 }
 
 void SaveGraphID( COV3TransferSaveContext &ctx, const COV3MemberName &name, uint32_t nID )
@@ -93,9 +66,7 @@ void SaveGraphID( COV3TransferSaveContext &ctx, const COV3MemberName &name, uint
 uint32_t LoadGraphID( COV3TransferLoadContext &ctx, const COV3MemberName &name )
 {
 	ZeltoGraphHandle_t handle = { 0 };
-	const FoundMember_t member = FindMember( ctx, name );
-	ZeltoLoadGraphHandleNested( ctx, member.m_pNode, handle );
-	PopMember( ctx, member );
+	OV3WithMember( ctx, name, [ & ]( Orvane3 *pNode ) { ZeltoLoadGraphHandleNested( ctx, pNode, handle ); } );
 	return handle.m_nGraphID;
 }
 
@@ -131,19 +102,17 @@ void ZeltoSystemEventCursorResult_t::Load( COV3TransferLoadContext &ctx )
 	ZeltoSystemEventBase_t::Load( ctx );
 	ReadNested( ctx, kObserver, m_hObserver, &ZeltoLoadCursorHandle );
 	m_nSubject = ReadInt32( ctx, kSubject );
-	const FoundMember_t member = FindMember( ctx, kResult );
-	m_nResult = -1;
-	if ( member.m_pNode->IsString() )
-	{
-		for ( int n = 0; n < int( sizeof( kResultNames ) / sizeof( kResultNames[ 0 ] ) ); ++n )
+	OV3WithMember( ctx, kResult, [ & ]( Orvane3 *pNode ) {
+		for ( int n = 0; pNode->IsString() && n < int( sizeof( kResultNames ) / sizeof( kResultNames[ 0 ] ) ); ++n )
 		{
-			if ( strcmp( member.m_pNode->GetString(), kResultNames[ n ] ) == 0 )
+			if ( strcmp( pNode->GetString(), kResultNames[ n ] ) == 0 )
+			{
 				m_nResult = n;
+				return;
+			}
 		}
-	}
-	if ( m_nResult == -1 )
-		m_nResult = member.m_pNode->GetInt32CheckedDefaultFlags( &ctx );
-	PopMember( ctx, member );
+		m_nResult = pNode->IsNull() ? 0 : pNode->GetInt32CheckedDefaultFlags( &ctx );
+	} );
 }
 
 void ZeltoSystemEventYieldResume_t::Save( COV3TransferSaveContext &ctx ) const

@@ -40,26 +40,6 @@ constexpr COV3MemberName kCallInvoked = OV3_MEMBER_NAME( "m_bInvokedOrScheduled"
 
 uint64_t RoundUp16( uint64_t n ) { return ( n + 15u ) & ~uint64_t( 15 ); }
 
-template <typename Context, typename Fn> void WithNode( Context &ctx, Orvane3 *pNode, Fn &&fn )
-{
-	ctx.PushNode( pNode );
-	if ( ctx.CheckDepthLimit() )
-		fn();
-	ctx.PopNode();
-}
-
-// The member (its name on the path while fn runs with it) or the global null node.
-template <typename Fn> void WithMember( COV3TransferLoadContext &ctx, const COV3MemberName &name, Fn &&fn )
-{
-	uint32_t nHint = 0;
-	Orvane3 *pMember = ctx.FindMember( name, nHint );
-	if ( pMember )
-		ctx.PushMemberName( name );
-	fn( pMember ? pMember : &Orvane3::GlobalNull );
-	if ( pMember )
-		ctx.PopPath();
-}
-
 template <typename Matches> void SavePendingEvents( COV3TransferSaveContext &ctx, CZeltoFrameScheduler &scheduler, Matches &&matches )
 {
 	CUtlVector<const ZeltoSystemEventBase_t *> events;
@@ -77,7 +57,7 @@ template <typename Matches> void SavePendingEvents( COV3TransferSaveContext &ctx
 
 void LoadPendingEvents( COV3TransferLoadContext &ctx, CZeltoFrameScheduler &scheduler )
 {
-	WithMember( ctx, kPendingEvents, [ & ]( Orvane3 *pArray ) {
+	OV3WithMember( ctx, kPendingEvents, [ & ]( Orvane3 *pArray ) {
 		const int n = pArray->IsArray() ? pArray->GetArrayCount() : 0;
 		for ( int i = 0; i < n; ++i )
 		{
@@ -103,7 +83,7 @@ void SaveArguments( const CZeltoArgumentFrame &frame, COV3TransferSaveContext &c
 			value.SetType( *pType );
 			ZeltoCopyTypedValue( *pType, pValue, value.GetDataPointer() );
 		}
-		WithNode( ctx, pMember, [ & ] { value.SaveToOV3( ctx ); } );
+		OV3WithCurrentNode( ctx, pMember, [ & ] { value.SaveToOV3( ctx ); } );
 	}
 }
 
@@ -132,31 +112,31 @@ const char *TextOf( const Orvane3 *pNode ) { return pNode->IsString() ? pNode->G
 void LoadPreparedHookCall( ZeltoPreparedHookCall_t &call, COV3TransferLoadContext &ctx, CZeltoSystem &system )
 {
 	ZeltoGraphHandle_t hInstance = { 0 };
-	WithMember( ctx, kCallInstance, [ & ]( Orvane3 *pNode ) { ZeltoLoadGraphHandleNested( ctx, pNode, hInstance ); } );
-	WithMember( ctx, kCallDomain, [ & ]( Orvane3 *pNode ) { call.m_DomainIdentifier = ZeltoSymbol_t( TextOf( pNode ) ); } );
-	WithMember( ctx, kCallHookName, [ & ]( Orvane3 *pNode ) { call.m_HookName = ZeltoSymbol_t( TextOf( pNode ) ); } );
-	WithMember( ctx, kCallInargs, [ & ]( Orvane3 *pNode ) { OV3LoadNested( ctx, pNode, call.m_Inargs, &CZeltoArgumentFrame::LoadFromOV3 ); } );
-	WithMember( ctx, kCallMissingRetval, [ & ]( Orvane3 *pNode ) { OV3LoadNested( ctx, pNode, call.m_MissingRetvalDefault, &CZeltoVariant::LoadFromOV3 ); } );
-	WithMember( ctx, kCallInvoked, [ & ]( Orvane3 *pNode ) { call.m_bInvokedOrScheduled = pNode->GetBool(); } );
+	OV3WithMember( ctx, kCallInstance, [ & ]( Orvane3 *pNode ) { ZeltoLoadGraphHandleNested( ctx, pNode, hInstance ); } );
+	OV3WithMember( ctx, kCallDomain, [ & ]( Orvane3 *pNode ) { call.m_DomainIdentifier = ZeltoSymbol_t( TextOf( pNode ) ); } );
+	OV3WithMember( ctx, kCallHookName, [ & ]( Orvane3 *pNode ) { call.m_HookName = ZeltoSymbol_t( TextOf( pNode ) ); } );
+	OV3WithMember( ctx, kCallInargs, [ & ]( Orvane3 *pNode ) { OV3LoadNested( ctx, pNode, call.m_Inargs, &CZeltoArgumentFrame::LoadFromOV3 ); } );
+	OV3WithMember( ctx, kCallMissingRetval, [ & ]( Orvane3 *pNode ) { OV3LoadNested( ctx, pNode, call.m_MissingRetvalDefault, &CZeltoVariant::LoadFromOV3 ); } );
+	OV3WithMember( ctx, kCallInvoked, [ & ]( Orvane3 *pNode ) { call.m_bInvokedOrScheduled = pNode->GetBool(); } );
 	call.hInstance = hInstance.m_nGraphID ? system.GetGraphInstanceByID( hInstance.m_nGraphID ) : nullptr;
 }
 
 void LoadScheduledHook( ZeltoScheduledHook_t &hook, COV3TransferLoadContext &ctx, CZeltoSystem &system )
 {
 	ZeltoGraphHandle_t hInstance = { 0 };
-	WithMember( ctx, kHookInstance, [ & ]( Orvane3 *pNode ) { ZeltoLoadGraphHandleNested( ctx, pNode, hInstance ); } );
+	OV3WithMember( ctx, kHookInstance, [ & ]( Orvane3 *pNode ) { ZeltoLoadGraphHandleNested( ctx, pNode, hInstance ); } );
 	hook.m_nInstanceID = hInstance.m_nGraphID;
-	WithMember( ctx, kHookCall, [ & ]( Orvane3 *pNode ) {
+	OV3WithMember( ctx, kHookCall, [ & ]( Orvane3 *pNode ) {
 		OV3LoadNested( ctx, pNode, hook.m_Call, [ & ]( ZeltoPreparedHookCall_t &call, COV3TransferLoadContext &context ) {
 			LoadPreparedHookCall( call, context, system );
 		} );
 	} );
-	WithMember( ctx, kHookWakeTime, [ & ]( Orvane3 *pNode ) {
+	OV3WithMember( ctx, kHookWakeTime, [ & ]( Orvane3 *pNode ) {
 		hook.m_flWakeTime = 0.0f;
 		if ( !pNode->IsNull() )
 			ZeltoLoadGameTime( ctx, pNode, &hook.m_flWakeTime );
 	} );
-	WithMember( ctx, kHookClockScope, [ & ]( Orvane3 *pNode ) { hook.m_ClockScopeID = ZeltoClockScopeID_t( TextOf( pNode ) ); } );
+	OV3WithMember( ctx, kHookClockScope, [ & ]( Orvane3 *pNode ) { hook.m_ClockScopeID = ZeltoClockScopeID_t( TextOf( pNode ) ); } );
 }
 
 } // namespace
@@ -186,7 +166,7 @@ void CZeltoSystem::LoadInstanceSystemState( CBaseZeltoGraphInstance *pInstance, 
 	LoadPendingEvents( ctx, m_FrameScheduler );
 
 	CUtlVector<ZeltoScheduledHook_t *> loaded;
-	WithMember( ctx, kScheduledHooks, [ & ]( Orvane3 *pArray ) {
+	OV3WithMember( ctx, kScheduledHooks, [ & ]( Orvane3 *pArray ) {
 		const int n = pArray->IsArray() ? pArray->GetArrayCount() : 0;
 		for ( int i = 0; i < n; ++i )
 		{
@@ -217,7 +197,7 @@ void CZeltoSystem::SaveCursorSystemState( CZeltoExecCursor *pCursor, COV3Transfe
 		{
 			const char *pszName = pListener->GetName();
 			Orvane3 *pState = pListeners->InsertMember( COV3MemberName::FromText( pszName ? pszName : "" ) );
-			WithNode( ctx, pState, [ & ] { pListener->SaveCursorState( pCursor, ctx ); } );
+			OV3WithCurrentNode( ctx, pState, [ & ] { pListener->SaveCursorState( pCursor, ctx ); } );
 		}
 	}
 
@@ -246,7 +226,7 @@ void CZeltoSystem::LoadCursorSystemState( CZeltoExecCursor *pCursor, COV3Transfe
 			if ( Orvane3 *pState = pListeners->FindMember( name ) )
 			{
 				ctx.PushMemberName( name );
-				WithNode( ctx, pState, [ & ] { pListener->LoadCursorState( pCursor, ctx ); } );
+				OV3WithCurrentNode( ctx, pState, [ & ] { pListener->LoadCursorState( pCursor, ctx ); } );
 				ctx.PopPath();
 			}
 		}
@@ -256,11 +236,11 @@ void CZeltoSystem::LoadCursorSystemState( CZeltoExecCursor *pCursor, COV3Transfe
 	LoadPendingEvents( ctx, m_FrameScheduler );
 
 	bool bInWakeList = false;
-	WithMember( ctx, kInAutoWakeList, [ & ]( Orvane3 *pNode ) { bInWakeList = pNode->GetBool(); } );
+	OV3WithMember( ctx, kInAutoWakeList, [ & ]( Orvane3 *pNode ) { bInWakeList = pNode->GetBool(); } );
 	if ( !bInWakeList )
 		return;
 	float flWakeTime = 0.0f;
-	WithMember( ctx, kWakeTime, [ & ]( Orvane3 *pNode ) {
+	OV3WithMember( ctx, kWakeTime, [ & ]( Orvane3 *pNode ) {
 		if ( !pNode->IsNull() )
 			ZeltoLoadGameTime( ctx, pNode, &flWakeTime );
 	} );
