@@ -324,7 +324,7 @@ void CZeltoGraphInstance_TestDomain::GetVariableValueByIndex( int32_t nVar, Orva
 	CZeltoVariant value;
 	if ( VariableAt( nVar ) )
 		GetVariableValue( nVar, value );
-	ZeltoWriteVariantDocument( *pNode, value );
+	ZeltoSaveTypedVariantToOV3( value, *pNode );
 }
 
 Orvane3 CZeltoGraphInstance_TestDomain::GetVariableValueByName( const char *pszName )
