@@ -7,6 +7,8 @@
 
 #include "support/test_domain_kit.h"
 #include "zelto_system/runtime/argument_frame.h"
+#include "zelto_system/runtime/blackboard_view.h"
+#include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/fake_entities.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
@@ -248,6 +250,57 @@ TEST( TestDomainGraph, AGraphLoadsFromItsDocumentFile )
 	IZeltoGraphInstance_TestDomain &td = kit.CreateFromFile( folder.Path() + "/graph.ov3" );
 	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
 	EXPECT_TRUE( tdkit::TraceIs( td, { "from the file" } ) );
+}
+
+TEST( TestDomainGraph, AGraphReadsAndWritesAnotherInstancesVariablesThroughTheBlackboardRegistry )
+{
+	tdkit::TestDomainKit kit;
+	struct ClearBoards
+	{
+		CZeltoSystem &m_System;
+		~ClearBoards() { m_System.ClearBlackboards(); }
+	} clear{ kit.System() };
+
+	// The blackboard: an int "score" (node 100, default 3) that its own method traces.
+	tdkit::TestGraph board;
+	const int score = board.Builder().AddVariable( "score", "ZVAL_INT", graphkit::Int( 3 ), 100 );
+	tdkit::Entry &show = board.Method( "Show" );
+	const int shown = show.Int( 0 );
+	show.Chunk().Add( Code::GET_VAR ).R0( shown ).Var( score ).Node( show.NewNode() );
+	show.TraceValue( shown );
+	IZeltoGraphInstance_TestDomain &boardInstance = kit.Create( board );
+	IZeltoBlackboardView *pView = boardInstance.GetBlackboardView();
+	ASSERT_NE( pView, nullptr );
+	EXPECT_EQ( pView->GetOwningGraphInstance(), boardInstance.GetGraphInstance() );
+	const ZeltoSymbol_t boardName = pView->GetBlackboardName();
+
+	// The reader reaches it by the blackboard's resource name: reads, writes 42, reads again.
+	tdkit::TestGraph reader;
+	const int reference = reader.Builder().AddBlackboardReference( boardName.String(), 100, "score" );
+	tdkit::Entry &run = reader.Method( "Run" );
+	const int value = run.Int( 0 );
+	run.Chunk().Add( Code::GET_BLACKBOARD_REFERENCE ).R0( value ).BlackboardReference( reference ).Node( run.NewNode() );
+	run.TraceValue( value );
+	const int written = run.Int( 42 );
+	run.Chunk().Add( Code::SET_BLACKBOARD_REFERENCE ).R0( written ).BlackboardReference( reference ).Node( run.NewNode() );
+	run.Chunk().Add( Code::GET_BLACKBOARD_REFERENCE ).R0( value ).BlackboardReference( reference ).Node( run.NewNode() );
+	run.TraceValue( value );
+	IZeltoGraphInstance_TestDomain &readerInstance = kit.Create( reader );
+
+	// Before the board is registered the reader's domain finds nothing, and says so.
+	{
+		testkit::LogCapture log;
+		ASSERT_TRUE( readerInstance.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+		EXPECT_NE( log.AllText().find( std::string( "Could not find blackboard instance for " ) + boardName.String() ), std::string::npos ) << log.AllText();
+	}
+	EXPECT_TRUE( tdkit::TraceIs( readerInstance, { "0", "0" } ) );
+
+	kit.System().RegisterBlackboard( boardName, pView );
+	EXPECT_EQ( readerInstance.GetGraphInstance()->FindBlackboardInstance( boardName ), pView );
+	ASSERT_TRUE( readerInstance.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+	EXPECT_TRUE( tdkit::TraceIs( readerInstance, { "3", "42" } ) );
+	ASSERT_TRUE( boardInstance.CallMethodByName( "Show", nullptr, nullptr, nullptr ) );
+	EXPECT_TRUE( tdkit::TraceIs( boardInstance, { "42" } ) ) << "the write went to the board's own storage";
 }
 
 } // namespace

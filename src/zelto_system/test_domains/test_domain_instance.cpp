@@ -13,6 +13,7 @@
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/test_domains/fake_entities.h"
@@ -68,7 +69,13 @@ void ZeltoTestDomainValueText( const CZeltoVariant &value, CUtlString &text )
 
 // ---- Life and domain ----
 
-CZeltoGraphInstance_TestDomain::CZeltoGraphInstance_TestDomain() = default;
+CZeltoGraphInstance_TestDomain::CZeltoGraphInstance_TestDomain() : CZeltoBlackboardViewFromGraphInstance( this ) {}
+
+IZeltoBlackboardView *CZeltoGraphInstance_TestDomain::FindBlackboardInstance( const ZeltoSymbol_t &blackboardName )
+{
+	IZeltoSystem *pSystem = ZeltoGetInstalledSystem();
+	return pSystem ? pSystem->FindBlackboard( blackboardName ) : nullptr;
+}
 
 CZeltoGraphInstance_TestDomain::~CZeltoGraphInstance_TestDomain()
 {

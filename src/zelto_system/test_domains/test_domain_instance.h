@@ -14,10 +14,13 @@
 
 #include "foundation/utlleanvector.h"
 #include "kovo0/utlstring.h"
+#include "zelto_system/runtime/blackboard_view.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
 
-class CZeltoGraphInstance_TestDomain : public CBaseZeltoGraphInstance, public IZeltoGraphInstance_TestDomain
+class CZeltoGraphInstance_TestDomain : public CBaseZeltoGraphInstance,
+										public IZeltoGraphInstance_TestDomain,
+										public CZeltoBlackboardViewFromGraphInstance
 {
 public:
 	CZeltoGraphInstance_TestDomain();
@@ -38,10 +41,17 @@ public:
 	void OnPublicOutput( int32_t nOutput, CZeltoArgumentFrame *pArguments ) override;
 	// The target object of the live fake entity a test-handle value names, or null.
 	void *ResolveHandleValue( const CZeltoVariant &value ) const override;
+	// The view the system's blackboard registry holds under that name, or null; the same for listening.
+	IZeltoBlackboardView *FindBlackboardInstance( const ZeltoSymbol_t &blackboardName ) override;
+	IZeltoBlackboardView *FindListenedBlackboardInstance( const ZeltoSymbol_t &blackboardName ) override
+	{
+		return FindBlackboardInstance( blackboardName );
+	}
 
 	// ---- IZeltoGraphInstance_TestDomain ----
 	CBaseZeltoGraphInstance *GetGraphInstance() override { return this; }
-	IZeltoBlackboardView *GetBlackboardView() override { return nullptr; }
+	// The instance's own live view, which a host registers to make the instance a blackboard.
+	IZeltoBlackboardView *GetBlackboardView() override { return this; }
 	void Tracepoint( const char *pszText ) override;
 	void ValidatePublicOutput( const char *pszOutputName, const Orvane3 *pPayload ) override;
 	void ValidatePublicOutputValue( const char *pszOutputName, const CZeltoVariant &value ) override;
@@ -74,6 +84,7 @@ public:
 	void SetTestYesOrNoPath( bool bYes ) override { m_bTestYesOrNoPath = bYes; }
 	bool GetTestYesOrNoPath() override { return m_bTestYesOrNoPath; }
 	void GetCursorsYieldedAtNode( ZeltoDocNodeID_t nNodeID, CUtlVector<ZeltoCursorHandle_t> *pHandles ) override;
+	// Both interfaces ask for it: one answer serves them.
 	const CStrongHandle &GetGraphDefResource() override { return m_hDef; }
 	const CZeltoGraphDef *GetGraphDef() override { return CBaseZeltoGraphInstance::GetGraphDef(); }
 	void CopyVariableValue( const CZelto_Variable &variable, CZeltoVariant *pOut ) override;
