@@ -2,13 +2,16 @@
 // drive fake entities through the step and value cells and answer the host; the trace is validated against the
 // expected one.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/quiet_debugger.h"
 #include "support/test_domain_kit.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/blackboard_view.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/runtime_breakpoint.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/fake_entities.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
@@ -252,7 +255,7 @@ TEST( TestDomainGraph, AGraphLoadsFromItsDocumentFile )
 	EXPECT_TRUE( tdkit::TraceIs( td, { "from the file" } ) );
 }
 
-TEST( TestDomainGraph, AGraphReadsAndWritesAnotherInstancesVariablesThroughTheBlackboardRegistry )
+TEST( TestDomainGraph, AGraphReadsAndWritesAnotherInstancesVariablesThroughTheBlackboardRegistryAndTheirDataBreakpointsHit )
 {
 	tdkit::TestDomainKit kit;
 	struct ClearBoards
@@ -282,7 +285,8 @@ TEST( TestDomainGraph, AGraphReadsAndWritesAnotherInstancesVariablesThroughTheBl
 	run.Chunk().Add( Code::GET_BLACKBOARD_REFERENCE ).R0( value ).BlackboardReference( reference ).Node( run.NewNode() );
 	run.TraceValue( value );
 	const int written = run.Int( 42 );
-	run.Chunk().Add( Code::SET_BLACKBOARD_REFERENCE ).R0( written ).BlackboardReference( reference ).Node( run.NewNode() );
+	const int nWriteNode = run.NewNode();
+	run.Chunk().Add( Code::SET_BLACKBOARD_REFERENCE ).R0( written ).BlackboardReference( reference ).Node( nWriteNode );
 	run.Chunk().Add( Code::GET_BLACKBOARD_REFERENCE ).R0( value ).BlackboardReference( reference ).Node( run.NewNode() );
 	run.TraceValue( value );
 	IZeltoGraphInstance_TestDomain &readerInstance = kit.Create( reader );
@@ -301,6 +305,31 @@ TEST( TestDomainGraph, AGraphReadsAndWritesAnotherInstancesVariablesThroughTheBl
 	EXPECT_TRUE( tdkit::TraceIs( readerInstance, { "3", "42" } ) );
 	ASSERT_TRUE( boardInstance.CallMethodByName( "Show", nullptr, nullptr, nullptr ) );
 	EXPECT_TRUE( tdkit::TraceIs( boardInstance, { "42" } ) ) << "the write went to the board's own storage";
+
+	// A data breakpoint on the board's variable hits when the reader's write lands, and breaks the reader's cursor
+	// at the writing node.
+	class BreakRecorder final : public testkit::QuietDebugger
+	{
+	public:
+		int32_t OnBreak( CZeltoExecCursor *, int32_t nFlowNodeID, bool bHasMessage, const char *pszMessage ) override
+		{
+			m_Breaks.push_back( std::to_string( nFlowNodeID ) + ":" + ( bHasMessage ? pszMessage : "" ) );
+			return -1;
+		}
+		std::vector<std::string> m_Breaks;
+	} debugger;
+	bool bCreated = false;
+	ZeltoBreakpoint_t *pBreakpoint = kit.System().FindOrAddBreakpoint( boardInstance.GetGraphDefResource(), 100, &bCreated );
+	ASSERT_NE( pBreakpoint, nullptr );
+	pBreakpoint->m_bEnabled = true;
+	kit.System().SetGraphInstanceDebugger( boardInstance.GetGraphInstance(), &debugger );
+	kit.System().SetGraphInstanceDebugger( readerInstance.GetGraphInstance(), &debugger );
+	ASSERT_TRUE( readerInstance.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+	kit.System().SetGraphInstanceDebugger( boardInstance.GetGraphInstance(), nullptr );
+	kit.System().SetGraphInstanceDebugger( readerInstance.GetGraphInstance(), nullptr );
+	kit.System().RemoveBreakpoint( boardInstance.GetGraphDefResource(), pBreakpoint );
+	EXPECT_EQ( debugger.m_Breaks, std::vector<std::string>{ std::to_string( nWriteNode ) + ":Data breakpoint hit" } );
+	EXPECT_TRUE( tdkit::TraceIs( readerInstance, { "42", "42" } ) );
 }
 
 } // namespace
