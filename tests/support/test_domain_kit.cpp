@@ -42,8 +42,10 @@ int Entry::NewNode() { return m_Graph.m_nNextNode++; }
 
 int Entry::AddRegister( const char *pszType )
 {
+	// Named as a compiler names them: a saved cursor keeps its live registers by name.
+	const std::string name = "r" + std::to_string( m_RegisterTypes.size() );
 	m_RegisterTypes.push_back( pszType );
-	return m_Chunk.AddRegister( pszType );
+	return m_Chunk.AddRegister( pszType, name.c_str() );
 }
 
 int Entry::Text( const char *pszText )

@@ -24,6 +24,7 @@
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/cursor_documents.h"
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_load_context.h"
 #include "zelto_system/system/zelto_system.h"
@@ -292,6 +293,8 @@ TEST_F( SavedInstances, ARestoredInstanceGoesOnExactlyAsTheOriginal )
 	StartScenario( *this, saved, m_flTime, start( saved ) );
 	StepTo( { 2.0f } );
 	const uint32_t nSavedID = saved.GetInstanceID();
+	const int nHistoryEntries = saved.GetExecutionHistory()->m_vecHistory.Count();
+	ASSERT_GT( nHistoryEntries, 0 ) << "a debugger is attached: the run records its history";
 	CDocument document;
 	Save( saved, document );
 	Destroy( saved );
@@ -303,6 +306,8 @@ TEST_F( SavedInstances, ARestoredInstanceGoesOnExactlyAsTheOriginal )
 	EXPECT_EQ( System().GetGraphInstanceByID( nSavedID ), &restored );
 	ASSERT_EQ( restored.m_YieldedCursors.Count(), 3 );
 	EXPECT_EQ( System().CountAutoWakeCursorsInClockScope( kClock ), 3u );
+	EXPECT_EQ( restored.GetExecutionHistory()->m_vecHistory.Count(), nHistoryEntries ) << "the history travels with the instance";
+	EXPECT_EQ( restored.GetExecutionHistory()->m_nInstanceID, nSavedID );
 
 	CDocument again;
 	Save( restored, again );

@@ -17,6 +17,7 @@
 #include "zelto_system/handles/graph_handle.h"
 #include "zelto_system/handles/resource_name.h"
 #include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/graph_load_context.h"
 #include "zelto_system/runtime/runtime_services.h"
@@ -108,8 +109,7 @@ void CBaseZeltoGraphInstance::SaveInstanceState( COV3TransferSaveContext &ctx ) 
 	const ZeltoGraphHandle_t hSelf = { m_nInstanceID };
 	ZeltoSaveGraphHandleNested( ctx, &hSelf, ctx.AddMember( kSelfHandle ) );
 	ctx.AddMemberInt32( kNextCursorID, int32_t( m_nNextCursorID ) );
-	// No instance keeps an execution history across a save yet.
-	ctx.AddMember( kExecutionHistory )->SetNull();
+	OV3AddMemberNested( ctx, kExecutionHistory, m_pExecutionHistory, OV3PrepareEmptyTable, &CZeltoGraphExecutionHistory::SaveToOV3 );
 
 	Orvane3 *pListeners = ctx.AddMember( kObservableListeners );
 	pListeners->SetArrayCount( m_ObservableListeners.Count() );
@@ -201,6 +201,20 @@ void CBaseZeltoGraphInstance::LoadInstanceState( COV3TransferLoadContext &ctx, b
 		ctx.PopPath();
 	}
 	m_nNextCursorID = nNextCursorID;
+
+	// The history keeps the id and file name the initialisation gave it: it is this instance's history, whatever
+	// instance the document's history was written by.
+	if ( Orvane3 *pHistory = Direct( kExecutionHistory ); pHistory && !pHistory->IsNull() )
+	{
+		const uint32_t nHistoryID = m_pExecutionHistory->m_nInstanceID;
+		CUtlString fileName;
+		fileName.Set( m_pExecutionHistory->m_strFileName.Get() );
+		ctx.PushMemberName( kExecutionHistory );
+		OV3LoadNested( ctx, pHistory, *m_pExecutionHistory, &CZeltoGraphExecutionHistory::LoadFromOV3 );
+		ctx.PopPath();
+		m_pExecutionHistory->m_nInstanceID = nHistoryID;
+		m_pExecutionHistory->m_strFileName.Set( fileName.Get() );
+	}
 
 	Orvane3 *pListeners = ctx.FindMember( kObservableListeners, nHint );
 	const int nListeners = pListeners && pListeners->IsArray() ? pListeners->GetArrayCount() : 0;
