@@ -60,11 +60,19 @@ void TimerGraph( tdkit::TestGraph &graph, double flDuration, double flInterval )
 		.Invoke( graph.Builder().AddInvokeBinding( "CZeltoCell_IntervalTimer::StopTimer", nCell, stop.ChunkIndex(), nStop, Map( {} ) ) )
 		.Node( nNode );
 	stop.Trace( "not reached" );
+
+	// "Kill" cancels every other cursor of the instance.
+	tdkit::Entry &kill = graph.Method( "Kill" );
+	const int nKill = kill.Chunk().InstructionCount();
+	kill.Chunk()
+		.Add( Code::LIBRARY_INVOKE )
+		.Invoke( graph.Builder().AddInvokeBinding( "CZeltoCursorFuncs::KillAllOtherCursors", -1, kill.ChunkIndex(), nKill, Map( {} ) ) )
+		.Node( kill.NewNode() );
 }
 
 // Frame by frame (one second each): what each frame traced.
 std::vector<std::vector<std::string>> TracePerFrame( tdkit::TestDomainKit &kit, IZeltoGraphInstance_TestDomain &td, int nFrames,
-	double flStep, int nStopAfter = -1 )
+	double flStep, int nStopAfter = -1, const char *pszStopMethod = "Stop" )
 {
 	std::vector<std::vector<std::string>> frames;
 	size_t nSeen = tdkit::Trace( td ).size();
@@ -72,7 +80,7 @@ std::vector<std::vector<std::string>> TracePerFrame( tdkit::TestDomainKit &kit, 
 	{
 		if ( i == nStopAfter )
 		{
-			EXPECT_TRUE( td.CallMethodByName( "Stop", nullptr, nullptr, nullptr ) );
+			EXPECT_TRUE( td.CallMethodByName( pszStopMethod, nullptr, nullptr, nullptr ) );
 		}
 		kit.Frames( td, 1, flStep );
 		const std::vector<std::string> all = tdkit::Trace( td );
@@ -138,6 +146,17 @@ TEST( IntervalTimerTrace, ATimerWithoutEndRunsUntilStopped )
 	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
 	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
 	EXPECT_EQ( TracePerFrame( kit, td, 5, 1.0, 3 ), ( Frames{ { "tick" }, { "tick" }, { "tick" }, { "done" }, {} } ) );
+}
+
+// A canceled timer's cursor goes on at the completion (Canceled) and starts no further child.
+TEST( IntervalTimerTrace, ACanceledTimerGoesOnAtTheCompletionAndTicksNoMore )
+{
+	tdkit::TestGraph graph;
+	TimerGraph( graph, 10.0, 1.0 );
+	tdkit::TestDomainKit kit;
+	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
+	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+	EXPECT_EQ( TracePerFrame( kit, td, 4, 1.0, 2, "Kill" ), ( Frames{ { "tick" }, { "tick" }, { "done" }, {} } ) );
 }
 
 } // namespace
