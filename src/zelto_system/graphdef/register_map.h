@@ -90,7 +90,14 @@ struct SignatureOutflow_Resume : CZelto_ResumePoint
 {
 };
 
+// An outflow whose children receive the values of a signature record (a new cursor starts there; the cell's own
+// cursor does not move): an outflow connection by another schema class.
+struct SignatureOutflow_Continue : CZelto_OutflowConnection
+{
+};
+
 static_assert( sizeof( CZelto_ResumePoint ) == sizeof( CZelto_OutflowConnection ) && sizeof( SignatureOutflow_Resume ) == sizeof( CZelto_ResumePoint ) );
+static_assert( sizeof( SignatureOutflow_Continue ) == sizeof( CZelto_OutflowConnection ) );
 
 // The connection that leads nowhere (null name, -1, -1, three null tables): what cells resume at when a cursor
 // gets a result and no target. Exists for the module's life.
@@ -100,6 +107,7 @@ ZELTO_DECLARE_SCHEMA_CLASS( ZeltoRegisterMap_t );
 ZELTO_DECLARE_SCHEMA_CLASS( CZelto_OutflowConnection );
 ZELTO_DECLARE_SCHEMA_CLASS( CZelto_ResumePoint );
 ZELTO_DECLARE_SCHEMA_CLASS( SignatureOutflow_Resume );
+ZELTO_DECLARE_SCHEMA_CLASS( SignatureOutflow_Continue );
 
 // A member holding a resume point: the nested table of the connection it is, described as its own class.
 template <typename V> struct ZeltoResumePointKind : ZeltoRecordKind<CZelto_OutflowConnection>
@@ -108,3 +116,4 @@ template <typename V> struct ZeltoResumePointKind : ZeltoRecordKind<CZelto_Outfl
 };
 template <> struct ZeltoDefaultKind<CZelto_ResumePoint> { typedef ZeltoResumePointKind<CZelto_ResumePoint> type; };
 template <> struct ZeltoDefaultKind<SignatureOutflow_Resume> { typedef ZeltoResumePointKind<SignatureOutflow_Resume> type; };
+template <> struct ZeltoDefaultKind<SignatureOutflow_Continue> { typedef ZeltoResumePointKind<SignatureOutflow_Continue> type; };

@@ -18,5 +18,10 @@ template <> struct ZeltoReflection<SignatureOutflow_Resume> : ZeltoResumePointRe
 {
 };
 
+template <> struct ZeltoReflection<SignatureOutflow_Continue> : ZeltoResumePointReflection<SignatureOutflow_Continue, CZelto_OutflowConnection>
+{
+};
+
 ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( CZelto_ResumePoint );
 ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( SignatureOutflow_Resume );
+ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( SignatureOutflow_Continue );

@@ -12,6 +12,7 @@
 #include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/cells/random_value_cells.h"
 #include "zelto_system/cells/step_cells.h"
+#include "zelto_system/cells/interval_timer_cell.h"
 #include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/graphdef/call_records.h"
 #include "zelto_system/graphdef/cell_base.h"
@@ -118,6 +119,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZelto_ResumePoint,
 	// &g_SchemaClass_SignatureOutflow_Continue,
 	&g_SchemaClass_SignatureOutflow_Resume,
+	&g_SchemaClass_SignatureOutflow_Continue,
 	&g_SchemaClass_ZeltoNodeDynamicOutflows_t,
 	&g_SchemaClass_ZeltoNodeDynamicOutflows_t_DynamicOutflow_t,
 	&g_SchemaClass_CZeltoCell_Base,
@@ -149,8 +151,8 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_Value_Curve,
 	// &g_SchemaClass_CZeltoCell_FireCursors,
 	&g_SchemaClass_CZeltoCell_Value_Gradient,
-	// &g_SchemaClass_CZeltoCell_IntervalTimer,
-	// &g_SchemaClass_CZeltoCell_IntervalTimer_CursorState_t,
+	&g_SchemaClass_CZeltoCell_IntervalTimer,
+	&g_SchemaClass_CZeltoCell_IntervalTimer_CursorState_t,
 	// &g_SchemaClass_OutflowWithRequirements_t,
 	// &g_SchemaClass_ZeltoSelectorOutflowList_t,
 	// &g_SchemaClass_CZeltoCell_LimitCount,

@@ -1,0 +1,272 @@
+// The interval timer: its members and per-cursor state (reflected), wake, cancel, state documents, inflows and
+// registration.
+#include "zelto_system/cells/interval_timer_cell.h"
+
+#include "kovo0/random.h"
+#include "zelto_system/bindings/binding_param_metadata.h"
+#include "zelto_system/cells/yielded_cursors_at_cell.h"
+#include "zelto_system/graphdef/cell_class_glue.h"
+#include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/runtime/argument_frame.h"
+#include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/runtime/exec_cursor.h"
+#include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/register_transfer.h"
+
+namespace
+{
+const char *const kFriendlyName = "Interval Timer";
+const char *const kDescription = "Wait for a duration, firing a child cursor at regular (or randomized) intervals";
+const char *const kHeaderIcon = "tools/images/zelto_editor/node_timer.png";
+
+const SchemaMetadataEntry_t kTimerMetadata[] = {
+	ZELTO_CLASS_DEFAULTS_METADATA( CZeltoCell_IntervalTimer ),
+	{ "MPropertyFriendlyName", &kFriendlyName },
+	{ "MPropertyDescription", &kDescription },
+	{ ZELTO_META_EDITOR_HEADER_ICON, &kHeaderIcon },
+};
+} // namespace
+
+template <> struct ZeltoReflection<CZeltoCell_IntervalTimer> : ZeltoCellReflection<CZeltoCell_IntervalTimer, CZeltoCell_BaseYieldingInflow>
+{
+	static constexpr const SchemaMetadataEntry_t *kMetadata = kTimerMetadata;
+	static constexpr int32_t kMetadataCount = int32_t( std::size( kTimerMetadata ) );
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_Completed ), ZELTO_MEMBER( m_OnInterval ) }; }
+};
+
+template <> struct ZeltoReflection<CZeltoCell_IntervalTimer::CursorState_t> : ZeltoRecordReflection<CZeltoCell_IntervalTimer::CursorState_t>
+{
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER( m_StartTime ), ZELTO_MEMBER( m_EndTime ), ZELTO_MEMBER( m_flWaitInterval ), ZELTO_MEMBER( m_flWaitIntervalHigh ),
+			ZELTO_MEMBER( m_bCompleteOnNextWake ) };
+	}
+};
+
+ZELTO_DEFINE_REFLECTED_CELL( CZeltoCell_IntervalTimer )
+ZELTO_DEFINE_REFLECTED_RECORD_AS( CZeltoCell_IntervalTimer::CursorState_t, CZeltoCell_IntervalTimer_CursorState_t, "CZeltoCell_IntervalTimer::CursorState_t" )
+
+// ---- Run time ----
+
+namespace
+{
+
+float Now( const CZeltoExecCursor *pCursor )
+{
+	float flNow = 0.0f;
+	ZeltoSymbol_t clockScope;
+	if ( const CBaseZeltoGraphInstance *pInstance = pCursor->GetGraphInstance() )
+		pInstance->GetTime( flNow, clockScope );
+	return flNow;
+}
+
+CZeltoCell_IntervalTimer::CursorState_t *StateOf( const CZeltoExecCursor *pCursor )
+{
+	const ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
+	return pYield ? static_cast<CZeltoCell_IntervalTimer::CursorState_t *>( pYield->m_pCellState ) : nullptr;
+}
+
+// The next wait, never negative (a negative one would postpone the end).
+float NextWait( const CZeltoCell_IntervalTimer::CursorState_t &state )
+{
+	const float flWait = state.m_flWaitIntervalHigh >= 0.0f ? RandomFloat( state.m_flWaitInterval, state.m_flWaitIntervalHigh ) : state.m_flWaitInterval;
+	return flWait > 0.0f ? flWait : 0.0f;
+}
+
+} // namespace
+
+void CZeltoCell_IntervalTimer::ScheduleNextWake( CZeltoExecCursor *pCursor, CursorState_t &state, float flNow, bool bHasEnd )
+{
+	const float flWait = NextWait( state );
+	float flDelay = flWait;
+	if ( bHasEnd && flNow + flWait >= state.m_EndTime.m_Value )
+	{
+		state.m_bCompleteOnNextWake = true;
+		flDelay = state.m_EndTime.m_Value - flNow;
+	}
+	if ( g_pZeltoSystem )
+		g_pZeltoSystem->AddCursorToAutoWakeList( pCursor, flDelay > 0.0f ? flDelay : 0.0f );
+}
+
+void CZeltoCell_IntervalTimer::OnCursorCanceled( CZeltoExecCursor *pCursor, ZeltoCursorCancelPriority_t ) const
+{
+	pCursor->ScheduleResume( ZeltoCursorExecResult_t::Canceled, m_Completed, nullptr );
+}
+
+void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
+{
+	CursorState_t *pState = StateOf( pCursor );
+	if ( !pState || pState->m_bCompleteOnNextWake )
+	{
+		ZeltoScheduleResumeAtOutflow( pCursor, m_Completed, nullptr );
+		return;
+	}
+	const float flNow = Now( pCursor );
+	const float flElapsed = flNow - pState->m_StartTime.m_Value;
+	// A timer with an end reached here has its end after its start: the last wait before it sets the end wake.
+	const bool bHasEnd = pState->m_EndTime.m_Value != 0.0f;
+	float flFraction = 0.0f;
+	if ( bHasEnd )
+	{
+		const float flSpan = pState->m_EndTime.m_Value - pState->m_StartTime.m_Value;
+		flFraction = flSpan > 0.0f ? flElapsed / flSpan : 1.0f;
+		flFraction = flFraction < 0.0f ? 0.0f : flFraction > 1.0f ? 1.0f : flFraction;
+	}
+
+	ZeltoArgumentFrameStorage_t storage;
+	CZeltoArgumentFrame payload( storage );
+	CZeltoVariant value;
+	value.SetFloat( flElapsed );
+	payload.SetArgument( OV3_MEMBER_NAME( "flElapsed" ), 0, value, CZeltoValueFullType() );
+	value.SetFloat( flFraction );
+	payload.SetArgument( OV3_MEMBER_NAME( "flPercentage" ), 1, value, CZeltoValueFullType() );
+	// The child runs at once and may end this cursor's wait (a Stop Timer or a cancel): look at the state again after.
+	pCursor->LaunchChildFromOutflow( m_OnInterval, &payload, nullptr );
+	if ( StateOf( pCursor ) != pState || pCursor->GetYieldRecord()->m_pYieldingCell != this )
+		return;
+	ScheduleNextWake( pCursor, *pState, flNow, bHasEnd );
+}
+
+void *CZeltoCell_IntervalTimer::CreateCursorState() const
+{
+	return new CursorState_t();
+}
+
+void CZeltoCell_IntervalTimer::DestroyCursorState( void *pState ) const
+{
+	delete static_cast<CursorState_t *>( pState );
+}
+
+bool CZeltoCell_IntervalTimer::SaveCursorState( const CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) const
+{
+	if ( const CursorState_t *pState = StateOf( pCursor ) )
+		pState->SaveToOV3( context );
+	return true;
+}
+
+bool CZeltoCell_IntervalTimer::LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) const
+{
+	if ( CursorState_t *pState = StateOf( pCursor ) )
+		pState->LoadFromOV3( context );
+	return true;
+}
+
+// ---- Inflows ----
+
+namespace
+{
+
+IZeltoHost_YieldingCursor *YieldingHost( const ZeltoHostInterfaceSet_t *pHosts )
+{
+	return static_cast<IZeltoHost_YieldingCursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_YIELDING_CURSOR ] );
+}
+
+IZeltoHost_Cursor *CursorHost( const ZeltoHostInterfaceSet_t *pHosts )
+{
+	return static_cast<IZeltoHost_Cursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] );
+}
+
+float FloatArgument( CZeltoArgumentFrame *pArguments, int32_t i, float flDefault )
+{
+	const float *pflValue = pArguments ? static_cast<const float *>( pArguments->GetArgumentValue( i ) ) : nullptr;
+	return pflValue ? *pflValue : flDefault;
+}
+
+int32_t Start( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObject, const ZeltoHostInterfaceSet_t *pHosts,
+	CZeltoArgumentFrame *pArguments, uint64_t, CZeltoArgumentFrame * )
+{
+	if ( !pObject )
+		return ZELTO_INVOKE_TARGET_MISSING;
+	const float flDuration = FloatArgument( pArguments, 0, -1.0f );
+	const float flInterval = FloatArgument( pArguments, 1, 1.0f );
+	const float flHigh = FloatArgument( pArguments, 2, -1.0f );
+	YieldingHost( pHosts )->Yield( static_cast<const CZeltoCell_IntervalTimer *>( pObject ) );
+	CZeltoCell_IntervalTimer::CursorState_t *pState = StateOf( pCursor );
+	if ( !pState )
+		return ZELTO_INVOKE_OK;
+	const float flNow = Now( pCursor );
+	const bool bHasEnd = flDuration >= 0.0f;
+	pState->m_StartTime.m_Value = flNow;
+	pState->m_EndTime.m_Value = bHasEnd ? flNow + flDuration : 0.0f;
+	pState->m_flWaitInterval = flInterval;
+	pState->m_flWaitIntervalHigh = flHigh;
+	CZeltoCell_IntervalTimer::ScheduleNextWake( pCursor, *pState, flNow, bHasEnd );
+	return ZELTO_INVOKE_OK;
+}
+
+// The calling flow leaves its frame, then every cursor waiting at the timer goes on at m_Completed.
+int32_t StopTimer( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObject, const ZeltoHostInterfaceSet_t *pHosts,
+	CZeltoArgumentFrame *, uint64_t, CZeltoArgumentFrame * )
+{
+	if ( !pObject )
+		return ZELTO_INVOKE_TARGET_MISSING;
+	const CZeltoCell_IntervalTimer *pCell = static_cast<const CZeltoCell_IntervalTimer *>( pObject );
+	CBaseZeltoGraphInstance *pInstance = CursorHost( pHosts )->GetGraphInstance();
+	pCursor->Return();
+	ZeltoCellResumeYieldedCursors( pInstance, pCell, pCell->m_Completed );
+	return ZELTO_INVOKE_OK;
+}
+
+const ZeltoBindingMetadata_t kAdvanced[] = { { ZELTO_META_ADVANCED, nullptr } };
+const char *const kDurationDescription = "If -1 timer will continue forever";
+const char *const kHighDescription = "If specified, each wait interval will vary randomly between WaitInterval this value";
+const ZeltoBindingMetadata_t kDurationMetadata[] = { { ZELTO_META_ADVANCED, nullptr }, { "MPropertyDescription", kDurationDescription } };
+const ZeltoBindingMetadata_t kHighMetadata[] = { { ZELTO_META_ADVANCED, nullptr }, { "MPropertyDescription", kHighDescription } };
+
+CZeltoVariant FloatValue( float flValue )
+{
+	CZeltoVariant value;
+	value.SetFloat( flValue );
+	return value;
+}
+
+void WriteMinusOne( Orvane3 *pNode ) { ZeltoWriteBindingParamDefault( pNode, FloatValue( -1.0f ) ); }
+void WriteOne( Orvane3 *pNode ) { ZeltoWriteBindingParamDefault( pNode, FloatValue( 1.0f ) ); }
+
+ZeltoBindingParam_t FloatParam( const COV3MemberName &name, float flDefault, const ZeltoBindingMetadata_t *pMetadata, uint16_t nMetadata,
+	ZeltoBindingParamDefaultWriterFn_t pfnWrite )
+{
+	ZeltoBindingParam_t param{ name, CZeltoValueFullType( ZVAL_FLOAT ), FloatValue( flDefault ), nMetadata, pMetadata, nullptr };
+	param.m_pfnWriteDefaultValue = pfnWrite;
+	return param;
+}
+
+ZeltoBindingParamList_t StartArgs() { return ZeltoIntervalTimerStartArgs(); }
+
+const char *const kStartDescription = "Start a timer with the specified duration, fire the OnInterval output ";
+const char *const kStopDescription = "Stop any active timers - the completed outflow will still fire";
+const ZeltoBindingMetadata_t kDefaultInflow[] = { { ZELTO_META_CELL_INFLOW_IS_DEFAULT, nullptr } };
+const char *const kOnIntervalOutflow = "m_OnInterval";
+const ZeltoBindingMetadata_t kOnIntervalMetadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOnIntervalOutflow } };
+
+constexpr uint64_t kYieldingFlow = ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_YIELDING_CURSOR;
+constexpr uint64_t kCursorFlow = ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_CURSOR;
+
+} // namespace
+
+ZeltoBindingParamList_t ZeltoIntervalTimerStartArgs()
+{
+	static const ZeltoBindingParam_t s_Args[] = {
+		FloatParam( OV3_MEMBER_NAME( "flDuration" ), -1.0f, kDurationMetadata, 2, &WriteMinusOne ),
+		FloatParam( OV3_MEMBER_NAME( "flWaitInterval" ), 1.0f, kAdvanced, 1, &WriteOne ),
+		FloatParam( OV3_MEMBER_NAME( "flWaitIntervalHigh" ), -1.0f, kHighMetadata, 2, &WriteMinusOne ),
+	};
+	return ZeltoMakeBindingParamList( s_Args );
+}
+
+const ZeltoFunctionBinding_t g_CZeltoCell_IntervalTimer_Bindings[ 2 ] = {
+	{ "CZeltoCell_IntervalTimer::Start", "Start", kStartDescription, &StartArgs, nullptr, 1, kDefaultInflow, kYieldingFlow, 0, &Start },
+	{ "CZeltoCell_IntervalTimer::StopTimer", "Stop Timer", kStopDescription, nullptr, nullptr, 0, nullptr, kCursorFlow, 0, &StopTimer },
+};
+
+void ZeltoIntervalTimerCell_Register()
+{
+	static const ZeltoCellNamedRecord_t s_Signatures[] = {
+		{ "CZeltoCell_IntervalTimer::OnInterval", 1, kOnIntervalMetadata },
+	};
+	static ZeltoCellRegistration_t s_Cell = ZeltoBaseDomainCell( "CZeltoCell_IntervalTimer", g_CZeltoCell_IntervalTimer_Bindings );
+	s_Cell.m_ClassNode.m_nNamedRecordCount = 1;
+	s_Cell.m_ClassNode.m_pNamedRecords = s_Signatures;
+	ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::RegisterType();
+	ZeltoRegisterCell( s_Cell );
+}
