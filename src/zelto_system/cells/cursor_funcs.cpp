@@ -151,7 +151,7 @@ void SetBoolResult( CZeltoArgumentFrame *pResults, bool bValue )
 
 CZeltoExecCursor *CallingCursor( const ZeltoHostInterfaceSet_t *pHosts )
 {
-	return static_cast<IZeltoHost_Cursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] )->GetExecCursor();
+	return pHosts->Cursor()->GetExecCursor();
 }
 
 // ---- The functions ----

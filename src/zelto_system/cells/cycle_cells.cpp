@@ -165,7 +165,7 @@ int32_t RunCycle( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pO
 	int32_t i;
 	if constexpr ( requires { typename Cell::InstanceState_t; } )
 	{
-		CBaseZeltoGraphInstance *pInstance = static_cast<IZeltoHost_Cursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] )->GetGraphInstance();
+		CBaseZeltoGraphInstance *pInstance = pHosts->Cursor()->GetGraphInstance();
 		i = cell.TakeNextOutput( CellState( cell, pInstance ) );
 	}
 	else

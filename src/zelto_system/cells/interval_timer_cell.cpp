@@ -156,16 +156,6 @@ bool CZeltoCell_IntervalTimer::LoadCursorState( CZeltoExecCursor *pCursor, COV3T
 namespace
 {
 
-IZeltoHost_YieldingCursor *YieldingHost( const ZeltoHostInterfaceSet_t *pHosts )
-{
-	return static_cast<IZeltoHost_YieldingCursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_YIELDING_CURSOR ] );
-}
-
-IZeltoHost_Cursor *CursorHost( const ZeltoHostInterfaceSet_t *pHosts )
-{
-	return static_cast<IZeltoHost_Cursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] );
-}
-
 float FloatArgument( CZeltoArgumentFrame *pArguments, int32_t i, float flDefault )
 {
 	const float *pflValue = pArguments ? static_cast<const float *>( pArguments->GetArgumentValue( i ) ) : nullptr;
@@ -180,7 +170,7 @@ int32_t Start( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObje
 	const float flDuration = FloatArgument( pArguments, 0, -1.0f );
 	const float flInterval = FloatArgument( pArguments, 1, 1.0f );
 	const float flHigh = FloatArgument( pArguments, 2, -1.0f );
-	YieldingHost( pHosts )->Yield( static_cast<const CZeltoCell_IntervalTimer *>( pObject ) );
+	pHosts->YieldingCursor()->Yield( static_cast<const CZeltoCell_IntervalTimer *>( pObject ) );
 	CZeltoCell_IntervalTimer::CursorState_t *pState = StateOf( pCursor );
 	if ( !pState )
 		return ZELTO_INVOKE_OK;
@@ -201,7 +191,7 @@ int32_t StopTimer( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *p
 	if ( !pObject )
 		return ZELTO_INVOKE_TARGET_MISSING;
 	const CZeltoCell_IntervalTimer *pCell = static_cast<const CZeltoCell_IntervalTimer *>( pObject );
-	CBaseZeltoGraphInstance *pInstance = CursorHost( pHosts )->GetGraphInstance();
+	CBaseZeltoGraphInstance *pInstance = pHosts->Cursor()->GetGraphInstance();
 	pCursor->Return();
 	ZeltoCellResumeYieldedCursors( pInstance, pCell, pCell->m_Completed );
 	return ZELTO_INVOKE_OK;

@@ -30,7 +30,7 @@ int32_t RunPublicOutput( CBaseZeltoGraphInstance *, CZeltoExecCursor *, void *pO
 	if ( !pObject )
 		return ZELTO_INVOKE_TARGET_MISSING;
 	const CZeltoCell_Step_PublicOutput *pCell = static_cast<const CZeltoCell_Step_PublicOutput *>( pObject );
-	IZeltoHost_Cursor *pCursor = static_cast<IZeltoHost_Cursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] );
+	IZeltoHost_Cursor *pCursor = pHosts->Cursor();
 	if ( CBaseZeltoGraphInstance *pInstance = pCursor->GetGraphInstance() )
 		pInstance->OnPublicOutput( pCell->m_OutputIndex.m_Value, pArguments );
 	return ZELTO_INVOKE_OK;

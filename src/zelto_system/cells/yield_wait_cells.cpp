@@ -104,22 +104,12 @@ namespace
 constexpr uint64_t kYieldingFlow = ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_YIELDING_CURSOR;
 constexpr uint64_t kCursorFlow = ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_CURSOR;
 
-IZeltoHost_YieldingCursor *YieldingHost( const ZeltoHostInterfaceSet_t *pHosts )
-{
-	return static_cast<IZeltoHost_YieldingCursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_YIELDING_CURSOR ] );
-}
-
-IZeltoHost_Cursor *CursorHost( const ZeltoHostInterfaceSet_t *pHosts )
-{
-	return static_cast<IZeltoHost_Cursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] );
-}
-
 int32_t Pause( CBaseZeltoGraphInstance *, CZeltoExecCursor *, void *pObject, const ZeltoHostInterfaceSet_t *pHosts, CZeltoArgumentFrame *,
 	uint64_t, CZeltoArgumentFrame * )
 {
 	if ( !pObject )
 		return ZELTO_INVOKE_TARGET_MISSING;
-	YieldingHost( pHosts )->Yield( static_cast<const CZeltoCell_Inflow_Yield *>( pObject ) );
+	pHosts->YieldingCursor()->Yield( static_cast<const CZeltoCell_Inflow_Yield *>( pObject ) );
 	return ZELTO_INVOKE_OK;
 }
 
@@ -129,7 +119,7 @@ int32_t Wait( CBaseZeltoGraphInstance *, CZeltoExecCursor *, void *pObject, cons
 	if ( !pObject )
 		return ZELTO_INVOKE_TARGET_MISSING;
 	const float *pflDuration = pArguments ? static_cast<const float *>( pArguments->GetArgumentValue( 0 ) ) : nullptr;
-	IZeltoHost_YieldingCursor *pHost = YieldingHost( pHosts );
+	IZeltoHost_YieldingCursor *pHost = pHosts->YieldingCursor();
 	pHost->Yield( static_cast<const CZeltoCell_Inflow_Wait *>( pObject ) );
 	if ( g_pZeltoSystem )
 		g_pZeltoSystem->AddCursorToAutoWakeList( pHost, pflDuration ? *pflDuration : 0.0f );
@@ -144,7 +134,7 @@ int32_t ResumeWaiting( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, voi
 	if ( !pObject )
 		return ZELTO_INVOKE_TARGET_MISSING;
 	const Cell *pCell = static_cast<const Cell *>( pObject );
-	CBaseZeltoGraphInstance *pInstance = CursorHost( pHosts )->GetGraphInstance();
+	CBaseZeltoGraphInstance *pInstance = pHosts->Cursor()->GetGraphInstance();
 	pCursor->Return();
 	ZeltoCellResumeYieldedCursors( pInstance, pCell, pCell->*pResume );
 	return ZELTO_INVOKE_OK;
@@ -157,7 +147,7 @@ int32_t AbortWaiting( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void
 {
 	if ( !pObject )
 		return ZELTO_INVOKE_TARGET_MISSING;
-	CBaseZeltoGraphInstance *pInstance = CursorHost( pHosts )->GetGraphInstance();
+	CBaseZeltoGraphInstance *pInstance = pHosts->Cursor()->GetGraphInstance();
 	pCursor->Return();
 	ZeltoCellCancelYieldedCursors( pInstance, static_cast<const Cell *>( pObject ) );
 	return ZELTO_INVOKE_OK;

@@ -112,6 +112,12 @@ struct ZeltoHostInterfaceSet_t
 	void *m_pInterfaces[ ZELTO_HOST_QUERY_COUNT ] = {};
 
 	bool Has( int q ) const { return ( m_nMask >> q ) & 1; }
+	// The cursor's answers, for the inflows whose bindings require them (null when the cursor gave none).
+	IZeltoHost_Cursor *Cursor() const { return static_cast<IZeltoHost_Cursor *>( m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] ); }
+	IZeltoHost_YieldingCursor *YieldingCursor() const
+	{
+		return static_cast<IZeltoHost_YieldingCursor *>( m_pInterfaces[ ZELTO_HOST_QUERY_YIELDING_CURSOR ] );
+	}
 };
 
 static_assert( sizeof( ZeltoHostInterfaceSet_t ) == 64 );

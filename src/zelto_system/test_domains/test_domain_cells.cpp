@@ -54,7 +54,7 @@ constexpr uint64_t kValue = ZELTO_BINDING_REQUIRES_CURSOR;
 // The test-domain host of the calling cursor's instance, or null in an instance of another domain.
 IZeltoGraphInstance_TestDomain *TestDomainOf( const ZeltoHostInterfaceSet_t *pHosts )
 {
-	const IZeltoHost_Cursor *pCursor = pHosts ? static_cast<const IZeltoHost_Cursor *>( pHosts->m_pInterfaces[ ZELTO_HOST_QUERY_CURSOR ] ) : nullptr;
+	const IZeltoHost_Cursor *pCursor = pHosts ? pHosts->Cursor() : nullptr;
 	return pCursor ? dynamic_cast<IZeltoGraphInstance_TestDomain *>( pCursor->GetGraphInstance() ) : nullptr;
 }
 
