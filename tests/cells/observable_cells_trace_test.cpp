@@ -149,6 +149,19 @@ TEST( ObservableCellsTrace, AWaitUntilIsReleasedByAChangeOfItsConditionAndNotByO
 	EXPECT_EQ( td.GetYieldedCursorCount(), 1 );
 	EXPECT_TRUE( tdkit::TraceIs( td, {} ) );
 
+	// Written without a change event, then reported as a domain's observable: the base scope takes no key for its
+	// own, so nothing is evaluated.
+	const bool bTrue = true;
+	Base( td ).SetVariableFromRegister( td.GetGraphDef()->FindVariableByName( "Ready" ), &bTrue, nullptr );
+	CUtlVector<ZeltoCursorHandle_t> waiting;
+	td.GetYieldedCursorHandles( &waiting );
+	ASSERT_EQ( waiting.Count(), 1 );
+	const uint32_t nMadeBeforeScope = CursorsMade( td );
+	waiting[ 0 ].GetCursor()->GetYieldRecord()->m_pYieldingCell->OnObservableScopeChanged( nullptr, nullptr, waiting[ 0 ], 1 );
+	kit.Frames( td, 1, 0.1 );
+	EXPECT_EQ( CursorsMade( td ), nMadeBeforeScope );
+	EXPECT_EQ( td.GetYieldedCursorCount(), 1 );
+
 	// True: nothing runs inside the change; the frame update releases the cursor.
 	td.SetVariableByName( "Ready", BoolValue( true ) );
 	EXPECT_TRUE( tdkit::TraceIs( td, {} ) );

@@ -6,7 +6,6 @@
 
 #include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
-#include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/host_interfaces.h"
@@ -155,9 +154,7 @@ bool CZeltoCell_BooleanSwitchState::OnObservableVariableChanged( CZeltoExecCurso
 
 void CZeltoCell_BooleanSwitchState::OnObservableScopeChanged( void *, void *, const ZeltoCursorHandle_t &hCursor, uint64_t ) const
 {
-	CZeltoExecCursor *pCursor = hCursor.GetCursor();
-	CZeltoCursorBaseObservableScope *pScope = pCursor ? pCursor->FindObservableScope() : nullptr;
-	if ( pScope && pScope->QueryDefault() )
+	if ( CZeltoExecCursor *pCursor = ZeltoCursorWhoseScopeTakesChange( hCursor ) )
 		ApplyConditionValue( pCursor );
 }
 

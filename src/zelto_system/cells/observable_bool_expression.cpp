@@ -141,3 +141,10 @@ bool ZeltoObservableBoolExpression_t::Evaluate( CZeltoExecCursor *pCursor ) cons
 	const void *pValue = result.GetDataPointer();
 	return pValue && *static_cast<const uint8_t *>( pValue ) != 0;
 }
+
+CZeltoExecCursor *ZeltoCursorWhoseScopeTakesChange( const ZeltoCursorHandle_t &hCursor )
+{
+	CZeltoExecCursor *pCursor = hCursor.GetCursor();
+	CZeltoCursorBaseObservableScope *pScope = pCursor ? pCursor->FindObservableScope() : nullptr;
+	return pScope && pScope->QueryDefault() ? pCursor : nullptr;
+}

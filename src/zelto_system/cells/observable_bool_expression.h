@@ -19,6 +19,7 @@
 #include "zelto_system/values/zelto_symbol.h"
 
 class CZeltoExecCursor;
+struct ZeltoCursorHandle_t;
 
 struct ZeltoObservableBoolExpression_t
 {
@@ -38,3 +39,7 @@ struct ZeltoObservableBoolExpression_t
 };
 
 ZELTO_DECLARE_SCHEMA_CLASS( ZeltoObservableBoolExpression_t );
+
+// A domain's observable changed for the cursor of the handle: the cursor, when the handle resolves and the nearest
+// observable scope of the cursor or of the cursors it evaluates for takes the change for its own; else null.
+CZeltoExecCursor *ZeltoCursorWhoseScopeTakesChange( const ZeltoCursorHandle_t &hCursor );

@@ -7,7 +7,6 @@
 #include "zelto_system/cells/yielded_cursors_at_cell.h"
 #include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
-#include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/host_interfaces.h"
 #include "zelto_system/runtime/register_transfer.h"
@@ -57,11 +56,8 @@ bool CZeltoCell_WaitForObservable::OnObservableVariableChanged( CZeltoExecCursor
 
 void CZeltoCell_WaitForObservable::OnObservableScopeChanged( void *, void *, const ZeltoCursorHandle_t &hCursor, uint64_t ) const
 {
-	CZeltoExecCursor *pCursor = hCursor.GetCursor();
-	CZeltoCursorBaseObservableScope *pScope = pCursor ? pCursor->FindObservableScope() : nullptr;
-	if ( !pScope || !pScope->QueryDefault() )
-		return;
-	ReevaluateAndResume( pCursor );
+	if ( CZeltoExecCursor *pCursor = ZeltoCursorWhoseScopeTakesChange( hCursor ) )
+		ReevaluateAndResume( pCursor );
 }
 
 // ---- Inflows ----
