@@ -148,8 +148,8 @@ public:
 	// Enters the instance under its id (an instance with id 0 is given a new one; an id already taken by another
 	// instance keeps that one, with a warning), adds it to its resource's record and tells the listeners.
 	void Internal_InstanceCreated( CBaseZeltoGraphInstance *pInstance ) override;
-	// Tells the debugger and the listeners, takes the instance out of its record, and frees its id when the id
-	// still maps to it.
+	// Tells the debugger and the listeners, takes the instance out of its record, drops its scheduled hooks, and
+	// frees its id, with the events queued for the instance itself, when the id still maps to it.
 	void Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) override;
 	bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) override;
 	IZeltoGraphInstance_TurtleGraphics *RestoreTurtleGraphicsInstance( const CStrongHandle &hDef, const Orvane3 *pDocument ) override;
