@@ -318,4 +318,40 @@ TEST_F( GraphReload, ASecondBeginKeepsTheSnapshotsAndAnInstanceGoneMidReloadTake
 	EXPECT_TRUE( tdkit::TraceIs( second, { "walk", "health", "3", "walked v1" } ) );
 }
 
+TEST_F( GraphReload, ATestResourceIsANumberedResourceOfItsOwnThatRunsAndReloadsLikeAnyOther )
+{
+	if ( !testkit::InFreshProcess() ) // the numbers count per process
+		return;
+	tdkit::TestGraph v1, v2;
+	BuildGraph( v1, "v1" );
+	BuildGraph( v2, "v2" );
+	CStrongHandle hFirst, hSecond, hNone;
+	System().CreateTestGraphResource( Definition( v1, nullptr ), hFirst );
+	System().CreateTestGraphResource( Definition( v1, nullptr ), hSecond );
+	System().CreateTestGraphResource( nullptr, hNone );
+	ASSERT_FALSE( hFirst.IsNull() );
+	ASSERT_FALSE( hSecond.IsNull() );
+	EXPECT_TRUE( hNone.IsNull() );
+	CResourceNameBuffer first, second;
+	hFirst.GetResourceName( first );
+	hSecond.GetResourceName( second );
+	EXPECT_STREQ( first.Get(), "__test_graph_0.vzelto" );
+	EXPECT_STREQ( second.Get(), "__test_graph_1.vzelto" );
+	const CZeltoGraphDef *pDef = static_cast<const CZeltoGraphDef *>( hFirst.GetResourceData() );
+	ASSERT_NE( pDef, nullptr );
+	EXPECT_EQ( pDef->m_pResourceRecord, System().FindResourceRecord( hFirst ) );
+	EXPECT_NE( pDef->m_pResourceRecord, nullptr );
+
+	IZeltoGraphInstance_TestDomain &td = m_Kit.CreateOn( hFirst.GetBinding() );
+	td.CallMethodByName( "Walk", nullptr, nullptr, nullptr );
+	EXPECT_EQ( m_Kit.Graphs().ReloadChangedResources(), 0 ) << "no file stands for it";
+	{
+		testkit::LogCapture log;
+		EXPECT_TRUE( System().ReplaceGraphDefinition( hFirst, Definition( v2, hFirst.GetBinding() ), nullptr ) );
+	}
+	m_Kit.Frames( td, 2, 1.0 );
+	EXPECT_TRUE( tdkit::TraceIs( td, { "walk", "walked v2" } ) );
+	// The resource service gives both definitions back to the type manager when the system shuts down.
+}
+
 } // namespace

@@ -72,6 +72,11 @@ public:
 		m_Calls.push_back( std::string( "ResolveResource " ) + pszName );
 		return m_pHandles ? m_pHandles->FindOrCreateBinding( pszName ) : nullptr;
 	}
+	ResourceBinding_t *AddManualResource( const char *pszName, void * ) override
+	{
+		m_Calls.push_back( std::string( "AddManualResource " ) + pszName );
+		return nullptr;
+	}
 
 	std::vector<std::string> m_Calls;
 	std::map<uint64_t, IResourceTypeManager *> m_Managers;

@@ -126,6 +126,10 @@ public:
 	virtual void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) = 0;
 	// Sets a flag nothing consults.
 	virtual void SetSystemFlag() = 0;
+	// Makes the definition (handed over) a resource of its own, "__test_graph_<n>.vzelto" with n counting from 0, with
+	// its record; hResource becomes the resource's handle, or null when the resource service does not take it (the
+	// definition then stays the caller's).
+	virtual void CreateTestGraphResource( CZeltoGraphDef *pDef, CStrongHandle &hResource ) = 0;
 	// Replaces the definition the resource's handle holds under its running instances: each is saved and shut down,
 	// the listener (may be null) is told before the swap, each is rebuilt from its save on the new definition, and
 	// the old definition is freed. False, changing nothing, for a null handle or a null definition.

@@ -170,6 +170,23 @@ void CZeltoSystem::EndGraphReload( const CResourceNameBuffer &name, ZeltoResourc
 		pSystemListener->OnGraphReloaded( hResource, instances.Base(), instances.Count() );
 }
 
+void CZeltoSystem::CreateTestGraphResource( CZeltoGraphDef *pDef, CStrongHandle &hResource )
+{
+	hResource.Release();
+	if ( !pDef )
+		return;
+	CResourceNameBuffer name;
+	name.m_Name.Format( "__test_graph_%d.vzelto", m_nTestGraphCount++ );
+	if ( !FixupResourceName( name, ZeltoResourceTypeCode ) || name.IsEmpty() || name.m_nTypeCode != ZeltoResourceTypeCode || !g_pResourceService )
+		return;
+	ResourceBinding_t *pBinding = g_pResourceService->AddManualResource( name.Get(), pDef );
+	if ( !pBinding )
+		return;
+	hResource.AssignBinding( pBinding );
+	pDef->m_pResourceBinding = pBinding;
+	pDef->m_pResourceRecord = CreateResourceRecord( name );
+}
+
 bool CZeltoSystem::ReplaceGraphDefinition( const CStrongHandle &hResource, CZeltoGraphDef *pNewDef, IZeltoReloadListener *pListener )
 {
 	// A null handle has no binding to swap into, and a null definition would leave the instances nothing to run.

@@ -137,6 +137,7 @@ public:
 	void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) override;
 	void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) override { m_FrameScheduler.ScheduleHook( call, flDelay ); }
 	void SetSystemFlag() override { m_bSystemFlag = 1; }
+	void CreateTestGraphResource( CZeltoGraphDef *pDef, CStrongHandle &hResource ) override;
 	bool ReplaceGraphDefinition( const CStrongHandle &hResource, CZeltoGraphDef *pNewDef, IZeltoReloadListener *pListener ) override;
 	void RegisterBlackboard( const ZeltoSymbol_t &name, IZeltoBlackboardView *pSource ) override;
 	IZeltoBlackboardView *FindBlackboard( const ZeltoSymbol_t &name ) override;
@@ -214,6 +215,7 @@ private:
 	CZeltoFrameScheduler m_FrameScheduler; // the event queue and the auto-wake list
 	uint8_t m_bSystemFlag = 0;
 	uint8_t m_bMinimalDefinitionLoading = 0;
+	int32_t m_nTestGraphCount = 0; // test graph resources made so far
 	uint32_t m_nInstanceSerial = 0;
 	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> m_ResourceRecords; // by resource id
 	CUtlHashTable<uint32_t, CBaseZeltoGraphInstance *> m_Instances;     // by instance id; not owned
