@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "graphdef/graphdef_documents.h"
+#include "observed_graphs.h"
 #include "support/test_domain_kit.h"
 #include "testkit.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
@@ -21,10 +22,6 @@
 namespace
 {
 
-using graphkit::Int;
-using graphkit::Table;
-using graphkit::Text;
-
 constexpr int kHealthNode = 500;
 const char kName[] = "edited.vzelto";
 
@@ -36,16 +33,7 @@ void BuildGraph( tdkit::TestGraph &graph, const char *pszVersion, bool bJumpWait
 	const std::string walked = std::string( "walked " ) + pszVersion, jumped = std::string( "jumped " ) + pszVersion;
 	graph.Method( "Walk" ).Trace( "walk" ).Wait( 1.0 ).Trace( walked.c_str() );
 
-	tdkit::Entry &listener = graph.Method( "OnHealth" );
-	const int current = listener.Param( "current_value", "ZVAL_INT" );
-	listener.Trace( "health" ).TraceValue( current );
-	graphkit::GraphBuilder &builder = graph.Builder();
-	const int health = builder.AddVariable( "Health", "ZVAL_INT", Int( 10 ), kHealthNode );
-	builder.SetVariableMember( health, "m_bIsObservable", graphkit::Bool( true ) );
-	builder.AddCell( Table( { { "_class", Text( "CZeltoCell_Inflow_ObservableVariableListener" ) }, { "m_nEditorNodeID", Int( listener.NewNode() ) },
-		{ "m_EntryChunk", Int( listener.ChunkIndex() ) },
-		{ "m_RegisterMap", Table( { { "m_Outparams", Table( { { "current_value", Int( current ) } } ) } } ) },
-		{ "m_nBlackboardReference", Int( builder.AddBlackboardReference( "", kHealthNode ) ) } } ) );
+	observed_graphs::AddObservedHealth( graph, kHealthNode );
 
 	tdkit::Entry &jump = graph.Method( "Jump" );
 	jump.Trace( "jump" );

@@ -9,6 +9,7 @@
 
 #include "foundation/documents/ov3_transfer.h"
 #include "graphdef/graphdef_documents.h"
+#include "observed_graphs.h"
 #include "support/test_domain_kit.h"
 #include "support/module_schema.h"
 #include "testkit.h"
@@ -40,27 +41,7 @@ void BuildGraph( tdkit::TestGraph &graph )
 	graph.Method( "Walk" ).Trace( "walk" ).Wait( 1.5 ).Trace( "walked" );
 	tdkit::Entry &hook = graph.Hook( kHandleInt );
 	hook.Trace( "hook" ).TraceValue( hook.Param( "nValue", "ZVAL_INT" ) );
-	tdkit::Entry &listener = graph.Method( "OnHealth" );
-	const int current = listener.Param( "current_value", "ZVAL_INT" );
-	listener.Trace( "health" ).TraceValue( current );
-	graphkit::GraphBuilder &builder = graph.Builder();
-	const int health = builder.AddVariable( "Health", "ZVAL_INT", Int( 10 ), kHealthNode );
-	builder.SetVariableMember( health, "m_bIsObservable", graphkit::Bool( true ) );
-	builder.AddCell( Table( { { "_class", Text( "CZeltoCell_Inflow_ObservableVariableListener" ) }, { "m_nEditorNodeID", Int( listener.NewNode() ) },
-		{ "m_EntryChunk", Int( listener.ChunkIndex() ) },
-		{ "m_RegisterMap", Table( { { "m_Outparams", Table( { { "current_value", Int( current ) } } ) } } ) },
-		{ "m_nBlackboardReference", Int( builder.AddBlackboardReference( "", kHealthNode ) ) } } ) );
-}
-
-void Save( CBaseZeltoGraphInstance &instance, CDocument &document )
-{
-	COV3TransferSaveContext context;
-	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-	document.Root()->MakeEmptyTable();
-	context.PushNode( document.Root() );
-	instance.SaveInstanceState( context );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+	observed_graphs::AddObservedHealth( graph, kHealthNode );
 }
 
 // Runs the current node of a load context through the reader, with the module's no-op interfaces; the errors.
@@ -116,8 +97,8 @@ std::vector<std::vector<std::string>> RunScenario( bool bSaveAndRestore )
 	if ( bSaveAndRestore )
 	{
 		CDocument a, b;
-		Save( *pA->GetGraphInstance(), a );
-		Save( *pB->GetGraphInstance(), b );
+		observed_graphs::SaveWithNoOpInterfaces( *pA->GetGraphInstance(), a );
+		observed_graphs::SaveWithNoOpInterfaces( *pB->GetGraphInstance(), b );
 		kit.Destroy( *pA );
 		kit.Destroy( *pB );
 		EXPECT_EQ( system.GetFrameScheduler().GetEventCount(), 0 ) << "nothing is left of the instances that went";
