@@ -190,6 +190,39 @@ TEST_F( GraphReload, AReloadThatFailsKeepsTheOldDefinitionRunning )
 	EXPECT_TRUE( tdkit::TraceIs( td, { "walk", "health", "7", "walked v1" } ) );
 }
 
+TEST_F( GraphReload, AFailedReloadThatFreesTheDefinitionLeavesItsInstancesShutDown )
+{
+	tdkit::TestGraph v1;
+	BuildGraph( v1, "v1" );
+	ResourceBinding_t *pBinding = Load( v1 );
+	ASSERT_NE( pBinding, nullptr );
+	IZeltoGraphInstance_TestDomain &td = m_Kit.CreateOn( pBinding );
+	CBaseZeltoGraphInstance &instance = *td.GetGraphInstance();
+	td.CallMethodByName( "Walk", nullptr, nullptr, nullptr );
+	td.SetVariableByName( "Health", tdkit::IntValue( 7 ) );
+
+	// In the compile-error state a reload that fails frees the live definition.
+	pBinding->m_nFlags = RESOURCE_BINDING_FLAG_COMPILE_ERROR;
+	m_Kit.Graphs().WriteResourceText( "{ m_Chunks = [ <half a graph", kName );
+	{
+		testkit::LogCapture log;
+		int nFailed = -1;
+		EXPECT_EQ( m_Kit.Graphs().ReloadChangedResources( &nFailed ), 1 );
+		EXPECT_EQ( nFailed, 1 );
+	}
+	EXPECT_EQ( pBinding->m_pData, nullptr );
+	EXPECT_FALSE( instance.IsInitialized() );
+	EXPECT_EQ( td.GetYieldedCursorCount(), 0 );
+	EXPECT_EQ( System().GetFrameScheduler().GetEventCount(), 0 );
+	EXPECT_EQ( System().FindResourceRecord( CStrongHandle( pBinding ) ), nullptr ) << "the record went with the definition";
+	ASSERT_EQ( m_Watcher.m_Reloads.size(), 1u );
+	// Nothing of the instance runs any more, and it goes cleanly.
+	m_Kit.Frames( td, 2, 1.0 );
+	td.CallMethodByName( "Walk", nullptr, nullptr, nullptr );
+	EXPECT_TRUE( tdkit::TraceIs( td, { "walk" } ) );
+	pBinding->m_nFlags = 0;
+}
+
 // Told before the swap (when every instance has been saved and shut down); when a cursor cannot be restored it
 // creates an instance of the resource, which then registers in the middle of the reload.
 class SwapListener final : public IZeltoReloadListener
