@@ -122,9 +122,11 @@ void CZeltoSystem::BeginGraphReload( const CResourceNameBuffer &name, ZeltoResou
 		CBaseZeltoGraphInstance *pInstance = pRecord->m_Instances[ i ];
 		Orvane3 *pSnapshot = ZeltoCreateSnapshotDocument();
 		pInstance->StartGraphReload( pSnapshot );
-		if ( i < pRecord->m_Instances.Count() && pRecord->m_Instances[ i ] == pInstance )
+		const int nAt = pRecord->m_Instances.Find( pInstance );
+		if ( nAt >= 0 && nAt < pRecord->m_Snapshots.Count() )
 		{
-			pRecord->m_Snapshots[ i++ ] = pSnapshot;
+			pRecord->m_Snapshots[ nAt ] = pSnapshot;
+			i = nAt + 1;
 			// The snapshot carries the instance's queued events; they are queued again from it.
 			m_FrameScheduler.RemoveInstanceEvents( pInstance->GetInstanceID() );
 		}
@@ -150,8 +152,9 @@ void CZeltoSystem::EndGraphReload( const CResourceNameBuffer &name, ZeltoResourc
 		if ( pSnapshot )
 			pInstance->EndGraphReload( pSnapshot, pListener );
 		ZeltoFreeSnapshotDocument( pSnapshot );
-		if ( i < pRecord->m_Instances.Count() && pRecord->m_Instances[ i ] == pInstance )
-			++i;
+		const int nAt = pRecord->m_Instances.Find( pInstance );
+		if ( nAt >= 0 )
+			i = nAt + 1;
 	}
 
 	if ( pRecord->m_nUserObject )
