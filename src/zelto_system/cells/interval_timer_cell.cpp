@@ -4,6 +4,7 @@
 
 #include "kovo0/random.h"
 #include "zelto_system/bindings/binding_param_metadata.h"
+#include "zelto_system/cells/cursor_clock.h"
 #include "zelto_system/cells/yielded_cursors_at_cell.h"
 #include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
@@ -51,15 +52,6 @@ ZELTO_DEFINE_REFLECTED_RECORD_AS( CZeltoCell_IntervalTimer::CursorState_t, CZelt
 namespace
 {
 
-float Now( const CZeltoExecCursor *pCursor )
-{
-	float flNow = 0.0f;
-	ZeltoSymbol_t clockScope;
-	if ( const CBaseZeltoGraphInstance *pInstance = pCursor->GetGraphInstance() )
-		pInstance->GetTime( flNow, clockScope );
-	return flNow;
-}
-
 CZeltoCell_IntervalTimer::CursorState_t *StateOf( const CZeltoExecCursor *pCursor )
 {
 	const ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
@@ -101,7 +93,7 @@ void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
 		ZeltoScheduleResumeAtOutflow( pCursor, m_Completed, nullptr );
 		return;
 	}
-	const float flNow = Now( pCursor );
+	const float flNow = ZeltoCursorClockNow( pCursor );
 	const float flElapsed = flNow - pState->m_StartTime.m_Value;
 	// A timer with an end reached here has its end after its start: the last wait before it sets the end wake.
 	const bool bHasEnd = pState->m_EndTime.m_Value != 0.0f;
@@ -174,7 +166,7 @@ int32_t Start( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObje
 	CZeltoCell_IntervalTimer::CursorState_t *pState = StateOf( pCursor );
 	if ( !pState )
 		return ZELTO_INVOKE_OK;
-	const float flNow = Now( pCursor );
+	const float flNow = ZeltoCursorClockNow( pCursor );
 	const bool bHasEnd = flDuration >= 0.0f;
 	pState->m_StartTime.m_Value = flNow;
 	pState->m_EndTime.m_Value = bHasEnd ? flNow + flDuration : 0.0f;

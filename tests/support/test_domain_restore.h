@@ -1,0 +1,73 @@
+// A test-domain instance saved as a document and restored on a fresh instance of its domain, as a host saves a game
+// and loads it again: the restored instance runs on the stepped clock from the time of the save.
+//
+//   graphdef_testing::CDocument document;
+//   tdkit::SaveInstance( td, document );
+//   kit.Destroy( td );                                    // the restored instance takes the saved id
+//   std::unique_ptr<CBaseZeltoGraphInstance> pRestored = tdkit::RestoreInstance( document, flSaveTime );
+//   kit.Frames( tdkit::TestDomainOf( *pRestored ), 3, 1.0 );
+//
+// Save and restore go through the no-op interface helpers (the test domain maps no clocks or resources of its own).
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "graphdef/graphdef_documents.h"
+#include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/system/test_domain_services.h"
+#include "zelto_system/test_domains/test_domain_interface.h"
+#include "zelto_system/values/transfer_interfaces.h"
+
+namespace tdkit
+{
+
+inline CBaseZeltoGraphInstance &BaseOf( IZeltoGraphInstance_TestDomain &td )
+{
+	return *dynamic_cast<CBaseZeltoGraphInstance *>( &td );
+}
+
+inline IZeltoGraphInstance_TestDomain &TestDomainOf( CBaseZeltoGraphInstance &instance )
+{
+	return *ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( &instance );
+}
+
+// The instance's saved document into the document's root (made a table).
+inline void SaveInstance( IZeltoGraphInstance_TestDomain &td, graphdef_testing::CDocument &document )
+{
+	COV3TransferSaveContext context;
+	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
+	document.Root()->MakeEmptyTable();
+	context.PushNode( document.Root() );
+	BaseOf( td ).SaveInstanceState( context );
+	context.PopNode();
+	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+}
+
+// A fresh "TestDomain" instance over the document, on the stepped clock set to flTime before the load (the saved
+// wake times become delays against it), recording its tracepoints quietly. Null, with a test failure, when it fails.
+inline std::unique_ptr<CBaseZeltoGraphInstance> RestoreInstance( graphdef_testing::CDocument &document, double flTime )
+{
+	std::unique_ptr<CBaseZeltoGraphInstance> pFresh( ZeltoGetTestDomainMaker()->m_pfnCreate( "TestDomain" ) );
+	EXPECT_NE( pFresh, nullptr );
+	if ( !pFresh )
+		return nullptr;
+	IZeltoGraphInstance_TestDomain &restored = TestDomainOf( *pFresh );
+	restored.SetQuietTracepoints();
+	restored.SetExplicitTimeStepping( true );
+	restored.SetExplicitClockTime( flTime );
+	COV3TransferLoadContext context;
+	CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
+	context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
+	context.PushNode( document.Root() );
+	pFresh->LoadInstanceState( context, false );
+	context.PopNode();
+	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+	EXPECT_TRUE( pFresh->IsInitialized() );
+	if ( !pFresh->IsInitialized() )
+		return nullptr;
+	return pFresh;
+}
+
+} // namespace tdkit
