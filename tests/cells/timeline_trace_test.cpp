@@ -6,28 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include "cells/cell_trace_testing.h"
 #include "support/test_domain_kit.h"
 #include "support/test_domain_restore.h"
+#include "zelto_system/cells/timeline_cell.h"
+#include "zelto_system/cells/yield_wait_cells.h"
+#include "zelto_system/runtime/cursor_handle.h"
+#include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
 
 namespace
 {
 
-using graphkit::Code;
-using graphkit::Doc;
-using graphkit::Int;
-using graphkit::Table;
-using graphkit::Text;
-
-Doc Map( std::vector<std::pair<std::string, Doc>> inputs )
-{
-	return Table( { { "m_Inparams", Table( std::move( inputs ) ) }, { "m_Outparams", Table( {} ) } } );
-}
-
-Doc At( int nChunk, int nInstruction )
-{
-	return Table( { { "m_nDestChunk", Int( nChunk ) }, { "m_nInstruction", Int( nInstruction ) } } );
-}
+using namespace celltrace;
 
 // What the child of an event does after it traces "e<i>".
 enum class Child
@@ -36,6 +27,7 @@ enum class Child
 	WAITS, // waits m_flChildWait seconds, then traces "e<i> end"
 	TIMER, // runs an interval timer without end (ticks "e<i> tick" every second) until it is stopped or canceled,
 	       // then traces "e<i> timer done"
+	KILLS, // hard-cancels every other cursor of the instance
 };
 
 struct Event
@@ -45,24 +37,9 @@ struct Event
 	double m_flChildWait = 0.0;
 };
 
-// A CELL_INVOKE of the binding on a cell added once the instructions its outflows lead to are written: the returned
-// function adds the cell (its members after the node id) and binds the invoke to it.
-auto InvokeLater( tdkit::TestGraph &graph, tdkit::Entry &entry, const char *pszBinding, Doc registerMap )
-{
-	const int nNode = entry.NewNode();
-	const int i = entry.Chunk().InstructionCount();
-	entry.Chunk().Add( Code::CELL_INVOKE ).Node( nNode );
-	return [ &graph, &entry, pszBinding, registerMap, nNode, i ]( const char *pszClass, std::vector<std::pair<std::string, Doc>> members ) {
-		members.insert( members.begin(), { { "_class", Text( pszClass ) }, { "m_nEditorNodeID", Int( nNode ) } } );
-		const int nCell = graph.Builder().AddCell( Table( members ) );
-		graphkit::InstructionRef( entry.Chunk(), i ).Invoke( graph.Builder().AddInvokeBinding( pszBinding, nCell, entry.ChunkIndex(), i, registerMap ) );
-		return nCell;
-	};
-}
-
 // "Run" plays a timeline of the events: each child traces "e<i>" and does what its event says; the playing cursor
-// traces "finished" or "canceled". "Stop" stops the timeline.
-void TimelineGraph( tdkit::TestGraph &graph, const std::vector<Event> &events, bool bWaitForChildren = true )
+// traces "finished" or "canceled" (unless the cancel leads nowhere). "Stop" stops the timeline.
+void TimelineGraph( tdkit::TestGraph &graph, const std::vector<Event> &events, bool bWaitForChildren = true, bool bCanceledNowhere = false )
 {
 	tdkit::Entry &run = graph.Method( "Run" );
 	graphkit::ChunkBuilder &chunk = run.Chunk();
@@ -94,6 +71,13 @@ void TimelineGraph( tdkit::TestGraph &graph, const std::vector<Event> &events, b
 			run.Trace( ( name + " timer done" ).c_str() );
 			addTimer( "CZeltoCell_IntervalTimer", { { "m_Completed", At( c, nDone ) }, { "m_OnInterval", At( c, nTick ) } } );
 		}
+		else if ( events[ e ].m_nChild == Child::KILLS )
+		{
+			const int i = chunk.InstructionCount();
+			chunk.Add( Code::LIBRARY_INVOKE )
+				.Invoke( graph.Builder().AddInvokeBinding( "CZeltoCursorFuncs::KillAllOtherCursors", -1, c, i, Map( {} ) ) )
+				.Node( run.NewNode() );
+		}
 		chunk.Add( Code::RETURN_VOID ).Node( run.NewNode() );
 	}
 	const int nFinished = chunk.InstructionCount();
@@ -102,7 +86,7 @@ void TimelineGraph( tdkit::TestGraph &graph, const std::vector<Event> &events, b
 	const int nCanceled = chunk.InstructionCount();
 	run.Trace( "canceled" );
 	const int nCell = addTimeline( "CZeltoCell_Timeline", { { "m_TimelineEvents", graphkit::Array( eventDocs ) },
-		{ "m_bWaitForChildOutflows", graphkit::Bool( bWaitForChildren ) }, { "m_OnFinished", At( c, nFinished ) }, { "m_OnCanceled", At( c, nCanceled ) } } );
+		{ "m_bWaitForChildOutflows", graphkit::Bool( bWaitForChildren ) }, { "m_OnFinished", At( c, nFinished ) }, { "m_OnCanceled", bCanceledNowhere ? At( -1, -1 ) : At( c, nCanceled ) } } );
 
 	tdkit::Entry &stop = graph.Method( "Stop" );
 	const int nStop = stop.Chunk().InstructionCount();
@@ -113,25 +97,10 @@ void TimelineGraph( tdkit::TestGraph &graph, const std::vector<Event> &events, b
 	stop.Trace( "not reached" );
 }
 
-using Frames = std::vector<std::vector<std::string>>;
-
-// Frame by frame (flStep seconds each): what each frame traced. Before frame nStopBefore, "Stop" runs.
+// The trace of each frame (a second each); before frame nStopBefore, "Stop" runs.
 Frames TracePerFrame( tdkit::TestDomainKit &kit, IZeltoGraphInstance_TestDomain &td, int nFrames, double flStep = 1.0, int nStopBefore = -1 )
 {
-	Frames frames;
-	size_t nSeen = tdkit::Trace( td ).size();
-	for ( int i = 0; i < nFrames; ++i )
-	{
-		if ( i == nStopBefore )
-		{
-			EXPECT_TRUE( td.CallMethodByName( "Stop", nullptr, nullptr, nullptr ) );
-		}
-		kit.Frames( td, 1, flStep );
-		const std::vector<std::string> all = tdkit::Trace( td );
-		frames.emplace_back( all.begin() + std::ptrdiff_t( nSeen ), all.end() );
-		nSeen = all.size();
-	}
-	return frames;
+	return celltrace::TracePerFrame( kit, td, nFrames, flStep, CallBefore( td, nStopBefore, "Stop" ) );
 }
 
 std::string Describe( const std::vector<Event> &events )
@@ -267,6 +236,26 @@ TEST( TimelineTrace, AStopMidPlayCancelsTheChildrenAndFiresNoFurtherEvent )
 	}
 }
 
+// A child that cancels the timeline that launched it ends the timeline within the step that launched it: no further
+// event fires, and the cursor, gone where the cancel leads nowhere, is not touched again.
+TEST( TimelineTrace, AChildThatCancelsItsTimelineEndsItWithinTheStep )
+{
+	for ( bool bNowhere : { false, true } )
+	{
+		SCOPED_TRACE( bNowhere ? "the cancel leads nowhere" : "the cancel leads on" );
+		tdkit::TestGraph graph;
+		TimelineGraph( graph, { { 1.0, Child::WAITS, 5.0 }, { 1.0, Child::KILLS }, { 1.0 } }, true, bNowhere );
+		tdkit::TestDomainKit kit;
+		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
+		ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+		const Frames expected = bNowhere ? Frames{ { "e0" }, { "e1" }, {}, {} } : Frames{ { "e0" }, { "e1", "canceled" }, {}, {} };
+		EXPECT_EQ( TracePerFrame( kit, td, 4 ), expected );
+		CUtlVector<ZeltoCursorHandle_t> yielded;
+		tdkit::BaseOf( td ).GetYieldedCursorHandles( yielded );
+		EXPECT_EQ( yielded.Count(), 0 );
+	}
+}
+
 // Stop with no timeline playing only makes the stopping flow leave its frame.
 TEST( TimelineTrace, AStopWithNothingPlayingOnlyEndsTheStoppingFlow )
 {
@@ -295,6 +284,54 @@ TEST( TimelineTrace, CursorsPlayingOneTimelineKeepTheirOwnPlaces )
 		( Frames{ { "e0" }, { "e0" }, { "e1" }, { "e1", "e0 end", "finished" }, { "e0 end", "finished" }, {} } ) );
 }
 
+// The debug info of the cursor playing the timeline: where it is, how long it has played and how long until its next
+// event; once it waits for its children, no wake is pending.
+TEST( TimelineTrace, DebugInfoTellsThePlaceAndTheNextWake )
+{
+	tdkit::TestGraph graph;
+	TimelineGraph( graph, { { 2.0, Child::WAITS, 5.0 }, { 1.0 } } );
+	tdkit::TestDomainKit kit;
+	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
+	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+	auto fill = [ & ]( IZeltoCellDebugInfo &info ) {
+		CUtlVector<ZeltoCursorHandle_t> yielded;
+		tdkit::BaseOf( td ).GetYieldedCursorHandles( yielded );
+		for ( const ZeltoCursorHandle_t &hCursor : yielded )
+		{
+			const CZeltoExecCursor *pCursor = hCursor.GetCursor();
+			if ( const auto *pCell = dynamic_cast<const CZeltoCell_Timeline *>( pCursor->GetYieldRecord()->m_pYieldingCell ) )
+				return pCell->FillDebugInfo( pCursor, &info );
+		}
+		ADD_FAILURE() << "no cursor plays the timeline";
+		return false;
+	};
+	struct Case
+	{
+		double m_flStep;
+		int32_t m_nIndex;
+		float m_flSinceStart, m_flUntilWake;
+		bool m_bNoWake;
+	};
+	const Case cases[] = {
+		{ 0.5, 0, 0.5f, 1.5f, false },
+		{ 2.0, 1, 2.5f, 1.0f, false }, // e0 fired late, at 1002.5: e1 is due a second after that
+		{ 1.0, 2, 3.5f, 0.0f, true },  // e1 fired: waiting for e0's child
+	};
+	for ( const Case &test : cases )
+	{
+		kit.Frames( td, 1, test.m_flStep );
+		SCOPED_TRACE( ZeltoGetExplicitTestTime() );
+		CZeltoCell_Timeline_DebugInfo_t info;
+		ASSERT_TRUE( fill( info ) );
+		EXPECT_EQ( info.m_nCurrentWakeIndex, test.m_nIndex );
+		EXPECT_FLOAT_EQ( info.m_flTimeSinceStart, test.m_flSinceStart );
+		EXPECT_FLOAT_EQ( info.m_flTimeUntilNextWake, test.m_flUntilWake );
+		EXPECT_EQ( info.m_bNoWakePending, test.m_bNoWake );
+		CZeltoCell_Inflow_Wait_DebugInfo_t other;
+		EXPECT_FALSE( fill( other ) ) << "a record of another cell is not filled";
+	}
+}
+
 // Saved mid-run (playing with a wake pending and a child waiting, or waiting for that child after the last event)
 // and restored on a fresh instance, the timeline leaves the trace the uninterrupted one leaves.
 TEST( TimelineTrace, ARestoredTimelineTracesWhatTheUninterruptedOneTraces )
@@ -306,36 +343,15 @@ TEST( TimelineTrace, ARestoredTimelineTracesWhatTheUninterruptedOneTraces )
 		tdkit::TestGraph graph;
 		TimelineGraph( graph, events );
 		tdkit::TestDomainKit kit;
-		auto runToSave = [ & ]( IZeltoGraphInstance_TestDomain &td ) {
-			td.CallMethodByName( "Run", nullptr, nullptr, nullptr );
-			kit.Frames( td, nFramesBeforeSave, 1.0 );
-			return tdkit::Trace( td ).size();
-		};
-
-		IZeltoGraphInstance_TestDomain &original = kit.Create( graph );
-		const size_t nBeforeSave = runToSave( original );
-		kit.Frames( original, 4, 1.0 );
-		std::vector<std::string> expected = tdkit::Trace( original );
-		expected.erase( expected.begin(), expected.begin() + std::ptrdiff_t( nBeforeSave ) );
+		const std::vector<std::string> expected = tdkit::ExpectRestoredRunTracesTheSame(
+			kit, graph,
+			[ & ]( IZeltoGraphInstance_TestDomain &td ) {
+				td.CallMethodByName( "Run", nullptr, nullptr, nullptr );
+				kit.Frames( td, nFramesBeforeSave, 1.0 );
+			},
+			[ & ]( IZeltoGraphInstance_TestDomain &td ) { kit.Frames( td, 4, 1.0 ); } );
 		ASSERT_FALSE( expected.empty() ) << "the graph must leave work after the save";
 		EXPECT_EQ( expected.back(), "finished" );
-		kit.Destroy( original );
-
-		IZeltoGraphInstance_TestDomain &saved = kit.Create( graph );
-		runToSave( saved );
-		const double flSaveTime = ZeltoGetExplicitTestTime();
-		graphdef_testing::CDocument document;
-		tdkit::SaveInstance( saved, document );
-		kit.Destroy( saved );
-
-		std::unique_ptr<CBaseZeltoGraphInstance> pRestored = tdkit::RestoreInstance( document, flSaveTime );
-		ASSERT_NE( pRestored, nullptr );
-		IZeltoGraphInstance_TestDomain &restored = tdkit::TestDomainOf( *pRestored );
-		graphdef_testing::CDocument again;
-		tdkit::SaveInstance( restored, again );
-		EXPECT_TRUE( document.Root()->IsEqual( again.Root() ) ) << document.Describe() << "\n---\n" << again.Describe();
-		kit.Frames( restored, 4, 1.0 );
-		EXPECT_TRUE( tdkit::TraceIs( restored, expected ) );
 	}
 }
 

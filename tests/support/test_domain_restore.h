@@ -7,14 +7,21 @@
 //   std::unique_ptr<CBaseZeltoGraphInstance> pRestored = tdkit::RestoreInstance( document, flSaveTime );
 //   kit.Frames( tdkit::TestDomainOf( *pRestored ), 3, 1.0 );
 //
+// ExpectRestoredRunTracesTheSame runs a graph once uninterrupted and once saved and restored at the same point, and
+// compares the traces the two leave from there on.
+//
 // Save and restore go through the no-op interface helpers (the test domain maps no clocks or resources of its own).
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "graphdef/graphdef_documents.h"
+#include "support/test_domain_kit.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
@@ -68,6 +75,42 @@ inline std::unique_ptr<CBaseZeltoGraphInstance> RestoreInstance( graphdef_testin
 	if ( !pFresh->IsInitialized() )
 		return nullptr;
 	return pFresh;
+}
+
+typedef std::function<void( IZeltoGraphInstance_TestDomain & )> InstanceSteps;
+
+// Runs the graph on a new instance to the save point (toSave) and on (after), and again on a second instance to the
+// same point, saved there, destroyed (the restored instance takes its id) and restored on a fresh one: saved again
+// before it moves, the restored instance gives the same document, and run on (after) the same trace from the save
+// point on. Returns that trace.
+inline std::vector<std::string> ExpectRestoredRunTracesTheSame( TestDomainKit &kit, TestGraph &graph, const InstanceSteps &toSave,
+	const InstanceSteps &after )
+{
+	IZeltoGraphInstance_TestDomain &original = kit.Create( graph );
+	toSave( original );
+	const size_t nBeforeSave = Trace( original ).size();
+	after( original );
+	std::vector<std::string> expected = Trace( original );
+	expected.erase( expected.begin(), expected.begin() + std::ptrdiff_t( nBeforeSave ) );
+	kit.Destroy( original );
+
+	IZeltoGraphInstance_TestDomain &saved = kit.Create( graph );
+	toSave( saved );
+	const double flSaveTime = ZeltoGetExplicitTestTime();
+	graphdef_testing::CDocument document;
+	SaveInstance( saved, document );
+	kit.Destroy( saved );
+
+	std::unique_ptr<CBaseZeltoGraphInstance> pRestored = RestoreInstance( document, flSaveTime );
+	if ( !pRestored )
+		return expected;
+	IZeltoGraphInstance_TestDomain &restored = TestDomainOf( *pRestored );
+	graphdef_testing::CDocument again;
+	SaveInstance( restored, again );
+	EXPECT_TRUE( document.Root()->IsEqual( again.Root() ) ) << document.Describe() << "\n---\n" << again.Describe();
+	after( restored );
+	EXPECT_TRUE( TraceIs( restored, expected ) );
+	return expected;
 }
 
 } // namespace tdkit
