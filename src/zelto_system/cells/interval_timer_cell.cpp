@@ -10,6 +10,7 @@
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/runtime/cursor_handle.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/register_transfer.h"
@@ -112,9 +113,11 @@ void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
 	payload.SetArgument( OV3_MEMBER_NAME( "flElapsed" ), 0, value, CZeltoValueFullType() );
 	value.SetFloat( flFraction );
 	payload.SetArgument( OV3_MEMBER_NAME( "flPercentage" ), 1, value, CZeltoValueFullType() );
-	// The child runs at once and may end this cursor's wait (a Stop Timer or a cancel): look at the state again after.
+	// The child runs at once and may end this cursor's wait (a Stop Timer or a cancel), or end the cursor itself: it
+	// is looked up again by its handle before anything touches it.
+	const ZeltoCursorHandle_t hSelf = ZeltoCursorHandle_t::FromCursor( pCursor );
 	pCursor->LaunchChildFromOutflow( m_OnInterval, &payload, nullptr );
-	if ( StateOf( pCursor ) != pState || pCursor->GetYieldRecord()->m_pYieldingCell != this )
+	if ( hSelf.GetCursor() != pCursor || StateOf( pCursor ) != pState || pCursor->GetYieldRecord()->m_pYieldingCell != this )
 		return;
 	ScheduleNextWake( pCursor, *pState, flNow, bHasEnd );
 }
