@@ -2,15 +2,15 @@
 // and loads it again: the restored instance runs on the stepped clock from the time of the save.
 //
 //   graphdef_testing::CDocument document;
-//   tdkit::SaveInstance( td, document );
+//   tdkit::SaveInstance( tdkit::BaseOf( td ), document );
 //   kit.Destroy( td );                                    // the restored instance takes the saved id
-//   std::unique_ptr<CBaseZeltoGraphInstance> pRestored = tdkit::RestoreInstance( document, flSaveTime );
+//   std::unique_ptr<CBaseZeltoGraphInstance> pRestored = tdkit::RestoreOnFreshInstance( document, flSaveTime );
 //   kit.Frames( tdkit::TestDomainOf( *pRestored ), 3, 1.0 );
 //
 // ExpectRestoredRunTracesTheSame runs a graph once uninterrupted and once saved and restored at the same point, and
 // compares the traces the two leave from there on.
 //
-// Save and restore go through the no-op interface helpers (the test domain maps no clocks or resources of its own).
+// Save and restore are the test kit's (the module's no-op interface helpers).
 #pragma once
 
 #include <functional>
@@ -25,7 +25,6 @@
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
-#include "zelto_system/values/transfer_interfaces.h"
 
 namespace tdkit
 {
@@ -40,21 +39,10 @@ inline IZeltoGraphInstance_TestDomain &TestDomainOf( CBaseZeltoGraphInstance &in
 	return *ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( &instance );
 }
 
-// The instance's saved document into the document's root (made a table).
-inline void SaveInstance( IZeltoGraphInstance_TestDomain &td, graphdef_testing::CDocument &document )
-{
-	COV3TransferSaveContext context;
-	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-	document.Root()->MakeEmptyTable();
-	context.PushNode( document.Root() );
-	BaseOf( td ).SaveInstanceState( context );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
-}
-
-// A fresh "TestDomain" instance over the document, on the stepped clock set to flTime before the load (the saved
-// wake times become delays against it), recording its tracepoints quietly. Null, with a test failure, when it fails.
-inline std::unique_ptr<CBaseZeltoGraphInstance> RestoreInstance( graphdef_testing::CDocument &document, double flTime )
+// A fresh "TestDomain" instance over the document (SaveInstance's), on the stepped clock set to flTime before the
+// load (the saved wake times become delays against it), recording its tracepoints quietly. Null, with a test
+// failure, when the restore fails.
+inline std::unique_ptr<CBaseZeltoGraphInstance> RestoreOnFreshInstance( graphdef_testing::CDocument &document, double flTime )
 {
 	std::unique_ptr<CBaseZeltoGraphInstance> pFresh( ZeltoGetTestDomainMaker()->m_pfnCreate( "TestDomain" ) );
 	EXPECT_NE( pFresh, nullptr );
@@ -64,13 +52,7 @@ inline std::unique_ptr<CBaseZeltoGraphInstance> RestoreInstance( graphdef_testin
 	restored.SetQuietTracepoints();
 	restored.SetExplicitTimeStepping( true );
 	restored.SetExplicitClockTime( flTime );
-	COV3TransferLoadContext context;
-	CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
-	context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
-	context.PushNode( document.Root() );
-	pFresh->LoadInstanceState( context, false );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+	EXPECT_EQ( RestoreInstance( *pFresh, document.Root() ), "" );
 	EXPECT_TRUE( pFresh->IsInitialized() );
 	if ( !pFresh->IsInitialized() )
 		return nullptr;
@@ -98,15 +80,15 @@ inline std::vector<std::string> ExpectRestoredRunTracesTheSame( TestDomainKit &k
 	toSave( saved );
 	const double flSaveTime = ZeltoGetExplicitTestTime();
 	graphdef_testing::CDocument document;
-	SaveInstance( saved, document );
+	SaveInstance( BaseOf( saved ), document );
 	kit.Destroy( saved );
 
-	std::unique_ptr<CBaseZeltoGraphInstance> pRestored = RestoreInstance( document, flSaveTime );
+	std::unique_ptr<CBaseZeltoGraphInstance> pRestored = RestoreOnFreshInstance( document, flSaveTime );
 	if ( !pRestored )
 		return expected;
 	IZeltoGraphInstance_TestDomain &restored = TestDomainOf( *pRestored );
 	graphdef_testing::CDocument again;
-	SaveInstance( restored, again );
+	SaveInstance( *pRestored, again );
 	EXPECT_TRUE( document.Root()->IsEqual( again.Root() ) ) << document.Describe() << "\n---\n" << again.Describe();
 	after( restored );
 	EXPECT_TRUE( TraceIs( restored, expected ) );
