@@ -13,6 +13,7 @@
 #include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/cells/random_value_cells.h"
 #include "zelto_system/cells/step_cells.h"
+#include "zelto_system/cells/timeline_cell.h"
 #include "zelto_system/cells/interval_timer_cell.h"
 #include "zelto_system/cells/observable_bool_expression.h"
 #include "zelto_system/cells/wait_for_observable_cell.h"
@@ -167,8 +168,8 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_IsRequirementValid_Criteria_t,
 	// &g_SchemaClass_CZeltoCell_InlineNodeSkipSelector,
 	// &g_SchemaClass_CZeltoCell_PickBestOutflowSelector,
-	// &g_SchemaClass_CZeltoCell_Timeline,
-	// &g_SchemaClass_CZeltoCell_Timeline_TimelineEvent_t,
+	&g_SchemaClass_CZeltoCell_Timeline,
+	&g_SchemaClass_CZeltoCell_Timeline_TimelineEvent_t,
 	&g_SchemaClass_ZeltoObservableBoolExpression_t,
 	&g_SchemaClass_CZeltoCell_WaitForObservable,
 	&g_SchemaClass_CZeltoCell_BaseState,
