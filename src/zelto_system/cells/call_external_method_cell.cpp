@@ -251,9 +251,12 @@ namespace
 int32_t Run( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObject, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *pArguments,
 	uint64_t, CZeltoArgumentFrame * )
 {
-	CZeltoVariant target;
+	// hTarget arrives wrapped in a variant (its parameter type); the call resolves the value inside.
+	CZeltoVariant argument, target;
 	if ( pArguments )
-		pArguments->GetArgument( 0, target );
+		pArguments->GetArgument( 0, argument );
+	const CZeltoVariant *pInner = argument.GetValueType() == ZVAL_VARIANT ? static_cast<const CZeltoVariant *>( argument.GetDataPointer() ) : nullptr;
+	target = pInner ? *pInner : argument;
 	if ( !pObject )
 		return ZELTO_INVOKE_TARGET_MISSING;
 	static_cast<const CZeltoCell_Step_CallExternalMethod *>( pObject )->Run( pCursor, target, pArguments );
