@@ -1,20 +1,17 @@
 // Graph tests of the cells that start or call other cursors, through the test domain: outflow and register-map
-// documents, the trace each frame leaves, and instances saved mid-wait and restored on fresh instances of their domain.
+// documents, invokes of a cell, and the trace each frame leaves.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "graphdef/graphdef_documents.h"
+#include "support/restored_instances.h"
 #include "support/test_domain_kit.h"
 #include "zelto_system/runtime/graph_instance.h"
-#include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
-#include "zelto_system/values/transfer_interfaces.h"
 
 namespace childtest
 {
@@ -24,6 +21,7 @@ using graphkit::Int;
 using graphkit::Table;
 using graphkit::Text;
 using Frames = std::vector<std::vector<std::string>>;
+using tdkit::Restored;
 
 // An outflow or resume point to instruction i of chunk c, without registers.
 inline Doc At( int c, int i )
@@ -72,62 +70,5 @@ inline Frames TracePerFrame( tdkit::TestDomainKit &kit, IZeltoGraphInstance_Test
 	}
 	return frames;
 }
-
-// Instances saved, destroyed and restored from their documents on fresh instances of their domain, on the stepped
-// clock at the time of the save (the wake times become delays against it).
-class Restored
-{
-public:
-	// Saves each instance (in order), destroys them all through the kit, then restores each in the same order.
-	Restored( tdkit::TestDomainKit &kit, const std::vector<IZeltoGraphInstance_TestDomain *> &instances )
-	{
-		const double flSaveTime = ZeltoGetExplicitTestTime();
-		std::vector<std::unique_ptr<graphdef_testing::CDocument>> documents;
-		for ( IZeltoGraphInstance_TestDomain *pInstance : instances )
-		{
-			documents.push_back( std::make_unique<graphdef_testing::CDocument>() );
-			Save( *pInstance, *documents.back() );
-		}
-		for ( IZeltoGraphInstance_TestDomain *pInstance : instances )
-			kit.Destroy( *pInstance );
-		for ( const auto &pDocument : documents )
-		{
-			m_Instances.emplace_back( ZeltoGetTestDomainMaker()->m_pfnCreate( "TestDomain" ) );
-			CBaseZeltoGraphInstance *pFresh = m_Instances.back().get();
-			IZeltoGraphInstance_TestDomain &td = *ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( pFresh );
-			td.SetQuietTracepoints();
-			td.SetExplicitTimeStepping( true );
-			td.SetExplicitClockTime( flSaveTime );
-			COV3TransferLoadContext context;
-			CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
-			context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
-			context.PushNode( pDocument->Root() );
-			pFresh->LoadInstanceState( context, false );
-			context.PopNode();
-			EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
-			EXPECT_TRUE( pFresh->IsInitialized() );
-			// Saved again before it moves, it gives the same document.
-			graphdef_testing::CDocument again;
-			Save( td, again );
-			EXPECT_TRUE( pDocument->Root()->IsEqual( again.Root() ) ) << pDocument->Describe() << "\n---\n" << again.Describe();
-		}
-	}
-
-	IZeltoGraphInstance_TestDomain &operator[]( size_t i ) { return *ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( m_Instances[ i ].get() ); }
-
-	static void Save( IZeltoGraphInstance_TestDomain &td, graphdef_testing::CDocument &document )
-	{
-		COV3TransferSaveContext context;
-		CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-		document.Root()->MakeEmptyTable();
-		context.PushNode( document.Root() );
-		Base( td ).SaveInstanceState( context );
-		context.PopNode();
-		EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
-	}
-
-private:
-	std::vector<std::unique_ptr<CBaseZeltoGraphInstance>> m_Instances;
-};
 
 } // namespace childtest

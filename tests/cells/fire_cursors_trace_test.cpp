@@ -90,6 +90,23 @@ CZeltoExecCursor *WaitingParent( IZeltoGraphInstance_TestDomain &td )
 
 size_t YieldedCount( IZeltoGraphInstance_TestDomain &td ) { return size_t( Base( td ).m_YieldedCursors.Count() ); }
 
+// An instance of a FireGraph whose "Run" has been called.
+struct Fired
+{
+	Fired( const std::vector<double> &waits, bool bWaitForChildren = true, double flTimerChild = kNoWait )
+	{
+		FireGraph( m_Graph, waits, bWaitForChildren, flTimerChild );
+		m_pInstance = &m_Kit.Create( m_Graph );
+		Call( "Run" );
+	}
+	void Call( const char *pszMethod ) { EXPECT_TRUE( m_pInstance->CallMethodByName( pszMethod, nullptr, nullptr, nullptr ) ) << pszMethod; }
+	IZeltoGraphInstance_TestDomain &td() { return *m_pInstance; }
+
+	tdkit::TestGraph m_Graph;
+	tdkit::TestDomainKit m_Kit;
+	IZeltoGraphInstance_TestDomain *m_pInstance = nullptr;
+};
+
 TEST( FireCursorsTrace, ChildrenRunAtOnceAndTheParentGoesOnWhenTheLastHasEnded )
 {
 	struct Case
@@ -115,29 +132,21 @@ TEST( FireCursorsTrace, ChildrenRunAtOnceAndTheParentGoesOnWhenTheLastHasEnded )
 	for ( const Case &test : cases )
 	{
 		SCOPED_TRACE( test.m_pszName );
-		tdkit::TestGraph graph;
-		FireGraph( graph, test.m_Waits, test.m_bWait );
-		tdkit::TestDomainKit kit;
-		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-		ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
-		EXPECT_EQ( tdkit::Trace( td ), test.m_AtStart );
-		EXPECT_EQ( TracePerFrame( kit, td, 3 ), test.m_Expected );
-		EXPECT_EQ( YieldedCount( td ), 0u );
+		Fired f( test.m_Waits, test.m_bWait );
+		EXPECT_EQ( tdkit::Trace( f.td() ), test.m_AtStart );
+		EXPECT_EQ( TracePerFrame( f.m_Kit, f.td(), 3 ), test.m_Expected );
+		EXPECT_EQ( YieldedCount( f.td() ), 0u );
 	}
 }
 
 // Only the children of their own parent count: two parents at one cell each wait for theirs.
 TEST( FireCursorsTrace, TwoParentsAtOneCellWaitEachForItsOwnChildren )
 {
-	tdkit::TestGraph graph;
-	FireGraph( graph, { 1.0 }, true );
-	tdkit::TestDomainKit kit;
-	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
-	kit.Frames( td, 1, 0.5 );
-	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
-	EXPECT_EQ( TracePerFrame( kit, td, 3, 0.5 ), ( Frames{ { "0 done", "finished" }, { "0 done", "finished" }, {} } ) );
-	EXPECT_EQ( YieldedCount( td ), 0u );
+	Fired f( { 1.0 } );
+	f.m_Kit.Frames( f.td(), 1, 0.5 );
+	f.Call( "Run" );
+	EXPECT_EQ( TracePerFrame( f.m_Kit, f.td(), 3, 0.5 ), ( Frames{ { "0 done", "finished" }, { "0 done", "finished" }, {} } ) );
+	EXPECT_EQ( YieldedCount( f.td() ), 0u );
 }
 
 // A child that enters the same cell node waits there as a parent of its own and is not waited for by its parent.
@@ -169,15 +178,11 @@ TEST( FireCursorsTrace, AChildWaitingAtTheSameNodeIsNotWaitedFor )
 // at the stop.
 TEST( FireCursorsTrace, StopWaitingLetsTheParentGoOnWhileTheChildrenRun )
 {
-	tdkit::TestGraph graph;
-	FireGraph( graph, { 1.0, 2.0 }, true );
-	tdkit::TestDomainKit kit;
-	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
-	kit.Frames( td, 1, 0.5 );
-	ASSERT_TRUE( td.CallMethodByName( "Stop", nullptr, nullptr, nullptr ) );
-	EXPECT_EQ( TracePerFrame( kit, td, 3, 0.5 ), ( Frames{ { "finished", "0 done" }, {}, { "1 done" } } ) );
-	EXPECT_TRUE( tdkit::TraceIs( td, { "run", "0", "1", "finished", "0 done", "1 done" } ) );
+	Fired f( { 1.0, 2.0 } );
+	f.m_Kit.Frames( f.td(), 1, 0.5 );
+	f.Call( "Stop" );
+	EXPECT_EQ( TracePerFrame( f.m_Kit, f.td(), 3, 0.5 ), ( Frames{ { "finished", "0 done" }, {}, { "1 done" } } ) );
+	EXPECT_TRUE( tdkit::TraceIs( f.td(), { "run", "0", "1", "finished", "0 done", "1 done" } ) );
 }
 
 // The cancels of a waiting parent, by priority: what each frame traces from the cancel on.
@@ -203,54 +208,40 @@ TEST( FireCursorsTrace, ACanceledParentPassesTheCancelOnAndGoesOnAtCanceled )
 	for ( const Case &test : cases )
 	{
 		SCOPED_TRACE( test.m_pszName );
-		tdkit::TestGraph graph;
-		FireGraph( graph, { 1.0, 2.0 }, true, test.m_flTimerChild );
-		tdkit::TestDomainKit kit;
-		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-		ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
-		kit.Frames( td, 1, 0.5 );
-		CZeltoExecCursor *pParent = WaitingParent( td );
+		Fired f( { 1.0, 2.0 }, true, test.m_flTimerChild );
+		f.m_Kit.Frames( f.td(), 1, 0.5 );
+		CZeltoExecCursor *pParent = WaitingParent( f.td() );
 		ASSERT_NE( pParent, nullptr );
 		ZeltoApplyCursorCancel( pParent, test.m_nPriority );
-		EXPECT_EQ( TracePerFrame( kit, td, 3 ), test.m_Expected );
-		EXPECT_EQ( YieldedCount( td ), 0u );
+		EXPECT_EQ( TracePerFrame( f.m_Kit, f.td(), 3 ), test.m_Expected );
+		EXPECT_EQ( YieldedCount( f.td() ), 0u );
 	}
 }
 
 // The Cancel inflow hard-cancels every parent waiting at the cell, and their children with them.
 TEST( FireCursorsTrace, TheCancelInflowCancelsTheWaitingParentsAndTheirChildren )
 {
-	tdkit::TestGraph graph;
-	FireGraph( graph, { 1.0, 2.0 }, true );
-	tdkit::TestDomainKit kit;
-	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
-	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
-	ASSERT_TRUE( td.CallMethodByName( "Cancel", nullptr, nullptr, nullptr ) );
-	EXPECT_EQ( YieldedCount( td ), 2u ); // the parents, their resumes pending
-	EXPECT_EQ( TracePerFrame( kit, td, 3 ), ( Frames{ { "canceled", "canceled" }, {}, {} } ) );
-	EXPECT_EQ( YieldedCount( td ), 0u );
+	Fired f( { 1.0, 2.0 } );
+	f.Call( "Run" );
+	f.Call( "Cancel" );
+	EXPECT_EQ( YieldedCount( f.td() ), 2u ); // the parents, their resumes pending
+	EXPECT_EQ( TracePerFrame( f.m_Kit, f.td(), 3 ), ( Frames{ { "canceled", "canceled" }, {}, {} } ) );
+	EXPECT_EQ( YieldedCount( f.td() ), 0u );
 }
 
 // Saved while the parent waits (after its first child ended) and restored, the instance traces what it would have.
 TEST( FireCursorsTrace, ARestoredParentWaitsForTheRestOfItsChildren )
 {
-	tdkit::TestGraph graph;
-	FireGraph( graph, { 1.0, 2.0, 3.0 }, true );
-	tdkit::TestDomainKit kit;
 	const Frames expected = { { "1 done" }, { "2 done", "finished" }, {} };
-
-	IZeltoGraphInstance_TestDomain &original = kit.Create( graph );
-	ASSERT_TRUE( original.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
-	kit.Frames( original, 1, 1.5 );
-	EXPECT_EQ( TracePerFrame( kit, original, 3 ), expected );
-	kit.Destroy( original );
-
-	IZeltoGraphInstance_TestDomain &saved = kit.Create( graph );
-	ASSERT_TRUE( saved.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
-	kit.Frames( saved, 1, 1.5 );
-	Restored restored( kit, { &saved } );
-	EXPECT_EQ( TracePerFrame( kit, restored[ 0 ], 3 ), expected );
+	{
+		Fired f( { 1.0, 2.0, 3.0 } );
+		f.m_Kit.Frames( f.td(), 1, 1.5 );
+		EXPECT_EQ( TracePerFrame( f.m_Kit, f.td(), 3 ), expected );
+	}
+	Fired f( { 1.0, 2.0, 3.0 } );
+	f.m_Kit.Frames( f.td(), 1, 1.5 );
+	Restored restored( f.m_Kit, { &f.td() } );
+	EXPECT_EQ( TracePerFrame( f.m_Kit, restored[ 0 ], 3 ), expected );
 	EXPECT_EQ( YieldedCount( restored[ 0 ] ), 0u );
 }
 

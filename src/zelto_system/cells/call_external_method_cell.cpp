@@ -4,6 +4,7 @@
 
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
+#include "zelto_system/cells/tagged_cursor_wait.h"
 #include "zelto_system/cells/yielded_cursors_at_cell.h"
 #include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/graphdef/cell_class_glue.h"
@@ -191,14 +192,7 @@ void CZeltoCell_Step_CallExternalMethod::OnObservedCursorResult( CZeltoExecCurso
 		ZeltoScheduleResumeAtOutflow( pCursor, m_OnFinished, nullptr );
 		return;
 	}
-	CUtlVector<ZeltoCursorHandle_t> methodCursors;
-	pTarget->FindYieldedCursorsWithTag( ZELTO_EXTERNAL_METHOD_PARENT_TAG, ParentTagValue( *pCursor ), ZELTO_NO_NODE_TO_SKIP, methodCursors );
-	for ( const ZeltoCursorHandle_t &hMethod : methodCursors )
-	{
-		if ( CZeltoExecCursor *pMethodCursor = hMethod.GetCursor() )
-			CZeltoExecCursor::RegisterObserver( *pMethodCursor, *pCursor );
-	}
-	if ( methodCursors.Count() > 0 )
+	if ( ZeltoObserveYieldedCursorsWithTag( *pTarget, ZELTO_EXTERNAL_METHOD_PARENT_TAG, ParentTagValue( *pCursor ), ZELTO_NO_NODE_TO_SKIP, *pCursor ) > 0 )
 		return;
 	if ( nResult == ZeltoCursorExecResult_t::Succeeded || nResult == ZeltoCursorExecResult_t::OngoingNotify )
 		ZeltoScheduleResumeAtOutflow( pCursor, m_OnFinished, nullptr );

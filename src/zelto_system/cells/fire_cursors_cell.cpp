@@ -3,6 +3,7 @@
 #include "zelto_system/cells/fire_cursors_cell.h"
 
 #include "zelto_system/bindings/cell_class_registration.h"
+#include "zelto_system/cells/tagged_cursor_wait.h"
 #include "zelto_system/cells/yielded_cursors_at_cell.h"
 #include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
@@ -63,18 +64,9 @@ void CZeltoCell_FireCursors::CheckChildren( CZeltoExecCursor *pParent ) const
 	if ( !pYield || pYield->m_pYieldingCell != this || pYield->m_bResumePending )
 		return;
 	CBaseZeltoGraphInstance *pInstance = pParent->GetGraphInstance();
-	if ( m_bWaitForChildOutflows && pInstance )
-	{
-		CUtlVector<ZeltoCursorHandle_t> children;
-		pInstance->FindYieldedCursorsWithTag( ZELTO_FIRE_CURSORS_PARENT_TAG, ParentTagValue( *pParent ), m_nEditorNodeID, children );
-		for ( const ZeltoCursorHandle_t &hChild : children )
-		{
-			if ( CZeltoExecCursor *pChild = hChild.GetCursor() )
-				CZeltoExecCursor::RegisterObserver( *pChild, *pParent );
-		}
-		if ( children.Count() > 0 )
-			return;
-	}
+	if ( m_bWaitForChildOutflows && pInstance &&
+		 ZeltoObserveYieldedCursorsWithTag( *pInstance, ZELTO_FIRE_CURSORS_PARENT_TAG, ParentTagValue( *pParent ), m_nEditorNodeID, *pParent ) > 0 )
+		return;
 	const int32_t nCancel = pYield->m_nRequestedCancel;
 	if ( nCancel == int32_t( ZeltoCursorCancelPriority_t::SoftCancel ) || nCancel == int32_t( ZeltoCursorCancelPriority_t::HardCancel ) )
 		pParent->ScheduleResume( ZeltoCursorExecResult_t::Canceled, m_OnCanceled, nullptr );
