@@ -1,16 +1,18 @@
 // Graph tests of the cells that start or call other cursors, through the test domain: outflow and register-map
-// documents, invokes of a cell, and the trace each frame leaves.
+// documents, invokes of a cell, the trace each frame leaves, and instances saved mid-wait and restored on fresh
+// instances of their domain.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/restored_instances.h"
 #include "support/test_domain_kit.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
 
 namespace childtest
@@ -21,7 +23,6 @@ using graphkit::Int;
 using graphkit::Table;
 using graphkit::Text;
 using Frames = std::vector<std::vector<std::string>>;
-using tdkit::Restored;
 
 // An outflow or resume point to instruction i of chunk c, without registers.
 inline Doc At( int c, int i )
@@ -70,5 +71,45 @@ inline Frames TracePerFrame( tdkit::TestDomainKit &kit, IZeltoGraphInstance_Test
 	}
 	return frames;
 }
+
+// Instances saved, destroyed and restored from their documents on fresh instances of their domain, on the stepped
+// clock at the time of the save (the wake times become delays against it); each saves again into an equal document
+// before it moves.
+class Restored
+{
+public:
+	// Saves each instance (in order), destroys them all through the kit, then restores each in the same order.
+	Restored( tdkit::TestDomainKit &kit, const std::vector<IZeltoGraphInstance_TestDomain *> &instances )
+	{
+		const double flSaveTime = ZeltoGetExplicitTestTime();
+		std::vector<std::unique_ptr<graphdef_testing::CDocument>> documents;
+		for ( IZeltoGraphInstance_TestDomain *pInstance : instances )
+		{
+			documents.push_back( std::make_unique<graphdef_testing::CDocument>() );
+			tdkit::SaveInstance( Base( *pInstance ), *documents.back() );
+		}
+		for ( IZeltoGraphInstance_TestDomain *pInstance : instances )
+			kit.Destroy( *pInstance );
+		for ( const auto &pDocument : documents )
+		{
+			m_Instances.emplace_back( ZeltoGetTestDomainMaker()->m_pfnCreate( "TestDomain" ) );
+			CBaseZeltoGraphInstance &fresh = *m_Instances.back();
+			IZeltoGraphInstance_TestDomain &td = ( *this )[ m_Instances.size() - 1 ];
+			td.SetQuietTracepoints();
+			td.SetExplicitTimeStepping( true );
+			td.SetExplicitClockTime( flSaveTime );
+			EXPECT_EQ( tdkit::RestoreInstance( fresh, pDocument->Root() ), "" );
+			EXPECT_TRUE( fresh.IsInitialized() );
+			graphdef_testing::CDocument again;
+			tdkit::SaveInstance( fresh, again );
+			EXPECT_TRUE( pDocument->Root()->IsEqual( again.Root() ) ) << pDocument->Describe() << "\n---\n" << again.Describe();
+		}
+	}
+
+	IZeltoGraphInstance_TestDomain &operator[]( size_t i ) { return *ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( m_Instances[ i ].get() ); }
+
+private:
+	std::vector<std::unique_ptr<CBaseZeltoGraphInstance>> m_Instances;
+};
 
 } // namespace childtest

@@ -1,16 +1,21 @@
 // A test-domain instance saved mid-wait and restored on a fresh instance of its domain: stepped on, it must leave the
 // tracepoints the uninterrupted instance leaves from the save on, and save again into an equal document.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/restored_instances.h"
+#include "graphdef/graphdef_documents.h"
 #include "support/test_domain_kit.h"
+#include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
 
 namespace
 {
+
+using graphdef_testing::CDocument;
 
 // Two methods whose cursors wait at several cells; Run is called twice, so three cursors wait at once.
 void WriteGraph( tdkit::TestGraph &graph )
@@ -26,6 +31,13 @@ void WriteGraph( tdkit::TestGraph &graph )
 	other.Wait( 0.75 );
 	other.Trace( "other end" );
 }
+
+CBaseZeltoGraphInstance &Base( IZeltoGraphInstance_TestDomain &td )
+{
+	return *dynamic_cast<CBaseZeltoGraphInstance *>( &td );
+}
+
+void Save( IZeltoGraphInstance_TestDomain &td, CDocument &document ) { tdkit::SaveInstance( Base( td ), document ); }
 
 // Starts the cursors and steps the clock to the save point (0.6 s: Run's first cursor is past its first wait).
 void RunToSavePoint( tdkit::TestDomainKit &kit, IZeltoGraphInstance_TestDomain &td )
@@ -52,14 +64,33 @@ TEST( TestDomainSavedInstance, ARestoredInstanceTracesWhatTheUninterruptedOneTra
 	ASSERT_EQ( expected.size(), 4u ) << "the graph must leave work after the save point";
 	kit.Destroy( original );
 
-	// The same run, saved at the save point; the instance goes away before its document is restored on a fresh
-	// test-domain instance (which takes its id), and saved again before it moves it gives the same document.
+	// The same run, saved at the save point; the instance goes away before its document is restored (the restored
+	// one takes its id).
 	IZeltoGraphInstance_TestDomain &saved = kit.Create( graph );
 	RunToSavePoint( kit, saved );
-	tdkit::Restored restored( kit, { &saved } );
+	const double flSaveTime = ZeltoGetExplicitTestTime();
+	CDocument document;
+	Save( saved, document );
+	kit.Destroy( saved );
 
-	kit.Frames( restored[ 0 ], 10, 0.25 );
-	EXPECT_TRUE( tdkit::TraceIs( restored[ 0 ], expected ) );
+	// A fresh test-domain instance over the document (the definition stays loaded with the kit).
+	std::unique_ptr<CBaseZeltoGraphInstance> pFresh( ZeltoGetTestDomainMaker()->m_pfnCreate( "TestDomain" ) );
+	ASSERT_NE( pFresh, nullptr );
+	IZeltoGraphInstance_TestDomain &restored = *ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( pFresh.get() );
+	// On the stepped clock before the load: the wake times become delays against it.
+	restored.SetQuietTracepoints();
+	restored.SetExplicitTimeStepping( true );
+	restored.SetExplicitClockTime( flSaveTime );
+	EXPECT_EQ( tdkit::RestoreInstance( *pFresh, document.Root() ), "" );
+	ASSERT_TRUE( pFresh->IsInitialized() );
+
+	// Saved again before it moves, it gives the same document.
+	CDocument again;
+	Save( restored, again );
+	EXPECT_TRUE( document.Root()->IsEqual( again.Root() ) ) << document.Describe() << "\n---\n" << again.Describe();
+
+	kit.Frames( restored, 10, 0.25 );
+	EXPECT_TRUE( tdkit::TraceIs( restored, expected ) );
 }
 
 } // namespace
