@@ -7,6 +7,7 @@
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/cells/curve_cell.h"
 #include "zelto_system/cells/cursor_funcs.h"
+#include "zelto_system/cells/fire_cursors_cell.h"
 #include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/cells/interval_timer_cell.h"
 #include "zelto_system/cells/wait_for_observable_cell.h"
@@ -43,6 +44,7 @@ void ZeltoModuleStaticInit()
 	ZeltoTimelineCell_Register();
 	ZeltoIntervalTimerCell_Register();
 	ZeltoGradientCell_Register();
+	ZeltoFireCursorsCell_Register();
 	ZeltoCurveCell_Register();
 	ZeltoStandardCells_Register();
 	ZeltoMathlib_Register();

@@ -6,10 +6,12 @@
 // comment that holds that place.
 #include "zelto_system/cells/base_lerp.h"
 #include "zelto_system/cells/boolean_switch_state_cell.h"
+#include "zelto_system/cells/call_external_method_cell.h"
 #include "zelto_system/cells/curve_cell.h"
 #include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/cells/cycle_cells.h"
 #include "zelto_system/cells/dynamic_outflows.h"
+#include "zelto_system/cells/fire_cursors_cell.h"
 #include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/cells/random_value_cells.h"
 #include "zelto_system/cells/step_cells.h"
@@ -69,7 +71,7 @@ const SchemaAtomicDeclaration_t *const kAtomicDeclarations[] = {
 SchemaEnumInfo_t *const kEnums[] = {
 	&g_SchemaEnum_EZeltoGraphExecutionHistoryFlag,
 	&g_SchemaEnum_ZeltoInstructionCode_t,
-	// &g_SchemaEnum_ZeltoMethodCallMode_t,
+	&g_SchemaEnum_ZeltoMethodCallMode_t,
 	// &g_SchemaEnum_ZeltoCursorExecResult_t,
 	&g_SchemaEnum_ZeltoCursorCancelPriority_t,
 	&g_SchemaEnum_ZeltoValueType_t,
@@ -152,10 +154,10 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_Value_RandomInt,
 	&g_SchemaClass_CZeltoCell_Value_RandomFloat,
 	&g_SchemaClass_CZeltoCell_Step_DebugLog,
-	// &g_SchemaClass_CZeltoCell_Step_CallExternalMethod,
+	&g_SchemaClass_CZeltoCell_Step_CallExternalMethod,
 	&g_SchemaClass_CZeltoCell_Unknown,
 	&g_SchemaClass_CZeltoCell_Value_Curve,
-	// &g_SchemaClass_CZeltoCell_FireCursors,
+	&g_SchemaClass_CZeltoCell_FireCursors,
 	&g_SchemaClass_CZeltoCell_Value_Gradient,
 	&g_SchemaClass_CZeltoCell_IntervalTimer,
 	&g_SchemaClass_CZeltoCell_IntervalTimer_CursorState_t,
