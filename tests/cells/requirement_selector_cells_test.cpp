@@ -12,6 +12,7 @@
 #include "testkit.h"
 #include "zelto_system/cells/requirement_cells.h"
 #include "zelto_system/cells/selector_cells.h"
+#include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/cursor_requirement_store.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
@@ -149,42 +150,50 @@ TEST( RequirementCells, LimitCountsWithoutStateOrAtTheTopOfTheirRange )
 	CBaseZeltoGraphInstance *pInstance = td.GetGraphInstance();
 	runtime_testing::CursorPtr pCursor( pInstance->CreateCursor( nullptr ) );
 
-	CellHolder<CZeltoCell_LimitCount> cell( g_SchemaClass_CZeltoCell_LimitCount );
-	ASSERT_EQ( cell->m_nInstanceStateOffset.m_Value, ZELTO_STORAGE_OFFSET_NONE );
-	EXPECT_EQ( ZeltoCellInstanceState( *cell, pInstance ), nullptr );
+	// The graph's own limit cell (the one a released criteria record goes back to).
+	CZeltoCell_LimitCount *pCell = nullptr;
+	for ( CZeltoCell_Base *pEach : const_cast<CZeltoGraphDef *>( td.GetGraphDef() )->m_Cells )
+	{
+		if ( pEach->IsA( "CZeltoCell_LimitCount" ) )
+			pCell = static_cast<CZeltoCell_LimitCount *>( pEach );
+	}
+	ASSERT_NE( pCell, nullptr );
 	const ZeltoFunctionBinding_t &check = g_CZeltoCell_LimitCount_Bindings[ 0 ];
 	const ZeltoFunctionBinding_t &commit = g_CZeltoCell_LimitCount_Bindings[ 1 ];
 	ZeltoHostInterfaceSet_t hosts;
 	auto Invoke = [ & ]( const ZeltoFunctionBinding_t &binding, void *pObject ) {
 		return binding.m_pfnInvoke( pInstance, pCursor.get(), pObject, &hosts, nullptr, 0, nullptr );
 	};
+	auto LastCheckPasses = [ & ]() {
+		const ZeltoCursorRequirementStore_t *pStore = pCursor->GetRequirementStore();
+		const bool bPasses = pStore && static_cast<const CZeltoCell_LimitCount::Criteria_t *>( pStore->m_States[ pStore->m_States.Count() - 1 ] )->m_bLimitCountPasses;
+		pCursor->ReleaseRequirementStates();
+		return bPasses;
+	};
 	EXPECT_EQ( Invoke( check, nullptr ), ZELTO_INVOKE_TARGET_MISSING );
 	EXPECT_EQ( Invoke( commit, nullptr ), ZELTO_INVOKE_TARGET_MISSING );
-	const std::vector<uint8_t> storage( pInstance->GetStorage(), pInstance->GetStorage() + pInstance->GetStorageSize() );
-	EXPECT_EQ( Invoke( commit, cell.m_pCell ), ZELTO_INVOKE_OK );
-	EXPECT_EQ( Invoke( check, cell.m_pCell ), ZELTO_INVOKE_OK );
-	EXPECT_EQ( std::vector<uint8_t>( pInstance->GetStorage(), pInstance->GetStorage() + pInstance->GetStorageSize() ), storage );
-	ASSERT_NE( pCursor->GetRequirementStore(), nullptr );
-	EXPECT_TRUE( static_cast<const CZeltoCell_LimitCount::Criteria_t *>( pCursor->GetRequirementStore()->m_States[ 0 ] )->m_bLimitCountPasses );
-	pCursor->ReleaseRequirementStates();
 
-	// The graph's own limit cell, laid out, at INT32_MAX (as a restored document may hold it): a commit keeps it
-	// there, and the check fails even against the largest limit.
-	const CZeltoCell_LimitCount *pLaidOut = nullptr;
-	for ( const CZeltoCell_Base *pCell : td.GetGraphDef()->m_Cells )
-	{
-		if ( pCell->IsA( "CZeltoCell_LimitCount" ) )
-			pLaidOut = static_cast<const CZeltoCell_LimitCount *>( pCell );
-	}
-	ASSERT_NE( pLaidOut, nullptr );
-	CZeltoCell_LimitCount::InstanceState_t *pState = ZeltoCellInstanceState( *pLaidOut, pInstance );
+	// Its state taken away, as if it had never been laid out.
+	const uint16_t nOffset = pCell->m_nInstanceStateOffset.m_Value;
+	pCell->m_nInstanceStateOffset.m_Value = ZELTO_STORAGE_OFFSET_NONE;
+	EXPECT_EQ( ZeltoCellInstanceState( *pCell, pInstance ), nullptr );
+	const std::vector<uint8_t> storage( pInstance->GetStorage(), pInstance->GetStorage() + pInstance->GetStorageSize() );
+	pCell->m_nLimitCount = 1;
+	EXPECT_EQ( Invoke( commit, pCell ), ZELTO_INVOKE_OK );
+	EXPECT_EQ( Invoke( check, pCell ), ZELTO_INVOKE_OK );
+	EXPECT_TRUE( LastCheckPasses() );
+	EXPECT_EQ( std::vector<uint8_t>( pInstance->GetStorage(), pInstance->GetStorage() + pInstance->GetStorageSize() ), storage );
+	pCell->m_nInstanceStateOffset.m_Value = nOffset;
+
+	// Laid out, at INT32_MAX (as a restored document may hold it): a commit keeps it there, and the check fails even
+	// against the largest limit.
+	CZeltoCell_LimitCount::InstanceState_t *pState = ZeltoCellInstanceState( *pCell, pInstance );
 	ASSERT_NE( pState, nullptr );
 	EXPECT_EQ( pState->m_nCurrentCount, 0 );
 	pState->m_nCurrentCount = INT32_MAX;
-	void *pObject = const_cast<CZeltoCell_LimitCount *>( pLaidOut );
-	EXPECT_EQ( Invoke( commit, pObject ), ZELTO_INVOKE_OK );
+	pCell->m_nLimitCount = INT32_MAX;
+	EXPECT_EQ( Invoke( commit, pCell ), ZELTO_INVOKE_OK );
 	EXPECT_EQ( pState->m_nCurrentCount, INT32_MAX );
-	EXPECT_EQ( Invoke( check, pObject ), ZELTO_INVOKE_OK );
-	EXPECT_FALSE( static_cast<const CZeltoCell_LimitCount::Criteria_t *>( pCursor->GetRequirementStore()->m_States[ 0 ] )->m_bLimitCountPasses );
-	pCursor->ReleaseRequirementStates();
+	EXPECT_EQ( Invoke( check, pCell ), ZELTO_INVOKE_OK );
+	EXPECT_FALSE( LastCheckPasses() );
 }

@@ -6,14 +6,13 @@
 
 #include "zelto_system/bindings/binding_param_metadata.h"
 #include "zelto_system/bindings/cell_class_registration.h"
+#include "zelto_system/cells/cell_arguments.h"
 #include "zelto_system/cells/selector_cells.h"
 #include "zelto_system/graphdef/cell_class_glue.h"
-#include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/runtime/cursor_requirement_store.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/values/schema_enum_traits.h"
-#include "zelto_system/values/value_convert.h"
 
 namespace
 {
@@ -130,20 +129,6 @@ int32_t LimitCommitStep( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, v
 	return ZELTO_INVOKE_OK;
 }
 
-// Argument 0 as a bool: a value of another type is converted; none is false.
-bool BoolArgument( const CZeltoArgumentFrame *pArguments, int32_t i )
-{
-	const void *pValue = pArguments ? pArguments->GetArgumentValue( i ) : nullptr;
-	const CZeltoValueFullType *pType = pArguments ? pArguments->GetArgumentFullType( i ) : nullptr;
-	if ( !pValue )
-		return false;
-	if ( !pType || pType->m_nType == ZVAL_BOOL )
-		return *static_cast<const bool *>( pValue );
-	bool bValue = false;
-	ZeltoConvertTypedValue( *pType, pValue, CZeltoValueFullType( ZVAL_BOOL ), &bValue );
-	return bValue;
-}
-
 int32_t ValidCheckRequirement( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObject, const ZeltoHostInterfaceSet_t *,
 	CZeltoArgumentFrame *pArguments, uint64_t, CZeltoArgumentFrame * )
 {
@@ -151,7 +136,7 @@ int32_t ValidCheckRequirement( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCur
 		return ZELTO_INVOKE_TARGET_MISSING;
 	const CZeltoCell_IsRequirementValid &cell = *static_cast<const CZeltoCell_IsRequirementValid *>( pObject );
 	if ( auto *pCriteria = static_cast<CZeltoCell_IsRequirementValid::Criteria_t *>( pCursor->StoreRequirementObject( &cell ) ) )
-		pCriteria->m_bIsValid = BoolArgument( pArguments, 0 );
+		pCriteria->m_bIsValid = ZeltoBoolArgument( pArguments, 0, false );
 	return ZELTO_INVOKE_OK;
 }
 

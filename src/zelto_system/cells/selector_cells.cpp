@@ -25,16 +25,13 @@ const SchemaEnumeratorInfo_t kBestEnumerators[] = {
 };
 
 const char *const kBestFriendlyName = "Select Best Exit";
-const char *const kBestDescription = "Evaluate the requirements of each connected node";
-const char *const kRequirementsIcon = "tools/images/zelto_editor/requirements.png";
-const char *const kSelectorCanvasSpec = "{ className='IsControlFlowNode AllOutflowsInSpecialSection IsSelectorNode' create_special_outflows_section=true }";
 
 const SchemaMetadataEntry_t kBestMetadata[] = {
 	ZELTO_CLASS_DEFAULTS_METADATA( CZeltoCell_PickBestOutflowSelector ),
 	{ "MPropertyFriendlyName", &kBestFriendlyName },
-	{ "MPropertyDescription", &kBestDescription },
-	{ ZELTO_META_EDITOR_HEADER_ICON, &kRequirementsIcon },
-	{ ZELTO_META_EDITOR_CANVAS_ITEM_SPEC, &kSelectorCanvasSpec },
+	{ "MPropertyDescription", &g_pszZeltoSelectorDescription },
+	{ ZELTO_META_EDITOR_HEADER_ICON, &g_pszZeltoSelectorHeaderIcon },
+	{ ZELTO_META_EDITOR_CANVAS_ITEM_SPEC, &g_pszZeltoSelectorCanvasItemSpec },
 };
 
 const SchemaMetadataEntry_t kInlineMetadata[] = {
@@ -43,6 +40,11 @@ const SchemaMetadataEntry_t kInlineMetadata[] = {
 };
 
 } // namespace
+
+const char *const g_pszZeltoSelectorDescription = "Evaluate the requirements of each connected node";
+const char *const g_pszZeltoSelectorHeaderIcon = "tools/images/zelto_editor/requirements.png";
+const char *const g_pszZeltoSelectorCanvasItemSpec =
+	"{ className='IsControlFlowNode AllOutflowsInSpecialSection IsSelectorNode' create_special_outflows_section=true }";
 
 SchemaEnumInfo_t g_SchemaEnum_ZeltoBestOutflowRules_t = { nullptr, "ZeltoBestOutflowRules_t", uint8_t( sizeof( ZeltoBestOutflowRules_t ) ),
 	uint8_t( alignof( ZeltoBestOutflowRules_t ) ), 0, uint16_t( std::size( kBestEnumerators ) ), kBestEnumerators, 0, nullptr, nullptr };

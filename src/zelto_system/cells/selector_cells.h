@@ -68,6 +68,12 @@ ZELTO_DECLARE_SCHEMA_ENUM( ZeltoBestOutflowRules_t );
 ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_PickBestOutflowSelector );
 ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCell_InlineNodeSkipSelector );
 
+// What editors show of selector cells: the description, header icon and canvas item of the standard selectors, for
+// any selector of the same kind.
+extern const char *const g_pszZeltoSelectorDescription;
+extern const char *const g_pszZeltoSelectorHeaderIcon;
+extern const char *const g_pszZeltoSelectorCanvasItemSpec;
+
 // Warns on the cursor when the compiled graph got an entry of the outflow wrong (a node without requirement cell, a
 // missing position or one outside the cursor's store; such entries give no state); false when it did.
 bool ZeltoCheckSelectorOutflowEntries( CZeltoExecCursor &cursor, int32_t nSelectorNodeID, int32_t nOutflow, const OutflowWithRequirements_t &outflow );

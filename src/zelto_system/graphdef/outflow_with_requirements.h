@@ -28,4 +28,7 @@ struct OutflowWithRequirements_t
 	CUtlVector<int32_t> m_nCursorStateBlockIndex;
 };
 
+// A saved outflow list counts this much scratch per outflow.
+static_assert( sizeof( OutflowWithRequirements_t ) == 128 );
+
 ZELTO_DECLARE_SCHEMA_CLASS( OutflowWithRequirements_t );
