@@ -7,7 +7,9 @@
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/test_domains/example_selector_cells.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
+#include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
+#include "zelto_system/test_domains/turtle_graphics.h"
 
 namespace
 {
@@ -37,7 +39,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
 	&g_SchemaClass_CZeltoCell_ExampleSelector,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner,
-	// &g_SchemaClass_CZeltoGraphInstance_TestDomain,
+	&g_SchemaClass_CZeltoGraphInstance_TestDomain,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainTracepoint,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainCreateFakeEntity,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainDestroyFakeEntity,
@@ -58,8 +60,8 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_Value_TestValue50,
 	// &g_SchemaClass_CZeltoCell_Outflow_TestRandomYesNo,
 	// &g_SchemaClass_CZeltoCell_Outflow_TestExplicitYesNo,
-	// &g_SchemaClass_CZeltoTurtleGraphicsCursor,
-	// &g_SchemaClass_CZeltoGraphInstance_TurtleGraphics,
+	&g_SchemaClass_CZeltoTurtleGraphicsCursor,
+	&g_SchemaClass_CZeltoGraphInstance_TurtleGraphics,
 	nullptr,
 };
 
