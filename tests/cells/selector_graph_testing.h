@@ -86,8 +86,7 @@ public:
 	{
 		const int nNode = AddNode( name );
 		m_Cells[ name ] = m_Graph.Builder().AddCell( Table( { { "_class", Text( "CZeltoCell_IsRequirementValid" ) }, { "m_nEditorNodeID", Int( nNode ) } } ) );
-		const int r = m_Run.Chunk().AddRegister( "ZVAL_BOOL", ( "flag_" + name ).c_str() );
-		m_Run.Chunk().Add( Code::GET_CONST ).R0( r ).Const( m_Graph.Builder().AddConstant( "ZVAL_BOOL", Bool( bValid ) ) ).Node( m_Run.NewNode() );
+		const int r = m_Run.Const( "ZVAL_BOOL", Bool( bValid ) );
 		Invoke( "CZeltoCell_IsRequirementValid::CheckRequirement", m_Cells[ name ], nNode, Map( { { "m_bIsValid", Int( r ) } } ) );
 		m_Positions[ name ] = m_nChecks++;
 	}
@@ -104,8 +103,7 @@ public:
 		const int nNode = AddNode( name );
 		m_Cells[ name ] = m_Graph.Builder().AddCell( Table( { { "_class", Text( "CZeltoCell_ExampleCriteria" ) }, { "m_nEditorNodeID", Int( nNode ) } } ) );
 		const int a = m_Run.Float( fl1 ), b = m_Run.Float( fl2 );
-		const int r = m_Run.Chunk().AddRegister( "ZVAL_BOOL", ( "flag_" + name ).c_str() );
-		m_Run.Chunk().Add( Code::GET_CONST ).R0( r ).Const( m_Graph.Builder().AddConstant( "ZVAL_BOOL", Bool( bMyBool ) ) ).Node( m_Run.NewNode() );
+		const int r = m_Run.Const( "ZVAL_BOOL", Bool( bMyBool ) );
 		Invoke( "CZeltoCell_ExampleCriteria::CheckRequirement", m_Cells[ name ], nNode,
 			Map( { { "m_flFloatValue1", Int( a ) }, { "m_flFloatValue2", Int( b ) }, { "m_bMyBool", Int( r ) } } ) );
 		m_Positions[ name ] = m_nChecks++;

@@ -10,7 +10,6 @@
 #include "graphdef/graphdef_documents.h"
 #include "testkit.h"
 #include "zelto_system/runtime/graph_instance.h"
-#include "zelto_system/values/transfer_interfaces.h"
 
 namespace
 {
@@ -164,29 +163,13 @@ TEST( SelectorTrace, LimitCountsSurviveASaveAndRestore )
 	EXPECT_EQ( RunOnce( saved, recorder ).m_Trace, Lines{ "limited" } );
 
 	graphdef_testing::CDocument document;
-	{
-		COV3TransferSaveContext context;
-		CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-		document.Root()->MakeEmptyTable();
-		context.PushNode( document.Root() );
-		saved.GetGraphInstance()->SaveInstanceState( context );
-		context.PopNode();
-		ASSERT_TRUE( context.IsOk() ) << context.GetErrorString();
-	}
+	tdkit::SaveInstance( *saved.GetGraphInstance(), document );
 	const std::string text = document.Describe();
 	EXPECT_NE( text.find( "m_nCurrentCount: 1" ), std::string::npos ) << text;
 	kit.Destroy( saved );
 
 	IZeltoGraphInstance_TestDomain &restored = kit.Create( graph.Graph() );
-	{
-		COV3TransferLoadContext context;
-		CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
-		context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
-		context.PushNode( document.Root() );
-		restored.GetGraphInstance()->LoadInstanceState( context, false );
-		context.PopNode();
-		EXPECT_STREQ( context.GetErrorString(), "" );
-	}
+	EXPECT_EQ( tdkit::RestoreInstance( *restored.GetGraphInstance(), document.Root() ), "" );
 	EXPECT_EQ( RunOnce( restored, recorder ).m_Trace, Lines{ "limited" } );
 	EXPECT_EQ( RunOnce( restored, recorder ).m_Trace, Lines{ "fallback" } );
 }
