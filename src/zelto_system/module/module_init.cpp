@@ -12,6 +12,7 @@
 #include "zelto_system/cells/interval_timer_cell.h"
 #include "zelto_system/cells/wait_for_observable_cell.h"
 #include "zelto_system/cells/timeline_cell.h"
+#include "zelto_system/cells/requirement_cells.h"
 #include "zelto_system/libraries/array_library.h"
 #include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/base_domain_static_init.h"
@@ -24,6 +25,7 @@
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/system/zelto_system.h"
+#include "zelto_system/test_domains/example_selector_cells.h"
 #include "zelto_system/test_domains/test_domain_registration.h"
 #include "zelto_system/test_domains/turtle_graphics_registration.h"
 #include "zelto_system/values/schema_registration.h"
@@ -42,6 +44,7 @@ void ZeltoModuleStaticInit()
 	ZeltoCursorTagCells_Register();
 	ZeltoObservableCells_Register();
 	ZeltoTimelineCell_Register();
+	ZeltoRequirementCells_Register();
 	ZeltoIntervalTimerCell_Register();
 	ZeltoGradientCell_Register();
 	ZeltoFireCursorsCell_Register();
@@ -63,6 +66,7 @@ void ZeltoModuleStaticInit()
 	ZeltoGraphDefLoadStaticInit();
 	ZeltoSystemStaticInit();
 	ZeltoTestDomain_StaticInit();
+	ZeltoExampleSelectorCells_Register();
 	ZeltoTurtleGraphics_StaticInit();
 }
 

@@ -14,6 +14,8 @@
 #include "zelto_system/cells/fire_cursors_cell.h"
 #include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/cells/random_value_cells.h"
+#include "zelto_system/cells/requirement_cells.h"
+#include "zelto_system/cells/selector_cells.h"
 #include "zelto_system/cells/step_cells.h"
 #include "zelto_system/cells/timeline_cell.h"
 #include "zelto_system/cells/interval_timer_cell.h"
@@ -28,6 +30,7 @@
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/instruction.h"
+#include "zelto_system/graphdef/outflow_with_requirements.h"
 #include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/graphdef/unknown_cell.h"
 #include "zelto_system/libraries/array_library.h"
@@ -78,7 +81,7 @@ SchemaEnumInfo_t *const kEnums[] = {
 	&g_SchemaEnum_ZeltoDomainValueType_t,
 	&g_SchemaEnum_ZeltoVariableKeysSource_t,
 	// &g_SchemaEnum_ZeltoApiFeature_t,
-	// &g_SchemaEnum_ZeltoBestOutflowRules_t,
+	&g_SchemaEnum_ZeltoBestOutflowRules_t,
 	nullptr,
 };
 
@@ -161,15 +164,15 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_Value_Gradient,
 	&g_SchemaClass_CZeltoCell_IntervalTimer,
 	&g_SchemaClass_CZeltoCell_IntervalTimer_CursorState_t,
-	// &g_SchemaClass_OutflowWithRequirements_t,
-	// &g_SchemaClass_ZeltoSelectorOutflowList_t,
-	// &g_SchemaClass_CZeltoCell_LimitCount,
-	// &g_SchemaClass_CZeltoCell_LimitCount_Criteria_t,
-	// &g_SchemaClass_CZeltoCell_LimitCount_InstanceState_t,
-	// &g_SchemaClass_CZeltoCell_IsRequirementValid,
-	// &g_SchemaClass_CZeltoCell_IsRequirementValid_Criteria_t,
-	// &g_SchemaClass_CZeltoCell_InlineNodeSkipSelector,
-	// &g_SchemaClass_CZeltoCell_PickBestOutflowSelector,
+	&g_SchemaClass_OutflowWithRequirements_t,
+	&g_SchemaClass_ZeltoSelectorOutflowList_t,
+	&g_SchemaClass_CZeltoCell_LimitCount,
+	&g_SchemaClass_CZeltoCell_LimitCount_Criteria_t,
+	&g_SchemaClass_CZeltoCell_LimitCount_InstanceState_t,
+	&g_SchemaClass_CZeltoCell_IsRequirementValid,
+	&g_SchemaClass_CZeltoCell_IsRequirementValid_Criteria_t,
+	&g_SchemaClass_CZeltoCell_InlineNodeSkipSelector,
+	&g_SchemaClass_CZeltoCell_PickBestOutflowSelector,
 	&g_SchemaClass_CZeltoCell_Timeline,
 	&g_SchemaClass_CZeltoCell_Timeline_TimelineEvent_t,
 	&g_SchemaClass_ZeltoObservableBoolExpression_t,
