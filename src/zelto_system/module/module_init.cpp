@@ -10,6 +10,7 @@
 #include "zelto_system/cells/fire_cursors_cell.h"
 #include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/cells/interval_timer_cell.h"
+#include "zelto_system/cells/wait_for_observable_cell.h"
 #include "zelto_system/libraries/array_library.h"
 #include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/base_domain_static_init.h"
@@ -38,6 +39,7 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
 	ZeltoCursorTagCells_Register();
+	ZeltoObservableCells_Register();
 	ZeltoIntervalTimerCell_Register();
 	ZeltoGradientCell_Register();
 	ZeltoFireCursorsCell_Register();
