@@ -15,9 +15,9 @@
 #include "graphdef/graphdef_documents.h"
 #include "kovo0/ov3_file.h"
 #include "kovo0/utlbuffer.h"
-#include "observed_graphs.h"
 #include "support/graph_builder.h"
 #include "support/quiet_debugger.h"
+#include "support/test_domain_kit.h"
 #include "testkit.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -210,7 +210,7 @@ protected:
 	}
 
 	// Saves with the module's no-op interfaces; the context must stay clean.
-	void Save( const CBaseZeltoGraphInstance &instance, CDocument &document ) { observed_graphs::SaveWithNoOpInterfaces( instance, document ); }
+	void Save( const CBaseZeltoGraphInstance &instance, CDocument &document ) { tdkit::SaveInstance( instance, document ); }
 
 	// Restores a fresh instance from the document; the errors of the load (empty when none).
 	std::string Restore( SteppedInstance &instance, Orvane3 *pDocument, IZeltoReloadListener *pListener = nullptr )

@@ -1,13 +1,7 @@
-// Helpers of the system tests that run test-domain graphs with observable variables and save their instances.
+// A graph part of the system tests that run test-domain graphs with observable variables.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include "foundation/documents/ov3_transfer.h"
-#include "graphdef/graphdef_documents.h"
 #include "support/test_domain_kit.h"
-#include "zelto_system/runtime/graph_instance.h"
-#include "zelto_system/values/transfer_interfaces.h"
 
 namespace observed_graphs
 {
@@ -29,19 +23,6 @@ inline void AddObservedHealth( tdkit::TestGraph &graph, int nNode )
 		{ "m_EntryChunk", Int( listener.ChunkIndex() ) },
 		{ "m_RegisterMap", Table( { { "m_Outparams", Table( { { "current_value", Int( current ) } } ) } } ) },
 		{ "m_nBlackboardReference", Int( builder.AddBlackboardReference( "", nNode ) ) } } ) );
-}
-
-// Saves the instance into the document's root (made an empty table) with the module's no-op interfaces; the context
-// must stay clean.
-inline void SaveWithNoOpInterfaces( const CBaseZeltoGraphInstance &instance, graphdef_testing::CDocument &document )
-{
-	COV3TransferSaveContext context;
-	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-	document.Root()->MakeEmptyTable();
-	context.PushNode( document.Root() );
-	instance.SaveInstanceState( context );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
 }
 
 } // namespace observed_graphs

@@ -62,8 +62,7 @@ std::unique_ptr<CZeltoGraphInstance_TestDomain> Restore( CDocument &document )
 	auto pInstance = std::make_unique<CZeltoGraphInstance_TestDomain>();
 	pInstance->SetQuietTracepoints();
 	pInstance->SetExplicitTimeStepping( true );
-	const std::string errors = Load( document.Root(), [ & ]( COV3TransferLoadContext &context ) { pInstance->LoadInstanceState( context, false ); } );
-	EXPECT_EQ( errors, "" );
+	EXPECT_EQ( tdkit::RestoreInstance( *pInstance, document.Root() ), "" );
 	return pInstance;
 }
 
@@ -97,8 +96,8 @@ std::vector<std::vector<std::string>> RunScenario( bool bSaveAndRestore )
 	if ( bSaveAndRestore )
 	{
 		CDocument a, b;
-		observed_graphs::SaveWithNoOpInterfaces( *pA->GetGraphInstance(), a );
-		observed_graphs::SaveWithNoOpInterfaces( *pB->GetGraphInstance(), b );
+		tdkit::SaveInstance( *pA->GetGraphInstance(), a );
+		tdkit::SaveInstance( *pB->GetGraphInstance(), b );
 		kit.Destroy( *pA );
 		kit.Destroy( *pB );
 		EXPECT_EQ( system.GetFrameScheduler().GetEventCount(), 0 ) << "nothing is left of the instances that went";
