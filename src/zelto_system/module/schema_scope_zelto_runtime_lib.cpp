@@ -12,6 +12,7 @@
 #include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/cells/random_value_cells.h"
 #include "zelto_system/cells/step_cells.h"
+#include "zelto_system/cells/tag_wait_cells.h"
 #include "zelto_system/cells/interval_timer_cell.h"
 #include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/graphdef/call_records.h"
@@ -169,10 +170,10 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_BaseState,
 	// &g_SchemaClass_CZeltoCell_BooleanSwitchState,
 	&g_SchemaClass_CZeltoCursorFuncs,
-	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase,
-	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase_CursorState_t,
-	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTag,
-	// &g_SchemaClass_CZeltoCell_CursorQueue,
+	&g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase,
+	&g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase_CursorState_t,
+	&g_SchemaClass_CZeltoCell_WaitForCursorsWithTag,
+	&g_SchemaClass_CZeltoCell_CursorQueue,
 	nullptr,
 };
 
