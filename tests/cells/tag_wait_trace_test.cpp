@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphdef/cells_testing.h"
 #include "support/test_domain_kit.h"
 #include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
@@ -422,6 +423,21 @@ Frames TraceAfterSavePoint( tdkit::TestGraph &graph, const ToSavePoint &toSavePo
 	return TracePerFrame( kit, *pInstance, nFrames );
 }
 
+// The first table below the node (itself included) that has the member.
+const Orvane3 *FindTableWith( const Orvane3 *pNode, const char *pszMember )
+{
+	if ( pNode->IsTable() && pNode->FindMember( COV3MemberName::FromText( pszMember ) ) )
+		return pNode;
+	const int nCount = pNode->IsTable() ? pNode->GetMemberCount() : pNode->IsArray() ? pNode->GetArrayCount() : 0;
+	for ( int i = 0; i < nCount; ++i )
+	{
+		const Orvane3 *pChild = pNode->IsTable() ? pNode->GetMemberNode( i ) : const_cast<Orvane3 *>( pNode )->GetArrayElement( i );
+		if ( const Orvane3 *pFound = pChild ? FindTableWith( pChild, pszMember ) : nullptr )
+			return pFound;
+	}
+	return nullptr;
+}
+
 void ExpectTheSameTraceWhenRestored( tdkit::TestGraph &graph, const ToSavePoint &toSavePoint, const Frames &expected )
 {
 	EXPECT_EQ( TraceAfterSavePoint( graph, toSavePoint, int( expected.size() ), false ), expected ) << "uninterrupted";
@@ -481,6 +497,21 @@ TEST( TagWaitTrace, TagWaitsSavedAndRestoredWhileCursorsWaitGoOnAsBefore )
 			kit.Frames( td, 1, 0.5 );
 		};
 		ExpectTheSameTraceWhenRestored( graph, toSavePoint, { { "through" }, { "through" }, { "other end" } } );
+
+		// A waiter's state in the document: the name, and the value in its typed form.
+		tdkit::TestDomainKit kit;
+		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
+		toSavePoint( kit, td );
+		graphdef_testing::CDocument document;
+		tdkit::SaveInstance( td, document );
+		const Orvane3 *pState = FindTableWith( document.Root(), "m_TagName" );
+		ASSERT_NE( pState, nullptr ) << document.Describe();
+		EXPECT_EQ( celltest::MemberNames( *pState ), Texts( { "m_TagName", "m_TagValue" } ) );
+		EXPECT_STREQ( pState->FindMember( COV3MemberName::FromText( "m_TagName" ) )->GetString(), "door" );
+		Orvane3 *pValue = pState->FindMember( COV3MemberName::FromText( "m_TagValue" ) );
+		ASSERT_TRUE( pValue->IsArray() && pValue->GetArrayCount() == 2 ) << document.Describe();
+		EXPECT_STREQ( pValue->GetArrayElement( 0 )->GetString(), "ZVAL_INT" );
+		EXPECT_EQ( pValue->GetArrayElement( 1 )->GetInt(), 7 );
 	}
 }
 
