@@ -104,7 +104,8 @@ TEST_F( CellsTest, TheTagWaitOperationsPerClass )
 }
 
 // Each class's defaults: the base's members, then its own, the kill priority by its enumerator's name; the editor
-// texts follow the defaults in the class metadata. The cursor state is described with its name field alone.
+// texts follow the defaults in the class metadata, the members' descriptions are their fields'. The cursor state is
+// described with its name field alone.
 TEST_F( CellsTest, TheTagWaitCellsDefaultsAndEditorTexts )
 {
 	struct Case
@@ -138,6 +139,34 @@ TEST_F( CellsTest, TheTagWaitCellsDefaultsAndEditorTexts )
 	EXPECT_FALSE( pWait->FindMember( N( "m_bTagSelfWhenComplete" ) )->GetBool() );
 	EXPECT_STREQ( pWait->FindMember( N( "m_nDesiredKillPriority" ) )->GetString(), "None" );
 	EXPECT_EQ( CZeltoCell_CursorQueue::GetOV3ClassDefaults().m_pDefaults->FindMember( N( "m_nCursorsAllowedToRunParallel" ) )->GetInt(), 1 );
+
+	// The configurable members carry their editor descriptions; the resume point carries none.
+	struct Field
+	{
+		const SchemaClassInfo_t &m_Class;
+		int m_nField;
+		const char *m_pszName, *m_pszDescription;
+	};
+	const Field fields[] = {
+		{ g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase, 0, "m_nCursorsAllowedToWait",
+			"Any extra waiting cursors will be terminated. -1 for infinite cursors." },
+		{ g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase, 1, "m_WaitComplete", nullptr },
+		{ g_SchemaClass_CZeltoCell_WaitForCursorsWithTag, 1, "m_nDesiredKillPriority", "When we start waiting, how should we handle existing cursors?" },
+		{ g_SchemaClass_CZeltoCell_CursorQueue, 0, "m_nCursorsAllowedToRunParallel", "Any cursors above this count will wait, up to the limit." },
+	};
+	for ( const Field &field : fields )
+	{
+		const SchemaFieldInfo_t &info = field.m_Class.m_pFields[ field.m_nField ];
+		EXPECT_STREQ( info.m_pszName, field.m_pszName );
+		if ( !field.m_pszDescription )
+		{
+			EXPECT_EQ( info.m_nMetadataCount, 0 ) << field.m_pszName;
+			continue;
+		}
+		ASSERT_EQ( info.m_nMetadataCount, 1 ) << field.m_pszName;
+		EXPECT_STREQ( info.m_pMetadata[ 0 ].m_pszName, "MPropertyDescription" );
+		EXPECT_STREQ( *static_cast<const char *const *>( info.m_pMetadata[ 0 ].m_pValue ), field.m_pszDescription );
+	}
 
 	const SchemaClassInfo_t &state = g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase_CursorState_t;
 	EXPECT_STREQ( state.m_pszName, "CZeltoCell_WaitForCursorsWithTagBase::CursorState_t" );

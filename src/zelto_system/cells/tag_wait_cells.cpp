@@ -43,6 +43,17 @@ const SchemaMetadataEntry_t kQueueMetadata[] = {
 	{ ZELTO_META_EDITOR_HEADER_ICON, &kQueueHeaderIcon },
 };
 
+// The members' editor texts.
+const char *const kAllowedToWaitDescription = "Any extra waiting cursors will be terminated. -1 for infinite cursors.";
+const SchemaMetadataEntry_t kAllowedToWaitMetadata[] = { { "MPropertyDescription", &kAllowedToWaitDescription } };
+const char *const kTagSelfDescription =
+	"Apply the same tag we're waiting on to the resulting cursor upon wait completion. Can be used to wait on our result cursor with the same tag.";
+const SchemaMetadataEntry_t kTagSelfMetadata[] = { { "MPropertyDescription", &kTagSelfDescription } };
+const char *const kKillPriorityDescription = "When we start waiting, how should we handle existing cursors?";
+const SchemaMetadataEntry_t kKillPriorityMetadata[] = { { "MPropertyDescription", &kKillPriorityDescription } };
+const char *const kParallelDescription = "Any cursors above this count will wait, up to the limit.";
+const SchemaMetadataEntry_t kParallelMetadata[] = { { "MPropertyDescription", &kParallelDescription } };
+
 } // namespace
 
 template <>
@@ -51,7 +62,10 @@ struct ZeltoReflection<CZeltoCell_WaitForCursorsWithTagBase>
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kBaseMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kBaseMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_nCursorsAllowedToWait ), ZELTO_MEMBER( m_WaitComplete ) }; }
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_nCursorsAllowedToWait, kAllowedToWaitMetadata ), ZELTO_MEMBER( m_WaitComplete ) };
+	}
 };
 
 // Described with its name only, never created by the service and without documents of its own: the cell writes the
@@ -69,14 +83,18 @@ struct ZeltoReflection<CZeltoCell_WaitForCursorsWithTag> : ZeltoCellReflection<C
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kWaitMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kWaitMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_bTagSelfWhenComplete ), ZELTO_MEMBER( m_nDesiredKillPriority ) }; }
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_bTagSelfWhenComplete, kTagSelfMetadata ),
+			ZELTO_MEMBER_WITH_METADATA( m_nDesiredKillPriority, kKillPriorityMetadata ) };
+	}
 };
 
 template <> struct ZeltoReflection<CZeltoCell_CursorQueue> : ZeltoCellReflection<CZeltoCell_CursorQueue, CZeltoCell_WaitForCursorsWithTagBase>
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kQueueMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kQueueMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_nCursorsAllowedToRunParallel ) }; }
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_nCursorsAllowedToRunParallel, kParallelMetadata ) }; }
 };
 
 ZELTO_DEFINE_REFLECTED_CELL( CZeltoCell_WaitForCursorsWithTagBase )
