@@ -83,7 +83,7 @@ void Untag( tdkit::TestGraph &graph, tdkit::Entry &entry, const char *pszName )
 }
 
 // A synchronous call of the callee's chunk from the end of the caller.
-void Call( tdkit::TestGraph &graph, tdkit::Entry &caller, tdkit::Entry &callee )
+void CallSync( tdkit::TestGraph &graph, tdkit::Entry &caller, tdkit::Entry &callee )
 {
 	const int nNode = caller.NewNode();
 	const int i = caller.Chunk().InstructionCount();
@@ -116,6 +116,13 @@ void Arrive( IZeltoGraphInstance_TestDomain &td, const char *pszName )
 {
 	const CZeltoVariant name = Name( pszName );
 	EXPECT_TRUE( td.CallMethodWithArgument( "Run", &name ) );
+}
+
+// Calls the methods one after another.
+void CallMethods( IZeltoGraphInstance_TestDomain &td, std::initializer_list<const char *> methods )
+{
+	for ( const char *pszMethod : methods )
+		EXPECT_TRUE( td.CallMethodByName( pszMethod, nullptr, nullptr, nullptr ) ) << pszMethod;
 }
 
 // What each of nFrames frames of a second traced.
@@ -195,7 +202,7 @@ TEST( CursorQueueTrace, AReturnFreesEveryQueuePassedInTheFrameLeft )
 	tdkit::TestGraph graph;
 	tdkit::Entry &run = graph.Method( "Run" );
 	tdkit::Entry &section = graph.Method( "Section" );
-	Call( graph, run, section );
+	CallSync( graph, run, section );
 	run.Trace( "back" );
 	run.Wait( 5.0 );
 	run.Trace( "end" );
@@ -206,8 +213,7 @@ TEST( CursorQueueTrace, AReturnFreesEveryQueuePassedInTheFrameLeft )
 
 	tdkit::TestDomainKit kit;
 	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
-	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+	CallMethods( td, { "Run", "Run" } );
 	EXPECT_TRUE( tdkit::TraceIs( td, { "in section" } ) );
 	EXPECT_EQ( TracePerFrame( kit, td, 7 ), ( Frames{ { "back", "in section" }, { "back" }, {}, {}, {}, { "end" }, { "end" } } ) );
 }
@@ -240,8 +246,7 @@ TEST( TagWaitTrace, AWaitIsReleasedByTheTagGoingOrItsCursorEnding )
 		DoorGraph( graph );
 		tdkit::TestDomainKit kit;
 		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-		ASSERT_TRUE( td.CallMethodByName( "Holder", nullptr, nullptr, nullptr ) );
-		ASSERT_TRUE( td.CallMethodByName( "Waiter", nullptr, nullptr, nullptr ) );
+		CallMethods( td, { "Holder", "Waiter" } );
 		EXPECT_EQ( TracePerFrame( kit, td, 3 ), ( Frames{ { "holder untagged", "waiter through" }, {}, { "holder end" } } ) );
 	}
 	{
@@ -250,8 +255,7 @@ TEST( TagWaitTrace, AWaitIsReleasedByTheTagGoingOrItsCursorEnding )
 		DoorGraph( graph, {}, false );
 		tdkit::TestDomainKit kit;
 		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-		ASSERT_TRUE( td.CallMethodByName( "Holder", nullptr, nullptr, nullptr ) );
-		ASSERT_TRUE( td.CallMethodByName( "Waiter", nullptr, nullptr, nullptr ) );
+		CallMethods( td, { "Holder", "Waiter" } );
 		EXPECT_EQ( TracePerFrame( kit, td, 3 ), ( Frames{ { "holder untagged" }, {}, { "holder end", "waiter through" } } ) );
 	}
 	{
@@ -260,7 +264,7 @@ TEST( TagWaitTrace, AWaitIsReleasedByTheTagGoingOrItsCursorEnding )
 		DoorGraph( graph );
 		tdkit::TestDomainKit kit;
 		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-		ASSERT_TRUE( td.CallMethodByName( "Waiter", nullptr, nullptr, nullptr ) );
+		CallMethods( td, { "Waiter" } );
 		EXPECT_TRUE( tdkit::TraceIs( td, { "waiter arrives", "waiter through" } ) );
 	}
 }
@@ -286,8 +290,7 @@ TEST( TagWaitTrace, TagsOfOtherValuesHoldNobodyUp )
 		waiter.Trace( "through" );
 		tdkit::TestDomainKit kit;
 		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-		ASSERT_TRUE( td.CallMethodByName( "Holder", nullptr, nullptr, nullptr ) );
-		ASSERT_TRUE( td.CallMethodByName( "Waiter", nullptr, nullptr, nullptr ) );
+		CallMethods( td, { "Holder", "Waiter" } );
 		EXPECT_EQ( TracePerFrame( kit, td, 1 ), test.m_bWaits ? Frames{ { "through" } } : Frames{ {} } );
 		EXPECT_EQ( tdkit::Trace( td ), Texts( { "through" } ) );
 	}
@@ -304,15 +307,13 @@ TEST( TagWaitTrace, AWaiterThatTagsItselfHoldsUpTheNextOne )
 	tdkit::Entry &section = graph.Method( "Section" );
 	WaitForTag( graph, section, "door", -1, { { "m_bTagSelfWhenComplete", graphkit::Bool( true ) } }, false );
 	tdkit::Entry &waiter = graph.Method( "Waiter" );
-	Call( graph, waiter, section );
+	CallSync( graph, waiter, section );
 	waiter.Trace( "through" );
 	waiter.Wait( 2.0 );
 
 	tdkit::TestDomainKit kit;
 	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-	ASSERT_TRUE( td.CallMethodByName( "Holder", nullptr, nullptr, nullptr ) );
-	ASSERT_TRUE( td.CallMethodByName( "Waiter", nullptr, nullptr, nullptr ) );
-	ASSERT_TRUE( td.CallMethodByName( "Waiter", nullptr, nullptr, nullptr ) );
+	CallMethods( td, { "Holder", "Waiter", "Waiter" } );
 	// The first waiter goes on when the holder ends at 1 s, the second when the first ends at 3 s.
 	EXPECT_EQ( TracePerFrame( kit, td, 4 ), ( Frames{ { "through" }, {}, { "through" }, {} } ) );
 }
@@ -329,10 +330,10 @@ void KillGraph( tdkit::TestGraph &graph, const char *pszPriority )
 	WaitForTag( graph, kill, "door", -1, { { "m_nDesiredKillPriority", Text( pszPriority ) } }, false );
 	tdkit::Entry &tagged = graph.Method( "Tagged" );
 	Tag( graph, tagged, "door" );
-	Call( graph, tagged, kill );
+	CallSync( graph, tagged, kill );
 	tagged.Trace( "tagged through" );
 	tdkit::Entry &plain = graph.Method( "Plain" );
-	Call( graph, plain, kill );
+	CallSync( graph, plain, kill );
 	plain.Trace( "plain through" );
 }
 
@@ -347,8 +348,7 @@ TEST( TagWaitTrace, KillsOnArrivalAtEachPriority )
 		KillGraph( graph, "HardCancel" );
 		tdkit::TestDomainKit kit;
 		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-		ASSERT_TRUE( td.CallMethodByName( "Holder", nullptr, nullptr, nullptr ) );
-		ASSERT_TRUE( td.CallMethodByName( "Plain", nullptr, nullptr, nullptr ) );
+		CallMethods( td, { "Holder", "Plain" } );
 		EXPECT_TRUE( tdkit::TraceIs( td, { "plain through" } ) );
 		EXPECT_EQ( td.GetYieldedCursorCount(), 0 );
 		EXPECT_EQ( TracePerFrame( kit, td, 3 ), ( Frames{ {}, {}, {} } ) );
@@ -359,11 +359,10 @@ TEST( TagWaitTrace, KillsOnArrivalAtEachPriority )
 		KillGraph( graph, "CancelOnSucceeded" );
 		tdkit::TestDomainKit kit;
 		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
-		ASSERT_TRUE( td.CallMethodByName( "Holder", nullptr, nullptr, nullptr ) );
-		ASSERT_TRUE( td.CallMethodByName( "Tagged", nullptr, nullptr, nullptr ) );
+		CallMethods( td, { "Holder", "Tagged" } );
 		// The second arrival spares the tagged cursor waiting at the node (a kill on success would end it when it
 		// goes on) and waits for it and the holder.
-		ASSERT_TRUE( td.CallMethodByName( "Plain", nullptr, nullptr, nullptr ) );
+		CallMethods( td, { "Plain" } );
 		EXPECT_EQ( td.GetYieldedCursorCount(), 3 );
 		EXPECT_EQ( TracePerFrame( kit, td, 3 ), ( Frames{ {}, { "tagged through", "plain through" }, {} } ) );
 	}
@@ -467,9 +466,7 @@ TEST( TagWaitTrace, TagWaitsSavedAndRestoredWhileCursorsWaitGoOnAsBefore )
 		tdkit::TestGraph graph;
 		DoorGraph( graph );
 		const auto toSavePoint = []( tdkit::TestDomainKit &kit, IZeltoGraphInstance_TestDomain &td ) {
-			td.CallMethodByName( "Holder", nullptr, nullptr, nullptr );
-			td.CallMethodByName( "Waiter", nullptr, nullptr, nullptr );
-			td.CallMethodByName( "Waiter", nullptr, nullptr, nullptr );
+			CallMethods( td, { "Holder", "Waiter", "Waiter" } );
 			kit.Frames( td, 1, 0.5 );
 		};
 		ExpectTheSameTraceWhenRestored( graph, toSavePoint, { { "holder untagged", "waiter through", "waiter through" }, {}, { "holder end" } } );
@@ -490,10 +487,7 @@ TEST( TagWaitTrace, TagWaitsSavedAndRestoredWhileCursorsWaitGoOnAsBefore )
 		waiter.Trace( "through" );
 		waiter.Wait( 1.0 );
 		const auto toSavePoint = []( tdkit::TestDomainKit &kit, IZeltoGraphInstance_TestDomain &td ) {
-			td.CallMethodByName( "Holder", nullptr, nullptr, nullptr );
-			td.CallMethodByName( "Other", nullptr, nullptr, nullptr );
-			td.CallMethodByName( "Waiter", nullptr, nullptr, nullptr );
-			td.CallMethodByName( "Waiter", nullptr, nullptr, nullptr );
+			CallMethods( td, { "Holder", "Other", "Waiter", "Waiter" } );
 			kit.Frames( td, 1, 0.5 );
 		};
 		ExpectTheSameTraceWhenRestored( graph, toSavePoint, { { "through" }, { "through" }, { "other end" } } );
