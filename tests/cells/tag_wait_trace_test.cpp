@@ -2,6 +2,7 @@
 // places, cursors passing two queues in one frame, waits released by another cursor's tag, the kills on arrival,
 // cancelled waiters, and instances saved and restored while cursors wait.
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,8 +11,10 @@
 
 #include "graphdef/cells_testing.h"
 #include "support/test_domain_kit.h"
+#include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
+#include "zelto_system/values/transfer_interfaces.h"
 
 namespace
 {
@@ -394,9 +397,65 @@ TEST( TagWaitTrace, ACanceledWaiterEndsAndTheOthersGoOn )
 	EXPECT_EQ( tdkit::Trace( td ), Texts( { "A", "C" } ) );
 }
 
+// A place freed by a cursor ending from another flow goes to whoever checks first: a cursor arriving before the
+// waiters' notifications have run passes ahead of them.
+TEST( CursorQueueTrace, AnArrivalBeforeTheWaitersAreToldPassesAhead )
+{
+	tdkit::TestGraph graph;
+	tdkit::Entry &run = graph.Method( "Run" );
+	const int name = run.Param( "sName", "ZVAL_STRING" );
+	Library( graph, run, "CZeltoCursorFuncs::TagCursor", { { "pTagName", Int( name ) } } );
+	Queue( graph, run, 1 );
+	run.TraceValue( name );
+	run.Wait( 1.0 );
+	tdkit::Entry &kill = graph.Method( "Kill" );
+	Library( graph, kill, "CZeltoCursorFuncs::KillCursorsWithTag", { { "pTagName", Int( kill.Param( "sName", "ZVAL_STRING" ) ) } } );
+
+	tdkit::TestDomainKit kit;
+	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
+	Arrive( td, "A" );
+	Arrive( td, "B" );
+	const CZeltoVariant a = Name( "A" );
+	EXPECT_TRUE( td.CallMethodWithArgument( "Kill", &a ) );
+	Arrive( td, "C" );
+	EXPECT_TRUE( tdkit::TraceIs( td, { "A", "C" } ) );
+	EXPECT_EQ( TracePerFrame( kit, td, 3 ), ( Frames{ { "B" }, {}, {} } ) );
+}
+
 // ---- Saved and restored mid-wait ----
 
 using ToSavePoint = std::function<void( tdkit::TestDomainKit &, IZeltoGraphInstance_TestDomain & )>;
+
+void Save( IZeltoGraphInstance_TestDomain &td, graphdef_testing::CDocument &document )
+{
+	COV3TransferSaveContext context;
+	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
+	document.Root()->MakeEmptyTable();
+	context.PushNode( document.Root() );
+	dynamic_cast<CBaseZeltoGraphInstance &>( td ).SaveInstanceState( context );
+	context.PopNode();
+	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+}
+
+// A fresh test-domain instance restored from the document on the stepped clock at flClockTime (the wake times
+// become delays against it).
+std::unique_ptr<CBaseZeltoGraphInstance> Restore( graphdef_testing::CDocument &document, double flClockTime )
+{
+	std::unique_ptr<CBaseZeltoGraphInstance> pFresh( ZeltoGetTestDomainMaker()->m_pfnCreate( "TestDomain" ) );
+	IZeltoGraphInstance_TestDomain &td = *ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( pFresh.get() );
+	td.SetQuietTracepoints();
+	td.SetExplicitTimeStepping( true );
+	td.SetExplicitClockTime( flClockTime );
+	COV3TransferLoadContext context;
+	CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
+	context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
+	context.PushNode( document.Root() );
+	pFresh->LoadInstanceState( context, false );
+	context.PopNode();
+	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+	EXPECT_TRUE( pFresh->IsInitialized() );
+	return pFresh;
+}
 
 // Runs the scenario to its save point on an instance, then steps nFrames frames of a second: what each frame traced.
 // With bRestore, the instance is saved at the save point and destroyed, and a fresh one restored from the document
@@ -406,17 +465,19 @@ Frames TraceAfterSavePoint( tdkit::TestGraph &graph, const ToSavePoint &toSavePo
 	tdkit::TestDomainKit kit;
 	IZeltoGraphInstance_TestDomain *pInstance = &kit.Create( graph );
 	toSavePoint( kit, *pInstance );
+	std::unique_ptr<CBaseZeltoGraphInstance> pRestored;
 	if ( bRestore )
 	{
 		EXPECT_GT( pInstance->GetYieldedCursorCount(), 0 ) << "the save point must have cursors waiting";
 		graphdef_testing::CDocument document;
-		tdkit::SaveInstance( *pInstance, document );
+		Save( *pInstance, document );
 		const double flSaveTime = ZeltoGetExplicitTestTime();
 		kit.Destroy( *pInstance );
-		pInstance = &kit.Restore( document, flSaveTime );
+		pRestored = Restore( document, flSaveTime );
+		pInstance = ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( pRestored.get() );
 		// Saved again before it moves, it gives the same document.
 		graphdef_testing::CDocument again;
-		tdkit::SaveInstance( *pInstance, again );
+		Save( *pInstance, again );
 		EXPECT_TRUE( document.Root()->IsEqual( again.Root() ) ) << document.Describe() << "\n---\n" << again.Describe();
 	}
 	return TracePerFrame( kit, *pInstance, nFrames );
@@ -497,7 +558,7 @@ TEST( TagWaitTrace, TagWaitsSavedAndRestoredWhileCursorsWaitGoOnAsBefore )
 		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
 		toSavePoint( kit, td );
 		graphdef_testing::CDocument document;
-		tdkit::SaveInstance( td, document );
+		Save( td, document );
 		const Orvane3 *pState = FindTableWith( document.Root(), "m_TagName" );
 		ASSERT_NE( pState, nullptr ) << document.Describe();
 		EXPECT_EQ( celltest::MemberNames( *pState ), Texts( { "m_TagName", "m_TagValue" } ) );

@@ -5,11 +5,8 @@
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/handles/strong_handle.h"
-#include "zelto_system/runtime/graph_instance.h"
-#include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
-#include "zelto_system/values/transfer_interfaces.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 namespace tdkit
@@ -303,46 +300,6 @@ void TestDomainKit::Frames( IZeltoGraphInstance_TestDomain &instance, int nFrame
 {
 	for ( int i = 0; i < nFrames; ++i )
 		instance.AdvanceExplicitClock( flStep );
-}
-
-IZeltoGraphInstance_TestDomain &TestDomainKit::Restore( graphdef_testing::CDocument &document, double flClockTime, const char *pszDomain )
-{
-	CBaseZeltoGraphInstance *pFresh = ZeltoGetTestDomainMaker() ? ZeltoGetTestDomainMaker()->m_pfnCreate( pszDomain ) : nullptr;
-	if ( !pFresh )
-	{
-		ADD_FAILURE() << "no fresh instance of " << pszDomain;
-		throw std::runtime_error( "no instance" );
-	}
-	IZeltoGraphInstance_TestDomain &restored = *ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( pFresh );
-	m_Instances.push_back( &restored );
-	// On the stepped clock before the load: the saved wake times become delays against it.
-	restored.SetQuietTracepoints();
-	restored.SetExplicitTimeStepping( true );
-	restored.SetExplicitClockTime( flClockTime );
-	COV3TransferLoadContext context;
-	CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
-	context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
-	context.PushNode( document.Root() );
-	pFresh->LoadInstanceState( context, false );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
-	if ( !pFresh->IsInitialized() )
-	{
-		ADD_FAILURE() << "the saved instance was not restored:\n" << document.Describe();
-		throw std::runtime_error( "not restored" );
-	}
-	return restored;
-}
-
-void SaveInstance( IZeltoGraphInstance_TestDomain &instance, graphdef_testing::CDocument &document )
-{
-	COV3TransferSaveContext context;
-	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-	document.Root()->MakeEmptyTable();
-	context.PushNode( document.Root() );
-	dynamic_cast<CBaseZeltoGraphInstance &>( instance ).SaveInstanceState( context );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
 }
 
 // ---- Values and traces ----

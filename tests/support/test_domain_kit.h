@@ -27,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include "graphdef/graphdef_documents.h"
 #include "support/graph_builder.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
 #include "zelto_system/values/variant.h"
@@ -166,9 +165,6 @@ public:
 	void Destroy( IZeltoGraphInstance_TestDomain &instance );
 	// Steps the explicit clock nFrames times by flStep seconds, running its frame after each step.
 	void Frames( IZeltoGraphInstance_TestDomain &instance, int nFrames, double flStep );
-	// A fresh instance of the test domain restored from a saved instance document (SaveInstance) on the stepped clock
-	// at flClockTime, as a host restores one; a failed restore fails the test (and throws).
-	IZeltoGraphInstance_TestDomain &Restore( graphdef_testing::CDocument &document, double flClockTime, const char *pszDomain = "TestDomain" );
 
 	CZeltoSystem &System() const;
 	graphkit::GraphKit &Graphs() { return m_Graphs; }
@@ -179,10 +175,6 @@ private:
 	graphkit::GraphKit m_Graphs;
 	std::vector<IZeltoGraphInstance_TestDomain *> m_Instances;
 };
-
-// Saves the instance as a host saves it into the document's root (with no-op transfer interfaces); a failed save
-// fails the test.
-void SaveInstance( IZeltoGraphInstance_TestDomain &instance, graphdef_testing::CDocument &document );
 
 // An int as a variant, for arguments and expected results.
 CZeltoVariant IntValue( int32_t nValue );

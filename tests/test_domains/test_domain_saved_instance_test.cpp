@@ -1,5 +1,6 @@
 // A test-domain instance saved mid-wait and restored on a fresh instance of its domain: stepped on, it must leave the
 // tracepoints the uninterrupted instance leaves from the save on, and save again into an equal document.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,10 @@
 
 #include "graphdef/graphdef_documents.h"
 #include "support/test_domain_kit.h"
+#include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
+#include "zelto_system/values/transfer_interfaces.h"
 
 namespace
 {
@@ -28,6 +31,22 @@ void WriteGraph( tdkit::TestGraph &graph )
 	other.Trace( "other start" );
 	other.Wait( 0.75 );
 	other.Trace( "other end" );
+}
+
+CBaseZeltoGraphInstance &Base( IZeltoGraphInstance_TestDomain &td )
+{
+	return *dynamic_cast<CBaseZeltoGraphInstance *>( &td );
+}
+
+void Save( IZeltoGraphInstance_TestDomain &td, CDocument &document )
+{
+	COV3TransferSaveContext context;
+	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
+	document.Root()->MakeEmptyTable();
+	context.PushNode( document.Root() );
+	Base( td ).SaveInstanceState( context );
+	context.PopNode();
+	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
 }
 
 // Starts the cursors and steps the clock to the save point (0.6 s: Run's first cursor is past its first wait).
@@ -61,15 +80,31 @@ TEST( TestDomainSavedInstance, ARestoredInstanceTracesWhatTheUninterruptedOneTra
 	RunToSavePoint( kit, saved );
 	const double flSaveTime = ZeltoGetExplicitTestTime();
 	CDocument document;
-	tdkit::SaveInstance( saved, document );
+	Save( saved, document );
 	kit.Destroy( saved );
 
 	// A fresh test-domain instance over the document (the definition stays loaded with the kit).
-	IZeltoGraphInstance_TestDomain &restored = kit.Restore( document, flSaveTime );
+	std::unique_ptr<CBaseZeltoGraphInstance> pFresh( ZeltoGetTestDomainMaker()->m_pfnCreate( "TestDomain" ) );
+	ASSERT_NE( pFresh, nullptr );
+	IZeltoGraphInstance_TestDomain &restored = *ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( pFresh.get() );
+	// On the stepped clock before the load: the wake times become delays against it.
+	restored.SetQuietTracepoints();
+	restored.SetExplicitTimeStepping( true );
+	restored.SetExplicitClockTime( flSaveTime );
+	{
+		COV3TransferLoadContext context;
+		CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
+		context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
+		context.PushNode( document.Root() );
+		pFresh->LoadInstanceState( context, false );
+		context.PopNode();
+		EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+	}
+	ASSERT_TRUE( pFresh->IsInitialized() );
 
 	// Saved again before it moves, it gives the same document.
 	CDocument again;
-	tdkit::SaveInstance( restored, again );
+	Save( restored, again );
 	EXPECT_TRUE( document.Root()->IsEqual( again.Root() ) ) << document.Describe() << "\n---\n" << again.Describe();
 
 	kit.Frames( restored, 10, 0.25 );
