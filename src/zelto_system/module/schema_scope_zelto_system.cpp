@@ -6,6 +6,7 @@
 // comment that holds that place.
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
+#include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
 
 namespace
@@ -36,7 +37,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
 	// &g_SchemaClass_CZeltoCell_ExampleSelector,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner,
-	// &g_SchemaClass_CZeltoGraphInstance_TestDomain,
+	&g_SchemaClass_CZeltoGraphInstance_TestDomain,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainTracepoint,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainCreateFakeEntity,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainDestroyFakeEntity,
