@@ -14,7 +14,6 @@
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
-#include "zelto_system/values/transfer_interfaces.h"
 
 namespace
 {
@@ -371,27 +370,31 @@ TEST( TagWaitTrace, KillsOnArrivalAtEachPriority )
 	}
 }
 
-// Cancelling a waiter ends it (Canceled) and touches neither the tagged cursors nor the other waiters.
-TEST( TagWaitTrace, ACanceledWaiterEndsAndTheOthersGoOn )
+// The queue graph whose arrivals carry their name as a tag, by which "Kill" (sName) cancels them.
+void NamedQueueGraph( tdkit::TestGraph &graph )
 {
-	// Each arrival carries its name as a tag, by which "KillWaiter" finds it.
-	tdkit::TestGraph graph;
 	tdkit::Entry &run = graph.Method( "Run" );
 	const int name = run.Param( "sName", "ZVAL_STRING" );
 	Library( graph, run, "CZeltoCursorFuncs::TagCursor", { { "pTagName", Int( name ) } } );
 	Queue( graph, run, 1 );
 	run.TraceValue( name );
 	run.Wait( 1.0 );
-	tdkit::Entry &kill = graph.Method( "KillWaiter" );
-	const int victim = kill.Param( "sName", "ZVAL_STRING" );
-	Library( graph, kill, "CZeltoCursorFuncs::KillCursorsWithTag", { { "pTagName", Int( victim ) } } );
+	tdkit::Entry &kill = graph.Method( "Kill" );
+	Library( graph, kill, "CZeltoCursorFuncs::KillCursorsWithTag", { { "pTagName", Int( kill.Param( "sName", "ZVAL_STRING" ) ) } } );
+}
+
+// Cancelling a waiter ends it (Canceled) and touches neither the tagged cursors nor the other waiters.
+TEST( TagWaitTrace, ACanceledWaiterEndsAndTheOthersGoOn )
+{
+	tdkit::TestGraph graph;
+	NamedQueueGraph( graph );
 
 	tdkit::TestDomainKit kit;
 	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
 	for ( const char *pszName : { "A", "B", "C" } )
 		Arrive( td, pszName );
 	const CZeltoVariant b = Name( "B" );
-	EXPECT_TRUE( td.CallMethodWithArgument( "KillWaiter", &b ) );
+	EXPECT_TRUE( td.CallMethodWithArgument( "Kill", &b ) );
 	EXPECT_EQ( td.GetYieldedCursorCount(), 2 );
 	EXPECT_EQ( TracePerFrame( kit, td, 3 ), ( Frames{ { "C" }, {}, {} } ) );
 	EXPECT_EQ( tdkit::Trace( td ), Texts( { "A", "C" } ) );
@@ -402,14 +405,7 @@ TEST( TagWaitTrace, ACanceledWaiterEndsAndTheOthersGoOn )
 TEST( CursorQueueTrace, AnArrivalBeforeTheWaitersAreToldPassesAhead )
 {
 	tdkit::TestGraph graph;
-	tdkit::Entry &run = graph.Method( "Run" );
-	const int name = run.Param( "sName", "ZVAL_STRING" );
-	Library( graph, run, "CZeltoCursorFuncs::TagCursor", { { "pTagName", Int( name ) } } );
-	Queue( graph, run, 1 );
-	run.TraceValue( name );
-	run.Wait( 1.0 );
-	tdkit::Entry &kill = graph.Method( "Kill" );
-	Library( graph, kill, "CZeltoCursorFuncs::KillCursorsWithTag", { { "pTagName", Int( kill.Param( "sName", "ZVAL_STRING" ) ) } } );
+	NamedQueueGraph( graph );
 
 	tdkit::TestDomainKit kit;
 	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
@@ -426,16 +422,7 @@ TEST( CursorQueueTrace, AnArrivalBeforeTheWaitersAreToldPassesAhead )
 
 using ToSavePoint = std::function<void( tdkit::TestDomainKit &, IZeltoGraphInstance_TestDomain & )>;
 
-void Save( IZeltoGraphInstance_TestDomain &td, graphdef_testing::CDocument &document )
-{
-	COV3TransferSaveContext context;
-	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-	document.Root()->MakeEmptyTable();
-	context.PushNode( document.Root() );
-	dynamic_cast<CBaseZeltoGraphInstance &>( td ).SaveInstanceState( context );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
-}
+CBaseZeltoGraphInstance &Base( IZeltoGraphInstance_TestDomain &td ) { return *dynamic_cast<CBaseZeltoGraphInstance *>( &td ); }
 
 // A fresh test-domain instance restored from the document on the stepped clock at flClockTime (the wake times
 // become delays against it).
@@ -446,13 +433,7 @@ std::unique_ptr<CBaseZeltoGraphInstance> Restore( graphdef_testing::CDocument &d
 	td.SetQuietTracepoints();
 	td.SetExplicitTimeStepping( true );
 	td.SetExplicitClockTime( flClockTime );
-	COV3TransferLoadContext context;
-	CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
-	context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
-	context.PushNode( document.Root() );
-	pFresh->LoadInstanceState( context, false );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+	EXPECT_EQ( tdkit::RestoreInstance( *pFresh, document.Root() ), "" );
 	EXPECT_TRUE( pFresh->IsInitialized() );
 	return pFresh;
 }
@@ -470,14 +451,14 @@ Frames TraceAfterSavePoint( tdkit::TestGraph &graph, const ToSavePoint &toSavePo
 	{
 		EXPECT_GT( pInstance->GetYieldedCursorCount(), 0 ) << "the save point must have cursors waiting";
 		graphdef_testing::CDocument document;
-		Save( *pInstance, document );
+		tdkit::SaveInstance( Base( *pInstance ), document );
 		const double flSaveTime = ZeltoGetExplicitTestTime();
 		kit.Destroy( *pInstance );
 		pRestored = Restore( document, flSaveTime );
 		pInstance = ZeltoGetTestDomainMaker()->m_pfnInterfaceOf( pRestored.get() );
 		// Saved again before it moves, it gives the same document.
 		graphdef_testing::CDocument again;
-		Save( *pInstance, again );
+		tdkit::SaveInstance( Base( *pInstance ), again );
 		EXPECT_TRUE( document.Root()->IsEqual( again.Root() ) ) << document.Describe() << "\n---\n" << again.Describe();
 	}
 	return TracePerFrame( kit, *pInstance, nFrames );
@@ -558,7 +539,7 @@ TEST( TagWaitTrace, TagWaitsSavedAndRestoredWhileCursorsWaitGoOnAsBefore )
 		IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
 		toSavePoint( kit, td );
 		graphdef_testing::CDocument document;
-		Save( td, document );
+		tdkit::SaveInstance( Base( td ), document );
 		const Orvane3 *pState = FindTableWith( document.Root(), "m_TagName" );
 		ASSERT_NE( pState, nullptr ) << document.Describe();
 		EXPECT_EQ( celltest::MemberNames( *pState ), Texts( { "m_TagName", "m_TagValue" } ) );
