@@ -18,6 +18,7 @@
 #include "zelto_system/cells/selector_cells.h"
 #include "zelto_system/cells/step_cells.h"
 #include "zelto_system/cells/timeline_cell.h"
+#include "zelto_system/cells/tag_wait_cells.h"
 #include "zelto_system/cells/interval_timer_cell.h"
 #include "zelto_system/cells/observable_bool_expression.h"
 #include "zelto_system/cells/wait_for_observable_cell.h"
@@ -180,10 +181,10 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_BaseState,
 	&g_SchemaClass_CZeltoCell_BooleanSwitchState,
 	&g_SchemaClass_CZeltoCursorFuncs,
-	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase,
-	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase_CursorState_t,
-	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTag,
-	// &g_SchemaClass_CZeltoCell_CursorQueue,
+	&g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase,
+	&g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase_CursorState_t,
+	&g_SchemaClass_CZeltoCell_WaitForCursorsWithTag,
+	&g_SchemaClass_CZeltoCell_CursorQueue,
 	nullptr,
 };
 
