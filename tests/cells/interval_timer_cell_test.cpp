@@ -1,4 +1,6 @@
 // The interval timer's inflows, start arguments and per-cursor state as the bindings and documents see them.
+#include <cstring>
+
 #include "graphdef/cells_testing.h"
 #include "testkit.h"
 #include "zelto_system/cells/interval_timer_cell.h"
@@ -34,6 +36,20 @@ TEST_F( CellsTest, TheTimersInflowsAndStartArguments )
 		EXPECT_STREQ( args.m_pParams[ i ].m_Name.m_pText, names[ i ] );
 		ASSERT_NE( args.m_pParams[ i ].m_DefaultValue.GetDataPointer(), nullptr );
 		EXPECT_EQ( *static_cast<const float *>( args.m_pParams[ i ].m_DefaultValue.GetDataPointer() ), defaults[ i ] ) << names[ i ];
+	}
+	// Description texts are read through the pair's text pointer, as every metadata reader does.
+	const char *const descriptions[] = { "If -1 timer will continue forever", nullptr,
+		"If specified, each wait interval will vary randomly between WaitInterval this value" };
+	for ( int i = 0; i < 3; ++i )
+	{
+		const char *pszDescription = nullptr;
+		for ( uint16_t j = 0; j < args.m_pParams[ i ].m_nMetadataCount; ++j )
+			if ( !strcmp( args.m_pParams[ i ].m_pMetadata[ j ].m_pszKey, "MPropertyDescription" ) )
+				pszDescription = ZeltoBindingMetadataText( args.m_pParams[ i ].m_pMetadata[ j ] );
+		if ( descriptions[ i ] )
+			EXPECT_STREQ( pszDescription, descriptions[ i ] ) << names[ i ];
+		else
+			EXPECT_EQ( pszDescription, nullptr ) << names[ i ];
 	}
 }
 

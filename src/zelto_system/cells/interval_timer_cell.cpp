@@ -195,8 +195,8 @@ int32_t StopTimer( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *p
 const ZeltoBindingMetadata_t kAdvanced[] = { { ZELTO_META_ADVANCED, nullptr } };
 const char *const kDurationDescription = "If -1 timer will continue forever";
 const char *const kHighDescription = "If specified, each wait interval will vary randomly between WaitInterval this value";
-const ZeltoBindingMetadata_t kDurationMetadata[] = { { ZELTO_META_ADVANCED, nullptr }, { "MPropertyDescription", kDurationDescription } };
-const ZeltoBindingMetadata_t kHighMetadata[] = { { ZELTO_META_ADVANCED, nullptr }, { "MPropertyDescription", kHighDescription } };
+const ZeltoBindingMetadata_t kDurationMetadata[] = { { ZELTO_META_ADVANCED, nullptr }, { "MPropertyDescription", &kDurationDescription } };
+const ZeltoBindingMetadata_t kHighMetadata[] = { { ZELTO_META_ADVANCED, nullptr }, { "MPropertyDescription", &kHighDescription } };
 
 CZeltoVariant FloatValue( float flValue )
 {
