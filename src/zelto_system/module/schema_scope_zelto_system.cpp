@@ -5,6 +5,7 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/test_domains/fake_entity_api.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_enums.h"
 
@@ -26,11 +27,11 @@ SchemaEnumInfo_t *const kEnums[] = {
 };
 
 SchemaClassInfo_t *const kClasses[] = {
-	// &g_SchemaClass_FakeEntity_tAPI,
+	&g_SchemaClass_FakeEntity_tAPI,
 	// &g_SchemaClass_TestComponent_t,
-	// &g_SchemaClass_FakeEntityDerivedA_tAPI,
-	// &g_SchemaClass_TestComponent_tAPI,
-	// &g_SchemaClass_FakeEntityDerivedB_tAPI,
+	&g_SchemaClass_FakeEntityDerivedA_tAPI,
+	&g_SchemaClass_TestComponent_tAPI,
+	&g_SchemaClass_FakeEntityDerivedB_tAPI,
 	// &g_SchemaClass_CZeltoTestFuncs_LibraryA,
 	// &g_SchemaClass_CZeltoCell_ExampleCriteria,
 	// &g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
