@@ -22,6 +22,7 @@
 #include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/test_domain_registration.h"
+#include "zelto_system/test_domains/test_script_library.h"
 #include "zelto_system/test_domains/turtle_graphics_registration.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/scope_type_services.h"
@@ -41,6 +42,7 @@ void ZeltoModuleStaticInit()
 	ZeltoGradientCell_Register();
 	ZeltoCurveCell_Register();
 	ZeltoStandardCells_Register();
+	ZeltoTestScriptLib_Register();
 	ZeltoMathlib_Register();
 	ZeltoArraylib_Register();
 	ZeltoRuntimeLib_StaticInit();

@@ -29,6 +29,7 @@
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/runtime/execution_history.h"
+#include "zelto_system/test_domains/test_script_library.h"
 #include "zelto_system/values/value_type_schema.h"
 
 namespace
@@ -96,7 +97,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoGraphExecutionHistory,
 	&g_SchemaClass_CZeltoArraylib,
 	&g_SchemaClass_CZeltoMathlib,
-	// &g_SchemaClass_CZeltoTestScriptLib,
+	&g_SchemaClass_CZeltoTestScriptLib,
 	&g_SchemaClass_ZeltoRuntimeChunkIndex_t,
 	&g_SchemaClass_ZeltoRuntimeCallInfoIndex_t,
 	&g_SchemaClass_ZeltoRuntimeVarIndex_t,
