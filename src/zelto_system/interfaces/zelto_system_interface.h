@@ -15,6 +15,7 @@
 
 class CBaseZeltoGraphInstance;
 class CStrongHandle;
+class CUtlString;
 class CZeltoArgumentFrame;
 class CZeltoDomainScopeLoader;
 class CZeltoExecCursor;
@@ -147,9 +148,6 @@ public:
 	virtual void Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) = 0;
 	// Initialises a built instance under a new id from a definition and a load context (both required).
 	virtual bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) = 0;
-	// A new turtle-graphics instance for the definition, its variables read from the document (may be null) where it
-	// has them; null for a definition of another domain or a failed initialisation (the instance is then destroyed).
-	virtual IZeltoGraphInstance_TurtleGraphics *RestoreTurtleGraphicsInstance( const CStrongHandle &hDef, const Orvane3 *pDocument ) = 0;
 	// Whether the domain belongs to the scope; a domain no loader knows belongs to every scope.
 	virtual bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) = 0;
 	// A new instance object of the domain from its descriptor's factory (not initialised), or null.
@@ -168,6 +166,13 @@ public:
 	// (nValue) is fired on every instance of "TestDomain", then "::AGreaterThan5" for a value above 5 or "::AZeroed"
 	// for 0.
 	virtual void SetTestInt( int32_t nValue, bool bFireEvents ) = 0;
+	// The process-wide test float (0 at start) and test string (empty at start, freed at process exit), which test
+	// code and test functions read and write in place.
+	virtual float *GetTestFloatPtr() = 0;
+	virtual CUtlString *GetTestStringPtr() = 0;
+	// A new turtle-graphics instance for the definition, its variables read from the document (may be null) where it
+	// has them; null for a definition of another domain or a failed initialisation (the instance is then destroyed).
+	virtual IZeltoGraphInstance_TurtleGraphics *RestoreTurtleGraphicsInstance( const CStrongHandle &hDef, const Orvane3 *pDocument ) = 0;
 	// A new instance of a test domain ("TestDomain" and its kin, ignoring case) for the definition, its variables
 	// read from the document (may be null) where it has them; null for any other domain, a definition of another
 	// domain or a failed initialisation (the instance is then destroyed).

@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+#include "kovo0/utlstring.h"
+
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/data_records.h"
 #include "zelto_system/runtime/argument_frame.h"
@@ -16,6 +18,9 @@ namespace
 
 double s_flExplicitTestTime = 1000.0;
 int32_t s_nTestInt = 0;
+float s_flTestFloat = 0.0f;
+// Freed by its destructor at process exit.
+CUtlString s_TestString;
 const ZeltoTestDomainMaker_t *s_pTestDomainMaker = nullptr;
 
 // The domains RestoreTestDomainInstance accepts, as names.
@@ -71,6 +76,9 @@ void CZeltoSystem::SetTestInt( int32_t nValue, bool bFireEvents )
 	else if ( nValue == 0 )
 		DispatchTestIntEvent( *this, "CZeltoTestFuncs_LibraryA::AZeroed", nullptr );
 }
+
+float *CZeltoSystem::GetTestFloatPtr() { return &s_flTestFloat; }
+CUtlString *CZeltoSystem::GetTestStringPtr() { return &s_TestString; }
 
 void CZeltoSystem::SetExplicitTestClockTime( double flTime ) { ZeltoSetExplicitTestTime( flTime ); }
 

@@ -150,7 +150,6 @@ public:
 	// still maps to it.
 	void Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) override;
 	bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) override;
-	IZeltoGraphInstance_TurtleGraphics *RestoreTurtleGraphicsInstance( const CStrongHandle &hDef, const Orvane3 *pDocument ) override;
 	bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) override;
 	CBaseZeltoGraphInstance *CreateDomainInstance( const char *pszDomainName ) override;
 	void RecordExecutionHistory( CZeltoExecCursor *pCursor, uint16_t nCode, int32_t nFlowNodeID ) override;
@@ -158,6 +157,9 @@ public:
 	bool AnyListenerRequestsDebugging() override;
 	int32_t GetTestInt() override;
 	void SetTestInt( int32_t nValue, bool bFireEvents ) override;
+	float *GetTestFloatPtr() override;
+	CUtlString *GetTestStringPtr() override;
+	IZeltoGraphInstance_TurtleGraphics *RestoreTurtleGraphicsInstance( const CStrongHandle &hDef, const Orvane3 *pDocument ) override;
 	IZeltoGraphInstance_TestDomain *RestoreTestDomainInstance( const ZeltoSymbol_t &domain, const CStrongHandle &hDef, const Orvane3 *pDocument ) override;
 	void SetExplicitTestClockTime( double flTime ) override;
 
