@@ -22,6 +22,7 @@
 #include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/test_domain_registration.h"
+#include "zelto_system/test_domains/test_funcs_library.h"
 #include "zelto_system/test_domains/test_script_library.h"
 #include "zelto_system/test_domains/turtle_graphics_registration.h"
 #include "zelto_system/values/schema_registration.h"
@@ -59,6 +60,7 @@ void ZeltoModuleStaticInit()
 	ZeltoGraphDefLoadStaticInit();
 	ZeltoSystemStaticInit();
 	ZeltoTestDomain_StaticInit();
+	ZeltoTestFuncsLibrary_Register();
 	ZeltoTurtleGraphics_StaticInit();
 }
 

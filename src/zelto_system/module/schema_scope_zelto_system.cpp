@@ -8,6 +8,7 @@
 #include "zelto_system/test_domains/fake_entity_api.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_enums.h"
+#include "zelto_system/test_domains/test_funcs_library.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_FakeEntityDerivedA_tAPI,
 	&g_SchemaClass_TestComponent_tAPI,
 	&g_SchemaClass_FakeEntityDerivedB_tAPI,
-	// &g_SchemaClass_CZeltoTestFuncs_LibraryA,
+	&g_SchemaClass_CZeltoTestFuncs_LibraryA,
 	// &g_SchemaClass_CZeltoCell_ExampleCriteria,
 	// &g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
 	// &g_SchemaClass_CZeltoCell_ExampleSelector,
