@@ -69,6 +69,15 @@ int Entry::Float( double flValue )
 	return r;
 }
 
+int Entry::Constant( const char *pszType, const Doc &value )
+{
+	const int r = AddRegister( pszType );
+	m_Chunk.Add( Code::GET_CONST ).R0( r ).Const( m_Graph.m_Graph.AddConstant( pszType, value ) ).Node( NewNode() );
+	return r;
+}
+
+int Entry::Register( const char *pszType ) { return AddRegister( pszType ); }
+
 int Entry::Param( const char *pszName, const char *pszType )
 {
 	const int r = AddRegister( pszType );
@@ -87,6 +96,25 @@ void Entry::Invoke( const char *pszBinding, const char *pszClass, Members inputs
 	m_Chunk.Add( Code::CELL_INVOKE )
 		.Invoke( m_Graph.m_Graph.AddInvokeBinding( pszBinding, nCell, m_nChunk, i, RegisterMap( inputs, outputs ) ) )
 		.Node( nNode );
+}
+
+std::vector<int> Entry::Call( const char *pszBinding, const std::vector<std::pair<std::string, int>> &args,
+	const std::vector<std::pair<std::string, std::string>> &results )
+{
+	Members inputs, outputs;
+	for ( const auto &[ name, r ] : args )
+		inputs.emplace_back( name, graphkit::Int( r ) );
+	std::vector<int> registers;
+	for ( const auto &[ name, type ] : results )
+	{
+		registers.push_back( AddRegister( type.c_str() ) );
+		outputs.emplace_back( name, graphkit::Int( registers.back() ) );
+	}
+	const int i = m_Chunk.InstructionCount();
+	m_Chunk.Add( Code::LIBRARY_INVOKE )
+		.Invoke( m_Graph.m_Graph.AddInvokeBinding( pszBinding, -1, m_nChunk, i, RegisterMap( inputs, outputs ) ) )
+		.Node( NewNode() );
+	return registers;
 }
 
 Entry &Entry::Trace( const char *pszText ) { return TraceValue( Text( pszText ) ); }

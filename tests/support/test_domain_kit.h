@@ -47,6 +47,10 @@ public:
 	int Text( const char *pszText );
 	int Int( int32_t nValue );
 	int Float( double flValue );
+	// A new register of the type holding the constant's document ("ZVAL_BOOL", graphkit::Bool( true )).
+	int Constant( const char *pszType, const graphkit::Doc &value );
+	// A new register of the type, holding its default until a step writes it.
+	int Register( const char *pszType );
 	// The entry's argument of that name, in a register of its own (a method declares it as a parameter).
 	int Param( const char *pszName, const char *pszType );
 
@@ -63,6 +67,11 @@ public:
 	int FindEntity( const char *pszName );
 	// Waits the seconds on the instance's clock, then goes on with the next step.
 	Entry &Wait( double flSeconds );
+	// A call of a bound function that is no cell's (a library or entity function): the arguments are registers by
+	// name (an argument left out takes its default), each result a new register of its type; the result registers,
+	// in order.
+	std::vector<int> Call( const char *pszBinding, const std::vector<std::pair<std::string, int>> &args,
+		const std::vector<std::pair<std::string, std::string>> &results = {} );
 	// Ends the entry, returning the register's value.
 	Entry &Return( int nRegister );
 
