@@ -166,6 +166,15 @@ int Entry::FindEntity( const char *pszName )
 	return h;
 }
 
+Entry &Entry::PublicOutput( int nOutput, const std::vector<std::pair<const char *, int>> &args )
+{
+	Members inputs;
+	for ( const auto &[ pszName, r ] : args )
+		inputs.emplace_back( pszName, graphkit::Int( r ) );
+	Invoke( "CZeltoCell_Step_PublicOutput::Run", "CZeltoCell_Step_PublicOutput", inputs, {}, { { "m_OutputIndex", graphkit::Int( nOutput ) } } );
+	return *this;
+}
+
 Entry &Entry::Wait( double flSeconds )
 {
 	const int d = Float( flSeconds );

@@ -5,6 +5,7 @@
 //   run.Trace( "start" );
 //   const int hBob = run.CreateEntity( "Bob", "fake_derived_a" );
 //   run.EntFire( hBob, "Kill", "now" );
+//   run.PublicOutput( graph.PublicOutput( "Done" ) );
 //   run.Wait( 0.5 );
 //   run.Trace( "woke" );
 //
@@ -12,7 +13,7 @@
 //   IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
 //   td.CallMethodByName( "Run", nullptr, nullptr, nullptr );
 //   kit.Frames( td, 2, 0.25 );
-//   EXPECT_TRUE( tdkit::TraceIs( td, { "start", "EntFire,Bob,Kill,now", "woke" } ) );
+//   EXPECT_TRUE( tdkit::TraceIs( td, { "start", "EntFire,Bob,Kill,now", "public_output::Done", "woke" } ) );
 //
 // Each entry (a method, a graph hook, an event handler) is one chunk whose steps run in the order they were added;
 // a step that takes or gives a value names a register (the int the helpers return). An entry ends with a return of
@@ -65,6 +66,9 @@ public:
 	int EntityName( int nHandle );
 	// The register of the handle of the first entity of that name.
 	int FindEntity( const char *pszName );
+	// Raises the graph's public output of that index (TestGraph::PublicOutput), passing the registers' values as the
+	// named arguments (in the order given).
+	Entry &PublicOutput( int nOutput, const std::vector<std::pair<const char *, int>> &args = {} );
 	// Waits the seconds on the instance's clock, then goes on with the next step.
 	Entry &Wait( double flSeconds );
 	// A call of a bound function that is no cell's (a library or entity function): the arguments are registers by

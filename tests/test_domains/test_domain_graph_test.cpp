@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "support/quiet_debugger.h"
+#include "kovo0/utlstring.h"
 #include "support/test_domain_kit.h"
+#include "testkit.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/blackboard_view.h"
 #include "zelto_system/runtime/graph_instance.h"
@@ -163,6 +165,28 @@ TEST( TestDomainGraph, TheTestIntegerAnnouncesItsChangesToEveryTestDomainInstanc
 	system.SetTestInt( 0, false );
 }
 
+// The test float and string are one each per process: the system hands out their addresses, and writes through one
+// are what every later reader sees.
+TEST( TestDomainGraph, TheTestFloatAndStringAreOneEachPerProcess )
+{
+	if ( !testkit::InFreshProcess() )
+		return;
+	tdkit::TestDomainKit kit;
+	IZeltoSystem &system = kit.System();
+	float *pFloat = system.GetTestFloatPtr();
+	CUtlString *pString = system.GetTestStringPtr();
+	ASSERT_NE( pFloat, nullptr );
+	ASSERT_NE( pString, nullptr );
+	EXPECT_EQ( *pFloat, 0.0f );
+	EXPECT_TRUE( !pString->Get() || !*pString->Get() );
+	*pFloat = 2.5f;
+	pString->Set( "written" );
+	EXPECT_EQ( system.GetTestFloatPtr(), pFloat );
+	EXPECT_EQ( system.GetTestStringPtr(), pString );
+	EXPECT_EQ( *system.GetTestFloatPtr(), 2.5f );
+	EXPECT_STREQ( system.GetTestStringPtr()->Get(), "written" );
+}
+
 TEST( TestDomainGraph, ValidationComparesAndCountsEveryMismatch )
 {
 	tdkit::TestGraph graph;
@@ -239,6 +263,33 @@ TEST( TestDomainGraph, PublicOutputsAreRecordedAsTheyAreValidated )
 	td.ValidatePublicOutput( "", nullptr );
 	EXPECT_EQ( td.GetValidationFailureCount(), 0 );
 	EXPECT_EQ( td.GetNextValidateIndex(), 4 );
+}
+
+// The graph's own public-output steps leave the texts that validating the expected outputs consumes.
+TEST( TestDomainGraph, AGraphsPublicOutputStepsAreRecordedInFlowOrder )
+{
+	tdkit::TestGraph graph;
+	const int nDone = graph.PublicOutput( "Done" );
+	const int nScore = graph.PublicOutput( "Score", { { "nPoints", "ZVAL_INT" }, { "flShare", "ZVAL_FLOAT" } } );
+	tdkit::Entry &run = graph.Method( "Run" );
+	run.Trace( "start" );
+	run.PublicOutput( nScore, { { "nPoints", run.Int( 12 ) }, { "flShare", run.Float( 0.5 ) } } );
+	run.Wait( 0.5 );
+	run.PublicOutput( nDone );
+
+	tdkit::TestDomainKit kit;
+	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
+	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+	td.ValidateNextTracepoint( "start" );
+	td.ValidatePublicOutputValue( "Score", IntValue( 12 ) );
+	CZeltoVariant share;
+	share.SetFloat( 0.5f );
+	td.ValidatePublicOutputValue( "Score", share );
+	EXPECT_EQ( td.GetNextValidateIndex(), 3 );
+	kit.Frames( td, 1, 0.5 );
+	td.ValidatePublicOutput( "Done", nullptr );
+	EXPECT_EQ( td.GetValidationFailureCount(), 0 ) << ::testing::PrintToString( tdkit::Trace( td ) );
+	EXPECT_EQ( td.GetNextValidateIndex(), td.GetTracepointCount() );
 }
 
 // A graph kept as a document file runs the same way, of the domain the document names.

@@ -28,7 +28,9 @@
 #include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/execution_history.h"
+#include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/test_domains/test_script_library.h"
 #include "zelto_system/values/value_type_schema.h"
 
@@ -76,7 +78,7 @@ SchemaEnumInfo_t *const kEnums[] = {
 };
 
 SchemaClassInfo_t *const kClasses[] = {
-	// &g_SchemaClass_CZeltoExecCursor,
+	&g_SchemaClass_CZeltoExecCursor,
 	&g_SchemaClass_CZelto_RegisterInfo,
 	&g_SchemaClass_CZelto_InstructionDebug,
 	&g_SchemaClass_CZelto_Chunk,
@@ -90,7 +92,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZelto_InvokeBinding,
 	&g_SchemaClass_CZelto_CallInfo,
 	&g_SchemaClass_CZeltoGraphDef,
-	// &g_SchemaClass_CBaseZeltoGraphInstance,
+	&g_SchemaClass_CBaseZeltoGraphInstance,
 	&g_SchemaClass_ZeltoGraphExecutionHistoryEntry_t,
 	&g_SchemaClass_ZeltoGraphExecutionHistoryNodeDesc_t,
 	&g_SchemaClass_ZeltoGraphExecutionHistoryCursorDesc_t,

@@ -7,6 +7,7 @@
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/test_domains/fake_entity_api.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
+#include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
 #include "zelto_system/test_domains/test_funcs_library.h"
 
@@ -38,7 +39,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
 	// &g_SchemaClass_CZeltoCell_ExampleSelector,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner,
-	// &g_SchemaClass_CZeltoGraphInstance_TestDomain,
+	&g_SchemaClass_CZeltoGraphInstance_TestDomain,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainTracepoint,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainCreateFakeEntity,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainDestroyFakeEntity,

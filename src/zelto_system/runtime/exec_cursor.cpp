@@ -9,6 +9,13 @@
 #include "zelto_system/runtime/recycled_blocks.h"
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
+#include "zelto_system/values/reflected_class.h"
+
+// Described without fields: the service never makes cursors, and asks a cursor for its own class.
+template <> struct ZeltoReflection<CZeltoExecCursor> : ZeltoSchemaOnlyReflection<CZeltoExecCursor>
+{
+};
+ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( CZeltoExecCursor );
 
 void *IZeltoHost_Unknown::QueryHostInterface( int q )
 {
@@ -118,11 +125,7 @@ void CZeltoExecCursor::LogLifecycle( const char *pszWhat )
 		static_cast<void *>( m_pGraphInstance ), pszWhat );
 }
 
-const SchemaClassInfo_t *CZeltoExecCursor::GetSchemaClassBinding() const
-{
-	// The cursor class is described to the schema with the cursor documents.
-	return nullptr;
-}
+const SchemaClassInfo_t *CZeltoExecCursor::GetSchemaClassBinding() const { return g_SchemaClass_CZeltoExecCursor.m_pBinding; }
 
 void CZeltoExecCursor::RetireAndDelete()
 {

@@ -25,6 +25,7 @@
 #include "zelto_system/runtime/host_interfaces.h"
 #include "zelto_system/runtime/cursor_tag.h"
 #include "zelto_system/runtime/register_file.h"
+#include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 class CZeltoArgumentFrame;
@@ -300,3 +301,5 @@ private:
 	int32_t m_nParentCursorID;
 	uint8_t m_nFlags = ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION;
 };
+
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoExecCursor );

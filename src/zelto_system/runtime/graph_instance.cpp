@@ -24,6 +24,7 @@
 #include "zelto_system/runtime/graph_load_context.h"
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/values/typed_value.h"
+#include "zelto_system/values/reflected_class.h"
 #include "zelto_system/values/value_document.h"
 
 namespace
@@ -42,6 +43,14 @@ const ZeltoSymbol_t &BaseDomainSymbol()
 bool HasStorage( uint16_t nOffset ) { return nOffset != ZELTO_STORAGE_OFFSET_NONE; }
 
 } // namespace
+
+// Described without fields: the service never makes instances, and asks an instance for its own class.
+template <> struct ZeltoReflection<CBaseZeltoGraphInstance> : ZeltoSchemaOnlyReflection<CBaseZeltoGraphInstance>
+{
+};
+ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( CBaseZeltoGraphInstance );
+
+const SchemaClassInfo_t *CBaseZeltoGraphInstance::GetSchemaClassBinding() const { return g_SchemaClass_CBaseZeltoGraphInstance.m_pBinding; }
 
 CBaseZeltoGraphInstance::CBaseZeltoGraphInstance() : m_pExecutionHistory( new CZeltoGraphExecutionHistory )
 {

@@ -25,6 +25,7 @@
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/runtime/cursor_handle.h"
 #include "zelto_system/runtime/host_interfaces.h"
+#include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 class COV3TransferLoadContext;
@@ -74,6 +75,9 @@ class CBaseZeltoGraphInstance : public IZeltoHost_Unknown
 {
 public:
 	CBaseZeltoGraphInstance();
+	// The schema class of the object's own class (null until the schema data are installed): every domain answers
+	// with its own, so derived classes name this one as their base.
+	virtual const SchemaClassInfo_t *GetSchemaClassBinding() const;
 	// Shuts the instance down (not for a reload) and releases the definition.
 	virtual ~CBaseZeltoGraphInstance();
 	CBaseZeltoGraphInstance( const CBaseZeltoGraphInstance & ) = delete;
@@ -273,3 +277,5 @@ private:
 	CBitVecDynamic m_DetachedVariables;    // one bit per variable moved out into a register
 	IZeltoVariableChangeListener *m_pVariableChangeListener = nullptr; // not owned
 };
+
+ZELTO_DECLARE_SCHEMA_CLASS( CBaseZeltoGraphInstance );

@@ -17,12 +17,84 @@
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/test_domains/fake_entities.h"
+#include "zelto_system/values/reflected_class.h"
 #include "zelto_system/values/transfer_interfaces.h"
 #include "zelto_system/values/typed_value.h"
 #include "zelto_system/values/value_convert.h"
 #include "zelto_system/values/value_document.h"
 #include "zelto_system/values/variant.h"
 #include "zelto_system/values/weak_handle_table.h"
+
+namespace
+{
+
+// The tracepoint list: a collection of texts, reached through the list's own accessor.
+template <typename V> struct ZeltoTracepointListKind : ZeltoMemberKindBase
+{
+	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types )
+	{
+		return ZeltoSchemaVectorType<V>( types, types.Atomic( "CUtlString", int32_t( sizeof( CUtlString ) ), int32_t( alignof( CUtlString ) ) ),
+			&ZeltoTestDomainTracepointListAccessor );
+	}
+};
+
+} // namespace
+
+// Described, never saved: the test fields belong to the run that set them.
+template <> struct ZeltoReflection<CZeltoGraphInstance_TestDomain> : ZeltoReflectionBase<CZeltoGraphInstance_TestDomain, CBaseZeltoGraphInstance>
+{
+	static constexpr ZeltoDocumentForm_t kForm = ZeltoDocumentForm_t::NONE;
+	static constexpr ZeltoDefaults_t kDefaults = ZeltoDefaults_t::NONE;
+	static constexpr bool kPolymorphic = true;
+	static constexpr uint32_t kFlags = SCHEMA_CLASS_FLAG_NO_SCHEMA_ALLOCATION;
+	static constexpr ZeltoSchemaGlue_t kGlue = ZELTO_SCHEMA_GLUE_FIELD_TYPES;
+
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER( m_bIsRunningUnitTests ), ZELTO_MEMBER( m_bExplicitTimeStepping ),
+			ZELTO_MEMBER( m_bExpectingToDestroyWithYieldedCursors ), ZELTO_MEMBER( m_bQuietTracepoints ),
+			ZELTO_MEMBER( m_bExpectingCursorTerminatedDueToMaxInstructions ), ZELTO_MEMBER( m_nCursorsTerminatedDueToMaxInstructions ),
+			ZELTO_MEMBER( m_nNextValidateIndex ), ZELTO_MEMBER_AS( m_Tracepoints, ZeltoTracepointListKind ), ZELTO_MEMBER( m_bTestYesOrNoPath ) };
+	}
+};
+ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( CZeltoGraphInstance_TestDomain );
+
+intptr_t ZeltoTestDomainTracepointListAccessor( uint32_t nOperation, void *pVector, int32_t a, int32_t b )
+{
+	typedef CUtlLeanVector<CUtlString> List_t;
+	if ( !pVector )
+		return nOperation == SCHEMA_COLLECTION_OP_ELEMENT || nOperation == SCHEMA_COLLECTION_OP_ELEMENT_CONST ? 0 : -1;
+	const int32_t nCount = static_cast<List_t *>( pVector )->Count();
+	switch ( nOperation )
+	{
+	case SCHEMA_COLLECTION_OP_COUNT:
+		return nCount;
+	case SCHEMA_COLLECTION_OP_ELEMENT:
+	case SCHEMA_COLLECTION_OP_ELEMENT_CONST:
+		if ( a < 0 || a >= nCount )
+			return 0;
+		break;
+	case SCHEMA_COLLECTION_OP_SWAP:
+		if ( a < 0 || a >= nCount || b < 0 || b >= nCount )
+			return -1;
+		break;
+	case SCHEMA_COLLECTION_OP_INSERT:
+		if ( a < 0 || a > nCount || b < 0 )
+			return -1;
+		break;
+	case SCHEMA_COLLECTION_OP_REMOVE:
+		if ( a < 0 || b < 0 || int64_t( a ) + b > nCount )
+			return -1;
+		break;
+	case SCHEMA_COLLECTION_OP_SET_COUNT:
+		if ( a < 0 )
+			return -1;
+		break;
+	default:
+		return -1;
+	}
+	return ZeltoCheckedLeanVectorAccessor<CUtlString>( nOperation, pVector, a, b );
+}
 
 namespace
 {
@@ -70,6 +142,8 @@ void ZeltoTestDomainValueText( const CZeltoVariant &value, CUtlString &text )
 // ---- Life and domain ----
 
 CZeltoGraphInstance_TestDomain::CZeltoGraphInstance_TestDomain() : CZeltoBlackboardViewFromGraphInstance( this ) {}
+
+const SchemaClassInfo_t *CZeltoGraphInstance_TestDomain::GetSchemaClassBinding() const { return g_SchemaClass_CZeltoGraphInstance_TestDomain.m_pBinding; }
 
 IZeltoBlackboardView *CZeltoGraphInstance_TestDomain::FindBlackboardInstance( const ZeltoSymbol_t &blackboardName )
 {

@@ -28,6 +28,7 @@ public:
 	~CZeltoGraphInstance_TestDomain() override;
 
 	// ---- CBaseZeltoGraphInstance ----
+	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
 	const char *GetDomainName() const override { return "TestDomain"; }
 	ZeltoSymbol_t GetDomainSymbol() const override;
 	// "TestDomain" in any letter case, else the base's answer ("BaseDomain").
@@ -125,6 +126,17 @@ private:
 	// The variable record of an index, or null (any index outside the definition's variables is no variable).
 	const CZelto_Variable *VariableAt( int32_t nVar ) const;
 };
+
+// Its nine fields from m_bIsRunningUnitTests to m_bTestYesOrNoPath are described to the schema service, on the base
+// CBaseZeltoGraphInstance; the tracepoints as the collection they are in memory, a "CUtlLeanVector" of "CUtlString"
+// (texts do not move bytewise, so they never sit in a CUtlVector), reached through the accessor below.
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoGraphInstance_TestDomain );
+
+// The element accessor of a tracepoint list (operation, the CUtlLeanVector<CUtlString>, a, b): 0 the count; 1 and 2 the
+// address of string a; 3 swaps strings a and b; 4 inserts b empty strings before a; 5 removes b strings from a; 6
+// sets the count to a. An index or number outside the list answers null (1, 2) or -1 and changes nothing; an
+// unknown operation answers -1.
+intptr_t ZeltoTestDomainTracepointListAccessor( uint32_t nOperation, void *pVector, int32_t a, int32_t b );
 
 // The text a public-output argument is recorded and validated with: the value alone, one line of the document
 // encoding.
