@@ -76,8 +76,9 @@ TEST_F( SchemaInstallTest, InstallSchemaBindingsRunsEveryPhaseInOrderOverBothSco
 		"enums zelto_system",
 		"atomic-declarations zelto_runtime_lib", "enums zelto_runtime_lib",
 		// phase 2: zelto_system's cells derive from the cell bases of zelto_runtime_lib, so its classes are done in the
-		// second pass; the test-domain instance's tracepoint list is a collection of texts
-		"atomic CUtlString", "collection CUtlLeanVector", "atomic CUtlString", "classes zelto_system", "classes zelto_runtime_lib", "classes zelto_system", "classes zelto_runtime_lib",
+		// second pass; the test-domain instance's tracepoint list is a collection of texts, a turtle's pen colour and
+		// position are atomic types
+		"atomic CUtlString", "collection CUtlLeanVector", "atomic CUtlString", "atomic Color", "atomic Vector2D", "classes zelto_system", "classes zelto_runtime_lib", "classes zelto_system", "classes zelto_runtime_lib",
 		// phase 3
 		"finish", "finish",
 		"installation-complete",

@@ -5,8 +5,10 @@
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/handles/strong_handle.h"
+#include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
+#include "zelto_system/values/transfer_interfaces.h"
 #include "zelto_system/values/zelto_symbol.h"
 
 namespace tdkit
@@ -69,13 +71,6 @@ int Entry::Float( double flValue )
 	return r;
 }
 
-int Entry::Constant( const char *pszType, const Doc &value )
-{
-	const int r = AddRegister( pszType );
-	m_Chunk.Add( Code::GET_CONST ).R0( r ).Const( m_Graph.m_Graph.AddConstant( pszType, value ) ).Node( NewNode() );
-	return r;
-}
-
 int Entry::Register( const char *pszType ) { return AddRegister( pszType ); }
 
 int Entry::Param( const char *pszName, const char *pszType )
@@ -84,6 +79,30 @@ int Entry::Param( const char *pszName, const char *pszType )
 	m_Params.emplace_back( pszName, graphkit::Int( r ) );
 	m_ParamTypes.emplace_back( pszName, pszType );
 	return r;
+}
+
+int Entry::Const( const char *pszType, const graphkit::Doc &value )
+{
+	const int r = AddRegister( pszType );
+	m_Chunk.Add( Code::GET_CONST ).R0( r ).Const( m_Graph.m_Graph.AddConstant( pszType, value ) ).Node( NewNode() );
+	return r;
+}
+
+int Entry::Var( int v, const char *pszType )
+{
+	const int r = AddRegister( pszType );
+	m_Chunk.Add( Code::GET_VAR ).R0( r ).Var( v ).Node( NewNode() );
+	return r;
+}
+
+Entry &Entry::Call( const char *pszBinding, const std::vector<std::pair<const char *, int>> &args )
+{
+	Members inputs;
+	for ( const auto &[ pszName, r ] : args )
+		inputs.emplace_back( pszName, graphkit::Int( r ) );
+	const int i = m_Chunk.InstructionCount();
+	m_Chunk.Add( Code::LIBRARY_INVOKE ).Invoke( m_Graph.m_Graph.AddInvokeBinding( pszBinding, -1, m_nChunk, i, RegisterMap( inputs, {} ) ) ).Node( NewNode() );
+	return *this;
 }
 
 void Entry::Invoke( const char *pszBinding, const char *pszClass, Members inputs, Members outputs, Members cellMembers )
@@ -98,17 +117,17 @@ void Entry::Invoke( const char *pszBinding, const char *pszClass, Members inputs
 		.Node( nNode );
 }
 
-std::vector<int> Entry::Call( const char *pszBinding, const std::vector<std::pair<std::string, int>> &args,
-	const std::vector<std::pair<std::string, std::string>> &results )
+std::vector<int> Entry::CallFor( const char *pszBinding, const std::vector<std::pair<const char *, int>> &args,
+	const std::vector<std::pair<const char *, const char *>> &results )
 {
 	Members inputs, outputs;
-	for ( const auto &[ name, r ] : args )
-		inputs.emplace_back( name, graphkit::Int( r ) );
+	for ( const auto &[ pszName, r ] : args )
+		inputs.emplace_back( pszName, graphkit::Int( r ) );
 	std::vector<int> registers;
-	for ( const auto &[ name, type ] : results )
+	for ( const auto &[ pszName, pszType ] : results )
 	{
-		registers.push_back( AddRegister( type.c_str() ) );
-		outputs.emplace_back( name, graphkit::Int( registers.back() ) );
+		registers.push_back( AddRegister( pszType ) );
+		outputs.emplace_back( pszName, graphkit::Int( registers.back() ) );
 	}
 	const int i = m_Chunk.InstructionCount();
 	m_Chunk.Add( Code::LIBRARY_INVOKE )
@@ -270,11 +289,13 @@ TestDomainKit::~TestDomainKit()
 {
 	while ( !m_Instances.empty() )
 		Destroy( *m_Instances.back() );
+	for ( auto it = m_Turtles.rbegin(); it != m_Turtles.rend(); ++it )
+		delete *it;
 }
 
 CZeltoSystem &TestDomainKit::System() const { return *m_Graphs.System(); }
 
-IZeltoGraphInstance_TestDomain &TestDomainKit::Create( TestGraph &graph, const InstanceOptions &options )
+ResourceBinding_t *TestDomainKit::Load( TestGraph &graph )
 {
 	std::string error;
 	ResourceBinding_t *pBinding = m_Graphs.LoadResource( graph.Build(), nullptr, &error );
@@ -283,7 +304,45 @@ IZeltoGraphInstance_TestDomain &TestDomainKit::Create( TestGraph &graph, const I
 		ADD_FAILURE() << "the graph did not load: " << error << "\n" << graph.Build().DocumentText();
 		throw std::runtime_error( "graph not loaded" );
 	}
-	return CreateOver( pBinding, "the graph", options );
+	return pBinding;
+}
+
+IZeltoGraphInstance_TestDomain &TestDomainKit::Create( TestGraph &graph, const InstanceOptions &options )
+{
+	return CreateOver( Load( graph ), "the graph", options );
+}
+
+IZeltoGraphInstance_TurtleGraphics &TestDomainKit::CreateTurtle( TestGraph &graph, const Orvane3 *pVariables )
+{
+	IZeltoGraphInstance_TurtleGraphics *pTurtle = System().RestoreTurtleGraphicsInstance( CStrongHandle( Load( graph ) ), pVariables );
+	if ( !pTurtle )
+	{
+		ADD_FAILURE() << "no turtle-graphics instance was created over the graph";
+		throw std::runtime_error( "no instance" );
+	}
+	m_Turtles.push_back( pTurtle );
+	return *pTurtle;
+}
+
+void TestDomainKit::Destroy( IZeltoGraphInstance_TurtleGraphics &turtle )
+{
+	for ( auto it = m_Turtles.begin(); it != m_Turtles.end(); ++it )
+	{
+		if ( *it == &turtle )
+		{
+			m_Turtles.erase( it );
+			delete &turtle;
+			return;
+		}
+	}
+	ADD_FAILURE() << "a turtle-graphics instance the kit did not create";
+}
+
+void TestDomainKit::AutoFrames( int nFrames )
+{
+	static const ZeltoSymbol_t s_AutoRun( "TestClock_AutoRun" );
+	for ( int i = 0; i < nFrames; ++i )
+		System().RunFrame( s_AutoRun );
 }
 
 IZeltoGraphInstance_TestDomain &TestDomainKit::CreateFromFile( const std::string &documentPath, const InstanceOptions &options )
@@ -337,6 +396,34 @@ void TestDomainKit::Frames( IZeltoGraphInstance_TestDomain &instance, int nFrame
 {
 	for ( int i = 0; i < nFrames; ++i )
 		instance.AdvanceExplicitClock( flStep );
+}
+
+// ---- Saved instances ----
+
+void SaveInstance( const CBaseZeltoGraphInstance &instance, graphdef_testing::CDocument &document )
+{
+	COV3TransferSaveContext context;
+	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
+	document.Root()->MakeEmptyTable();
+	context.PushNode( document.Root() );
+	instance.SaveInstanceState( context );
+	context.PopNode();
+	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+}
+
+std::string RestoreInstance( CBaseZeltoGraphInstance &instance, Orvane3 *pDocument )
+{
+	COV3TransferLoadContext context;
+	CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
+	context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
+	context.PushNode( pDocument );
+	instance.LoadInstanceState( context, false );
+	context.PopNode();
+	const char *pszErrors = context.GetErrorString();
+	std::string errors = pszErrors ? pszErrors : "";
+	if ( !context.IsOk() && errors.empty() )
+		errors = "the load failed";
+	return errors;
 }
 
 // ---- Values and traces ----

@@ -30,9 +30,12 @@
 
 #include "support/graph_builder.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
+#include "zelto_system/test_domains/turtle_graphics_interface.h"
 #include "zelto_system/values/variant.h"
 
+class CBaseZeltoGraphInstance;
 class CZeltoSystem;
+class Orvane3;
 struct ResourceBinding_t;
 
 namespace tdkit
@@ -48,12 +51,14 @@ public:
 	int Text( const char *pszText );
 	int Int( int32_t nValue );
 	int Float( double flValue );
-	// A new register of the type holding the constant's document ("ZVAL_BOOL", graphkit::Bool( true )).
-	int Constant( const char *pszType, const graphkit::Doc &value );
 	// A new register of the type, holding its default until a step writes it.
 	int Register( const char *pszType );
 	// The entry's argument of that name, in a register of its own (a method declares it as a parameter).
 	int Param( const char *pszName, const char *pszType );
+	// A new register of the type holding the constant (a document value: Array( { Int( 255 ), ... } ) for a colour).
+	int Const( const char *pszType, const graphkit::Doc &value );
+	// A new register of the type holding the graph variable's value (v as GraphBuilder::AddVariable gave it).
+	int Var( int v, const char *pszType );
 
 	// A tracepoint of the text, or of the register's value (converted to text).
 	Entry &Trace( const char *pszText );
@@ -66,16 +71,18 @@ public:
 	int EntityName( int nHandle );
 	// The register of the handle of the first entity of that name.
 	int FindEntity( const char *pszName );
+	// Calls the bound function (a library function or a cursor method of the graph's domain) with the registers'
+	// values as the named arguments; its results are not kept.
+	Entry &Call( const char *pszBinding, const std::vector<std::pair<const char *, int>> &args = {} );
 	// Raises the graph's public output of that index (TestGraph::PublicOutput), passing the registers' values as the
 	// named arguments (in the order given).
 	Entry &PublicOutput( int nOutput, const std::vector<std::pair<const char *, int>> &args = {} );
 	// Waits the seconds on the instance's clock, then goes on with the next step.
 	Entry &Wait( double flSeconds );
-	// A call of a bound function that is no cell's (a library or entity function): the arguments are registers by
-	// name (an argument left out takes its default), each result a new register of its type; the result registers,
-	// in order.
-	std::vector<int> Call( const char *pszBinding, const std::vector<std::pair<std::string, int>> &args,
-		const std::vector<std::pair<std::string, std::string>> &results = {} );
+	// The same call keeping its results: each result named is a new register of its type; the result registers, in
+	// order. An argument left out takes its default.
+	std::vector<int> CallFor( const char *pszBinding, const std::vector<std::pair<const char *, int>> &args,
+		const std::vector<std::pair<const char *, const char *>> &results );
 	// Ends the entry, returning the register's value.
 	Entry &Return( int nRegister );
 
@@ -179,15 +186,32 @@ public:
 	// Steps the explicit clock nFrames times by flStep seconds, running its frame after each step.
 	void Frames( IZeltoGraphInstance_TestDomain &instance, int nFrames, double flStep );
 
+	// A turtle-graphics instance over a graph of that domain, its variables read from the document (may be null)
+	// where they come from the code; destroyed with the kit. Failures fail the test, as Create's do.
+	IZeltoGraphInstance_TurtleGraphics &CreateTurtle( TestGraph &graph, const Orvane3 *pVariables = nullptr );
+	// Destroys one turtle-graphics instance now.
+	void Destroy( IZeltoGraphInstance_TurtleGraphics &turtle );
+	// Runs nFrames frames of the platform clock ("TestClock_AutoRun"), on which turtles and instances without the
+	// explicit clock wait.
+	void AutoFrames( int nFrames );
+
 	CZeltoSystem &System() const;
 	graphkit::GraphKit &Graphs() { return m_Graphs; }
 
 private:
 	IZeltoGraphInstance_TestDomain &CreateOver( ResourceBinding_t *pBinding, const std::string &what, const InstanceOptions &options );
 
+	ResourceBinding_t *Load( TestGraph &graph );
+
 	graphkit::GraphKit m_Graphs;
 	std::vector<IZeltoGraphInstance_TestDomain *> m_Instances;
+	std::vector<IZeltoGraphInstance_TurtleGraphics *> m_Turtles;
 };
+
+// An instance's saved document (the module's no-op interfaces; the save must leave the context clean), and the
+// document restored on a fresh instance of the domain; the restore's errors (empty when none).
+void SaveInstance( const CBaseZeltoGraphInstance &instance, graphdef_testing::CDocument &document );
+std::string RestoreInstance( CBaseZeltoGraphInstance &instance, Orvane3 *pDocument );
 
 // An int as a variant, for arguments and expected results.
 CZeltoVariant IntValue( int32_t nValue );

@@ -1,6 +1,6 @@
 // The schema classes of the domains' instances and cursors: each object answers with its own class, the classes
-// name the runtime's instance and cursor classes as their bases, and the test-domain instance describes its fields,
-// its tracepoint list reached through the list's own accessor.
+// name the runtime's instance and cursor classes as their bases, the test-domain instance describes its fields (its
+// tracepoint list reached through the list's own accessor) and the turtle cursor its pen, position and heading.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
+#include "zelto_system/test_domains/turtle_graphics.h"
 #include "zelto_system/values/schema_registration.h"
 
 namespace
@@ -110,6 +111,62 @@ TEST( DomainSchema, TheTestDomainInstanceDescribesItsNineFieldsOnTheInstanceBase
 	ASSERT_NE( pList->m_pInner, nullptr );
 	EXPECT_STREQ( pList->m_pInner->m_pszName, "CUtlString" );
 	EXPECT_EQ( pList->m_pfnAccessor, &ZeltoTestDomainTracepointListAccessor );
+}
+
+TEST( DomainSchema, TheTurtleClassesStandOnTheInstanceAndCursorBases )
+{
+	tdkit::TestGraph graph( "TurtleGraphics" );
+	graph.Hook( ZELTO_TURTLE_GRAPHICS_GO_HOOK );
+	tdkit::TestDomainKit kit;
+	CBaseZeltoGraphInstance &instance = *kit.CreateTurtle( graph ).GetGraphInstance();
+
+	const SchemaClassInfo_t *pInstanceClass = instance.GetSchemaClassBinding();
+	ASSERT_NE( pInstanceClass, nullptr );
+	EXPECT_STREQ( pInstanceClass->m_pszName, "CZeltoGraphInstance_TurtleGraphics" );
+	EXPECT_EQ( pInstanceClass->m_nFieldCount, 0 );
+	ASSERT_EQ( pInstanceClass->m_nBaseCount, 1 );
+	EXPECT_EQ( pInstanceClass->m_pBases[ 0 ].m_pClass, g_SchemaClass_CBaseZeltoGraphInstance.m_pBinding );
+	EXPECT_EQ( BindingFrom( Callback( g_SchemaClass_CBaseZeltoGraphInstance, SCHEMA_CLASS_OP_BINDING, &instance ) ), pInstanceClass );
+
+	CZeltoExecCursor *pCursor = instance.CreateCursor( nullptr );
+	CZeltoTurtleGraphicsCursor &turtle = static_cast<CZeltoTurtleGraphicsCursor &>( *pCursor );
+	const SchemaClassInfo_t *pCursorClass = pCursor->GetSchemaClassBinding();
+	ASSERT_NE( pCursorClass, nullptr );
+	EXPECT_STREQ( pCursorClass->m_pszName, "CZeltoTurtleGraphicsCursor" );
+	ASSERT_EQ( pCursorClass->m_nBaseCount, 1 );
+	EXPECT_EQ( pCursorClass->m_pBases[ 0 ].m_nOffset, 0 );
+	EXPECT_EQ( pCursorClass->m_pBases[ 0 ].m_pClass, g_SchemaClass_CZeltoExecCursor.m_pBinding );
+	EXPECT_TRUE( ZeltoSchemaIsDerivedFrom( pCursorClass, g_SchemaClass_CZeltoExecCursor.m_pBinding ) );
+	EXPECT_EQ( BindingFrom( Callback( g_SchemaClass_CZeltoExecCursor, SCHEMA_CLASS_OP_BINDING, pCursor ) ), pCursorClass );
+
+	struct Field
+	{
+		const char *m_pszName;
+		const void *m_pMember;
+		int32_t m_nBuiltin;
+		const char *m_pszAtomic; // the type of a field that is not builtin
+	};
+	const Field fields[] = {
+		{ "m_Color", &turtle.m_Color, SCHEMA_BUILTIN_NONE, "Color" },
+		{ "m_vPos", &turtle.m_vPos, SCHEMA_BUILTIN_NONE, "Vector2D" },
+		{ "m_flHeadingDeg", &turtle.m_flHeadingDeg, SCHEMA_BUILTIN_FLOAT32, nullptr },
+		{ "m_bPenUp", &turtle.m_bPenUp, SCHEMA_BUILTIN_BOOL, nullptr },
+	};
+	ASSERT_EQ( pCursorClass->m_nFieldCount, int16_t( std::size( fields ) ) );
+	for ( int i = 0; i < pCursorClass->m_nFieldCount; ++i )
+	{
+		const SchemaFieldInfo_t &field = pCursorClass->m_pFields[ i ];
+		EXPECT_STREQ( field.m_pszName, fields[ i ].m_pszName );
+		EXPECT_EQ( field.m_nOffset, reinterpret_cast<const char *>( fields[ i ].m_pMember ) - reinterpret_cast<const char *>( pCursor ) ) << field.m_pszName;
+		EXPECT_EQ( field.m_nBuiltinType, fields[ i ].m_nBuiltin ) << field.m_pszName;
+		if ( fields[ i ].m_pszAtomic )
+		{
+			ASSERT_NE( field.m_pType, nullptr ) << field.m_pszName;
+			EXPECT_EQ( field.m_pType->m_nCategory, SCHEMA_TYPE_ATOMIC ) << field.m_pszName;
+			EXPECT_STREQ( field.m_pType->m_pszName, fields[ i ].m_pszAtomic );
+		}
+	}
+	delete pCursor;
 }
 
 // The schema reaches the recorded tracepoints through the accessor; indices outside the list change nothing.

@@ -23,7 +23,7 @@ const std::vector<std::pair<std::string, std::string>> kNoResults;
 
 int CallOne( tdkit::Entry &entry, const char *pszBinding, int hTarget, const char *pszResultType )
 {
-	return entry.Call( pszBinding, { { "_Target", hTarget } }, { { "retval", pszResultType } } )[ 0 ];
+	return entry.CallFor( pszBinding, { { "_Target", hTarget } }, { { "retval", pszResultType } } )[ 0 ];
 }
 
 TEST( FakeEntityApi, EveryFunctionActsOnTheEntityItsHandleNames )
@@ -39,10 +39,10 @@ TEST( FakeEntityApi, EveryFunctionActsOnTheEntityItsHandleNames )
 	Keep( graph, run, "flPlain", "ZVAL_FLOAT", CallOne( run, "FakeEntity_tAPI::GetFloatValue", hPlain, "ZVAL_FLOAT" ) );
 	run.TraceValue( CallOne( run, "FakeEntity_tAPI::GetIntValue", hPlain, "ZVAL_INT" ) );
 	// Stored as a float, read back truncated: what a float cannot hold comes back rounded.
-	run.TraceValue( run.Call( "FakeEntity_tAPI::SetAndGetIntValue", { { "_Target", hAlice }, { "nValue", run.Int( 16777217 ) } },
+	run.TraceValue( run.CallFor( "FakeEntity_tAPI::SetAndGetIntValue", { { "_Target", hAlice }, { "nValue", run.Int( 16777217 ) } },
 		{ { "retval", "ZVAL_INT" } } )[ 0 ] );
 	run.Call( "FakeEntity_tAPI::BasicFunction", { { "_Target", hAlice } } );
-	const std::vector<int> both = run.Call( "FakeEntity_tAPI::MultipleReturnTest", { { "_Target", hAlice } },
+	const std::vector<int> both = run.CallFor( "FakeEntity_tAPI::MultipleReturnTest", { { "_Target", hAlice } },
 		{ { "A", "ZVAL_TEST_HANDLE" }, { "B", "ZVAL_TEST_HANDLE" } } );
 	Keep( graph, run, "hAlice", "ZVAL_TEST_HANDLE", hAlice );
 	Keep( graph, run, "hA", "ZVAL_TEST_HANDLE", both[ 0 ] );
@@ -97,7 +97,7 @@ TEST( FakeEntityApi, ATargetThatDoesNotResolveToTheTablesClassIsReportedMissingA
 			run.Chunk().Add( graphkit::Code::GET_CONST ).R0( h ).Const( graph.Builder().AddConstant( "ZVAL_TEST_HANDLE", graphdef_testing::UInt( ZELTO_WEAK_HANDLE_INVALID, OV3_SUBTYPE_UINT32 ) ) ).Node(
 				run.NewNode() );
 		const int nValue = run.Int( 11 );
-		const std::vector<int> result = run.Call( c.m_pszBinding, { { "_Target", h }, { "nValue", nValue } }, { { "retval", "ZVAL_BOOL" } } );
+		const std::vector<int> result = run.CallFor( c.m_pszBinding, { { "_Target", h }, { "nValue", nValue } }, { { "retval", "ZVAL_BOOL" } } );
 		Keep( graph, run, "result", "ZVAL_BOOL", result[ 0 ] );
 		run.Trace( "after" );
 
@@ -123,7 +123,7 @@ TEST( FakeEntityApi, ADestroyedEntityStillAnswersAndAStaleHandleDoesNot )
 	run.Call( "TestComponent_tAPI::ComponentFunc", { { "_Target", hBob } } );
 	const int v = Keep( graph, run, "hBob", "ZVAL_TEST_HANDLE", hBob );
 	tdkit::Entry &again = graph.Method( "Again" );
-	again.TraceValue( CallOne( again, "FakeEntity_tAPI::GetName", library_testing::Recall( again, v, "ZVAL_TEST_HANDLE" ), "ZVAL_STRING" ) );
+	again.TraceValue( CallOne( again, "FakeEntity_tAPI::GetName", again.Var( v, "ZVAL_TEST_HANDLE" ), "ZVAL_STRING" ) );
 
 	tdkit::TestDomainKit kit;
 	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
@@ -144,7 +144,7 @@ TEST( FakeEntityApi, AGraphOfAnotherDomainGetsTheResultsWithoutTracepoints )
 {
 	tdkit::TestGraph graph( "TurtleGraphics" );
 	tdkit::Entry &go = graph.Hook( ZELTO_TURTLE_GRAPHICS_GO_HOOK );
-	const int hBob = go.Call( "CZeltoTestFuncs_LibraryA::LibrarySpawnFakeEntity", { { "pName", go.Text( "Bob" ) }, { "pClass", go.Text( "fake_derived_b" ) } },
+	const int hBob = go.CallFor( "CZeltoTestFuncs_LibraryA::LibrarySpawnFakeEntity", { { "pName", go.Text( "Bob" ) }, { "pClass", go.Text( "fake_derived_b" ) } },
 		{ { "retval", "ZVAL_TEST_HANDLE" } } )[ 0 ];
 	Keep( graph, go, "bA", "ZVAL_BOOL", CallOne( go, "FakeEntityDerivedA_tAPI::DerivedFuncA", hBob, "ZVAL_BOOL" ) );
 	Keep( graph, go, "bB", "ZVAL_BOOL", CallOne( go, "FakeEntityDerivedB_tAPI::DerivedFuncB", hBob, "ZVAL_BOOL" ) );
@@ -156,13 +156,12 @@ TEST( FakeEntityApi, AGraphOfAnotherDomainGetsTheResultsWithoutTracepoints )
 	tdkit::TestGraph quiet;
 	quiet.Method( "Nothing" );
 	IZeltoGraphInstance_TestDomain &td = kit.Create( quiet );
-	library_testing::TurtlePtr pTurtle = library_testing::TurtleInstance( kit, graph );
-	ASSERT_NE( pTurtle, nullptr );
+	IZeltoGraphInstance_TurtleGraphics &other = kit.CreateTurtle( graph );
 	testkit::LogCapture log;
-	pTurtle->Go();
+	other.Go();
 	EXPECT_FALSE( log.Contains( "Did not execute" ) ) << log.AllText();
 	EXPECT_FALSE( log.Contains( "Tracepoint" ) ) << log.AllText();
-	const CBaseZeltoGraphInstance &turtle = *pTurtle->GetGraphInstance();
+	const CBaseZeltoGraphInstance &turtle = *other.GetGraphInstance();
 	EXPECT_TRUE( Kept<bool>( turtle, "bA" ) );
 	EXPECT_TRUE( Kept<bool>( turtle, "bB" ) );
 	CBufferString name;

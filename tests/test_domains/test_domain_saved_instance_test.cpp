@@ -11,7 +11,6 @@
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
-#include "zelto_system/values/transfer_interfaces.h"
 
 namespace
 {
@@ -38,16 +37,7 @@ CBaseZeltoGraphInstance &Base( IZeltoGraphInstance_TestDomain &td )
 	return *dynamic_cast<CBaseZeltoGraphInstance *>( &td );
 }
 
-void Save( IZeltoGraphInstance_TestDomain &td, CDocument &document )
-{
-	COV3TransferSaveContext context;
-	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-	document.Root()->MakeEmptyTable();
-	context.PushNode( document.Root() );
-	Base( td ).SaveInstanceState( context );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
-}
+void Save( IZeltoGraphInstance_TestDomain &td, CDocument &document ) { tdkit::SaveInstance( Base( td ), document ); }
 
 // Starts the cursors and steps the clock to the save point (0.6 s: Run's first cursor is past its first wait).
 void RunToSavePoint( tdkit::TestDomainKit &kit, IZeltoGraphInstance_TestDomain &td )
@@ -91,15 +81,7 @@ TEST( TestDomainSavedInstance, ARestoredInstanceTracesWhatTheUninterruptedOneTra
 	restored.SetQuietTracepoints();
 	restored.SetExplicitTimeStepping( true );
 	restored.SetExplicitClockTime( flSaveTime );
-	{
-		COV3TransferLoadContext context;
-		CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
-		context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
-		context.PushNode( document.Root() );
-		pFresh->LoadInstanceState( context, false );
-		context.PopNode();
-		EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
-	}
+	EXPECT_EQ( tdkit::RestoreInstance( *pFresh, document.Root() ), "" );
 	ASSERT_TRUE( pFresh->IsInitialized() );
 
 	// Saved again before it moves, it gives the same document.

@@ -71,25 +71,25 @@ TEST_F( TestFuncsLibrary, TheTestValuesAreReadAndWrittenWithTheirCodeDefaults )
 	tdkit::TestGraph graph;
 	tdkit::Entry &run = graph.Method( "Run" );
 	run.Call( LIB "SetFloatValue", { { "flValue", run.Float( 2.5 ) } } );
-	Keep( graph, run, "flSet", "ZVAL_FLOAT", run.Call( LIB "GetFloatValue", {}, { { "retval", "ZVAL_FLOAT" } } )[ 0 ] );
+	Keep( graph, run, "flSet", "ZVAL_FLOAT", run.CallFor( LIB "GetFloatValue", {}, { { "retval", "ZVAL_FLOAT" } } )[ 0 ] );
 	run.Call( LIB "SetFloatValueOptional", {} ); // flValue left at its code default
-	Keep( graph, run, "flDefault", "ZVAL_FLOAT", run.Call( LIB "GetFloatValue", {}, { { "retval", "ZVAL_FLOAT" } } )[ 0 ] );
+	Keep( graph, run, "flDefault", "ZVAL_FLOAT", run.CallFor( LIB "GetFloatValue", {}, { { "retval", "ZVAL_FLOAT" } } )[ 0 ] );
 	run.Call( LIB "SetStringValue", { { "szValue", run.Text( "given" ) } } );
-	run.TraceValue( run.Call( LIB "GetStringValue", {}, { { "retval", "ZVAL_STRING" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( LIB "GetStringValue", {}, { { "retval", "ZVAL_STRING" } } )[ 0 ] );
 	run.Call( LIB "SetStringValueOptional", {} );
-	run.TraceValue( run.Call( LIB "GetStringValue", {}, { { "retval", "ZVAL_STRING" } } )[ 0 ] );
-	run.TraceValue( run.Call( LIB "GetStringWithDefault", {}, { { "retval", "ZVAL_STRING" } } )[ 0 ] );
-	run.TraceValue( run.Call( LIB "GetStringWithDefault", { { "pString", run.Text( "echo" ) } }, { { "retval", "ZVAL_STRING" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( LIB "GetStringValue", {}, { { "retval", "ZVAL_STRING" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( LIB "GetStringWithDefault", {}, { { "retval", "ZVAL_STRING" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( LIB "GetStringWithDefault", { { "pString", run.Text( "echo" ) } }, { { "retval", "ZVAL_STRING" } } )[ 0 ] );
 	// Any value is stored, also one without an enumerator; a call that leaves the argument out stores the default.
-	run.Call( LIB "SetEnumColor", { { "color", run.Constant( "ZVAL_SCHEMA_ENUM:ZeltoTestEnumColor_t", graphkit::Text( "BLUE" ) ) } } );
-	run.TraceValue( run.Call( LIB "GetEnumColorValue", {}, { { "retval", "ZVAL_SCHEMA_ENUM:ZeltoTestEnumColor_t" } } )[ 0 ] );
-	run.Call( LIB "SetEnumShape", { { "shape", run.Constant( "ZVAL_SCHEMA_ENUM:ZeltoTestEnumShape_t", graphkit::Text( "7" ) ) } } );
+	run.Call( LIB "SetEnumColor", { { "color", run.Const( "ZVAL_SCHEMA_ENUM:ZeltoTestEnumColor_t", graphkit::Text( "BLUE" ) ) } } );
+	run.TraceValue( run.CallFor( LIB "GetEnumColorValue", {}, { { "retval", "ZVAL_SCHEMA_ENUM:ZeltoTestEnumColor_t" } } )[ 0 ] );
+	run.Call( LIB "SetEnumShape", { { "shape", run.Const( "ZVAL_SCHEMA_ENUM:ZeltoTestEnumShape_t", graphkit::Text( "7" ) ) } } );
 	Keep( graph, run, "nShape", "ZVAL_SCHEMA_ENUM:ZeltoTestEnumShape_t",
-		run.Call( LIB "GetEnumShapeValue", {}, { { "retval", "ZVAL_SCHEMA_ENUM:ZeltoTestEnumShape_t" } } )[ 0 ] );
+		run.CallFor( LIB "GetEnumShapeValue", {}, { { "retval", "ZVAL_SCHEMA_ENUM:ZeltoTestEnumShape_t" } } )[ 0 ] );
 	run.Call( LIB "SetEnumColor", {} );
 	run.Call( LIB "SetEnumShape", {} );
 	run.Call( LIB "SetIntValue", { { "nValue", run.Int( 12 ) } } );
-	run.TraceValue( run.Call( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
 
 	IZeltoGraphInstance_TestDomain &td = m_Kit.Create( graph );
 	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
@@ -141,20 +141,20 @@ TEST_F( TestFuncsLibrary, FakeEntitiesAreSpawnedFoundAndMarkedDestroyed )
 {
 	tdkit::TestGraph graph;
 	tdkit::Entry &run = graph.Method( "Run" );
-	const int hBob = run.Call( LIB "LibrarySpawnFakeEntity", { { "pName", run.Text( "Bob" ) }, { "pClass", run.Text( "fake_derived_b" ) } },
+	const int hBob = run.CallFor( LIB "LibrarySpawnFakeEntity", { { "pName", run.Text( "Bob" ) }, { "pClass", run.Text( "fake_derived_b" ) } },
 		{ { "retval", "ZVAL_TEST_HANDLE" } } )[ 0 ];
-	const int hPlain = run.Call( LIB "LibrarySpawnFakeEntity", { { "pName", run.Text( "Plain" ) } }, { { "retval", "ZVAL_TEST_HANDLE" } } )[ 0 ];
-	run.Call( "FakeEntityDerivedB_tAPI::DerivedFuncB", { { "_Target", hBob } }, { { "retval", "ZVAL_BOOL" } } );
+	const int hPlain = run.CallFor( LIB "LibrarySpawnFakeEntity", { { "pName", run.Text( "Plain" ) } }, { { "retval", "ZVAL_TEST_HANDLE" } } )[ 0 ];
+	run.CallFor( "FakeEntityDerivedB_tAPI::DerivedFuncB", { { "_Target", hBob } }, { { "retval", "ZVAL_BOOL" } } );
 	Keep( graph, run, "hBob", "ZVAL_TEST_HANDLE", hBob );
 	Keep( graph, run, "hPlain", "ZVAL_TEST_HANDLE", hPlain );
 	Keep( graph, run, "hFound", "ZVAL_TEST_HANDLE",
-		run.Call( LIB "LibraryFindFakeEntityByName", { { "pName", run.Text( "bOB" ) } }, { { "retval", "ZVAL_TEST_HANDLE" } } )[ 0 ] );
+		run.CallFor( LIB "LibraryFindFakeEntityByName", { { "pName", run.Text( "bOB" ) } }, { { "retval", "ZVAL_TEST_HANDLE" } } )[ 0 ] );
 	Keep( graph, run, "hNobody", "ZVAL_TEST_HANDLE",
-		run.Call( LIB "LibraryFindFakeEntityByName", { { "pName", run.Text( "nobody" ) } }, { { "retval", "ZVAL_TEST_HANDLE" } } )[ 0 ] );
+		run.CallFor( LIB "LibraryFindFakeEntityByName", { { "pName", run.Text( "nobody" ) } }, { { "retval", "ZVAL_TEST_HANDLE" } } )[ 0 ] );
 	run.Call( LIB "LibraryDestroyFakeEntity", { { "nHandle", hBob } } );
 	// Found although marked destroyed.
 	Keep( graph, run, "hFoundAgain", "ZVAL_TEST_HANDLE",
-		run.Call( LIB "LibraryFindFakeEntityByName", { { "pName", run.Text( "Bob" ) } }, { { "retval", "ZVAL_TEST_HANDLE" } } )[ 0 ] );
+		run.CallFor( LIB "LibraryFindFakeEntityByName", { { "pName", run.Text( "Bob" ) } }, { { "retval", "ZVAL_TEST_HANDLE" } } )[ 0 ] );
 	run.Call( LIB "LibraryDestroyFakeEntity", { { "nHandle", run.Register( "ZVAL_TEST_HANDLE" ) } } ); // names nothing
 
 	IZeltoGraphInstance_TestDomain &td = m_Kit.Create( graph );
@@ -184,18 +184,18 @@ TEST_F( TestFuncsLibrary, SwappedSignaturesRunTheirOwnBodiesWithTheirDefaults )
 	tdkit::Entry &run = graph.Method( "Run" );
 	run.Call( LIB "TestOptionalParameters_BeforeDefaultsAdded", {} );
 	run.Call( LIB "TestOptionalParameters_BeforeReorderSparseDefaults", {} );
-	run.TraceValue( run.Call( LIB "TestCompiledParams_BeforeTypeChanges", { { "arg1", run.Float( 1.5 ) }, { "arg2", run.Int( 4 ) } },
+	run.TraceValue( run.CallFor( LIB "TestCompiledParams_BeforeTypeChanges", { { "arg1", run.Float( 1.5 ) }, { "arg2", run.Int( 4 ) } },
 		{ { "retval", "ZVAL_INT" } } )[ 0 ] );
-	run.TraceValue( run.Call( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
 	run.Call( LIB "TestOptionalParameters_AfterDefaultsAdded", {} ); // every argument at its code default: "A" is 2
-	run.TraceValue( run.Call( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
 	run.Call( LIB "TestOptionalParameters_AfterDefaultsAdded", { { "nValue", run.Int( 5 ) } } );
-	run.TraceValue( run.Call( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
 	run.Call( LIB "TestOptionalParameters_AfterReorderSparseDefaults", { { "nValue", run.Int( 9 ) } } );
-	run.TraceValue( run.Call( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
 	run.Call( LIB "SetIntValue", { { "nValue", run.Int( 0 ) } } );
-	Keep( graph, run, "flAfter", "ZVAL_FLOAT", run.Call( LIB "TestCompiledParams_AfterTypeChanges", { { "arg1", run.Int( 4 ) } }, { { "retval", "ZVAL_FLOAT" } } )[ 0 ] );
-	run.TraceValue( run.Call( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
+	Keep( graph, run, "flAfter", "ZVAL_FLOAT", run.CallFor( LIB "TestCompiledParams_AfterTypeChanges", { { "arg1", run.Int( 4 ) } }, { { "retval", "ZVAL_FLOAT" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( LIB "GetIntValue", {}, { { "retval", "ZVAL_INT" } } )[ 0 ] );
 	// None of these fires an event.
 	graph.EventHandler( LIB "AValueChanged" ).Trace( "changed" );
 
@@ -228,10 +228,9 @@ TEST_F( TestFuncsLibrary, RenamedFunctionsAreReachedThroughTheirLegacyNamesAndTr
 	tdkit::Entry &go = turtleGraph.Hook( ZELTO_TURTLE_GRAPHICS_GO_HOOK );
 	renamedCalls( go );
 	go.Call( "CZeltoTestScriptLib::RegisterTestCheckpoint", { { "pCheckpointName", go.Text( "after" ) } } );
-	library_testing::TurtlePtr pTurtle = library_testing::TurtleInstance( m_Kit, turtleGraph );
-	ASSERT_NE( pTurtle, nullptr );
+	IZeltoGraphInstance_TurtleGraphics &turtle = m_Kit.CreateTurtle( turtleGraph );
 	log.Clear();
-	pTurtle->Go();
+	turtle.Go();
 	EXPECT_TRUE( log.Contains( "TestCheckpoint: after" ) ) << "the graph ran to its end: " << log.AllText();
 	EXPECT_FALSE( log.Contains( "Tracepoint" ) ) << log.AllText();
 	EXPECT_FALSE( log.Contains( "Did not execute" ) ) << log.AllText();
@@ -246,29 +245,29 @@ TEST_F( TestFuncsLibrary, ArraysAreReadInPlaceAndShuffledOnACopy )
 		std::vector<graphkit::Doc> docs;
 		for ( int64_t n : values )
 			docs.push_back( Int( n ) );
-		return run.Constant( "ZVAL_ARRAY:ZVAL_INT", Array( docs ) );
+		return run.Const( "ZVAL_ARRAY:ZVAL_INT", Array( docs ) );
 	};
-	const auto sum = [ & ]( int a ) { return run.Call( LIB "TestArrayIntSum", { { "vec", a } }, { { "retval", "ZVAL_INT" } } )[ 0 ]; };
+	const auto sum = [ & ]( int a ) { return run.CallFor( LIB "TestArrayIntSum", { { "vec", a } }, { { "retval", "ZVAL_INT" } } )[ 0 ]; };
 	run.TraceValue( sum( ints( { 1, 2, 3 } ) ) );
 	run.TraceValue( sum( ints( {} ) ) );
 	run.TraceValue( sum( ints( { 0x7FFFFFFF, 1 } ) ) );
 	const int original = ints( { 1, 2, 3, 4, 5, 6, 7, 8 } );
-	const int shuffled = run.Call( LIB "TestArrayIntShuffle", { { "vec", original } }, { { "retval", "ZVAL_ARRAY:ZVAL_INT" } } )[ 0 ];
+	const int shuffled = run.CallFor( LIB "TestArrayIntShuffle", { { "vec", original } }, { { "retval", "ZVAL_ARRAY:ZVAL_INT" } } )[ 0 ];
 	Keep( graph, run, "original", "ZVAL_ARRAY:ZVAL_INT", original );
 	Keep( graph, run, "shuffled", "ZVAL_ARRAY:ZVAL_INT", shuffled );
 	Keep( graph, run, "single", "ZVAL_ARRAY:ZVAL_INT",
-		run.Call( LIB "TestArrayIntShuffle", { { "vec", ints( { 42 } ) } }, { { "retval", "ZVAL_ARRAY:ZVAL_INT" } } )[ 0 ] );
-	const int nested = run.Constant( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT", Array( { Array( { Int( 1 ), Int( 2 ) } ), Array( { Int( 3 ) } ), Array( {} ) } ) );
+		run.CallFor( LIB "TestArrayIntShuffle", { { "vec", ints( { 42 } ) } }, { { "retval", "ZVAL_ARRAY:ZVAL_INT" } } )[ 0 ] );
+	const int nested = run.Const( "ZVAL_ARRAY:ZVAL_ARRAY:ZVAL_INT", Array( { Array( { Int( 1 ), Int( 2 ) } ), Array( { Int( 3 ) } ), Array( {} ) } ) );
 	const auto access = [ & ]( int x, int y ) {
-		return run.Call( LIB "TestArrayArrayAccess", { { "vec", nested }, { "x", run.Int( x ) }, { "y", run.Int( y ) } }, { { "retval", "ZVAL_INT" } } )[ 0 ];
+		return run.CallFor( LIB "TestArrayArrayAccess", { { "vec", nested }, { "x", run.Int( x ) }, { "y", run.Int( y ) } }, { { "retval", "ZVAL_INT" } } )[ 0 ];
 	};
 	run.TraceValue( access( 1, 0 ) );
 	run.TraceValue( access( 0, 1 ) );
 	run.TraceValue( access( 3, 0 ) );  // outside the outer array
 	run.TraceValue( access( 0, -1 ) ); // outside the inner one
 	run.TraceValue( access( 2, 0 ) );  // an empty inner array
-	const int v = run.Constant( "ZVAL_VEC3", Array( { graphkit::Double( 3 ), graphkit::Double( 4 ), graphkit::Double( 0 ) } ) );
-	Keep( graph, run, "length", "ZVAL_FLOAT", run.Call( LIB "GetVectorLengthWithRef", { { "testRef", v } }, { { "retval", "ZVAL_FLOAT" } } )[ 0 ] );
+	const int v = run.Const( "ZVAL_VEC3", Array( { graphkit::Double( 3 ), graphkit::Double( 4 ), graphkit::Double( 0 ) } ) );
+	Keep( graph, run, "length", "ZVAL_FLOAT", run.CallFor( LIB "GetVectorLengthWithRef", { { "testRef", v } }, { { "retval", "ZVAL_FLOAT" } } )[ 0 ] );
 
 	IZeltoGraphInstance_TestDomain &td = m_Kit.Create( graph );
 	testkit::LogCapture log;

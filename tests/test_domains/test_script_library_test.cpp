@@ -108,12 +108,12 @@ TEST_F( TestScriptLibrary, FailuresAndAssertionsAreReportedAsErrors )
 	tdkit::TestGraph graph;
 	tdkit::Entry &run = graph.Method( "Run" );
 	run.Call( SCRIPT "IndicateTestFailure", { { "pDescription", run.Text( "broken" ) } } );
-	const int yes = run.Constant( "ZVAL_BOOL", graphkit::Bool( true ) ), no = run.Constant( "ZVAL_BOOL", graphkit::Bool( false ) );
+	const int yes = run.Const( "ZVAL_BOOL", graphkit::Bool( true ) ), no = run.Const( "ZVAL_BOOL", graphkit::Bool( false ) );
 	run.Call( SCRIPT "AssertTrue", { { "bValue", yes }, { "pDescription", run.Text( "holds" ) } } );
 	run.Call( SCRIPT "AssertTrue", { { "bValue", no }, { "pDescription", run.Text( "50% off" ) } } );
 	run.Call( SCRIPT "TestModeAssertTrue", { { "bValue", yes }, { "pDescription", run.Text( "holds in test mode" ) } } );
 	run.Call( SCRIPT "TestModeAssertTrue", { { "bValue", no }, { "pDescription", run.Text( "fails in test mode" ) } } );
-	run.TraceValue( run.Call( SCRIPT "IsInTestMode", {}, { { "retval", "ZVAL_BOOL" } } )[ 0 ] );
+	run.TraceValue( run.CallFor( SCRIPT "IsInTestMode", {}, { { "retval", "ZVAL_BOOL" } } )[ 0 ] );
 	run.Trace( "went on" );
 	IZeltoGraphInstance_TestDomain &td = m_Kit.Create( graph );
 
@@ -171,14 +171,13 @@ TEST_F( TestScriptLibrary, AGraphOfAnotherDomainReachesTheManagerToo )
 	tdkit::TestGraph graph( "TurtleGraphics" );
 	tdkit::Entry &go = graph.Hook( ZELTO_TURTLE_GRAPHICS_GO_HOOK );
 	Checkpoint( go, "turtle" );
-	library_testing::Keep( graph, go, "bTestMode", "ZVAL_BOOL", go.Call( SCRIPT "IsInTestMode", {}, { { "retval", "ZVAL_BOOL" } } )[ 0 ] );
-	library_testing::TurtlePtr pTurtle = library_testing::TurtleInstance( m_Kit, graph );
-	ASSERT_NE( pTurtle, nullptr );
+	library_testing::Keep( graph, go, "bTestMode", "ZVAL_BOOL", go.CallFor( SCRIPT "IsInTestMode", {}, { { "retval", "ZVAL_BOOL" } } )[ 0 ] );
+	IZeltoGraphInstance_TurtleGraphics &turtle = m_Kit.CreateTurtle( graph );
 	Plat_SetTestMode( true );
 	testkit::LogCapture quiet;
-	pTurtle->Go();
+	turtle.Go();
 	EXPECT_EQ( m_Manager.GetCheckpoints(), std::vector<std::string>{ "turtle" } );
-	EXPECT_TRUE( library_testing::Kept<bool>( *pTurtle->GetGraphInstance(), "bTestMode" ) );
+	EXPECT_TRUE( library_testing::Kept<bool>( *turtle.GetGraphInstance(), "bTestMode" ) );
 }
 
 TEST_F( TestScriptLibrary, TheRecordsAreLibraryStepsButTheTestModeQuery )

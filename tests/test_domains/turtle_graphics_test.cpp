@@ -15,30 +15,6 @@ namespace
 
 using namespace turtle_testing;
 
-struct Segment
-{
-	float x1, y1, x2, y2;
-	Color colour;
-};
-
-constexpr Color kWhite{ 255, 255, 255, 255 };
-constexpr float kTolerance = 1e-4f;
-
-void ExpectSegments( const CUtlVector<ZeltoTurtleGraphicsLine_t> &lines, const std::vector<Segment> &expected, const std::string &name )
-{
-	ASSERT_EQ( lines.Count(), int( expected.size() ) ) << name;
-	for ( int i = 0; i < lines.Count(); ++i )
-	{
-		const ZeltoTurtleGraphicsLine_t &line = lines[ i ];
-		const Segment &want = expected[ size_t( i ) ];
-		EXPECT_NEAR( line.from.x, want.x1, kTolerance ) << name << " segment " << i;
-		EXPECT_NEAR( line.from.y, want.y1, kTolerance ) << name << " segment " << i;
-		EXPECT_NEAR( line.to.x, want.x2, kTolerance ) << name << " segment " << i;
-		EXPECT_NEAR( line.to.y, want.y2, kTolerance ) << name << " segment " << i;
-		EXPECT_EQ( line.colour.GetARGB(), want.colour.GetARGB() ) << name << " segment " << i;
-	}
-}
-
 class TurtleGraphics : public TurtleTest
 {
 };

@@ -22,6 +22,33 @@ using graphkit::Int;
 using graphkit::Table;
 using graphkit::Text;
 
+// An expected segment: from (x1, y1) to (x2, y2) in the colour.
+struct Segment
+{
+	float x1, y1, x2, y2;
+	Color colour;
+};
+
+constexpr Color kWhite{ 255, 255, 255, 255 };
+constexpr float kTolerance = 1e-4f;
+
+// The segments, from the first on, are the expected ones within the tolerance.
+inline void ExpectSegments( const CUtlVector<ZeltoTurtleGraphicsLine_t> &lines, const std::vector<Segment> &expected, const std::string &name,
+	int nFirst = 0 )
+{
+	ASSERT_EQ( lines.Count() - nFirst, int( expected.size() ) ) << name;
+	for ( int i = nFirst; i < lines.Count(); ++i )
+	{
+		const ZeltoTurtleGraphicsLine_t &line = lines[ i ];
+		const Segment &want = expected[ size_t( i - nFirst ) ];
+		EXPECT_NEAR( line.from.x, want.x1, kTolerance ) << name << " segment " << i;
+		EXPECT_NEAR( line.from.y, want.y1, kTolerance ) << name << " segment " << i;
+		EXPECT_NEAR( line.to.x, want.x2, kTolerance ) << name << " segment " << i;
+		EXPECT_NEAR( line.to.y, want.y2, kTolerance ) << name << " segment " << i;
+		EXPECT_EQ( line.colour.GetARGB(), want.colour.GetARGB() ) << name << " segment " << i;
+	}
+}
+
 // One step of a turtle program: a cursor method and its argument ("Move" 10, "SetColor" with rgba), or "Child": an
 // asynchronous call of the method that the program's child steps make.
 struct Step

@@ -10,6 +10,7 @@
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
 #include "zelto_system/test_domains/test_funcs_library.h"
+#include "zelto_system/test_domains/turtle_graphics.h"
 
 namespace
 {
@@ -60,8 +61,8 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_Value_TestValue50,
 	// &g_SchemaClass_CZeltoCell_Outflow_TestRandomYesNo,
 	// &g_SchemaClass_CZeltoCell_Outflow_TestExplicitYesNo,
-	// &g_SchemaClass_CZeltoTurtleGraphicsCursor,
-	// &g_SchemaClass_CZeltoGraphInstance_TurtleGraphics,
+	&g_SchemaClass_CZeltoTurtleGraphicsCursor,
+	&g_SchemaClass_CZeltoGraphInstance_TurtleGraphics,
 	nullptr,
 };
 

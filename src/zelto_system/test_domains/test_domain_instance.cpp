@@ -41,14 +41,8 @@ template <typename V> struct ZeltoTracepointListKind : ZeltoMemberKindBase
 } // namespace
 
 // Described, never saved: the test fields belong to the run that set them.
-template <> struct ZeltoReflection<CZeltoGraphInstance_TestDomain> : ZeltoReflectionBase<CZeltoGraphInstance_TestDomain, CBaseZeltoGraphInstance>
+template <> struct ZeltoReflection<CZeltoGraphInstance_TestDomain> : ZeltoDescribedReflection<CZeltoGraphInstance_TestDomain, CBaseZeltoGraphInstance>
 {
-	static constexpr ZeltoDocumentForm_t kForm = ZeltoDocumentForm_t::NONE;
-	static constexpr ZeltoDefaults_t kDefaults = ZeltoDefaults_t::NONE;
-	static constexpr bool kPolymorphic = true;
-	static constexpr uint32_t kFlags = SCHEMA_CLASS_FLAG_NO_SCHEMA_ALLOCATION;
-	static constexpr ZeltoSchemaGlue_t kGlue = ZELTO_SCHEMA_GLUE_FIELD_TYPES;
-
 	static constexpr auto Members()
 	{
 		return std::tuple{ ZELTO_MEMBER( m_bIsRunningUnitTests ), ZELTO_MEMBER( m_bExplicitTimeStepping ),

@@ -5,10 +5,57 @@
 #include "kovo0/mathutil.h"
 #include "kovo0/platform.h"
 #include "zelto_system/runtime/argument_frame.h"
+#include "zelto_system/values/reflected_class.h"
+#include "zelto_system/values/value_document.h"
 #include "zelto_system/values/variant.h"
 
 namespace
 {
+
+// A turtle member of a graph value type: in documents the typed value of that type, to the schema the atomic type
+// of its name.
+template <typename V> struct ZeltoTurtleValueKind : ZeltoMemberKindBase
+{
+	static_assert( std::is_same_v<V, Color> || std::is_same_v<V, Vector2D> );
+	static constexpr bool kColor = std::is_same_v<V, Color>;
+
+	static CZeltoValueFullType Type() { return CZeltoValueFullType( kColor ? ZVAL_COLOR_RGB : ZVAL_VEC2 ); }
+	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types )
+	{
+		return types.Atomic( kColor ? "Color" : "Vector2D", int32_t( sizeof( V ) ), int32_t( alignof( V ) ) );
+	}
+	static void Write( COV3TransferSaveContext &context, const COV3MemberName &name, const V &value )
+	{
+		OV3WithCurrentNode( context, context.AddMember( name ), [ & ] { ZeltoSaveTypedValueToOV3( Type(), &value, context ); } );
+	}
+	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, V &value )
+	{
+		OV3WithCurrentNode( context, const_cast<Orvane3 *>( &node ), [ & ] { ZeltoLoadTypedValueFromOV3( Type(), &value, context ); } );
+	}
+};
+
+} // namespace
+
+template <> struct ZeltoReflection<CZeltoGraphInstance_TurtleGraphics> : ZeltoSchemaOnlyReflection<CZeltoGraphInstance_TurtleGraphics, CBaseZeltoGraphInstance>
+{
+};
+ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( CZeltoGraphInstance_TurtleGraphics );
+
+// The service never makes turtles; operation 0 gives the colour and the position their atomic types.
+template <> struct ZeltoReflection<CZeltoTurtleGraphicsCursor> : ZeltoDescribedReflection<CZeltoTurtleGraphicsCursor, CZeltoExecCursor>
+{
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER_AS( m_Color, ZeltoTurtleValueKind ), ZELTO_MEMBER_AS( m_vPos, ZeltoTurtleValueKind ), ZELTO_MEMBER( m_flHeadingDeg ),
+			ZELTO_MEMBER( m_bPenUp ) };
+	}
+};
+ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( CZeltoTurtleGraphicsCursor );
+
+namespace
+{
+
+constexpr COV3MemberName kTurtle = COV3MemberName::FromText( "turtle" );
 
 const ZeltoSymbol_t &TurtleGraphicsSymbol()
 {
@@ -99,6 +146,46 @@ const ZeltoFunctionBindingSignature_t g_ZeltoTurtleGraphicsGoSignature = { ZELTO
 
 // ---- The turtle ----
 
+const SchemaClassInfo_t *CZeltoTurtleGraphicsCursor::GetSchemaClassBinding() const { return g_SchemaClass_CZeltoTurtleGraphicsCursor.m_pBinding; }
+
+bool CZeltoTurtleGraphicsCursor::SaveYieldedCursor( COV3TransferSaveContext &context ) const
+{
+	if ( !CZeltoExecCursor::SaveYieldedCursor( context ) )
+		return false;
+	Orvane3 *pTurtle = context.AddMember( kTurtle );
+	pTurtle->MakeEmptyTable();
+	OV3WithCurrentNode( context, pTurtle, [ & ] {
+		std::apply( [ & ]( const auto &...member ) { ( std::decay_t<decltype( member )>::Kind_t::Write( context, member.m_Name, member.Of( *this ) ), ... ); },
+			g_ZeltoReflectedMembers<CZeltoTurtleGraphicsCursor> );
+	} );
+	return true;
+}
+
+bool CZeltoTurtleGraphicsCursor::LoadYieldedCursor( COV3TransferLoadContext &context )
+{
+	if ( !CZeltoExecCursor::LoadYieldedCursor( context ) )
+		return false;
+	uint32_t nHint = 0;
+	Orvane3 *pTurtle = context.FindMember( kTurtle, nHint );
+	if ( !pTurtle )
+		return true;
+	context.PushMemberName( kTurtle );
+	OV3WithCurrentNode( context, pTurtle, [ & ] {
+		const auto read = [ & ]( const auto &member ) {
+			uint32_t nMemberHint = 0;
+			if ( Orvane3 *pNode = context.FindMember( member.m_Name, nMemberHint ) )
+			{
+				context.PushMemberName( member.m_Name );
+				std::decay_t<decltype( member )>::Kind_t::Read( context, *pNode, member.Of( *this ) );
+				context.PopPath();
+			}
+		};
+		std::apply( [ & ]( const auto &...member ) { ( read( member ), ... ); }, g_ZeltoReflectedMembers<CZeltoTurtleGraphicsCursor> );
+	} );
+	context.PopPath();
+	return true;
+}
+
 void CZeltoTurtleGraphicsCursor::Move( float flDistance )
 {
 	const float flRadians = m_flHeadingDeg * 0.017453292f;
@@ -111,6 +198,11 @@ void CZeltoTurtleGraphicsCursor::Move( float flDistance )
 }
 
 // ---- The instance ----
+
+const SchemaClassInfo_t *CZeltoGraphInstance_TurtleGraphics::GetSchemaClassBinding() const
+{
+	return g_SchemaClass_CZeltoGraphInstance_TurtleGraphics.m_pBinding;
+}
 
 ZeltoSymbol_t CZeltoGraphInstance_TurtleGraphics::GetDomainSymbol() const { return TurtleGraphicsSymbol(); }
 

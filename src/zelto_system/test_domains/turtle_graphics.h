@@ -6,7 +6,9 @@
 //    on screen is a right turn; nothing flips y;
 //  - every cursor, a child launched from an outflow too, starts as a fresh turtle: nothing is inherited;
 //  - segments are only appended, in drawing order; the listener is told after the segment is in the list and before
-//    the turtle's position changes.
+//    the turtle's position changes;
+//  - a turtle waiting in a saved instance keeps its pen, position and heading: its cursor document carries them in
+//    "turtle", so the restored drawing goes on where it stood (the segments already drawn were the host's to read).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,7 @@ public:
 	~CZeltoGraphInstance_TurtleGraphics() override = default;
 
 	// ---- CBaseZeltoGraphInstance ----
+	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
 	const char *GetDomainName() const override { return "TurtleGraphics"; }
 	ZeltoSymbol_t GetDomainSymbol() const override;
 	// "TurtleGraphics" or "BaseDomain", in any letter case.
@@ -56,6 +59,12 @@ public:
 	// Made only by CZeltoGraphInstance_TurtleGraphics::CreateCursor.
 	CZeltoTurtleGraphicsCursor( CZeltoGraphInstance_TurtleGraphics *pInstance, CZeltoExecCursor *pParent ) : CZeltoExecCursor( pInstance, pParent ) {}
 
+	const SchemaClassInfo_t *GetSchemaClassBinding() const override;
+	// The base cursor document, then the turtle's members in "turtle".
+	bool SaveYieldedCursor( COV3TransferSaveContext &context ) const override;
+	// The base cursor, then the turtle's members from "turtle" (a member it lacks keeps the fresh turtle's value).
+	bool LoadYieldedCursor( COV3TransferLoadContext &context ) override;
+
 	void PenUp() { m_bPenUp = true; }
 	void PenDown() { m_bPenUp = false; }
 	// Adds to the heading, unwrapped: 400 degrees stays 400 and draws like 40.
@@ -69,6 +78,11 @@ public:
 	float m_flHeadingDeg = 0.0f; // 0 faces +x; positive turns towards +y
 	bool m_bPenUp = false;
 };
+
+// The instance class, on the instance base, describes no fields; the cursor class, on the cursor base, its four
+// members m_Color, m_vPos, m_flHeadingDeg and m_bPenUp.
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoGraphInstance_TurtleGraphics );
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoTurtleGraphicsCursor );
 
 // The five cursor methods graphs call ("CZeltoTurtleGraphicsCursor::PenUp", PenDown, Turn, Move, SetColor).
 extern const ZeltoFunctionBinding_t g_ZeltoTurtleGraphicsCursorBindings[ 5 ];

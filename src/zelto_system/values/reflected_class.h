@@ -22,6 +22,8 @@
 //   ZeltoPlainReflection<T>         a record that asks no save filter and has no defaults (absent members read the
 //                                   null node, also when the context keeps absent members); not created by the service
 //   ZeltoSchemaOnlyReflection<T>    described only: its callback answers operation 6
+//   ZeltoDescribedReflection<T>     described only, with fields: operations 0 and 6 (objects the service never makes
+//                                   and documents never hold as a record; a base may be given to both)
 // A specialisation may set kDefaults, kFlags, kGlue or kMetadata (a class that publishes defaults and further metadata
 // lists its defaults pair first itself), and add AfterLoad( object, context ), which runs after the members are read.
 // A class with a schema base (the cells) reaches its base's members through the base's SaveMembers, LoadMembers and
@@ -100,12 +102,17 @@ template <typename T> struct ZeltoPlainReflection : ZeltoReflectionBase<T>
 	static constexpr ZeltoSchemaGlue_t kGlue = ZELTO_SCHEMA_GLUE_FIELD_TYPES;
 };
 
-template <typename T> struct ZeltoSchemaOnlyReflection : ZeltoReflectionBase<T>
+template <typename T, typename Base = void> struct ZeltoSchemaOnlyReflection : ZeltoReflectionBase<T, Base>
 {
 	static constexpr ZeltoDocumentForm_t kForm = ZeltoDocumentForm_t::NONE;
 	static constexpr ZeltoDefaults_t kDefaults = ZeltoDefaults_t::NONE;
 	static constexpr uint32_t kFlags = SCHEMA_CLASS_FLAG_NO_SCHEMA_ALLOCATION;
 	static constexpr ZeltoSchemaGlue_t kGlue = ZELTO_SCHEMA_GLUE_BINDING;
+};
+
+template <typename T, typename Base = void> struct ZeltoDescribedReflection : ZeltoSchemaOnlyReflection<T, Base>
+{
+	static constexpr ZeltoSchemaGlue_t kGlue = ZELTO_SCHEMA_GLUE_FIELD_TYPES;
 };
 
 // ---- Members ----
