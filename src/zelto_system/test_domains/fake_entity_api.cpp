@@ -32,8 +32,6 @@ ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( TestComponent_tAPI );
 namespace
 {
 
-const COV3MemberName kResultName = OV3_MEMBER_NAME( ZELTO_BINDING_RESULT_NAME );
-
 const CZeltoValueFullType &DerivedAType()
 {
 	static const CZeltoValueFullType s_Type( ZVAL_TEST_HANDLE, "fake_derived_a" );
