@@ -20,7 +20,6 @@
 #include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
-#include "zelto_system/values/transfer_interfaces.h"
 
 namespace
 {
@@ -467,17 +466,6 @@ TEST( ObservableCellsTrace, ASwitchWithoutInstanceStateAppliesNothing )
 
 // ---- Saved and restored while waiting ----
 
-void Save( IZeltoGraphInstance_TestDomain &td, CDocument &document )
-{
-	COV3TransferSaveContext context;
-	CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-	document.Root()->MakeEmptyTable();
-	context.PushNode( document.Root() );
-	Base( td ).SaveInstanceState( context );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
-}
-
 // A fresh test-domain instance over the document, on the stepped clock at the save's time.
 std::unique_ptr<CBaseZeltoGraphInstance> Restore( CDocument &document, double flTime )
 {
@@ -489,13 +477,7 @@ std::unique_ptr<CBaseZeltoGraphInstance> Restore( CDocument &document, double fl
 	restored.SetQuietTracepoints();
 	restored.SetExplicitTimeStepping( true );
 	restored.SetExplicitClockTime( flTime );
-	COV3TransferLoadContext context;
-	CZeltoInterfaceHelpers_Load_NoOp interfaces( context );
-	context.AddTransferInterface( OV3_MEMBER_NAME( OV3_TRANSFER_INTERFACE_RESOURCE_LOAD ), interfaces.ResourceLoadInterface() );
-	context.PushNode( document.Root() );
-	pFresh->LoadInstanceState( context, false );
-	context.PopNode();
-	EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
+	EXPECT_EQ( tdkit::RestoreInstance( *pFresh, document.Root() ), "" );
 	EXPECT_TRUE( pFresh->IsInitialized() );
 	return pFresh;
 }
@@ -514,7 +496,7 @@ TEST( ObservableCellsTrace, ARestoredWaitUntilWaitsOnAndIsReleasedByItsCondition
 	ASSERT_TRUE( saved.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
 	kit.Frames( saved, 1, 0.25 );
 	CDocument document;
-	Save( saved, document );
+	tdkit::SaveInstance( Base( saved ), document );
 	const double flTime = ZeltoGetExplicitTestTime();
 	kit.Destroy( saved );
 
@@ -544,7 +526,7 @@ TEST( ObservableCellsTrace, ARestoredSwitchGoesOnFromItsSavedStateAndChildren )
 	kit.Frames( saved, 1, 0.25 );
 	EXPECT_TRUE( tdkit::TraceIs( saved, { "always", "false", "true" } ) );
 	CDocument document;
-	Save( saved, document );
+	tdkit::SaveInstance( Base( saved ), document );
 	const double flTime = ZeltoGetExplicitTestTime();
 	kit.Destroy( saved );
 

@@ -17,6 +17,7 @@
 #include "kovo0/utlbuffer.h"
 #include "support/graph_builder.h"
 #include "support/quiet_debugger.h"
+#include "support/test_domain_kit.h"
 #include "testkit.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -209,16 +210,7 @@ protected:
 	}
 
 	// Saves with the module's no-op interfaces; the context must stay clean.
-	void Save( const CBaseZeltoGraphInstance &instance, CDocument &document )
-	{
-		COV3TransferSaveContext context;
-		CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-		document.Root()->MakeEmptyTable();
-		context.PushNode( document.Root() );
-		instance.SaveInstanceState( context );
-		context.PopNode();
-		EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
-	}
+	void Save( const CBaseZeltoGraphInstance &instance, CDocument &document ) { tdkit::SaveInstance( instance, document ); }
 
 	// Restores a fresh instance from the document; the errors of the load (empty when none).
 	std::string Restore( SteppedInstance &instance, Orvane3 *pDocument, IZeltoReloadListener *pListener = nullptr )

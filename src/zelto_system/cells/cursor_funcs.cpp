@@ -2,6 +2,7 @@
 #include "zelto_system/cells/cursor_funcs.h"
 
 #include "kovo0/utlstring.h"
+#include "zelto_system/cells/tag_wait_cells.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/cursor_cancel.h"
 #include "zelto_system/runtime/exec_cursor.h"
@@ -245,6 +246,8 @@ const ZeltoFunctionBinding_t g_CZeltoCursorFuncs_Bindings[ 7 ] = {
 		nullptr, nullptr, 1, kKillMetadata, kCursorFunction, 0, &KillThisCursorAndCancel },
 };
 
+ZeltoBindingParamList_t ZeltoCursorTagParams() { return ParamsFrom<PARAM_TAG_NAME, 2>(); }
+
 void ZeltoCursorTagCells_Register()
 {
 	static bool s_bDone = false;
@@ -254,5 +257,6 @@ void ZeltoCursorTagCells_Register()
 	static ZeltoFunctionBindingRegistration_t s_Library = { nullptr, "BaseDomain", 0, int32_t( std::size( g_CZeltoCursorFuncs_Bindings ) ),
 		g_CZeltoCursorFuncs_Bindings, 0, nullptr, "CZeltoCursorFuncs", 0, 0, 0 };
 	ZeltoRegisterFunctionBindings( &s_Library );
+	ZeltoTagWaitCells_Register();
 	ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::RegisterType();
 }

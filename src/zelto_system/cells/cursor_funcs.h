@@ -23,6 +23,9 @@ ZELTO_DECLARE_SCHEMA_CLASS( CZeltoCursorFuncs );
 // KillThisCursorAndCancel.
 extern const ZeltoFunctionBinding_t g_CZeltoCursorFuncs_Bindings[ 7 ];
 
-// The cursor functions' unit initialiser: links the library's bindings (domain "BaseDomain") and registers the cancel
-// priority's enum traits once per module. Runs once.
+// The tag parameters pTagName and tagValue, which the tag wait cells' Wait takes too.
+ZeltoBindingParamList_t ZeltoCursorTagParams();
+
+// The cursor-tag unit's initialiser: links the library's bindings (domain "BaseDomain"), then the tag wait cells
+// (tag_wait_cells.h), and registers the cancel priority's enum traits once per module. Runs once.
 void ZeltoCursorTagCells_Register();

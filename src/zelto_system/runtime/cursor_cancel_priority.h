@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "zelto_system/values/schema_enum_traits.h"
+#include "zelto_system/values/schema_glue.h"
 
 // Scoped: the enumerator names are the schema names and too common for the global scope.
 enum class ZeltoCursorCancelPriority_t : int32_t
@@ -18,3 +19,5 @@ enum class ZeltoCursorCancelPriority_t : int32_t
 static_assert( sizeof( ZeltoCursorCancelPriority_t ) == 4 );
 
 ZELTO_SCHEMA_ENUM_DESCRIPTION( ZeltoCursorCancelPriority_t );
+// Reflected members of this type are saved by enumerator name.
+ZELTO_DECLARE_SCHEMA_ENUM( ZeltoCursorCancelPriority_t );

@@ -20,17 +20,16 @@
 #include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/values/typed_value.h"
 
-namespace
-{
-
-// The value a tag holds for the given one: the content of a variant value, else the value itself.
-const CZeltoVariant &TagValueOf( const CZeltoVariant &value )
+const CZeltoVariant &ZeltoCursorTagValueOf( const CZeltoVariant &value )
 {
 	const CZeltoVariant *pValue = &value;
 	while ( pValue->GetValueType() == ZVAL_VARIANT )
 		pValue = static_cast<const CZeltoVariant *>( pValue->GetDataPointer() );
 	return *pValue;
 }
+
+namespace
+{
 
 bool TagMatches( const ZeltoCursorTag_t &tag, const CGlobalSymbol &name, const CZeltoVariant &value )
 {
@@ -57,7 +56,7 @@ void CZeltoExecCursor::AddTag( const char *pszName, const CZeltoVariant &value, 
 {
 	CZeltoCursorControlStorage &storage = EnsureControlStorage();
 	const CGlobalSymbol name = _MakeGlobalSymbol( pszName );
-	const CZeltoVariant &tagValue = TagValueOf( value );
+	const CZeltoVariant &tagValue = ZeltoCursorTagValueOf( value );
 	for ( ZeltoCursorTag_t &tag : storage.m_Tags )
 	{
 		if ( TagMatches( tag, name, tagValue ) )
@@ -82,7 +81,7 @@ bool CZeltoExecCursor::HasTag( const char *pszName, const CZeltoVariant &value )
 	if ( !m_pControlStorage )
 		return false;
 	const CGlobalSymbol name = _MakeGlobalSymbol( pszName );
-	const CZeltoVariant &tagValue = TagValueOf( value );
+	const CZeltoVariant &tagValue = ZeltoCursorTagValueOf( value );
 	for ( const ZeltoCursorTag_t &tag : m_pControlStorage->m_Tags )
 	{
 		if ( TagMatches( tag, name, tagValue ) )
@@ -110,7 +109,7 @@ void CZeltoExecCursor::RemoveTag( const char *pszName, const CZeltoVariant &valu
 	if ( !m_pControlStorage )
 		return;
 	const CGlobalSymbol name = _MakeGlobalSymbol( pszName );
-	const CZeltoVariant &tagValue = TagValueOf( value );
+	const CZeltoVariant &tagValue = ZeltoCursorTagValueOf( value );
 	for ( int i = m_pControlStorage->m_Tags.Count() - 1; i >= 0; --i )
 	{
 		if ( TagMatches( m_pControlStorage->m_Tags[ i ], name, tagValue ) )

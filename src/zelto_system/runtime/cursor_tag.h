@@ -21,6 +21,10 @@ static_assert( offsetof( ZeltoCursorTag_t, m_Value ) == 16 );
 static_assert( offsetof( ZeltoCursorTag_t, m_nStackDepthWhenAdded ) == 48 );
 static_assert( offsetof( ZeltoCursorTag_t, m_bRemoveWhenOutOfScope ) == 53 );
 
+// The value a tag holds for the given one: the content of a variant value (through any depth), else the value itself.
+// Cells that keep a tag to add or wait for later keep this value.
+const CZeltoVariant &ZeltoCursorTagValueOf( const CZeltoVariant &value );
+
 // Moves the cursor tag records [pFirst, pEnd) to the raw storage at pDestination, each record's variant re-seated
 // by a typed copy, then destroys the sources. The ranges may overlap.
 void ZeltoRelocateTypedValues( ZeltoCursorTag_t *pFirst, ZeltoCursorTag_t *pEnd, ZeltoCursorTag_t *pDestination );

@@ -16,7 +16,8 @@
 //   ZELTO_DEFINE_REFLECTED_RECORD( CZelto_CallInfo );
 //
 // A member's kind (reflected_member_kinds.h) follows from its type; ZELTO_MEMBER_AS( m_nDestChunk, Kind ) names
-// another. The reflection base says the class's form:
+// another, ZELTO_MEMBER_WITH_METADATA( m_nCount, kCountMetadata ) gives its field metadata (editor texts). The
+// reflection base says the class's form:
 //   ZeltoRecordReflection<T>        a record: filtered saves, loads from its class defaults, created by the service
 //   ZeltoCellReflection<T, Base>    a cell: the same, base members first, defaults saved as a class node
 //   ZeltoPlainReflection<T>         a record that asks no save filter and has no defaults (absent members read the
@@ -117,23 +118,35 @@ template <typename T, typename Base = void> struct ZeltoDescribedReflection : Ze
 
 // ---- Members ----
 
-// One member: where it lives (pMember), how it is transferred (Kind), its document name and its offset.
+// One member: where it lives (pMember), how it is transferred (Kind), its document name, its offset and the field
+// metadata its description carries (none unless given).
 template <auto pMember, typename Kind> struct ZeltoMember_t
 {
 	typedef Kind Kind_t;
 
 	COV3MemberName m_Name;
 	int32_t m_nOffset;
+	const SchemaMetadataEntry_t *m_pMetadata = nullptr;
+	int32_t m_nMetadataCount = 0;
 
 	template <typename T> static decltype( auto ) Of( T &object ) { return ( object.*pMember ); }
-	constexpr SchemaFieldInfo_t Field() const { return SchemaFieldInfo_t{ m_Name.m_pText, nullptr, Kind::kBuiltin, m_nOffset, 0, nullptr }; }
+	constexpr SchemaFieldInfo_t Field() const
+	{
+		return SchemaFieldInfo_t{ m_Name.m_pText, nullptr, Kind::kBuiltin, m_nOffset, m_nMetadataCount, m_pMetadata };
+	}
 };
 
 // Inside a ZeltoReflection specialisation: a member of the class, of its type's default kind or of the kind given
-// (a template over the member's type).
+// (a template over the member's type); the _WITH_METADATA forms give its field metadata (a static array).
 #define ZELTO_MEMBER_AS( Member, Kind ) \
 	ZeltoMember_t<&Self::Member, Kind<decltype( Self::Member )>> { OV3_MEMBER_NAME( #Member ), ZELTO_SCHEMA_OFFSETOF( Self, Member ) }
 #define ZELTO_MEMBER( Member ) ZELTO_MEMBER_AS( Member, ZeltoDefaultKindOf )
+#define ZELTO_MEMBER_AS_WITH_METADATA( Member, Kind, Metadata )                                                          \
+	ZeltoMember_t<&Self::Member, Kind<decltype( Self::Member )>>                                                      \
+	{                                                                                                                 \
+		OV3_MEMBER_NAME( #Member ), ZELTO_SCHEMA_OFFSETOF( Self, Member ), Metadata, int32_t( std::size( Metadata ) ) \
+	}
+#define ZELTO_MEMBER_WITH_METADATA( Member, Metadata ) ZELTO_MEMBER_AS_WITH_METADATA( Member, ZeltoDefaultKindOf, Metadata )
 
 template <typename V> using ZeltoDefaultKindOf = ZeltoDefaultKind_t<V>;
 
@@ -343,3 +356,6 @@ template <typename T> constexpr SchemaClassInfo_t ZeltoReflectedClassInfo( const
 // A schema-only class's description.
 #define ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( Class ) \
 	SchemaClassInfo_t g_SchemaClass_##Class = ZeltoReflectedClassInfo<Class>( #Class, &ZeltoReflectedClassCallback<Class> )
+// The same under the schema name Name, for a nested class (g_SchemaClass_<Id>).
+#define ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS_AS( Class, Id, Name ) \
+	SchemaClassInfo_t g_SchemaClass_##Id = ZeltoReflectedClassInfo<Class>( Name, &ZeltoReflectedClassCallback<Class> )
