@@ -228,18 +228,18 @@ int RunRunCommand( const std::string &resourcePath, const std::string &methodNam
 	CModuleLoader loader;
 	loader.UseLinkedModule( &CreateInterface );
 	return WithLoadedResource( loader, services, fileName, resourcePath, false,
-		[ &methodName, &arguments, &steps ]( IZeltoSystem &system, ResourceBinding_t &resource, std::string &failure ) {
+		[ &methodName, &arguments, &steps, &services ]( IZeltoSystem &system, ResourceBinding_t &resource, std::string &failure ) {
 			const CZeltoGraphDef &def = *static_cast<const CZeltoGraphDef *>( resource.m_pData );
 			if ( HostIsTestDomainGraph( def ) )
 			{
-				const bool bOk = HostRunTestDomain( system, resource, methodName, arguments, steps, failure );
+				const bool bOk = HostRunTestDomain( system, resource, methodName, arguments, steps, services.m_TestScripts, failure );
 				fflush( stderr );
 				return int( bOk ? HOST_EXIT_OK : HOST_EXIT_FAILURE );
 			}
 			if ( !steps.IsEmpty() || methodName.empty() )
 			{
 				failure = std::string( "its domain \"" ) + def.m_DomainIdentifier.String() +
-					"\" is not a test domain: it runs one method, without --fire or --frames";
+					"\" is not a test domain: it runs one method, without --fire, --frames or --until-checkpoint";
 				return int( HOST_EXIT_FAILURE );
 			}
 			const HostCallResult_t call = HostCallMethod( system, resource, methodName, arguments );

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/test_script_manager.h"
 #include "host_domain.h"
 #include "host_messages.h"
 #include "kovo0/strtools.h"
@@ -52,6 +53,22 @@ public:
 private:
 	IZeltoGraphInstance_TestDomain &m_Instance;
 	int32_t m_nPrinted = 0;
+};
+
+// Prints the checkpoints reached since the last call.
+class CCheckpointPrinter
+{
+public:
+	explicit CCheckpointPrinter( const CTestScriptManager &manager ) : m_Manager( manager ), m_nPrinted( manager.GetCheckpoints().size() ) {}
+	void PrintNew()
+	{
+		for ( ; m_nPrinted < m_Manager.GetCheckpoints().size(); ++m_nPrinted )
+			printf( "checkpoint: %s\n", PrintableText( m_Manager.GetCheckpoints()[ m_nPrinted ] ).c_str() );
+	}
+
+private:
+	const CTestScriptManager &m_Manager;
+	size_t m_nPrinted;
 };
 
 // Fires one event or hook; the line that tells what it gave, or false when a hook is not in the graph.
@@ -165,8 +182,9 @@ bool HostIsTestDomainGraph( const CZeltoGraphDef &def )
 }
 
 bool HostRunTestDomain( IZeltoSystem &system, ResourceBinding_t &resource, const std::string &methodName, const std::vector<std::string> &arguments,
-	const HostTestDomainSteps_t &steps, std::string &error )
+	const HostTestDomainSteps_t &steps, CTestScriptManager &checkpoints, std::string &error )
 {
+	const size_t nFirstCheckpoint = checkpoints.GetCheckpoints().size();
 	const CZeltoGraphDef &def = *static_cast<const CZeltoGraphDef *>( resource.m_pData );
 	CZeltoArgumentFrame frame;
 	const CZeltoCell_Inflow_Method *pMethod = nullptr;
@@ -186,6 +204,11 @@ bool HostRunTestDomain( IZeltoSystem &system, ResourceBinding_t &resource, const
 	pInstance->SetQuietTracepoints();
 	pInstance->SetExplicitTimeStepping( true );
 	CTracePrinter trace( *pInstance );
+	CCheckpointPrinter checkpointLines( checkpoints );
+	const auto printNew = [ & ] {
+		trace.PrintNew();
+		checkpointLines.PrintNew();
+	};
 
 	bool bOk = true;
 	if ( pMethod )
@@ -193,7 +216,7 @@ bool HostRunTestDomain( IZeltoSystem &system, ResourceBinding_t &resource, const
 		CZeltoVariant result;
 		ZeltoCursorHandle_t hCursor;
 		pInstance->CallMethodBySymbol( pMethod->m_MethodName, &frame, &result, &hCursor );
-		trace.PrintNew();
+		printNew();
 		if ( hCursor != ZeltoCursorHandle_t() )
 			printf( "%s waits\n", PrintableText( pMethod->m_MethodName.String() ).c_str() );
 		else if ( result.GetType().m_nType != ZVAL_VOID )
@@ -203,21 +226,33 @@ bool HostRunTestDomain( IZeltoSystem &system, ResourceBinding_t &resource, const
 	{
 		std::string line;
 		bOk = Fire( *pInstance, fire, line, error );
-		trace.PrintNew();
+		printNew();
 		if ( !bOk )
 			break;
 		printf( "%s\n", line.c_str() );
 	}
-	for ( int i = 0; bOk && i < steps.m_nFrames; ++i )
-	{
+	int nFrame = 0;
+	const auto runFrame = [ & ] {
 		pInstance->AdvanceExplicitClock( steps.m_flFrameSeconds );
 		float flTime = 0.0f;
 		ZeltoSymbol_t scope;
 		pInstance->GetGraphInstance()->GetTime( flTime, scope );
-		printf( "frame %d: %.9g\n", i + 1, double( flTime ) );
-		trace.PrintNew();
+		printf( "frame %d: %.9g\n", ++nFrame, double( flTime ) );
+		printNew();
+		return true;
+	};
+	if ( bOk && steps.m_UntilCheckpoint.empty() )
+	{
+		for ( int i = 0; i < steps.m_nFrames; ++i )
+			runFrame();
 	}
-	if ( bOk && pInstance->HasYieldedCursors() )
+	else if ( bOk && !checkpoints.WaitForCheckpoint( steps.m_UntilCheckpoint, runFrame, steps.m_nFrames, nFirstCheckpoint ) )
+	{
+		error = "the graph did not reach the checkpoint \"" + PrintableText( steps.m_UntilCheckpoint ) + "\" in " + std::to_string( nFrame ) +
+			( nFrame == 1 ? " frame" : " frames" );
+		bOk = false;
+	}
+	if ( pInstance->HasYieldedCursors() && ( bOk || !steps.m_UntilCheckpoint.empty() ) )
 		printf( "waiting: %d\n", int( pInstance->GetYieldedCursorCount() ) );
 	delete pInstance;
 	return bOk;

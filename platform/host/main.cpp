@@ -167,6 +167,9 @@ int main( int argc, char **argv )
 		->allow_extra_args( false );
 	pRun->add_option( "--frames", runSteps.m_nFrames, "For a graph of a test domain, then: step its explicit clock this many frames" )
 		->check( CLI::NonNegativeNumber );
+	pRun->add_option( "--until-checkpoint", runSteps.m_UntilCheckpoint,
+		"For a graph of a test domain: stop stepping frames once the graph reached this test checkpoint; the run fails when "
+		"it has not within --frames" );
 	pRun->add_option( "--step", runSteps.m_flFrameSeconds, "The length of each frame in seconds" )->capture_default_str()->check( CLI::NonNegativeNumber );
 	pRun->add_option( "resource", runPath, "The graph resource file (NAME.vzelto)" )->required();
 	pRun->add_option( "method", methodName, "The method to call (a graph of a test domain may go without one)" );

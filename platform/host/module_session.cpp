@@ -7,6 +7,7 @@
 #include "engine/resource_handle_interface.h"
 #include "engine/resource_service_interface.h"
 #include "engine/schema_interface.h"
+#include "engine/test_script_manager_interface.h"
 #include "engine/tool_framework_interface.h"
 
 namespace
@@ -31,6 +32,8 @@ void *CModuleSession::HostFactory( const char *pName, int *pReturnCode )
 			pInterface = static_cast<IResourceHandleUtils *>( &services.m_ResourceHandles );
 		else if ( strcmp( pName, RESOURCE_SERVICE_INTERFACE_VERSION ) == 0 )
 			pInterface = static_cast<IResourceService *>( &services.m_Resources );
+		else if ( strcmp( pName, TEST_SCRIPT_MANAGER_INTERFACE_VERSION ) == 0 )
+			pInterface = static_cast<ITestScriptManager *>( &services.m_TestScripts );
 		else if ( strcmp( pName, TOOL_FRAMEWORK_INTERFACE_VERSION ) == 0 )
 			pInterface = static_cast<IToolFramework *>( &services.m_Tools );
 		else if ( pSession->m_Loader.GetFactory() )

@@ -10,6 +10,7 @@
 #include "engine/resource_handle_service.h"
 #include "engine/resource_service.h"
 #include "engine/schema_service.h"
+#include "engine/test_script_manager.h"
 #include "engine/tool_framework.h"
 #include "module_loader.h"
 
@@ -23,6 +24,7 @@ struct CHostServices
 	CResourceHandleUtils m_ResourceHandles;
 	CResourceService m_Resources{ m_ResourceHandles }; // its bindings are the handle utilities'
 	CToolFramework m_Tools;                             // keeps what the module sends the editor tools
+	CTestScriptManager m_TestScripts;                   // keeps the checkpoints graphs reach
 };
 
 class CModuleSession

@@ -71,6 +71,8 @@ int Entry::Float( double flValue )
 	return r;
 }
 
+int Entry::Register( const char *pszType ) { return AddRegister( pszType ); }
+
 int Entry::Param( const char *pszName, const char *pszType )
 {
 	const int r = AddRegister( pszType );
@@ -113,6 +115,25 @@ void Entry::Invoke( const char *pszBinding, const char *pszClass, Members inputs
 	m_Chunk.Add( Code::CELL_INVOKE )
 		.Invoke( m_Graph.m_Graph.AddInvokeBinding( pszBinding, nCell, m_nChunk, i, RegisterMap( inputs, outputs ) ) )
 		.Node( nNode );
+}
+
+std::vector<int> Entry::CallFor( const char *pszBinding, const std::vector<std::pair<const char *, int>> &args,
+	const std::vector<std::pair<const char *, const char *>> &results )
+{
+	Members inputs, outputs;
+	for ( const auto &[ pszName, r ] : args )
+		inputs.emplace_back( pszName, graphkit::Int( r ) );
+	std::vector<int> registers;
+	for ( const auto &[ pszName, pszType ] : results )
+	{
+		registers.push_back( AddRegister( pszType ) );
+		outputs.emplace_back( pszName, graphkit::Int( registers.back() ) );
+	}
+	const int i = m_Chunk.InstructionCount();
+	m_Chunk.Add( Code::LIBRARY_INVOKE )
+		.Invoke( m_Graph.m_Graph.AddInvokeBinding( pszBinding, -1, m_nChunk, i, RegisterMap( inputs, outputs ) ) )
+		.Node( NewNode() );
+	return registers;
 }
 
 Entry &Entry::Trace( const char *pszText ) { return TraceValue( Text( pszText ) ); }

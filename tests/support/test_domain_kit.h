@@ -51,6 +51,8 @@ public:
 	int Text( const char *pszText );
 	int Int( int32_t nValue );
 	int Float( double flValue );
+	// A new register of the type, holding its default until a step writes it.
+	int Register( const char *pszType );
 	// The entry's argument of that name, in a register of its own (a method declares it as a parameter).
 	int Param( const char *pszName, const char *pszType );
 	// A new register of the type holding the constant (a document value: Array( { Int( 255 ), ... } ) for a colour).
@@ -77,6 +79,10 @@ public:
 	Entry &PublicOutput( int nOutput, const std::vector<std::pair<const char *, int>> &args = {} );
 	// Waits the seconds on the instance's clock, then goes on with the next step.
 	Entry &Wait( double flSeconds );
+	// The same call keeping its results: each result named is a new register of its type; the result registers, in
+	// order. An argument left out takes its default.
+	std::vector<int> CallFor( const char *pszBinding, const std::vector<std::pair<const char *, int>> &args,
+		const std::vector<std::pair<const char *, const char *>> &results );
 	// Ends the entry, returning the register's value.
 	Entry &Return( int nRegister );
 

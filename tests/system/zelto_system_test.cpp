@@ -9,6 +9,7 @@
 #include "engine/console_service.h"
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
+#include "engine/test_script_manager_interface.h"
 #include "engine/tool_framework_interface.h"
 #include "foundation/convar_registration.h"
 #include "module_schema.h"
@@ -167,7 +168,7 @@ struct SystemFixture : ::testing::Test
 SystemFixture *SystemFixture::s_pFixture = nullptr;
 
 const std::vector<std::string> kAllInterfaces = { CONSOLE_SERVICE_INTERFACE_VERSION, SCHEMA_SERVICE_INTERFACE_VERSION,
-	RESOURCE_HANDLE_UTILS_INTERFACE_VERSION, RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001", TOOL_FRAMEWORK_INTERFACE_VERSION };
+	RESOURCE_HANDLE_UTILS_INTERFACE_VERSION, RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001", TEST_SCRIPT_MANAGER_INTERFACE_VERSION, TOOL_FRAMEWORK_INTERFACE_VERSION };
 
 TEST_F( SystemFixture, CreateInterfaceYieldsTheGlobalSystemObject )
 {
@@ -311,7 +312,7 @@ TEST_F( SystemFixture, LaterConnectsRebindEveryInterfaceAndDisconnectUndoesOneLe
 	m_bOfferResources = false;
 	AppSystem()->Connect( &Factory );
 	EXPECT_EQ( m_Asked, ( std::vector<std::string>{ CONSOLE_SERVICE_INTERFACE_VERSION, RESOURCE_HANDLE_UTILS_INTERFACE_VERSION,
-							RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001", TOOL_FRAMEWORK_INTERFACE_VERSION } ) );
+							RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001", TEST_SCRIPT_MANAGER_INTERFACE_VERSION, TOOL_FRAMEWORK_INTERFACE_VERSION } ) );
 	EXPECT_EQ( ZeltoAppSystem_GetRegistrationCount(), 3 );
 	EXPECT_EQ( g_pSchemaService, &m_Schema );
 

@@ -27,6 +27,8 @@
 #include "zelto_system/system/zelto_system.h"
 #include "zelto_system/test_domains/example_selector_cells.h"
 #include "zelto_system/test_domains/test_domain_registration.h"
+#include "zelto_system/test_domains/test_funcs_library.h"
+#include "zelto_system/test_domains/test_script_library.h"
 #include "zelto_system/test_domains/turtle_graphics_registration.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/scope_type_services.h"
@@ -50,6 +52,7 @@ void ZeltoModuleStaticInit()
 	ZeltoFireCursorsCell_Register();
 	ZeltoCurveCell_Register();
 	ZeltoStandardCells_Register();
+	ZeltoTestScriptLib_Register();
 	ZeltoMathlib_Register();
 	ZeltoArraylib_Register();
 	ZeltoRuntimeLib_StaticInit();
@@ -66,6 +69,7 @@ void ZeltoModuleStaticInit()
 	ZeltoGraphDefLoadStaticInit();
 	ZeltoSystemStaticInit();
 	ZeltoTestDomain_StaticInit();
+	ZeltoTestFuncsLibrary_Register();
 	ZeltoExampleSelectorCells_Register();
 	ZeltoTurtleGraphics_StaticInit();
 }

@@ -41,6 +41,7 @@
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/test_domains/test_script_library.h"
 #include "zelto_system/values/value_type_schema.h"
 
 namespace
@@ -108,7 +109,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoGraphExecutionHistory,
 	&g_SchemaClass_CZeltoArraylib,
 	&g_SchemaClass_CZeltoMathlib,
-	// &g_SchemaClass_CZeltoTestScriptLib,
+	&g_SchemaClass_CZeltoTestScriptLib,
 	&g_SchemaClass_ZeltoRuntimeChunkIndex_t,
 	&g_SchemaClass_ZeltoRuntimeCallInfoIndex_t,
 	&g_SchemaClass_ZeltoRuntimeVarIndex_t,

@@ -6,9 +6,11 @@
 // comment that holds that place.
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/test_domains/example_selector_cells.h"
+#include "zelto_system/test_domains/fake_entity_api.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
+#include "zelto_system/test_domains/test_funcs_library.h"
 #include "zelto_system/test_domains/turtle_graphics.h"
 
 namespace
@@ -29,12 +31,12 @@ SchemaEnumInfo_t *const kEnums[] = {
 };
 
 SchemaClassInfo_t *const kClasses[] = {
-	// &g_SchemaClass_FakeEntity_tAPI,
+	&g_SchemaClass_FakeEntity_tAPI,
 	// &g_SchemaClass_TestComponent_t,
-	// &g_SchemaClass_FakeEntityDerivedA_tAPI,
-	// &g_SchemaClass_TestComponent_tAPI,
-	// &g_SchemaClass_FakeEntityDerivedB_tAPI,
-	// &g_SchemaClass_CZeltoTestFuncs_LibraryA,
+	&g_SchemaClass_FakeEntityDerivedA_tAPI,
+	&g_SchemaClass_TestComponent_tAPI,
+	&g_SchemaClass_FakeEntityDerivedB_tAPI,
+	&g_SchemaClass_CZeltoTestFuncs_LibraryA,
 	&g_SchemaClass_CZeltoCell_ExampleCriteria,
 	&g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
 	&g_SchemaClass_CZeltoCell_ExampleSelector,

@@ -5,6 +5,7 @@
 #include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/editor_link.h"
+#include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/values/schema_registration.h"
 
 namespace
@@ -24,6 +25,7 @@ constexpr ZeltoEngineInterface_t s_EngineInterfaces[] = {
 	Row<IResourceHandleUtils, &g_pResourceHandleUtils>( RESOURCE_HANDLE_UTILS_INTERFACE_VERSION ),
 	Row<IResourceService, &g_pResourceService>( RESOURCE_SERVICE_INTERFACE_VERSION ),
 	Row<IZeltoSystem, &g_pZeltoSystem>( ZELTO_SYSTEM_INTERFACE_VERSION ),
+	Row<ITestScriptManager, &g_pTestScriptManager>( TEST_SCRIPT_MANAGER_INTERFACE_VERSION ),
 	Row<IToolFramework, &g_pToolFramework>( TOOL_FRAMEWORK_INTERFACE_VERSION ),
 };
 

@@ -106,3 +106,5 @@ IZeltoGraphInstance_TestDomain *CZeltoSystem::RestoreTestDomainInstance( const Z
 	}
 	return pInterface;
 }
+
+ITestScriptManager *g_pTestScriptManager = nullptr;

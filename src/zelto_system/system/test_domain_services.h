@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/test_script_manager_interface.h"
+
 class CBaseZeltoGraphInstance;
 class IZeltoGraphInstance_TestDomain;
 
@@ -28,3 +30,7 @@ struct ZeltoTestDomainMaker_t
 // Installs the maker (null: none; RestoreTestDomainInstance then makes nothing).
 void ZeltoInstallTestDomainMaker( const ZeltoTestDomainMaker_t *pMaker );
 const ZeltoTestDomainMaker_t *ZeltoGetTestDomainMaker();
+
+// The engine's test-script manager, bound at Connect (null while the host offers none): where the test-script
+// library's checkpoints go.
+extern ITestScriptManager *g_pTestScriptManager;

@@ -3,6 +3,7 @@
 
 #include "kovo0/dbg.h"
 #include "kovo0/strtools.h"
+#include "zelto_system/test_domains/fake_entity_api.h"
 #include "zelto_system/test_domains/test_handle_service.h"
 #include "zelto_system/values/handle_resolution.h"
 #include "zelto_system/values/weak_handle_table.h"
@@ -106,4 +107,5 @@ void ZeltoFakeEntities_StaticInit()
 	s_bDone = true;
 	ZeltoFakeEntityList().Purge();
 	ZeltoTestHandleService_Register();
+	ZeltoFakeEntityApi_Register();
 }

@@ -83,5 +83,6 @@ void ZeltoDestroyAllFakeEntities();
 // The entity a handle names (destroyed-marked ones included), or null.
 FakeEntity_t *ZeltoResolveFakeEntity( uint32_t nHandle );
 
-// The fake-entity unit's initialiser: the empty list and the test handle service on the type-service list.
+// The fake-entity unit's initialiser: the empty list, the test handle service on the type-service list, and the
+// fake entities' function tables (fake_entity_api.h).
 void ZeltoFakeEntities_StaticInit();

@@ -8,6 +8,7 @@
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/host_interfaces.h"
 #include "zelto_system/test_domains/fake_entities.h"
+#include "zelto_system/test_domains/test_call_values.h"
 #include "zelto_system/test_domains/test_domain_interface.h"
 #include "zelto_system/values/handle_resolution.h"
 #include "zelto_system/values/weak_handle_table.h"
@@ -50,37 +51,6 @@ namespace
 
 constexpr uint64_t kStep = ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_CURSOR;
 constexpr uint64_t kValue = ZELTO_BINDING_REQUIRES_CURSOR;
-
-// The test-domain host of the calling cursor's instance, or null in an instance of another domain.
-IZeltoGraphInstance_TestDomain *TestDomainOf( const ZeltoHostInterfaceSet_t *pHosts )
-{
-	const IZeltoHost_Cursor *pCursor = pHosts ? pHosts->Cursor() : nullptr;
-	return pCursor ? dynamic_cast<IZeltoGraphInstance_TestDomain *>( pCursor->GetGraphInstance() ) : nullptr;
-}
-
-const char *TextArgument( const CZeltoArgumentFrame *pArguments, int32_t i )
-{
-	const CUtlString *pText = pArguments ? static_cast<const CUtlString *>( pArguments->GetArgumentValue( i ) ) : nullptr;
-	return pText ? pText->Get() : "";
-}
-
-uint32_t HandleArgument( const CZeltoArgumentFrame *pArguments, int32_t i )
-{
-	const uint32_t *pHandle = pArguments ? static_cast<const uint32_t *>( pArguments->GetArgumentValue( i ) ) : nullptr;
-	return pHandle ? *pHandle : ZELTO_WEAK_HANDLE_INVALID;
-}
-
-void SetTextResult( CZeltoArgumentFrame *pResults, const char *pszText )
-{
-	if ( void *pValue = pResults ? pResults->PrepareReturnValue( OV3_MEMBER_NAME( ZELTO_BINDING_RESULT_NAME ), CZeltoValueFullType( ZVAL_STRING ) ) : nullptr )
-		static_cast<CUtlString *>( pValue )->Set( pszText );
-}
-
-void SetHandleResult( CZeltoArgumentFrame *pResults, uint32_t nHandle )
-{
-	if ( void *pValue = pResults ? pResults->PrepareReturnValue( OV3_MEMBER_NAME( ZELTO_BINDING_RESULT_NAME ), ZeltoPlainTestHandleType() ) : nullptr )
-		*static_cast<uint32_t *>( pValue ) = nHandle;
-}
 
 int32_t Tracepoint( CBaseZeltoGraphInstance *, CZeltoExecCursor *, void *pObject, const ZeltoHostInterfaceSet_t *pHosts, CZeltoArgumentFrame *pArguments,
 	uint64_t, CZeltoArgumentFrame * )

@@ -37,6 +37,10 @@ protected:
 		wait.Trace( "before" ).Wait( 0.5 ).Trace( "after" );
 		tdkit::Entry &mine = graph.Hook( "MyHook" );
 		mine.Trace( "my \x1b hook" );
+		tdkit::Entry &checkpoints = graph.Method( "Checkpoints" );
+		checkpoints.Call( "CZeltoTestScriptLib::RegisterTestCheckpoint", { { "pCheckpointName", checkpoints.Text( "begun" ) } } );
+		checkpoints.Wait( 0.5 );
+		checkpoints.Call( "CZeltoTestScriptLib::RegisterTestCheckpoint", { { "pCheckpointName", checkpoints.Text( "done" ) } } );
 		Write( "graph.vzelto", graph.Build().DocumentText() );
 	}
 
@@ -101,7 +105,7 @@ TEST_F( HostRunTestDomain, AWrongFireIsAUsageErrorAndAMissingHookAFailure )
 			"zelto: --fire MyHook: a graph hook is fired without a value (the events that take one: HandleInt, GenerateInt)\n" },
 		{ "--fire =1 graph.vzelto", 2, "zelto: --fire needs an event or hook name\n" },
 		{ "--fire NoSuchHook graph.vzelto", 1, "zelto: graph.vzelto: it has no graph hook \"NoSuchHook\"\n" },
-		{ "graph.vzelto Walk", 1, "zelto: graph.vzelto: it has no method \"Walk\" (its methods: Run, Wait)\n" },
+		{ "graph.vzelto Walk", 1, "zelto: graph.vzelto: it has no method \"Walk\" (its methods: Run, Wait, Checkpoints)\n" },
 	};
 	for ( const auto &c : kCases )
 	{
@@ -110,6 +114,24 @@ TEST_F( HostRunTestDomain, AWrongFireIsAUsageErrorAndAMissingHookAFailure )
 		EXPECT_EQ( run.m_nExitCode, c.m_nExitCode );
 		EXPECT_EQ( run.m_Stderr, c.m_pszMessage );
 	}
+}
+
+TEST_F( HostRunTestDomain, TheFramesStopOnceTheGraphReachesTheCheckpointWaitedFor )
+{
+	testkit::CommandRun run = Run( "--frames 10 --until-checkpoint done graph.vzelto Checkpoints" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "checkpoint: begun\nCheckpoints waits\nframe 1: 1000.25\nframe 2: 1000.5\ncheckpoint: done\n" );
+
+	// Not reached within the frames: a failure, with the cursor still waiting.
+	run = Run( "--frames 1 --until-checkpoint done graph.vzelto Checkpoints" );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_NE( run.m_Stderr.find( "the graph did not reach the checkpoint \"done\" in 1 frame" ), std::string::npos ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "checkpoint: begun\nCheckpoints waits\nframe 1: 1000.25\nwaiting: 1\n" );
+
+	// A checkpoint reached before any frame ends the wait at once.
+	run = Run( "--frames 10 --until-checkpoint begun graph.vzelto Checkpoints" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "checkpoint: begun\nCheckpoints waits\nwaiting: 1\n" );
 }
 
 } // namespace
