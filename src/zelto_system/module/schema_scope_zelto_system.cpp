@@ -8,6 +8,7 @@
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
+#include "zelto_system/test_domains/test_flow_cells.h"
 #include "zelto_system/test_domains/turtle_graphics.h"
 
 namespace
@@ -50,15 +51,15 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CTestDomainDerived_Cursor,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_Derived,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView,
-	// &g_SchemaClass_CZeltoCell_Test_NoInflow,
-	// &g_SchemaClass_CZeltoCell_Test_MultiInflow_WithDefault,
-	// &g_SchemaClass_CZeltoCell_Test_MultiInflow_NoDefault,
-	// &g_SchemaClass_CZeltoCell_Test_MultiOutflow_WithParams,
+	&g_SchemaClass_CZeltoCell_Test_NoInflow,
+	&g_SchemaClass_CZeltoCell_Test_MultiInflow_WithDefault,
+	&g_SchemaClass_CZeltoCell_Test_MultiInflow_NoDefault,
+	&g_SchemaClass_CZeltoCell_Test_MultiOutflow_WithParams,
 	// &g_SchemaClass_CZeltoCell_Test_MultiOutflow_WithParams_Yielding,
 	// &g_SchemaClass_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_CursorState_t,
-	// &g_SchemaClass_CZeltoCell_Value_TestValue50,
-	// &g_SchemaClass_CZeltoCell_Outflow_TestRandomYesNo,
-	// &g_SchemaClass_CZeltoCell_Outflow_TestExplicitYesNo,
+	&g_SchemaClass_CZeltoCell_Value_TestValue50,
+	&g_SchemaClass_CZeltoCell_Outflow_TestRandomYesNo,
+	&g_SchemaClass_CZeltoCell_Outflow_TestExplicitYesNo,
 	&g_SchemaClass_CZeltoTurtleGraphicsCursor,
 	&g_SchemaClass_CZeltoGraphInstance_TurtleGraphics,
 	nullptr,

@@ -14,6 +14,7 @@
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
+#include "zelto_system/test_domains/test_flow_cells.h"
 
 namespace
 {
@@ -67,6 +68,20 @@ const char *const kCellClasses[] = {
 	"CZeltoCell_Val_TestDomainGetEntityName",
 	"CZeltoCell_Val_TestDomainFindEntityByName",
 };
+
+// A cell of the test domain: its class node and its inflow table.
+template <size_t N> constexpr ZeltoCellRegistration_t TestDomainCell( const char *pszClassName, const ZeltoFunctionBinding_t ( &bindings )[ N ] )
+{
+	ZeltoCellRegistration_t cell = ZeltoBaseDomainCell( pszClassName, bindings );
+	cell.m_BindingNode.m_pszDomain = "TestDomain";
+	return cell;
+}
+constexpr ZeltoCellRegistration_t TestDomainCell( const char *pszClassName )
+{
+	ZeltoCellRegistration_t cell = ZeltoBaseDomainCell( pszClassName );
+	cell.m_BindingNode.m_pszDomain = "TestDomain";
+	return cell;
+}
 
 // ---- The system's maker of test-domain instances ----
 
@@ -133,6 +148,21 @@ void ZeltoTestDomain_StaticInit()
 		ZeltoRegisterCellClass( &s_CellClassNodes[ i ] );
 		ZeltoRegisterFunctionBindings( &s_CellBindingNodes[ i ] );
 	}
+
+	// The flow-shape cells, the last of them at the head of the lists.
+	static ZeltoCellRegistration_t s_FlowCells[] = {
+		TestDomainCell( "CZeltoCell_Test_NoInflow" ),
+		TestDomainCell( "CZeltoCell_Test_MultiInflow_WithDefault", g_CZeltoCell_Test_MultiInflow_WithDefault_Bindings ),
+		TestDomainCell( "CZeltoCell_Test_MultiInflow_NoDefault", g_CZeltoCell_Test_MultiInflow_NoDefault_Bindings ),
+		TestDomainCell( "CZeltoCell_Test_MultiOutflow_WithParams", g_CZeltoCell_Test_MultiOutflow_WithParams_Bindings ),
+		TestDomainCell( "CZeltoCell_Value_TestValue50", g_CZeltoCell_Value_TestValue50_Bindings ),
+		TestDomainCell( "CZeltoCell_Outflow_TestRandomYesNo", g_CZeltoCell_Outflow_TestRandomYesNo_Bindings ),
+		TestDomainCell( "CZeltoCell_Outflow_TestExplicitYesNo", g_CZeltoCell_Outflow_TestExplicitYesNo_Bindings ),
+	};
+	s_FlowCells[ 3 ].m_ClassNode.m_nNamedRecordCount = int32_t( std::size( g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures ) );
+	s_FlowCells[ 3 ].m_ClassNode.m_pNamedRecords = g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures;
+	for ( ZeltoCellRegistration_t &cell : s_FlowCells )
+		ZeltoRegisterCell( cell );
 
 	ZeltoInstallTestDomainMaker( &kMaker );
 	ZeltoTestEnums_StaticInit();
