@@ -92,8 +92,6 @@ TEST_F( TestDomainRegistration, TheCellsInflowsResolveWithTheirFlagsAndSignature
 // may stand between them). Entries of pieces not registered yet are named in kNotRegisteredYet; every other entry must
 // be there.
 const std::set<std::string> kNotRegisteredYet = {
-	"CZeltoCell_Test_MultiOutflow_WithParams_Yielding",
-	"CZeltoCell_TestWaitWithCursorState",
 	"CZeltoGraphInstance_TestDomain_Derived",
 	"CTestDomainDerived_Cursor",
 	"CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView",

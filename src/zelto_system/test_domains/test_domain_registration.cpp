@@ -15,6 +15,8 @@
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
 #include "zelto_system/test_domains/test_flow_cells.h"
+#include "zelto_system/test_domains/test_wait_cell.h"
+#include "zelto_system/test_domains/test_yielding_outflow_cell.h"
 
 namespace
 {
@@ -149,18 +151,24 @@ void ZeltoTestDomain_StaticInit()
 		ZeltoRegisterFunctionBindings( &s_CellBindingNodes[ i ] );
 	}
 
-	// The flow-shape cells, the last of them at the head of the lists.
+	static ZeltoCellRegistration_t s_WaitCell = TestDomainCell( "CZeltoCell_TestWaitWithCursorState", g_CZeltoCell_TestWaitWithCursorState_Bindings );
+	ZeltoRegisterCell( s_WaitCell );
+
+	// The flow-shape cells and the yielding two-child cell, the last of them at the head of the lists.
 	static ZeltoCellRegistration_t s_FlowCells[] = {
 		TestDomainCell( "CZeltoCell_Test_NoInflow" ),
 		TestDomainCell( "CZeltoCell_Test_MultiInflow_WithDefault", g_CZeltoCell_Test_MultiInflow_WithDefault_Bindings ),
 		TestDomainCell( "CZeltoCell_Test_MultiInflow_NoDefault", g_CZeltoCell_Test_MultiInflow_NoDefault_Bindings ),
 		TestDomainCell( "CZeltoCell_Test_MultiOutflow_WithParams", g_CZeltoCell_Test_MultiOutflow_WithParams_Bindings ),
+		TestDomainCell( "CZeltoCell_Test_MultiOutflow_WithParams_Yielding", g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Bindings ),
 		TestDomainCell( "CZeltoCell_Value_TestValue50", g_CZeltoCell_Value_TestValue50_Bindings ),
 		TestDomainCell( "CZeltoCell_Outflow_TestRandomYesNo", g_CZeltoCell_Outflow_TestRandomYesNo_Bindings ),
 		TestDomainCell( "CZeltoCell_Outflow_TestExplicitYesNo", g_CZeltoCell_Outflow_TestExplicitYesNo_Bindings ),
 	};
 	s_FlowCells[ 3 ].m_ClassNode.m_nNamedRecordCount = int32_t( std::size( g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures ) );
 	s_FlowCells[ 3 ].m_ClassNode.m_pNamedRecords = g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures;
+	s_FlowCells[ 4 ].m_ClassNode.m_nNamedRecordCount = int32_t( std::size( g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures ) );
+	s_FlowCells[ 4 ].m_ClassNode.m_pNamedRecords = g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures;
 	for ( ZeltoCellRegistration_t &cell : s_FlowCells )
 		ZeltoRegisterCell( cell );
 
