@@ -94,9 +94,7 @@ TEST_F( TestDomainRegistration, TheCellsInflowsResolveWithTheirFlagsAndSignature
 const std::set<std::string> kNotRegisteredYet = {
 	"CZeltoGraphInstance_TestDomain_Derived",
 	"CTestDomainDerived_Cursor",
-	"CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView",
 	"TestDomain_Derived",
-	"TestDomainReadOnlyBlackboardConsumer",
 };
 
 struct ExpectedBindings

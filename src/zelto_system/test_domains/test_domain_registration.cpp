@@ -11,6 +11,7 @@
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/test_domains/fake_entities.h"
+#include "zelto_system/test_domains/read_only_blackboard_consumer.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
@@ -89,8 +90,12 @@ constexpr ZeltoCellRegistration_t TestDomainCell( const char *pszClassName )
 
 CBaseZeltoGraphInstance *CreateTestDomainInstance( const char *pszDomainName )
 {
-	if ( pszDomainName && V_stricmp_fast( pszDomainName, "TestDomain" ) == 0 )
+	if ( !pszDomainName )
+		return nullptr;
+	if ( V_stricmp_fast( pszDomainName, "TestDomain" ) == 0 )
 		return new CZeltoGraphInstance_TestDomain;
+	if ( V_stricmp_fast( pszDomainName, "TestDomainReadOnlyBlackboardConsumer" ) == 0 )
+		return new CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView;
 	return nullptr;
 }
 
@@ -153,6 +158,17 @@ void ZeltoTestDomain_StaticInit()
 
 	static ZeltoCellRegistration_t s_WaitCell = TestDomainCell( "CZeltoCell_TestWaitWithCursorState", g_CZeltoCell_TestWaitWithCursorState_Bindings );
 	ZeltoRegisterCell( s_WaitCell );
+
+	// The domain that reads the read-only copies of blackboards: no bindings or events of its own.
+	static ZeltoDomainDescriptor_t s_ConsumerDomain = { nullptr, "TestDomainReadOnlyBlackboardConsumer", "TestDomain_UseReadOnlyBlackboardView", "",
+		"CZeltoExecCursor", 0, nullptr };
+	static ZeltoCellClassRegistration_t s_ConsumerClassNode = { nullptr, "TestDomainReadOnlyBlackboardConsumer", 0, nullptr,
+		"CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView", nullptr, 0 };
+	static ZeltoFunctionBindingRegistration_t s_ConsumerBindingNode = { nullptr, "TestDomainReadOnlyBlackboardConsumer", 0, 0, nullptr, 0, nullptr,
+		"CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView", 0, 1, 0 };
+	ZeltoRegisterDomain( &s_ConsumerDomain );
+	ZeltoRegisterCellClass( &s_ConsumerClassNode );
+	ZeltoRegisterFunctionBindings( &s_ConsumerBindingNode );
 
 	// The flow-shape cells and the yielding two-child cell, the last of them at the head of the lists.
 	static ZeltoCellRegistration_t s_FlowCells[] = {
