@@ -2,7 +2,6 @@
 // cannot instantiate), the inflows of its step and value cells, and the cell-class nodes of its cells and its
 // instance class with its events.
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -89,13 +88,7 @@ TEST_F( TestDomainRegistration, TheCellsInflowsResolveWithTheirFlagsAndSignature
 }
 
 // The module's three lists hold the test domains' entries exactly in this order, newest first (other units' entries
-// may stand between them). Entries of pieces not registered yet are named in kNotRegisteredYet; every other entry must
-// be there.
-const std::set<std::string> kNotRegisteredYet = {
-	"CZeltoGraphInstance_TestDomain_Derived",
-	"CTestDomainDerived_Cursor",
-	"TestDomain_Derived",
-};
+// may stand between them).
 
 struct ExpectedBindings
 {
@@ -112,15 +105,6 @@ struct ExpectedClassNode
 	std::vector<std::string> m_Signatures;
 };
 
-template <typename T, typename Key> std::vector<T> Present( const std::vector<T> &all, Key key )
-{
-	std::vector<T> present;
-	for ( const T &entry : all )
-		if ( !kNotRegisteredYet.count( key( entry ) ) )
-			present.push_back( entry );
-	return present;
-}
-
 TEST_F( TestDomainRegistration, TheListsHoldTheTestDomainEntriesInTheirOrder )
 {
 	const std::vector<std::string> kDomains = { "TestDomainReadOnlyBlackboardConsumer", "TestDomain_Derived", "TestDomain", "TestDomainEntity" };
@@ -132,7 +116,7 @@ TEST_F( TestDomainRegistration, TheListsHoldTheTestDomainEntriesInTheirOrder )
 			EXPECT_EQ( p->m_nScopeIndex, 0 ) << p->m_pszName;
 			EXPECT_EQ( p->m_pfnFactory, nullptr ) << p->m_pszName;
 		}
-	EXPECT_EQ( domains, Present( kDomains, []( const std::string &name ) { return name; } ) );
+	EXPECT_EQ( domains, kDomains );
 
 	const std::string kTD = "TestDomain";
 	const std::vector<ExpectedBindings> kBindings = {
@@ -164,7 +148,7 @@ TEST_F( TestDomainRegistration, TheListsHoldTheTestDomainEntriesInTheirOrder )
 			text += " " + binding;
 		return text;
 	};
-	for ( const ExpectedBindings &entry : Present( kBindings, []( const ExpectedBindings &e ) { return e.m_Class; } ) )
+	for ( const ExpectedBindings &entry : kBindings )
 		expected.push_back( line( entry.m_Domain, entry.m_Class, entry.m_bCell, entry.m_Bindings ) );
 	for ( const ZeltoFunctionBindingRegistration_t *p = ZeltoGetFunctionBindingRegistrations(); p; p = p->m_pNext )
 	{
@@ -179,7 +163,9 @@ TEST_F( TestDomainRegistration, TheListsHoldTheTestDomainEntriesInTheirOrder )
 		}
 		const bool bCell = p->m_nKind == ZELTO_BINDING_TABLE_KIND_CELL && !p->m_bDomainClass;
 		EXPECT_TRUE( bCell || ( p->m_nKind == 0 && p->m_bDomainClass == 1 ) ) << p->m_pszClassName;
-		EXPECT_EQ( p->m_nSignatureCount == 0, p->m_pszClassName != std::string( "CZeltoGraphInstance_TestDomain" ) ) << p->m_pszClassName;
+		// Only the instance classes with events carry event signatures.
+		const std::string cls = p->m_pszClassName;
+		EXPECT_EQ( p->m_nSignatureCount, cls == "CZeltoGraphInstance_TestDomain" ? 4 : cls == "CZeltoGraphInstance_TestDomain_Derived" ? 1 : 0 ) << cls;
 		actual.push_back( line( p->m_pszDomain, p->m_pszClassName, bCell, bindings ) );
 	}
 	EXPECT_EQ( actual, expected );
@@ -219,7 +205,7 @@ TEST_F( TestDomainRegistration, TheListsHoldTheTestDomainEntriesInTheirOrder )
 			text += " " + signature;
 		return text;
 	};
-	for ( const ExpectedClassNode &node : Present( kNodes, []( const ExpectedClassNode &e ) { return e.m_Class; } ) )
+	for ( const ExpectedClassNode &node : kNodes )
 		expected.push_back( nodeLine( node.m_Host, node.m_Class, node.m_Signatures ) );
 	for ( const ZeltoCellClassRegistration_t *p = ZeltoGetCellClassRegistrations(); p; p = p->m_pNext )
 	{
@@ -235,7 +221,6 @@ TEST_F( TestDomainRegistration, TheListsHoldTheTestDomainEntriesInTheirOrder )
 		actual.push_back( nodeLine( p->m_pszInstanceClassName, p->m_pszClassName, signatures ) );
 	}
 	EXPECT_EQ( actual, expected );
-	EXPECT_EQ( ZeltoFindDomainDescriptor( "TestDomain_Derived", 0 ) == nullptr, kNotRegisteredYet.count( "TestDomain_Derived" ) == 1 );
 }
 
 TEST_F( TestDomainRegistration, TheTestEnumerationsAreSchemaEnumsOfTheirValues )

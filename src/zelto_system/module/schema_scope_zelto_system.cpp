@@ -5,6 +5,7 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/test_domains/derived_test_domain.h"
 #include "zelto_system/test_domains/read_only_blackboard_consumer.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
@@ -51,8 +52,8 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_Val_TestDomainFindEntityByName,
 	&g_SchemaClass_CZeltoCell_TestWaitWithCursorState,
 	&g_SchemaClass_CZeltoCell_TestWaitWithCursorState_CursorState_t,
-	// &g_SchemaClass_CTestDomainDerived_Cursor,
-	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_Derived,
+	&g_SchemaClass_CTestDomainDerived_Cursor,
+	&g_SchemaClass_CZeltoGraphInstance_TestDomain_Derived,
 	&g_SchemaClass_CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView,
 	&g_SchemaClass_CZeltoCell_Test_NoInflow,
 	&g_SchemaClass_CZeltoCell_Test_MultiInflow_WithDefault,

@@ -10,6 +10,7 @@
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/system/test_domain_services.h"
+#include "zelto_system/test_domains/derived_test_domain.h"
 #include "zelto_system/test_domains/fake_entities.h"
 #include "zelto_system/test_domains/read_only_blackboard_consumer.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
@@ -94,6 +95,8 @@ CBaseZeltoGraphInstance *CreateTestDomainInstance( const char *pszDomainName )
 		return nullptr;
 	if ( V_stricmp_fast( pszDomainName, "TestDomain" ) == 0 )
 		return new CZeltoGraphInstance_TestDomain;
+	if ( V_stricmp_fast( pszDomainName, "TestDomain_Derived" ) == 0 )
+		return new CZeltoGraphInstance_TestDomain_Derived;
 	if ( V_stricmp_fast( pszDomainName, "TestDomainReadOnlyBlackboardConsumer" ) == 0 )
 		return new CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView;
 	return nullptr;
@@ -158,6 +161,25 @@ void ZeltoTestDomain_StaticInit()
 
 	static ZeltoCellRegistration_t s_WaitCell = TestDomainCell( "CZeltoCell_TestWaitWithCursorState", g_CZeltoCell_TestWaitWithCursorState_Bindings );
 	ZeltoRegisterCell( s_WaitCell );
+
+	// The derived domain: its cursor class's methods, then its instance class with its own methods and event.
+	static ZeltoDomainDescriptor_t s_DerivedDomain = { nullptr, "TestDomain_Derived", "TestDomain_Derived", "", "CTestDomainDerived_Cursor", 0, nullptr };
+	static ZeltoFunctionBindingRegistration_t s_DerivedCursorBindingNode = { nullptr, "TestDomain_Derived", 0,
+		int32_t( std::size( g_ZeltoTestDomainDerivedCursorBindings ) ), g_ZeltoTestDomainDerivedCursorBindings, 0, nullptr, "CTestDomainDerived_Cursor", 0,
+		1, 0 };
+	static const ZeltoCellNamedRecord_t s_DerivedEvents[] = {
+		{ g_ZeltoTestDomainDerivedEventSignature.m_pszBindingName, g_ZeltoTestDomainDerivedEventSignature.m_nMetadataCount,
+			g_ZeltoTestDomainDerivedEventSignature.m_pMetadata },
+	};
+	static ZeltoCellClassRegistration_t s_DerivedClassNode = { nullptr, "TestDomain_Derived", int32_t( std::size( s_DerivedEvents ) ), s_DerivedEvents,
+		"CZeltoGraphInstance_TestDomain_Derived", nullptr, 0 };
+	static ZeltoFunctionBindingRegistration_t s_DerivedBindingNode = { nullptr, "TestDomain_Derived", 0,
+		int32_t( std::size( g_ZeltoTestDomainDerivedInstanceBindings ) ), g_ZeltoTestDomainDerivedInstanceBindings, 1,
+		&g_ZeltoTestDomainDerivedEventSignature, "CZeltoGraphInstance_TestDomain_Derived", 0, 1, 0 };
+	ZeltoRegisterDomain( &s_DerivedDomain );
+	ZeltoRegisterFunctionBindings( &s_DerivedCursorBindingNode );
+	ZeltoRegisterCellClass( &s_DerivedClassNode );
+	ZeltoRegisterFunctionBindings( &s_DerivedBindingNode );
 
 	// The domain that reads the read-only copies of blackboards: no bindings or events of its own.
 	static ZeltoDomainDescriptor_t s_ConsumerDomain = { nullptr, "TestDomainReadOnlyBlackboardConsumer", "TestDomain_UseReadOnlyBlackboardView", "",
