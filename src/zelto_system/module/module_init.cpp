@@ -9,6 +9,7 @@
 #include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/cells/interval_timer_cell.h"
+#include "zelto_system/cells/wait_for_observable_cell.h"
 #include "zelto_system/libraries/array_library.h"
 #include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/base_domain_static_init.h"
@@ -37,6 +38,7 @@ void ZeltoModuleStaticInit()
 	ZeltoSchemaInstall_StaticInit();
 	ZeltoResourceManifests_StaticInit();
 	ZeltoCursorTagCells_Register();
+	ZeltoObservableCells_Register();
 	ZeltoIntervalTimerCell_Register();
 	ZeltoGradientCell_Register();
 	ZeltoCurveCell_Register();

@@ -5,6 +5,7 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/cells/base_lerp.h"
+#include "zelto_system/cells/boolean_switch_state_cell.h"
 #include "zelto_system/cells/curve_cell.h"
 #include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/cells/cycle_cells.h"
@@ -13,6 +14,8 @@
 #include "zelto_system/cells/random_value_cells.h"
 #include "zelto_system/cells/step_cells.h"
 #include "zelto_system/cells/interval_timer_cell.h"
+#include "zelto_system/cells/observable_bool_expression.h"
+#include "zelto_system/cells/wait_for_observable_cell.h"
 #include "zelto_system/cells/yield_wait_cells.h"
 #include "zelto_system/graphdef/call_records.h"
 #include "zelto_system/graphdef/cell_base.h"
@@ -166,10 +169,10 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_CZeltoCell_PickBestOutflowSelector,
 	// &g_SchemaClass_CZeltoCell_Timeline,
 	// &g_SchemaClass_CZeltoCell_Timeline_TimelineEvent_t,
-	// &g_SchemaClass_ZeltoObservableBoolExpression_t,
-	// &g_SchemaClass_CZeltoCell_WaitForObservable,
-	// &g_SchemaClass_CZeltoCell_BaseState,
-	// &g_SchemaClass_CZeltoCell_BooleanSwitchState,
+	&g_SchemaClass_ZeltoObservableBoolExpression_t,
+	&g_SchemaClass_CZeltoCell_WaitForObservable,
+	&g_SchemaClass_CZeltoCell_BaseState,
+	&g_SchemaClass_CZeltoCell_BooleanSwitchState,
 	&g_SchemaClass_CZeltoCursorFuncs,
 	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase,
 	// &g_SchemaClass_CZeltoCell_WaitForCursorsWithTagBase_CursorState_t,
