@@ -6,6 +6,7 @@
 // comment that holds that place.
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/test_domains/derived_test_domain.h"
+#include "zelto_system/test_domains/example_selector_cells.h"
 #include "zelto_system/test_domains/read_only_blackboard_consumer.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
@@ -39,9 +40,9 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_TestComponent_tAPI,
 	// &g_SchemaClass_FakeEntityDerivedB_tAPI,
 	// &g_SchemaClass_CZeltoTestFuncs_LibraryA,
-	// &g_SchemaClass_CZeltoCell_ExampleCriteria,
-	// &g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
-	// &g_SchemaClass_CZeltoCell_ExampleSelector,
+	&g_SchemaClass_CZeltoCell_ExampleCriteria,
+	&g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
+	&g_SchemaClass_CZeltoCell_ExampleSelector,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner,
 	&g_SchemaClass_CZeltoGraphInstance_TestDomain,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainTracepoint,
