@@ -1,6 +1,7 @@
 // What the test domains announce to the module once it starts: the domain "TestDomain" (which the loader knows but
 // cannot instantiate), the inflows of its step and value cells, and the cell-class nodes of its cells and its
 // instance class with its events.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,32 +87,140 @@ TEST_F( TestDomainRegistration, TheCellsInflowsResolveWithTheirFlagsAndSignature
 	}
 }
 
-TEST_F( TestDomainRegistration, TheCellClassNodesComeNewestFirstAfterTheInstanceClassWithItsEvents )
+// The module's three lists hold the test domains' entries exactly in this order, newest first (other units' entries
+// may stand between them).
+
+struct ExpectedBindings
 {
-	std::vector<std::string> classes;
-	const ZeltoCellClassRegistration_t *pInstanceClass = nullptr;
+	std::string m_Domain;
+	std::string m_Class;
+	bool m_bCell;
+	std::vector<std::string> m_Bindings;
+};
+
+struct ExpectedClassNode
+{
+	std::string m_Host;
+	std::string m_Class;
+	std::vector<std::string> m_Signatures;
+};
+
+TEST_F( TestDomainRegistration, TheListsHoldTheTestDomainEntriesInTheirOrder )
+{
+	const std::vector<std::string> kDomains = { "TestDomainReadOnlyBlackboardConsumer", "TestDomain_Derived", "TestDomain", "TestDomainEntity" };
+	std::vector<std::string> domains;
+	for ( const ZeltoDomainDescriptor_t *p = ZeltoGetDomainListHead(); p; p = p->m_pNext )
+		if ( std::find( kDomains.begin(), kDomains.end(), p->m_pszName ) != kDomains.end() )
+		{
+			domains.push_back( p->m_pszName );
+			EXPECT_EQ( p->m_nScopeIndex, 0 ) << p->m_pszName;
+			EXPECT_EQ( p->m_pfnFactory, nullptr ) << p->m_pszName;
+		}
+	EXPECT_EQ( domains, kDomains );
+
+	const std::string kTD = "TestDomain";
+	const std::vector<ExpectedBindings> kBindings = {
+		{ kTD, "CZeltoCell_Outflow_TestExplicitYesNo", true, { "Run" } },
+		{ kTD, "CZeltoCell_Outflow_TestRandomYesNo", true, { "Run" } },
+		{ kTD, "CZeltoCell_Value_TestValue50", true, { "Eval" } },
+		{ kTD, "CZeltoCell_Test_MultiOutflow_WithParams_Yielding", true, { "Start", "Stop" } },
+		{ kTD, "CZeltoCell_Test_MultiOutflow_WithParams", true, { "InflowA", "InflowB" } },
+		{ kTD, "CZeltoCell_Test_MultiInflow_NoDefault", true, { "InflowA", "InflowB" } },
+		{ kTD, "CZeltoCell_Test_MultiInflow_WithDefault", true, { "InflowA", "InflowB" } },
+		{ kTD, "CZeltoCell_Test_NoInflow", true, {} },
+		{ "TestDomainReadOnlyBlackboardConsumer", "CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView", false, {} },
+		{ "TestDomain_Derived", "CZeltoGraphInstance_TestDomain_Derived", false, { "SetInstanceValueX", "GetInstanceValueX" } },
+		{ "TestDomain_Derived", "CTestDomainDerived_Cursor", false, { "SetCursorValueA", "GetCursorValueA", "SetCursorValueB", "GetCursorValueB" } },
+		{ kTD, "CZeltoCell_TestWaitWithCursorState", true, { "Wait", "FailImmediately" } },
+		{ kTD, "CZeltoCell_Val_TestDomainFindEntityByName", true, { "Eval" } },
+		{ kTD, "CZeltoCell_Val_TestDomainGetEntityName", true, { "Eval" } },
+		{ kTD, "CZeltoCell_Step_TestDomainEntFire", true, { "Run" } },
+		{ kTD, "CZeltoCell_Step_TestDomainDestroyFakeEntity", true, { "Run" } },
+		{ kTD, "CZeltoCell_Step_TestDomainCreateFakeEntity", true, { "Run" } },
+		{ kTD, "CZeltoCell_Step_TestDomainTracepoint", true, { "Run" } },
+		{ kTD, "CZeltoGraphInstance_TestDomain", false, {} },
+		{ "TestDomainEntity", "CZeltoGraphInstance_TestDomain_FakeEntityOwner", false, {} },
+	};
+	std::vector<std::string> expected, actual;
+	const auto line = []( const std::string &domain, const std::string &cls, bool bCell, const std::vector<std::string> &bindings ) {
+		std::string text = domain + " " + cls + ( bCell ? " cell:" : " domain class:" );
+		for ( const std::string &binding : bindings )
+			text += " " + binding;
+		return text;
+	};
+	for ( const ExpectedBindings &entry : kBindings )
+		expected.push_back( line( entry.m_Domain, entry.m_Class, entry.m_bCell, entry.m_Bindings ) );
+	for ( const ZeltoFunctionBindingRegistration_t *p = ZeltoGetFunctionBindingRegistrations(); p; p = p->m_pNext )
+	{
+		if ( std::none_of( kBindings.begin(), kBindings.end(), [ p ]( const ExpectedBindings &e ) { return e.m_Class == p->m_pszClassName; } ) )
+			continue;
+		std::vector<std::string> bindings;
+		for ( int32_t i = 0; i < p->m_nBindingCount; ++i )
+		{
+			const std::string name = p->m_pBindings[ i ].m_pszBindingName;
+			EXPECT_EQ( name.rfind( std::string( p->m_pszClassName ) + "::", 0 ), 0u ) << name;
+			bindings.push_back( name.substr( name.find( "::" ) + 2 ) );
+		}
+		const bool bCell = p->m_nKind == ZELTO_BINDING_TABLE_KIND_CELL && !p->m_bDomainClass;
+		EXPECT_TRUE( bCell || ( p->m_nKind == 0 && p->m_bDomainClass == 1 ) ) << p->m_pszClassName;
+		// Only the instance classes with events carry event signatures.
+		const std::string cls = p->m_pszClassName;
+		EXPECT_EQ( p->m_nSignatureCount, cls == "CZeltoGraphInstance_TestDomain" ? 4 : cls == "CZeltoGraphInstance_TestDomain_Derived" ? 1 : 0 ) << cls;
+		actual.push_back( line( p->m_pszDomain, p->m_pszClassName, bCell, bindings ) );
+	}
+	EXPECT_EQ( actual, expected );
+
+	const std::string kBase = "CBaseZeltoGraphInstance";
+	const std::string kYielding = "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::";
+	const std::vector<ExpectedClassNode> kNodes = {
+		{ kBase, "CZeltoCell_Outflow_TestExplicitYesNo", {} },
+		{ kBase, "CZeltoCell_Outflow_TestRandomYesNo", {} },
+		{ kBase, "CZeltoCell_Value_TestValue50", {} },
+		{ kBase, "CZeltoCell_Test_MultiOutflow_WithParams_Yielding",
+			{ kYielding + "OnOut1", kYielding + "OnAsyncChild1", kYielding + "OnAsyncChild2", kYielding + "OnYieldResume1", kYielding + "OnYieldResume2" } },
+		{ kBase, "CZeltoCell_Test_MultiOutflow_WithParams",
+			{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut1", "CZeltoCell_Test_MultiOutflow_WithParams::OnOut2" } },
+		{ kBase, "CZeltoCell_Test_MultiInflow_NoDefault", {} },
+		{ kBase, "CZeltoCell_Test_MultiInflow_WithDefault", {} },
+		{ kBase, "CZeltoCell_Test_NoInflow", {} },
+		{ "TestDomainReadOnlyBlackboardConsumer", "CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView", {} },
+		{ "TestDomain_Derived", "CZeltoGraphInstance_TestDomain_Derived", { "CZeltoGraphInstance_TestDomain_Derived::HandleIntDerived" } },
+		{ kBase, "CZeltoCell_TestWaitWithCursorState", {} },
+		{ kBase, "CZeltoCell_Val_TestDomainFindEntityByName", {} },
+		{ kBase, "CZeltoCell_Val_TestDomainGetEntityName", {} },
+		{ kBase, "CZeltoCell_Step_TestDomainEntFire", {} },
+		{ kBase, "CZeltoCell_Step_TestDomainDestroyFakeEntity", {} },
+		{ kBase, "CZeltoCell_Step_TestDomainCreateFakeEntity", {} },
+		{ kBase, "CZeltoCell_Step_TestDomainTracepoint", {} },
+		{ kTD, "CZeltoGraphInstance_TestDomain",
+			{ "CZeltoGraphInstance_TestDomain::HandleInt", "CZeltoGraphInstance_TestDomain::GenerateInt", "CZeltoGraphInstance_TestDomain::GenerateVector",
+				"CZeltoGraphInstance_TestDomain::GenerateIntWithResult" } },
+		{ "TestDomainEntity", "CZeltoGraphInstance_TestDomain_FakeEntityOwner", {} },
+	};
+	expected.clear();
+	actual.clear();
+	const auto nodeLine = []( const std::string &host, const std::string &cls, const std::vector<std::string> &signatures ) {
+		std::string text = host + " " + cls + ":";
+		for ( const std::string &signature : signatures )
+			text += " " + signature;
+		return text;
+	};
+	for ( const ExpectedClassNode &node : kNodes )
+		expected.push_back( nodeLine( node.m_Host, node.m_Class, node.m_Signatures ) );
 	for ( const ZeltoCellClassRegistration_t *p = ZeltoGetCellClassRegistrations(); p; p = p->m_pNext )
 	{
-		const std::string name = p->m_pszClassName;
-		if ( name.find( "TestDomain" ) == std::string::npos )
+		if ( std::none_of( kNodes.begin(), kNodes.end(), [ p ]( const ExpectedClassNode &e ) { return e.m_Class == p->m_pszClassName; } ) )
 			continue;
-		classes.push_back( name );
-		if ( name == "CZeltoGraphInstance_TestDomain" )
-			pInstanceClass = p;
+		std::vector<std::string> signatures;
+		for ( int32_t i = 0; i < p->m_nNamedRecordCount; ++i )
+			signatures.push_back( p->m_pNamedRecords[ i ].m_pszName );
+		// Cells carry the empty text and flag 1, domain classes no text and flag 0.
+		const bool bCell = p->m_pszInstanceClassName == kBase;
+		EXPECT_EQ( p->m_nFlags, bCell ? 1 : 0 ) << p->m_pszClassName;
+		EXPECT_EQ( p->m_pszText == nullptr, !bCell ) << p->m_pszClassName;
+		actual.push_back( nodeLine( p->m_pszInstanceClassName, p->m_pszClassName, signatures ) );
 	}
-	EXPECT_EQ( classes, ( std::vector<std::string>{ "CZeltoCell_Val_TestDomainFindEntityByName", "CZeltoCell_Val_TestDomainGetEntityName",
-							"CZeltoCell_Step_TestDomainEntFire", "CZeltoCell_Step_TestDomainDestroyFakeEntity",
-							"CZeltoCell_Step_TestDomainCreateFakeEntity", "CZeltoCell_Step_TestDomainTracepoint", "CZeltoGraphInstance_TestDomain",
-							"CZeltoGraphInstance_TestDomain_FakeEntityOwner" } ) );
-	ASSERT_NE( pInstanceClass, nullptr );
-	EXPECT_STREQ( pInstanceClass->m_pszInstanceClassName, "TestDomain" );
-	EXPECT_EQ( pInstanceClass->m_nFlags, 0 );
-	ASSERT_EQ( pInstanceClass->m_nNamedRecordCount, 4 );
-	std::vector<std::string> events;
-	for ( int32_t i = 0; i < pInstanceClass->m_nNamedRecordCount; ++i )
-		events.push_back( pInstanceClass->m_pNamedRecords[ i ].m_pszName );
-	EXPECT_EQ( events, ( std::vector<std::string>{ "CZeltoGraphInstance_TestDomain::HandleInt", "CZeltoGraphInstance_TestDomain::GenerateInt",
-						   "CZeltoGraphInstance_TestDomain::GenerateVector", "CZeltoGraphInstance_TestDomain::GenerateIntWithResult" } ) );
+	EXPECT_EQ( actual, expected );
 }
 
 TEST_F( TestDomainRegistration, TheTestEnumerationsAreSchemaEnumsOfTheirValues )

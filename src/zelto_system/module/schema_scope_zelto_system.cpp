@@ -5,12 +5,17 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/test_domains/derived_test_domain.h"
 #include "zelto_system/test_domains/example_selector_cells.h"
 #include "zelto_system/test_domains/fake_entity_api.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
 #include "zelto_system/test_domains/test_funcs_library.h"
+#include "zelto_system/test_domains/read_only_blackboard_consumer.h"
+#include "zelto_system/test_domains/test_flow_cells.h"
+#include "zelto_system/test_domains/test_wait_cell.h"
+#include "zelto_system/test_domains/test_yielding_outflow_cell.h"
 #include "zelto_system/test_domains/turtle_graphics.h"
 
 namespace
@@ -48,20 +53,20 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_Step_TestDomainEntFire,
 	&g_SchemaClass_CZeltoCell_Val_TestDomainGetEntityName,
 	&g_SchemaClass_CZeltoCell_Val_TestDomainFindEntityByName,
-	// &g_SchemaClass_CZeltoCell_TestWaitWithCursorState,
-	// &g_SchemaClass_CZeltoCell_TestWaitWithCursorState_CursorState_t,
-	// &g_SchemaClass_CTestDomainDerived_Cursor,
-	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_Derived,
-	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView,
-	// &g_SchemaClass_CZeltoCell_Test_NoInflow,
-	// &g_SchemaClass_CZeltoCell_Test_MultiInflow_WithDefault,
-	// &g_SchemaClass_CZeltoCell_Test_MultiInflow_NoDefault,
-	// &g_SchemaClass_CZeltoCell_Test_MultiOutflow_WithParams,
-	// &g_SchemaClass_CZeltoCell_Test_MultiOutflow_WithParams_Yielding,
-	// &g_SchemaClass_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_CursorState_t,
-	// &g_SchemaClass_CZeltoCell_Value_TestValue50,
-	// &g_SchemaClass_CZeltoCell_Outflow_TestRandomYesNo,
-	// &g_SchemaClass_CZeltoCell_Outflow_TestExplicitYesNo,
+	&g_SchemaClass_CZeltoCell_TestWaitWithCursorState,
+	&g_SchemaClass_CZeltoCell_TestWaitWithCursorState_CursorState_t,
+	&g_SchemaClass_CTestDomainDerived_Cursor,
+	&g_SchemaClass_CZeltoGraphInstance_TestDomain_Derived,
+	&g_SchemaClass_CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView,
+	&g_SchemaClass_CZeltoCell_Test_NoInflow,
+	&g_SchemaClass_CZeltoCell_Test_MultiInflow_WithDefault,
+	&g_SchemaClass_CZeltoCell_Test_MultiInflow_NoDefault,
+	&g_SchemaClass_CZeltoCell_Test_MultiOutflow_WithParams,
+	&g_SchemaClass_CZeltoCell_Test_MultiOutflow_WithParams_Yielding,
+	&g_SchemaClass_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_CursorState_t,
+	&g_SchemaClass_CZeltoCell_Value_TestValue50,
+	&g_SchemaClass_CZeltoCell_Outflow_TestRandomYesNo,
+	&g_SchemaClass_CZeltoCell_Outflow_TestExplicitYesNo,
 	&g_SchemaClass_CZeltoTurtleGraphicsCursor,
 	&g_SchemaClass_CZeltoGraphInstance_TurtleGraphics,
 	nullptr,

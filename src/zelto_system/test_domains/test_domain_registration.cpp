@@ -10,10 +10,15 @@
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/system/test_domain_services.h"
+#include "zelto_system/test_domains/derived_test_domain.h"
 #include "zelto_system/test_domains/fake_entities.h"
+#include "zelto_system/test_domains/read_only_blackboard_consumer.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
+#include "zelto_system/test_domains/test_flow_cells.h"
+#include "zelto_system/test_domains/test_wait_cell.h"
+#include "zelto_system/test_domains/test_yielding_outflow_cell.h"
 
 namespace
 {
@@ -68,12 +73,32 @@ const char *const kCellClasses[] = {
 	"CZeltoCell_Val_TestDomainFindEntityByName",
 };
 
+// A cell of the test domain: its class node and its inflow table.
+template <size_t N> constexpr ZeltoCellRegistration_t TestDomainCell( const char *pszClassName, const ZeltoFunctionBinding_t ( &bindings )[ N ] )
+{
+	ZeltoCellRegistration_t cell = ZeltoBaseDomainCell( pszClassName, bindings );
+	cell.m_BindingNode.m_pszDomain = "TestDomain";
+	return cell;
+}
+constexpr ZeltoCellRegistration_t TestDomainCell( const char *pszClassName )
+{
+	ZeltoCellRegistration_t cell = ZeltoBaseDomainCell( pszClassName );
+	cell.m_BindingNode.m_pszDomain = "TestDomain";
+	return cell;
+}
+
 // ---- The system's maker of test-domain instances ----
 
 CBaseZeltoGraphInstance *CreateTestDomainInstance( const char *pszDomainName )
 {
-	if ( pszDomainName && V_stricmp_fast( pszDomainName, "TestDomain" ) == 0 )
+	if ( !pszDomainName )
+		return nullptr;
+	if ( V_stricmp_fast( pszDomainName, "TestDomain" ) == 0 )
 		return new CZeltoGraphInstance_TestDomain;
+	if ( V_stricmp_fast( pszDomainName, "TestDomain_Derived" ) == 0 )
+		return new CZeltoGraphInstance_TestDomain_Derived;
+	if ( V_stricmp_fast( pszDomainName, "TestDomainReadOnlyBlackboardConsumer" ) == 0 )
+		return new CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView;
 	return nullptr;
 }
 
@@ -133,6 +158,57 @@ void ZeltoTestDomain_StaticInit()
 		ZeltoRegisterCellClass( &s_CellClassNodes[ i ] );
 		ZeltoRegisterFunctionBindings( &s_CellBindingNodes[ i ] );
 	}
+
+	static ZeltoCellRegistration_t s_WaitCell = TestDomainCell( "CZeltoCell_TestWaitWithCursorState", g_CZeltoCell_TestWaitWithCursorState_Bindings );
+	ZeltoRegisterCell( s_WaitCell );
+
+	// The derived domain: its cursor class's methods, then its instance class with its own methods and event.
+	static ZeltoDomainDescriptor_t s_DerivedDomain = { nullptr, "TestDomain_Derived", "TestDomain_Derived", "", "CTestDomainDerived_Cursor", 0, nullptr };
+	static ZeltoFunctionBindingRegistration_t s_DerivedCursorBindingNode = { nullptr, "TestDomain_Derived", 0,
+		int32_t( std::size( g_ZeltoTestDomainDerivedCursorBindings ) ), g_ZeltoTestDomainDerivedCursorBindings, 0, nullptr, "CTestDomainDerived_Cursor", 0,
+		1, 0 };
+	static const ZeltoCellNamedRecord_t s_DerivedEvents[] = {
+		{ g_ZeltoTestDomainDerivedEventSignature.m_pszBindingName, g_ZeltoTestDomainDerivedEventSignature.m_nMetadataCount,
+			g_ZeltoTestDomainDerivedEventSignature.m_pMetadata },
+	};
+	static ZeltoCellClassRegistration_t s_DerivedClassNode = { nullptr, "TestDomain_Derived", int32_t( std::size( s_DerivedEvents ) ), s_DerivedEvents,
+		"CZeltoGraphInstance_TestDomain_Derived", nullptr, 0 };
+	static ZeltoFunctionBindingRegistration_t s_DerivedBindingNode = { nullptr, "TestDomain_Derived", 0,
+		int32_t( std::size( g_ZeltoTestDomainDerivedInstanceBindings ) ), g_ZeltoTestDomainDerivedInstanceBindings, 1,
+		&g_ZeltoTestDomainDerivedEventSignature, "CZeltoGraphInstance_TestDomain_Derived", 0, 1, 0 };
+	ZeltoRegisterDomain( &s_DerivedDomain );
+	ZeltoRegisterFunctionBindings( &s_DerivedCursorBindingNode );
+	ZeltoRegisterCellClass( &s_DerivedClassNode );
+	ZeltoRegisterFunctionBindings( &s_DerivedBindingNode );
+
+	// The domain that reads the read-only copies of blackboards: no bindings or events of its own.
+	static ZeltoDomainDescriptor_t s_ConsumerDomain = { nullptr, "TestDomainReadOnlyBlackboardConsumer", "TestDomain_UseReadOnlyBlackboardView", "",
+		"CZeltoExecCursor", 0, nullptr };
+	static ZeltoCellClassRegistration_t s_ConsumerClassNode = { nullptr, "TestDomainReadOnlyBlackboardConsumer", 0, nullptr,
+		"CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView", nullptr, 0 };
+	static ZeltoFunctionBindingRegistration_t s_ConsumerBindingNode = { nullptr, "TestDomainReadOnlyBlackboardConsumer", 0, 0, nullptr, 0, nullptr,
+		"CZeltoGraphInstance_TestDomain_UseReadOnlyBlackboardView", 0, 1, 0 };
+	ZeltoRegisterDomain( &s_ConsumerDomain );
+	ZeltoRegisterCellClass( &s_ConsumerClassNode );
+	ZeltoRegisterFunctionBindings( &s_ConsumerBindingNode );
+
+	// The flow-shape cells and the yielding two-child cell, the last of them at the head of the lists.
+	static ZeltoCellRegistration_t s_FlowCells[] = {
+		TestDomainCell( "CZeltoCell_Test_NoInflow" ),
+		TestDomainCell( "CZeltoCell_Test_MultiInflow_WithDefault", g_CZeltoCell_Test_MultiInflow_WithDefault_Bindings ),
+		TestDomainCell( "CZeltoCell_Test_MultiInflow_NoDefault", g_CZeltoCell_Test_MultiInflow_NoDefault_Bindings ),
+		TestDomainCell( "CZeltoCell_Test_MultiOutflow_WithParams", g_CZeltoCell_Test_MultiOutflow_WithParams_Bindings ),
+		TestDomainCell( "CZeltoCell_Test_MultiOutflow_WithParams_Yielding", g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Bindings ),
+		TestDomainCell( "CZeltoCell_Value_TestValue50", g_CZeltoCell_Value_TestValue50_Bindings ),
+		TestDomainCell( "CZeltoCell_Outflow_TestRandomYesNo", g_CZeltoCell_Outflow_TestRandomYesNo_Bindings ),
+		TestDomainCell( "CZeltoCell_Outflow_TestExplicitYesNo", g_CZeltoCell_Outflow_TestExplicitYesNo_Bindings ),
+	};
+	s_FlowCells[ 3 ].m_ClassNode.m_nNamedRecordCount = int32_t( std::size( g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures ) );
+	s_FlowCells[ 3 ].m_ClassNode.m_pNamedRecords = g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures;
+	s_FlowCells[ 4 ].m_ClassNode.m_nNamedRecordCount = int32_t( std::size( g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures ) );
+	s_FlowCells[ 4 ].m_ClassNode.m_pNamedRecords = g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures;
+	for ( ZeltoCellRegistration_t &cell : s_FlowCells )
+		ZeltoRegisterCell( cell );
 
 	ZeltoInstallTestDomainMaker( &kMaker );
 	ZeltoTestEnums_StaticInit();
