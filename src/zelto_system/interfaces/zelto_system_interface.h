@@ -14,6 +14,8 @@
 #include "foundation/utlvector.h"
 
 class CBaseZeltoGraphInstance;
+class COV3TransferLoadContext;
+class COV3TransferSaveContext;
 class CStrongHandle;
 class CUtlString;
 class CZeltoArgumentFrame;
@@ -104,10 +106,6 @@ public:
 	// Cursor-state listeners, kept as the system listeners are.
 	virtual void AddCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
 	virtual void RemoveCursorStateListener( IZeltoCursorStateListener *pListener ) = 0;
-	// The host object (a word) hung on a resource's per-resource record: stored only when the resource has a record;
-	// 0 for a resource without one.
-	virtual void SetResourceUserValue( const CStrongHandle &hResource, uint64_t nValue ) = 0;
-	virtual uint64_t GetResourceUserValue( const CStrongHandle &hResource ) = 0;
 	// Execution histories (kept while a debugger is attached). Clearing drops every entry and description.
 	virtual void ClearAllExecutionHistory() = 0;
 	// A text that reads as a non-zero instance id prints that instance's history; otherwise every history whose graph
@@ -116,6 +114,10 @@ public:
 	virtual void ClearExecutionHistory( uint32_t nInstanceID ) = 0;
 	// The history of a registered instance, or null.
 	virtual CZeltoGraphExecutionHistory *GetExecutionHistory( uint32_t nInstanceID ) = 0;
+	// The host object (a word) hung on a resource's per-resource record: stored only when the resource has a record;
+	// 0 for a resource without one.
+	virtual void SetResourceUserValue( const CStrongHandle &hResource, uint64_t nValue ) = 0;
+	virtual uint64_t GetResourceUserValue( const CStrongHandle &hResource ) = 0;
 	// The calling thread's innermost running cursor's log, or null.
 	virtual IZeltoExecLog *GetCurrentExecutionContext() = 0;
 	// 0 when pushed (the previous context in *ppPrevious), 1 when refused: the thread is 64 contexts deep.
@@ -135,6 +137,28 @@ public:
 	// the listener (may be null) is told before the swap, each is rebuilt from its save on the new definition, and
 	// the old definition is freed. False, changing nothing, for a null handle or a null definition.
 	virtual bool ReplaceGraphDefinition( const CStrongHandle &hResource, CZeltoGraphDef *pNewDef, IZeltoReloadListener *pListener ) = 0;
+
+	// ---- Test values and test-domain instances ----
+	// The process-wide test integer (signed; 0 at start).
+	virtual int32_t GetTestInt() = 0;
+	// Stores the test integer. With events, and only when the value changes, "CZeltoTestFuncs_LibraryA::AValueChanged"
+	// (nValue) is fired on every instance of "TestDomain", then "::AGreaterThan5" for a value above 5 or "::AZeroed"
+	// for 0.
+	virtual void SetTestInt( int32_t nValue, bool bFireEvents ) = 0;
+	// The process-wide test float (0 at start) and test string (empty at start, freed at process exit), which test
+	// code and test functions read and write in place.
+	virtual float *GetTestFloatPtr() = 0;
+	virtual CUtlString *GetTestStringPtr() = 0;
+	// A new turtle-graphics instance for the definition, its variables read from the document (may be null) where it
+	// has them; null for a definition of another domain or a failed initialisation (the instance is then destroyed).
+	virtual IZeltoGraphInstance_TurtleGraphics *RestoreTurtleGraphicsInstance( const CStrongHandle &hDef, const Orvane3 *pDocument ) = 0;
+	// A new instance of a test domain ("TestDomain" and its kin, ignoring case) for the definition, its variables
+	// read from the document (may be null) where it has them; null for any other domain, a definition of another
+	// domain or a failed initialisation (the instance is then destroyed).
+	virtual IZeltoGraphInstance_TestDomain *RestoreTestDomainInstance( const ZeltoSymbol_t &domain, const CStrongHandle &hDef,
+		const Orvane3 *pDocument ) = 0;
+	// The time of the explicitly stepped test clock (seconds; 1000.0 at start).
+	virtual void SetExplicitTestClockTime( double flTime ) = 0;
 
 	// ---- Blackboard registry (names compared ignoring case) ----
 	// Registers the source of a blackboard (not owned: the domain keeps it alive while registered) under the name,
@@ -160,38 +184,30 @@ public:
 	virtual void Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) = 0;
 	// Initialises a built instance under a new id from a definition and a load context (both required).
 	virtual bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) = 0;
+	// The system's part of a saved instance: "pending_events" (the queued events for the instance, in queue order) and
+	// "scheduled_hooks" (its hooks, in list order) in the context's current node; loading appends the events to the
+	// queue and replaces the instance's hooks with the loaded ones.
+	virtual void LoadInstanceSystemState( CBaseZeltoGraphInstance *pInstance, COV3TransferLoadContext &context ) = 0;
+	virtual void SaveInstanceSystemState( CBaseZeltoGraphInstance *pInstance, COV3TransferSaveContext &context ) = 0;
 	// Whether the domain belongs to the scope; a domain no loader knows belongs to every scope.
 	virtual bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) = 0;
 	// A new instance object of the domain from its descriptor's factory (not initialised), or null.
 	virtual CBaseZeltoGraphInstance *CreateDomainInstance( const char *pszDomainName ) = 0;
+	// A cursor leaves its yield: its pending events and wake entries are dropped, then the cursor-state listeners are
+	// told, in the order added.
+	virtual void OnCursorDestroyed( CZeltoExecCursor *pCursor ) = 0;
 	// One instruction of a cursor for its instance's execution history, only while the instance has a debugger.
 	virtual void RecordExecutionHistory( CZeltoExecCursor *pCursor, uint16_t nCode, int32_t nFlowNodeID ) = 0;
+	// The system's part of a saved cursor: "listeners" (each cursor-state listener's state under its name),
+	// "pending_events" (the queued events for the cursor's handle), "bInAutoWakeList" and "flWakeTime" (its absolute
+	// wake time); loading appends the events and enters the cursor in the wake list at the saved time on its
+	// instance's clock (a past time: now).
+	virtual void LoadCursorSystemState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) = 0;
+	virtual void SaveCursorSystemState( CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) = 0;
 	// Tells the system listeners that a resource's breakpoints changed.
 	virtual void NotifyBreakpointsChanged( const CStrongHandle &hResource ) = 0;
 	// True as soon as one system listener asks for debugging.
 	virtual bool AnyListenerRequestsDebugging() = 0;
-
-	// ---- Test values and test-domain instances ----
-	// The process-wide test integer (signed; 0 at start).
-	virtual int32_t GetTestInt() = 0;
-	// Stores the test integer. With events, and only when the value changes, "CZeltoTestFuncs_LibraryA::AValueChanged"
-	// (nValue) is fired on every instance of "TestDomain", then "::AGreaterThan5" for a value above 5 or "::AZeroed"
-	// for 0.
-	virtual void SetTestInt( int32_t nValue, bool bFireEvents ) = 0;
-	// The process-wide test float (0 at start) and test string (empty at start, freed at process exit), which test
-	// code and test functions read and write in place.
-	virtual float *GetTestFloatPtr() = 0;
-	virtual CUtlString *GetTestStringPtr() = 0;
-	// A new turtle-graphics instance for the definition, its variables read from the document (may be null) where it
-	// has them; null for a definition of another domain or a failed initialisation (the instance is then destroyed).
-	virtual IZeltoGraphInstance_TurtleGraphics *RestoreTurtleGraphicsInstance( const CStrongHandle &hDef, const Orvane3 *pDocument ) = 0;
-	// A new instance of a test domain ("TestDomain" and its kin, ignoring case) for the definition, its variables
-	// read from the document (may be null) where it has them; null for any other domain, a definition of another
-	// domain or a failed initialisation (the instance is then destroyed).
-	virtual IZeltoGraphInstance_TestDomain *RestoreTestDomainInstance( const ZeltoSymbol_t &domain, const CStrongHandle &hDef,
-		const Orvane3 *pDocument ) = 0;
-	// The time of the explicitly stepped test clock (seconds; 1000.0 at start).
-	virtual void SetExplicitTestClockTime( double flTime ) = 0;
 
 protected:
 	~IZeltoSystem() = default;

@@ -102,19 +102,19 @@ public:
 	CZeltoFrameScheduler &GetFrameScheduler() { return m_FrameScheduler; }
 	// A cursor leaves its yield: its pending events and wake entries are dropped, then the cursor-state listeners are
 	// told, in the order added.
-	void OnCursorDestroyed( CZeltoExecCursor *pCursor );
+	void OnCursorDestroyed( CZeltoExecCursor *pCursor ) override;
 
 	// ---- The system's part of saved instances and cursors (system_state_documents.cpp) ----
 	// "pending_events" (the queued events for the instance, in queue order) and "scheduled_hooks" (its hooks, in
 	// list order) into the context's current node; loading appends the events to the queue and replaces the
 	// instance's hooks with the loaded ones.
-	void SaveInstanceSystemState( CBaseZeltoGraphInstance *pInstance, COV3TransferSaveContext &context );
-	void LoadInstanceSystemState( CBaseZeltoGraphInstance *pInstance, COV3TransferLoadContext &context );
+	void SaveInstanceSystemState( CBaseZeltoGraphInstance *pInstance, COV3TransferSaveContext &context ) override;
+	void LoadInstanceSystemState( CBaseZeltoGraphInstance *pInstance, COV3TransferLoadContext &context ) override;
 	// "listeners" (each cursor-state listener's state under its name), "pending_events" (the queued events for the
 	// cursor's handle), "bInAutoWakeList" and "flWakeTime" (its absolute wake time); loading appends the events and
 	// enters the cursor in the wake list at the saved time on its instance's clock (a past time: now).
-	void SaveCursorSystemState( CZeltoExecCursor *pCursor, COV3TransferSaveContext &context );
-	void LoadCursorSystemState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context );
+	void SaveCursorSystemState( CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) override;
+	void LoadCursorSystemState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) override;
 
 	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_DomainScopeRegistry.data(); }
 	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable.get(); }
