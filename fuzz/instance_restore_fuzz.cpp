@@ -1,5 +1,5 @@
 // Restores arbitrary documents as saved instances into a fresh instance of the waiting graph (two waits, one of them
-// inside a called chunk) and steps it through frames, then saves it again. Inputs that do not start like a header get
+// inside a called chunk), reloads it onto the same definition, steps it through frames, then saves it again. Inputs that do not start like a header get
 // one, so that most of the effort goes into the body; the corpus holds real saved instances of the graph.
 //
 // What must hold for every input: after the restore and after every frame each yielded cursor stands where its
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/resource_handle_service.h"
+#include "engine/resource_service_interface.h"
 #include "engine/schema_service.h"
 #include "foundation/documents/ov3_arena.h"
 #include "kovo0/dbg.h"
@@ -24,6 +25,8 @@
 #include "kovo0/utlbuffer.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/handles/resource_name.h"
+#include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/module/module_init.h"
 #include "zelto_system/resource/type_manager.h"
 #include "zelto_system/runtime/exec_cursor.h"
@@ -39,6 +42,7 @@ namespace
 
 const char kHeader[] = "%ov3-text 1 generic {7412167c-06e9-4698-aff2-e63eb59037e7}\n";
 const ZeltoSymbol_t kClock( "TestClock_ExplicitStepped" );
+const ZeltoSymbol_t kDefaultClock( "DefaultTime" );
 
 class CQuietLog : public ILoggingListener
 {
@@ -80,6 +84,22 @@ public:
 	ResourceBinding_t *m_pBinding = nullptr;
 };
 
+// The engine's resource service as far as a reload asks it: the one graph, by its name.
+class CFuzzResourceService final : public IResourceService
+{
+public:
+	IResourceTypeManager *FindTypeManager( uint64_t ) override { return nullptr; }
+	void RegisterTypeManager( uint64_t, const char *, IResourceTypeManager * ) override {}
+	void UnregisterTypeManager( IResourceTypeManager * ) override {}
+	ResourceBinding_t *FindResource( const char *pszName ) override
+	{
+		return m_pBinding && pszName && m_pBinding->m_pNameRecord && strcmp( pszName, m_pBinding->m_pNameRecord->m_pName ) == 0 ? m_pBinding : nullptr;
+	}
+	ResourceBinding_t *ResolveResource( const char *pszName ) override { return FindResource( pszName ); }
+	ResourceBinding_t *AddManualResource( const char *, void * ) override { return nullptr; }
+	ResourceBinding_t *m_pBinding = nullptr;
+};
+
 class CLoadRequest final : public IResourceLoadRequest
 {
 public:
@@ -101,6 +121,7 @@ struct FuzzWorld_t
 	ResourceNameRecord_t m_Name{ "saved_instances/waits.vzelto" };
 	ResourceBinding_t m_Binding{ nullptr, &m_Name, 0, { 1 } };
 	CFuzzResources m_Resources;
+	CFuzzResourceService m_Service;
 };
 FuzzWorld_t *g_pWorld = nullptr;
 
@@ -167,6 +188,8 @@ extern "C" int LLVMFuzzerInitialize( int *, char *** )
 		Die( "the graph did not load" );
 	s_World.m_Binding.m_pData = request.m_pObject;
 	s_World.m_Resources.m_pBinding = &s_World.m_Binding;
+	s_World.m_Service.m_pBinding = &s_World.m_Binding;
+	g_pResourceService = &s_World.m_Service;
 	return 0;
 }
 
@@ -193,10 +216,25 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t *pData, size_t nSize )
 			context.PopNode();
 		}
 		CheckCursors( instance );
+
+		// A reload onto the same definition goes through the instance's own save and its restore in reload mode: it
+		// keeps its registration and its definition, and its cursors still stand at waits.
+		const bool bWasInitialised = instance.IsInitialized(), bWasRegistered = instance.IsRegisteredWithSystem();
+		CZeltoGraphDef *pDef = static_cast<CZeltoGraphDef *>( world.m_Binding.m_pData );
+		CResourceNameBuffer name;
+		CStrongHandle::GetBindingResourceName( &world.m_Binding, name );
+		world.m_pSystem->BeginGraphReload( name, &pDef->m_pResourceRecord );
+		world.m_pSystem->EndGraphReload( name, &pDef->m_pResourceRecord, nullptr );
+		if ( instance.IsInitialized() != bWasInitialised || instance.IsRegisteredWithSystem() != bWasRegistered )
+			Die( "a reload onto the same definition changed whether the instance runs" );
+		CheckCursors( instance );
+
+		// Events and hooks of the documents run in their own clock scopes, whatever instances or cursors they name.
 		for ( float flTime : { 2.0f, 3.0f, 5.0f, 100.0f } )
 		{
 			g_flTime = flTime;
 			world.m_pSystem->RunFrame( kClock );
+			world.m_pSystem->RunFrame( kDefaultClock );
 			CheckCursors( instance );
 		}
 		COV3Arena saved;

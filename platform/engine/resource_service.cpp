@@ -316,6 +316,31 @@ bool CResourceService::GetResourceFilePath( const char *pszName, std::string *pP
 	return true;
 }
 
+ResourceBinding_t *CResourceService::AddManualResource( const char *pszName, void *pObject )
+{
+	std::string name;
+	if ( !pObject || !NormaliseResourceName( pszName, &name ) )
+		return nullptr;
+	const uint64_t nTypeCode = GetResourceTypeCode( name );
+	TypeManagerRegistration_t *pRegistration = nullptr;
+	for ( const auto &pCandidate : m_Registrations )
+	{
+		if ( nTypeCode != 0 && pCandidate->m_nTypeCode == nTypeCode )
+			pRegistration = pCandidate.get();
+	}
+	if ( !pRegistration )
+		return nullptr;
+	ResourceBinding_t *pBinding = m_Handles.FindOrCreateBinding( name.c_str() );
+	if ( m_Loaded.count( pBinding ) || pBinding->m_pData )
+		return nullptr;
+	pBinding->m_pData = pObject;
+	LoadedResource_t loaded{ pRegistration, 0, 0 };
+	loaded.m_bManual = true;
+	m_Loaded[ pBinding ] = loaded;
+	Record( ResourceServiceEvent_t::ADD_MANUAL, name, pObject );
+	return pBinding;
+}
+
 // ---- Loading ----
 
 ResourceLoadResult_t CResourceService::PrepareLoad( const char *pszName, std::string *pError, ResourceBinding_t **ppBinding,
@@ -463,6 +488,11 @@ ResourceLoadResult_t CResourceService::ReloadResource( const char *pszName, std:
 		SetError( pError, std::string( "resource \"" ) + BindingName( pBinding ) + "\" is not loaded" );
 		return RESOURCE_LOAD_NOT_LOADED;
 	}
+	if ( it->second.m_bManual )
+	{
+		SetError( pError, std::string( "resource \"" ) + BindingName( pBinding ) + "\" was provided by hand and has no file" );
+		return RESOURCE_LOAD_NO_FILE;
+	}
 	// The resource stays with the manager it was loaded by.
 	pRegistration = it->second.m_pRegistration;
 
@@ -514,7 +544,7 @@ int CResourceService::ReloadChangedResources( int *pnFailed )
 	{
 		std::string path, error;
 		std::vector<uint8_t> bytes;
-		if ( !GetResourceFilePath( BindingName( pBinding ), &path ) || !ReadFileBytes( path, &bytes, &error ) )
+		if ( loaded.m_bManual || !GetResourceFilePath( BindingName( pBinding ), &path ) || !ReadFileBytes( path, &bytes, &error ) )
 			continue;
 		if ( bytes.size() != loaded.m_nFileSize || HashBytes( bytes ) != loaded.m_nContentHash )
 			changed.push_back( BindingName( pBinding ) );

@@ -33,7 +33,7 @@ enum ResourceLoadResult_t
 	RESOURCE_LOAD_OK = 0,
 	RESOURCE_LOAD_BAD_NAME,        // the name is empty, illegal, without extension or leads outside the root
 	RESOURCE_LOAD_NO_ROOT,         // no resource root is set
-	RESOURCE_LOAD_NO_FILE,         // the file cannot be read (missing, not a regular file, too large)
+	RESOURCE_LOAD_NO_FILE,         // the file cannot be read (missing, not a regular file, too large), or the resource has none
 	RESOURCE_LOAD_NO_TYPE_MANAGER, // no manager is registered for the name's type
 	RESOURCE_LOAD_FAILED,          // the manager failed the load (a failed reload keeps the live object)
 	RESOURCE_LOAD_NOT_LOADED,      // a reload was asked for a resource that is not loaded
@@ -54,6 +54,7 @@ struct ResourceServiceEvent_t
 		RESOLVE_REFERENCE,       // m_Name: the name asked for (as given); m_Referrer: the resource being loaded
 		DEALLOCATE,              // m_Name: the resource; m_pObject: the object given back; m_bFailedReload
 		STATUS_CHANGED,          // m_Name: the resource; m_nStatus
+		ADD_MANUAL,              // m_Name: the resource; m_pObject: the object provided by hand
 	};
 	Kind_t m_nKind = REGISTER_TYPE_MANAGER;
 	std::string m_Name;
@@ -82,6 +83,9 @@ public:
 	void UnregisterTypeManager( IResourceTypeManager *pManager ) override;
 	ResourceBinding_t *FindResource( const char *pszName ) override;
 	ResourceBinding_t *ResolveResource( const char *pszName ) override;
+	// The resource stays loaded until it is unloaded (a purge unloads it once nobody refers to it); it has no file, so
+	// reloads leave it alone.
+	ResourceBinding_t *AddManualResource( const char *pszName, void *pObject ) override;
 
 	// ---- Names and files ----
 
@@ -138,6 +142,7 @@ private:
 		TypeManagerRegistration_t *m_pRegistration;
 		size_t m_nFileSize;
 		uint64_t m_nContentHash; // of the bytes the live object was loaded from
+		bool m_bManual = false;  // provided by hand: no file
 	};
 
 	// A name's binding and the registration of its type, after every check; the binding is made when needed.

@@ -107,6 +107,11 @@ public:
 	// The binding of the resource of that name (made when there is none, nothing is loaded), or null when the service
 	// refuses the name. No reference is taken.
 	virtual ResourceBinding_t *ResolveResource( const char *pszName ) = 0;
+	// Makes an object the caller built the loaded object of a resource of that normalised name, which no file stands
+	// for: it is given back to the manager of the name's type like any loaded object when the resource is unloaded.
+	// Null, nothing taken, when the service refuses the name, has no manager for its type, or has that resource
+	// loaded already. No reference is taken.
+	virtual ResourceBinding_t *AddManualResource( const char *pszName, void *pObject ) = 0;
 
 protected:
 	~IResourceService() = default;

@@ -77,8 +77,8 @@ TEST_F( SchemaInstallTest, InstallSchemaBindingsRunsEveryPhaseInOrderOverBothSco
 		"atomic-declarations zelto_runtime_lib", "enums zelto_runtime_lib",
 		// phase 2: zelto_system's cells derive from the cell bases of zelto_runtime_lib, so its classes are done in the
 		// second pass; the test-domain instance's tracepoint list is a collection of texts, a turtle's pen colour and
-		// position are atomic types
-		"atomic CUtlString", "collection CUtlLeanVector", "atomic CUtlString", "atomic Color", "atomic Vector2D", "classes zelto_system", "classes zelto_runtime_lib", "classes zelto_system", "classes zelto_runtime_lib",
+		// position are atomic types; the example selector's outflow list is a class of zelto_runtime_lib, declared by name
+		"declared-class ZeltoSelectorOutflowList_t", "atomic CUtlString", "collection CUtlLeanVector", "atomic CUtlString", "atomic Color", "atomic Vector2D", "classes zelto_system", "classes zelto_runtime_lib", "classes zelto_system", "classes zelto_runtime_lib",
 		// phase 3
 		"finish", "finish",
 		"installation-complete",

@@ -504,9 +504,7 @@ TEST_F( TypeManagerTest, AReloadHandsTheRecordAndTheInstancesToTheNewDefinition 
 	pBinding->m_pData = pOld;
 	ZeltoResourceRecord_t *pRecord = pOld->m_pResourceRecord;
 	ASSERT_NE( pRecord, nullptr );
-	int instances[ 2 ];
-	pRecord->m_Instances.AddToTail( reinterpret_cast<CBaseZeltoGraphInstance *>( &instances[ 0 ] ) );
-	pRecord->m_Instances.AddToTail( reinterpret_cast<CBaseZeltoGraphInstance *>( &instances[ 1 ] ) );
+	// (The instances a reload carries over, and their snapshots: tests/system/graph_reload_test.cpp.)
 	CReloadCounter counter;
 	pRecord->m_nUserObject = uint64_t( uintptr_t( static_cast<IZeltoResourceUserObject *>( &counter ) ) );
 
@@ -515,7 +513,6 @@ TEST_F( TypeManagerTest, AReloadHandsTheRecordAndTheInstancesToTheNewDefinition 
 	EXPECT_EQ( pOld->m_pResourceRecord, nullptr );
 	EXPECT_EQ( pNew->m_pResourceRecord, nullptr );
 	EXPECT_EQ( pRecord->m_nState, uint32_t( ZELTO_RESOURCE_RECORD_RELOADING ) );
-	EXPECT_EQ( pRecord->m_Snapshots.Count(), 2 );
 	EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 1 );
 
 	// The service swaps the objects and gives the old one back: it goes without the record.
@@ -535,7 +532,6 @@ TEST_F( TypeManagerTest, AReloadHandsTheRecordAndTheInstancesToTheNewDefinition 
 	EXPECT_EQ( pRecord->m_Snapshots.Count(), 0 );
 	EXPECT_EQ( counter.m_nReloads, 1 );
 
-	pRecord->m_Instances.Purge();
 	pRecord->m_nUserObject = 0;
 	pBinding->m_pData = nullptr;
 	Manager().DeallocateResource( pNew, &regular );
@@ -549,8 +545,6 @@ TEST_F( TypeManagerTest, AFailedReloadKeepsTheLiveDefinitionAndHandsItsRecordBac
 	ASSERT_NE( pBinding, nullptr );
 	CZeltoGraphDef *pLive = Def( pBinding );
 	ZeltoResourceRecord_t *pRecord = pLive->m_pResourceRecord;
-	int instance = 0;
-	pRecord->m_Instances.AddToTail( reinterpret_cast<CBaseZeltoGraphInstance *>( &instance ) );
 	CReloadCounter counter;
 	pRecord->m_nUserObject = uint64_t( uintptr_t( static_cast<IZeltoResourceUserObject *>( &counter ) ) );
 
@@ -587,7 +581,6 @@ TEST_F( TypeManagerTest, AFailedReloadKeepsTheLiveDefinitionAndHandsItsRecordBac
 	EXPECT_EQ( Def( pBinding )->m_pResourceRecord, pRecord );
 	EXPECT_EQ( counter.m_nReloads, 5 );
 
-	pRecord->m_Instances.Purge();
 	pRecord->m_nUserObject = 0;
 	m_Service.ReleaseResource( pBinding );
 }

@@ -313,6 +313,15 @@ bool GraphKit::Reload( const GraphBuilder &graph, const char *pszName, std::stri
 	return m_pServices->m_Resources.ReloadResource( pszName, pError ) == RESOURCE_LOAD_OK;
 }
 
+void GraphKit::WriteResource( const GraphBuilder &graph, const char *pszName ) { WriteResourceText( graph.DocumentText(), pszName ); }
+
+void GraphKit::WriteResourceText( const std::string &document, const char *pszName )
+{
+	m_pServices->m_Root.Write( pszName, PackedResource( document ) );
+}
+
+int GraphKit::ReloadChangedResources( int *pnFailed ) { return m_pServices->m_Resources.ReloadChangedResources( pnFailed ); }
+
 const CZeltoGraphDef *GraphKit::Load( const GraphBuilder &graph, const char *pszName )
 {
 	std::string error;

@@ -163,6 +163,12 @@ public:
 	// Writes the graph over the file of a resource loaded under that name and reloads it in place; false (the reason
 	// in *pError) when the reload failed.
 	bool Reload( const GraphBuilder &graph, const char *pszName, std::string *pError = nullptr );
+	// Writes the graph over the file of a resource without reloading it (an edit on disk).
+	void WriteResource( const GraphBuilder &graph, const char *pszName );
+	void WriteResourceText( const std::string &document, const char *pszName );
+	// The resource service's reload of every resource whose file changed: the reloads tried (failed ones in
+	// *pnFailed).
+	int ReloadChangedResources( int *pnFailed = nullptr );
 
 	CZeltoSystem *System() const { return m_pSystem; }
 

@@ -175,6 +175,11 @@ public:
 	IZeltoGraphInstance_TestDomain &Create( TestGraph &graph, const InstanceOptions &options = {} );
 	// The same for a graph written as a document file (the text form, as under examples/), of the domain it names.
 	IZeltoGraphInstance_TestDomain &CreateFromFile( const std::string &documentPath, const InstanceOptions &options = {} );
+	// The same over a resource loaded already (through Graphs()).
+	IZeltoGraphInstance_TestDomain &CreateOn( ResourceBinding_t *pBinding, const InstanceOptions &options = {} )
+	{
+		return CreateOver( pBinding, "the resource", options );
+	}
 	// Destroys one instance now (it destroys every fake entity of the process).
 	void Destroy( IZeltoGraphInstance_TestDomain &instance );
 	// Steps the explicit clock nFrames times by flStep seconds, running its frame after each step.

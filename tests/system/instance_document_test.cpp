@@ -15,6 +15,7 @@
 #include "graphdef/graphdef_documents.h"
 #include "kovo0/ov3_file.h"
 #include "kovo0/utlbuffer.h"
+#include "observed_graphs.h"
 #include "support/graph_builder.h"
 #include "support/quiet_debugger.h"
 #include "testkit.h"
@@ -209,16 +210,7 @@ protected:
 	}
 
 	// Saves with the module's no-op interfaces; the context must stay clean.
-	void Save( const CBaseZeltoGraphInstance &instance, CDocument &document )
-	{
-		COV3TransferSaveContext context;
-		CZeltoInterfaceHelpers_Save_NoOp interfaces( context );
-		document.Root()->MakeEmptyTable();
-		context.PushNode( document.Root() );
-		instance.SaveInstanceState( context );
-		context.PopNode();
-		EXPECT_TRUE( context.IsOk() ) << context.GetErrorString();
-	}
+	void Save( const CBaseZeltoGraphInstance &instance, CDocument &document ) { observed_graphs::SaveWithNoOpInterfaces( instance, document ); }
 
 	// Restores a fresh instance from the document; the errors of the load (empty when none).
 	std::string Restore( SteppedInstance &instance, Orvane3 *pDocument, IZeltoReloadListener *pListener = nullptr )

@@ -72,6 +72,11 @@ public:
 		m_Calls.push_back( std::string( "ResolveResource " ) + pszName );
 		return m_pHandles ? m_pHandles->FindOrCreateBinding( pszName ) : nullptr;
 	}
+	ResourceBinding_t *AddManualResource( const char *pszName, void * ) override
+	{
+		m_Calls.push_back( std::string( "AddManualResource " ) + pszName );
+		return nullptr;
+	}
 
 	std::vector<std::string> m_Calls;
 	std::map<uint64_t, IResourceTypeManager *> m_Managers;
@@ -475,27 +480,21 @@ public:
 
 TEST_F( SystemFixture, AReloadMovesTheRecordFromTheLiveDefinitionToTheNewOne )
 {
+	// (Instances and their snapshots across a reload: graph_reload_test.cpp.)
 	const CResourceNameBuffer name = Name( "graphs/c.vzelto" );
 	ZeltoResourceRecord_t *pLiveSlot = m_pSystem->CreateResourceRecord( name );
 	ZeltoResourceRecord_t *pRecord = pLiveSlot;
 	CCountingUserObject userObject;
 	pRecord->m_nUserObject = uint64_t( uintptr_t( static_cast<IZeltoResourceUserObject *>( &userObject ) ) );
-	// Two registered instances (never touched here) get a snapshot each.
-	int instances[ 2 ];
-	pRecord->m_Instances.AddToTail( reinterpret_cast<CBaseZeltoGraphInstance *>( &instances[ 0 ] ) );
-	pRecord->m_Instances.AddToTail( reinterpret_cast<CBaseZeltoGraphInstance *>( &instances[ 1 ] ) );
 
 	m_pSystem->BeginGraphReload( name, &pLiveSlot );
 	EXPECT_EQ( pLiveSlot, nullptr );
 	EXPECT_EQ( pRecord->m_nState, ZELTO_RESOURCE_RECORD_RELOADING );
-	ASSERT_EQ( pRecord->m_Snapshots.Count(), 2 );
-	Orvane3 *pFirstSnapshot = pRecord->m_Snapshots[ 0 ];
-	EXPECT_TRUE( pFirstSnapshot->IsTable() );
 
-	// A second begin (a failed reload: the live definition holds no record any more) keeps the snapshots.
+	// A second begin (a failed reload: the live definition holds no record any more) finds the same record.
 	m_pSystem->BeginGraphReload( name, &pLiveSlot );
 	m_pSystem->BeginGraphReload( name, nullptr );
-	EXPECT_EQ( pRecord->m_Snapshots[ 0 ], pFirstSnapshot );
+	EXPECT_EQ( pRecord->m_nState, ZELTO_RESOURCE_RECORD_RELOADING );
 	EXPECT_EQ( m_pSystem->GetResourceRecordMap().Count(), 1 );
 
 	ZeltoResourceRecord_t *pNewSlot = nullptr;
@@ -505,8 +504,6 @@ TEST_F( SystemFixture, AReloadMovesTheRecordFromTheLiveDefinitionToTheNewOne )
 	EXPECT_EQ( pRecord->m_Snapshots.Count(), 0 );
 	EXPECT_EQ( pRecord->m_Snapshots.NumAllocated(), 0 );
 	EXPECT_EQ( userObject.m_nReloads, 1 );
-	EXPECT_EQ( pRecord->m_Instances.Count(), 2 );
-	pRecord->m_Instances.Purge();
 	pRecord->m_nUserObject = 0;
 }
 

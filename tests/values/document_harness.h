@@ -53,6 +53,7 @@ public:
 	void UnregisterTypeManager( IResourceTypeManager * ) override {}
 	ResourceBinding_t *FindResource( const char *pszName ) override { return m_Utils.FindBinding( pszName ); }
 	ResourceBinding_t *ResolveResource( const char *pszName ) override { return m_Utils.FindOrCreateBinding( pszName ); }
+	ResourceBinding_t *AddManualResource( const char *, void * ) override { return nullptr; }
 
 	// Makes a resource known (no reference taken).
 	ResourceBinding_t *Add( const char *pName ) { return m_Utils.FindOrCreateBinding( pName ); }

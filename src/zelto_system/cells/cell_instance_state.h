@@ -14,6 +14,7 @@
 #include <new>
 
 #include "zelto_system/graphdef/cell_base.h"
+#include "zelto_system/runtime/graph_instance.h"
 
 template <typename Derived, typename Base = CZeltoCell_BaseFlow> class ZeltoCellWithInstanceState : public Base
 {
@@ -39,3 +40,13 @@ public:
 		static_cast<const typename Derived::InstanceState_t *>( pState )->SaveToOV3( context );
 	}
 };
+
+// A cell's state in an instance's storage, or null when its state was not laid out (offset 0xFFFF) or does not fit
+// the storage: a cell without state in the instance touches no storage.
+template <typename Cell> typename Cell::InstanceState_t *ZeltoCellInstanceState( const Cell &cell, CBaseZeltoGraphInstance *pInstance )
+{
+	const uint16_t nOffset = cell.m_nInstanceStateOffset.m_Value;
+	if ( !pInstance || nOffset == ZELTO_STORAGE_OFFSET_NONE || int( nOffset + sizeof( typename Cell::InstanceState_t ) ) > pInstance->GetStorageSize() )
+		return nullptr;
+	return reinterpret_cast<typename Cell::InstanceState_t *>( pInstance->GetStorage() + nOffset );
+}

@@ -49,14 +49,6 @@ int32_t WrapIndex( int32_t x, int32_t n )
 	return r < 0 ? r + n : r;
 }
 
-template <typename Cell> typename Cell::InstanceState_t *CellState( const Cell &cell, CBaseZeltoGraphInstance *pInstance )
-{
-	const uint16_t nOffset = cell.m_nInstanceStateOffset.m_Value;
-	if ( !pInstance || nOffset == ZELTO_STORAGE_OFFSET_NONE || int( nOffset + sizeof( typename Cell::InstanceState_t ) ) > pInstance->GetStorageSize() )
-		return nullptr;
-	return reinterpret_cast<typename Cell::InstanceState_t *>( pInstance->GetStorage() + nOffset );
-}
-
 } // namespace
 
 template <> struct ZeltoReflection<CZeltoCell_Outflow_CycleOrdered> : ZeltoCellReflection<CZeltoCell_Outflow_CycleOrdered, CZeltoCell_BaseFlow>
@@ -166,7 +158,7 @@ int32_t RunCycle( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pO
 	if constexpr ( requires { typename Cell::InstanceState_t; } )
 	{
 		CBaseZeltoGraphInstance *pInstance = pHosts->Cursor()->GetGraphInstance();
-		i = cell.TakeNextOutput( CellState( cell, pInstance ) );
+		i = cell.TakeNextOutput( ZeltoCellInstanceState( cell, pInstance ) );
 	}
 	else
 		i = RandomInt( 0, n - 1 );

@@ -4,11 +4,13 @@
 
 #include "kovo0/random.h"
 #include "zelto_system/bindings/binding_param_metadata.h"
+#include "zelto_system/cells/cursor_clock.h"
 #include "zelto_system/cells/yielded_cursors_at_cell.h"
 #include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/cursor_cancel_priority.h"
+#include "zelto_system/runtime/cursor_handle.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/register_transfer.h"
@@ -51,15 +53,6 @@ ZELTO_DEFINE_REFLECTED_RECORD_AS( CZeltoCell_IntervalTimer::CursorState_t, CZelt
 namespace
 {
 
-float Now( const CZeltoExecCursor *pCursor )
-{
-	float flNow = 0.0f;
-	ZeltoSymbol_t clockScope;
-	if ( const CBaseZeltoGraphInstance *pInstance = pCursor->GetGraphInstance() )
-		pInstance->GetTime( flNow, clockScope );
-	return flNow;
-}
-
 CZeltoCell_IntervalTimer::CursorState_t *StateOf( const CZeltoExecCursor *pCursor )
 {
 	const ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
@@ -101,7 +94,7 @@ void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
 		ZeltoScheduleResumeAtOutflow( pCursor, m_Completed, nullptr );
 		return;
 	}
-	const float flNow = Now( pCursor );
+	const float flNow = ZeltoCursorClockNow( pCursor );
 	const float flElapsed = flNow - pState->m_StartTime.m_Value;
 	// A timer with an end reached here has its end after its start: the last wait before it sets the end wake.
 	const bool bHasEnd = pState->m_EndTime.m_Value != 0.0f;
@@ -120,9 +113,11 @@ void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
 	payload.SetArgument( OV3_MEMBER_NAME( "flElapsed" ), 0, value, CZeltoValueFullType() );
 	value.SetFloat( flFraction );
 	payload.SetArgument( OV3_MEMBER_NAME( "flPercentage" ), 1, value, CZeltoValueFullType() );
-	// The child runs at once and may end this cursor's wait (a Stop Timer or a cancel): look at the state again after.
+	// The child runs at once and may end this cursor's wait (a Stop Timer or a cancel), or end the cursor itself: it
+	// is looked up again by its handle before anything touches it.
+	const ZeltoCursorHandle_t hSelf = ZeltoCursorHandle_t::FromCursor( pCursor );
 	pCursor->LaunchChildFromOutflow( m_OnInterval, &payload, nullptr );
-	if ( StateOf( pCursor ) != pState || pCursor->GetYieldRecord()->m_pYieldingCell != this )
+	if ( hSelf.GetCursor() != pCursor || StateOf( pCursor ) != pState || pCursor->GetYieldRecord()->m_pYieldingCell != this )
 		return;
 	ScheduleNextWake( pCursor, *pState, flNow, bHasEnd );
 }
@@ -174,7 +169,7 @@ int32_t Start( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObje
 	CZeltoCell_IntervalTimer::CursorState_t *pState = StateOf( pCursor );
 	if ( !pState )
 		return ZELTO_INVOKE_OK;
-	const float flNow = Now( pCursor );
+	const float flNow = ZeltoCursorClockNow( pCursor );
 	const bool bHasEnd = flDuration >= 0.0f;
 	pState->m_StartTime.m_Value = flNow;
 	pState->m_EndTime.m_Value = bHasEnd ? flNow + flDuration : 0.0f;

@@ -6,7 +6,8 @@
 // Rules to keep:
 //  - whether the timer ends is decided from the duration (>= 0), never from an end time of 0: a clock may start at 0;
 //  - a negative wait counts as 0 before it is compared with the end, so it never postpones the end;
-//  - each wake starts at most one child; lateness is not made up (the next wait counts from the actual wake).
+//  - each wake starts at most one child; lateness is not made up (the next wait counts from the actual wake);
+//  - the child runs within the wake and may end the waiting cursor: the wake finds the cursor again by its handle.
 #pragma once
 
 #include "zelto_system/bindings/cell_class_registration.h"

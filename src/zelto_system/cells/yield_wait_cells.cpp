@@ -2,6 +2,7 @@
 #include "zelto_system/cells/yield_wait_cells.h"
 
 #include "kovo0/bufferstring.h"
+#include "zelto_system/cells/cursor_clock.h"
 #include "zelto_system/cells/yielded_cursors_at_cell.h"
 #include "zelto_system/graphdef/cell_class_glue.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
@@ -83,16 +84,7 @@ bool CZeltoCell_Inflow_Wait::FillDebugInfo( const CZeltoExecCursor *pCursor, IZe
 	CZeltoCell_Inflow_Wait_DebugInfo_t *pWaitInfo = dynamic_cast<CZeltoCell_Inflow_Wait_DebugInfo_t *>( pInfo );
 	if ( !pWaitInfo || !pCursor )
 		return false;
-	float flNow = 0.0f;
-	ZeltoSymbol_t clockScope;
-	if ( const CBaseZeltoGraphInstance *pInstance = pCursor->GetGraphInstance() )
-		pInstance->GetTime( flNow, clockScope );
-	float flWake = 0.0f;
-	// The lookup only reads the cursor's handle.
-	CZeltoExecCursor *pMutable = const_cast<CZeltoExecCursor *>( pCursor );
-	if ( !g_pZeltoSystem || !g_pZeltoSystem->GetCursorAutoWakeTime( pMutable, flWake ) )
-		flWake = 0.0f;
-	pWaitInfo->m_flTimeRemaining = flWake - flNow > 0.0f ? flWake - flNow : 0.0f;
+	ZeltoCursorTimeUntilWake( pCursor, ZeltoCursorClockNow( pCursor ), pWaitInfo->m_flTimeRemaining );
 	return true;
 }
 

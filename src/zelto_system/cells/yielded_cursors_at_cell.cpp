@@ -36,11 +36,12 @@ void ZeltoCellResumeYieldedCursors( CBaseZeltoGraphInstance *pInstance, const CZ
 	}
 }
 
-void ZeltoCellCancelYieldedCursors( CBaseZeltoGraphInstance *pInstance, const CZeltoCell_BaseYieldingInflow *pCell )
+void ZeltoCellCancelYieldedCursors( CBaseZeltoGraphInstance *pInstance, const CZeltoCell_BaseYieldingInflow *pCell,
+	ZeltoCursorCancelPriority_t nPriority )
 {
 	if ( !pInstance || !pCell )
 		return;
 	CUtlVector<ZeltoCursorHandle_t> handles;
 	CollectYieldedAt( *pInstance, pCell, handles );
-	ZeltoApplyCursorCancel( handles, ZeltoCursorCancelPriority_t::HardCancel );
+	ZeltoApplyCursorCancel( handles, nPriority );
 }

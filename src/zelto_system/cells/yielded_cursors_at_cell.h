@@ -8,6 +8,8 @@
 //    while the call runs are not reached.
 #pragma once
 
+#include "zelto_system/runtime/cursor_cancel_priority.h"
+
 class CBaseZeltoGraphInstance;
 class CZeltoCell_BaseYieldingInflow;
 struct CZelto_OutflowConnection;
@@ -16,5 +18,6 @@ struct CZelto_OutflowConnection;
 // asked to cancel on success completes Canceled instead).
 void ZeltoCellResumeYieldedCursors( CBaseZeltoGraphInstance *pInstance, const CZeltoCell_BaseYieldingInflow *pCell,
 	const CZelto_OutflowConnection &resumePoint );
-// Hard-cancels every cursor of the instance waiting at the cell.
-void ZeltoCellCancelYieldedCursors( CBaseZeltoGraphInstance *pInstance, const CZeltoCell_BaseYieldingInflow *pCell );
+// Cancels every cursor of the instance waiting at the cell (hard unless told otherwise).
+void ZeltoCellCancelYieldedCursors( CBaseZeltoGraphInstance *pInstance, const CZeltoCell_BaseYieldingInflow *pCell,
+	ZeltoCursorCancelPriority_t nPriority = ZeltoCursorCancelPriority_t::HardCancel );

@@ -20,6 +20,7 @@ class CZeltoArgumentFrame;
 class CZeltoDomainScopeLoader;
 class CZeltoExecCursor;
 class CZeltoGraphExecutionHistory;
+class CZeltoGraphDef;
 class CZeltoGraphLoadContext;
 class CZeltoVariant;
 class IZeltoBlackboardView;
@@ -30,6 +31,7 @@ class IZeltoGraphInstanceDebugger;
 class IZeltoGraphInstance_TestDomain;
 class IZeltoHost_YieldingCursor;
 class Orvane3;
+class IZeltoReloadListener;
 class IZeltoSystemListener;
 struct CZelto_OutflowConnection;
 struct CZeltoWeakHandleTable;
@@ -88,6 +90,8 @@ public:
 	// Calls the callback for every registered instance, under the system lock (which is recursive: the callback may
 	// look instances up).
 	virtual void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) = 0;
+	// Appends the registered instances of the resource, in the order they registered (nothing without a record).
+	virtual void GetGraphInstancesOfResource( const CStrongHandle &hResource, CUtlVector<CBaseZeltoGraphInstance *> &instances ) = 0;
 	// Breakpoints of a resource, kept in its record by editor node id (nothing without a record). Removal takes the
 	// breakpoint only when it is the one the record holds for its node id; creation and removal tell the listeners.
 	virtual void RemoveBreakpoint( const CStrongHandle &hResource, ZeltoBreakpoint_t *pBreakpoint ) = 0;
@@ -123,6 +127,14 @@ public:
 	virtual void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) = 0;
 	// Sets a flag nothing consults.
 	virtual void SetSystemFlag() = 0;
+	// Makes the definition (handed over) a resource of its own, "__test_graph_<n>.vzelto" with n counting from 0, with
+	// its record; hResource becomes the resource's handle, or null when the resource service does not take it (the
+	// definition then stays the caller's).
+	virtual void CreateTestGraphResource( CZeltoGraphDef *pDef, CStrongHandle &hResource ) = 0;
+	// Replaces the definition the resource's handle holds under its running instances: each is saved and shut down,
+	// the listener (may be null) is told before the swap, each is rebuilt from its save on the new definition, and
+	// the old definition is freed. False, changing nothing, for a null handle or a null definition.
+	virtual bool ReplaceGraphDefinition( const CStrongHandle &hResource, CZeltoGraphDef *pNewDef, IZeltoReloadListener *pListener ) = 0;
 
 	// ---- Blackboard registry (names compared ignoring case) ----
 	// Registers the source of a blackboard (not owned: the domain keeps it alive while registered) under the name,

@@ -7,9 +7,12 @@
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/cells/curve_cell.h"
 #include "zelto_system/cells/cursor_funcs.h"
+#include "zelto_system/cells/fire_cursors_cell.h"
 #include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/cells/interval_timer_cell.h"
 #include "zelto_system/cells/wait_for_observable_cell.h"
+#include "zelto_system/cells/timeline_cell.h"
+#include "zelto_system/cells/requirement_cells.h"
 #include "zelto_system/libraries/array_library.h"
 #include "zelto_system/libraries/mathlib.h"
 #include "zelto_system/module/base_domain_static_init.h"
@@ -22,6 +25,7 @@
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/execution_history.h"
 #include "zelto_system/system/zelto_system.h"
+#include "zelto_system/test_domains/example_selector_cells.h"
 #include "zelto_system/test_domains/test_domain_registration.h"
 #include "zelto_system/test_domains/turtle_graphics_registration.h"
 #include "zelto_system/values/schema_registration.h"
@@ -39,8 +43,11 @@ void ZeltoModuleStaticInit()
 	ZeltoResourceManifests_StaticInit();
 	ZeltoCursorTagCells_Register();
 	ZeltoObservableCells_Register();
+	ZeltoTimelineCell_Register();
+	ZeltoRequirementCells_Register();
 	ZeltoIntervalTimerCell_Register();
 	ZeltoGradientCell_Register();
+	ZeltoFireCursorsCell_Register();
 	ZeltoCurveCell_Register();
 	ZeltoStandardCells_Register();
 	ZeltoMathlib_Register();
@@ -59,6 +66,7 @@ void ZeltoModuleStaticInit()
 	ZeltoGraphDefLoadStaticInit();
 	ZeltoSystemStaticInit();
 	ZeltoTestDomain_StaticInit();
+	ZeltoExampleSelectorCells_Register();
 	ZeltoTurtleGraphics_StaticInit();
 }
 

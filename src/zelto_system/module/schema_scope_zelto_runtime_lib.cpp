@@ -6,13 +6,18 @@
 // comment that holds that place.
 #include "zelto_system/cells/base_lerp.h"
 #include "zelto_system/cells/boolean_switch_state_cell.h"
+#include "zelto_system/cells/call_external_method_cell.h"
 #include "zelto_system/cells/curve_cell.h"
 #include "zelto_system/cells/cursor_funcs.h"
 #include "zelto_system/cells/cycle_cells.h"
 #include "zelto_system/cells/dynamic_outflows.h"
+#include "zelto_system/cells/fire_cursors_cell.h"
 #include "zelto_system/cells/gradient_cell.h"
 #include "zelto_system/cells/random_value_cells.h"
+#include "zelto_system/cells/requirement_cells.h"
+#include "zelto_system/cells/selector_cells.h"
 #include "zelto_system/cells/step_cells.h"
+#include "zelto_system/cells/timeline_cell.h"
 #include "zelto_system/cells/interval_timer_cell.h"
 #include "zelto_system/cells/observable_bool_expression.h"
 #include "zelto_system/cells/wait_for_observable_cell.h"
@@ -25,6 +30,7 @@
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_types.h"
 #include "zelto_system/graphdef/instruction.h"
+#include "zelto_system/graphdef/outflow_with_requirements.h"
 #include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/graphdef/unknown_cell.h"
 #include "zelto_system/libraries/array_library.h"
@@ -68,14 +74,14 @@ const SchemaAtomicDeclaration_t *const kAtomicDeclarations[] = {
 SchemaEnumInfo_t *const kEnums[] = {
 	&g_SchemaEnum_EZeltoGraphExecutionHistoryFlag,
 	&g_SchemaEnum_ZeltoInstructionCode_t,
-	// &g_SchemaEnum_ZeltoMethodCallMode_t,
+	&g_SchemaEnum_ZeltoMethodCallMode_t,
 	// &g_SchemaEnum_ZeltoCursorExecResult_t,
 	&g_SchemaEnum_ZeltoCursorCancelPriority_t,
 	&g_SchemaEnum_ZeltoValueType_t,
 	&g_SchemaEnum_ZeltoDomainValueType_t,
 	&g_SchemaEnum_ZeltoVariableKeysSource_t,
 	// &g_SchemaEnum_ZeltoApiFeature_t,
-	// &g_SchemaEnum_ZeltoBestOutflowRules_t,
+	&g_SchemaEnum_ZeltoBestOutflowRules_t,
 	nullptr,
 };
 
@@ -151,24 +157,24 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_Value_RandomInt,
 	&g_SchemaClass_CZeltoCell_Value_RandomFloat,
 	&g_SchemaClass_CZeltoCell_Step_DebugLog,
-	// &g_SchemaClass_CZeltoCell_Step_CallExternalMethod,
+	&g_SchemaClass_CZeltoCell_Step_CallExternalMethod,
 	&g_SchemaClass_CZeltoCell_Unknown,
 	&g_SchemaClass_CZeltoCell_Value_Curve,
-	// &g_SchemaClass_CZeltoCell_FireCursors,
+	&g_SchemaClass_CZeltoCell_FireCursors,
 	&g_SchemaClass_CZeltoCell_Value_Gradient,
 	&g_SchemaClass_CZeltoCell_IntervalTimer,
 	&g_SchemaClass_CZeltoCell_IntervalTimer_CursorState_t,
-	// &g_SchemaClass_OutflowWithRequirements_t,
-	// &g_SchemaClass_ZeltoSelectorOutflowList_t,
-	// &g_SchemaClass_CZeltoCell_LimitCount,
-	// &g_SchemaClass_CZeltoCell_LimitCount_Criteria_t,
-	// &g_SchemaClass_CZeltoCell_LimitCount_InstanceState_t,
-	// &g_SchemaClass_CZeltoCell_IsRequirementValid,
-	// &g_SchemaClass_CZeltoCell_IsRequirementValid_Criteria_t,
-	// &g_SchemaClass_CZeltoCell_InlineNodeSkipSelector,
-	// &g_SchemaClass_CZeltoCell_PickBestOutflowSelector,
-	// &g_SchemaClass_CZeltoCell_Timeline,
-	// &g_SchemaClass_CZeltoCell_Timeline_TimelineEvent_t,
+	&g_SchemaClass_OutflowWithRequirements_t,
+	&g_SchemaClass_ZeltoSelectorOutflowList_t,
+	&g_SchemaClass_CZeltoCell_LimitCount,
+	&g_SchemaClass_CZeltoCell_LimitCount_Criteria_t,
+	&g_SchemaClass_CZeltoCell_LimitCount_InstanceState_t,
+	&g_SchemaClass_CZeltoCell_IsRequirementValid,
+	&g_SchemaClass_CZeltoCell_IsRequirementValid_Criteria_t,
+	&g_SchemaClass_CZeltoCell_InlineNodeSkipSelector,
+	&g_SchemaClass_CZeltoCell_PickBestOutflowSelector,
+	&g_SchemaClass_CZeltoCell_Timeline,
+	&g_SchemaClass_CZeltoCell_Timeline_TimelineEvent_t,
 	&g_SchemaClass_ZeltoObservableBoolExpression_t,
 	&g_SchemaClass_CZeltoCell_WaitForObservable,
 	&g_SchemaClass_CZeltoCell_BaseState,

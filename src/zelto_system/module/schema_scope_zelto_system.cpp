@@ -5,6 +5,7 @@
 // g_SchemaEnum_<name>, "::" written "_"; see schema_glue.h) and enters the list below at its place, replacing the
 // comment that holds that place.
 #include "zelto_system/module/schema_scopes.h"
+#include "zelto_system/test_domains/example_selector_cells.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/test_enums.h"
@@ -34,9 +35,9 @@ SchemaClassInfo_t *const kClasses[] = {
 	// &g_SchemaClass_TestComponent_tAPI,
 	// &g_SchemaClass_FakeEntityDerivedB_tAPI,
 	// &g_SchemaClass_CZeltoTestFuncs_LibraryA,
-	// &g_SchemaClass_CZeltoCell_ExampleCriteria,
-	// &g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
-	// &g_SchemaClass_CZeltoCell_ExampleSelector,
+	&g_SchemaClass_CZeltoCell_ExampleCriteria,
+	&g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
+	&g_SchemaClass_CZeltoCell_ExampleSelector,
 	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner,
 	&g_SchemaClass_CZeltoGraphInstance_TestDomain,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainTracepoint,

@@ -4,6 +4,7 @@
 
 #include "zelto_system/bindings/cell_class_registration.h"
 #include "zelto_system/bindings/function_binding.h"
+#include "zelto_system/cells/call_external_method_cell.h"
 #include "zelto_system/cells/cycle_cells.h"
 #include "zelto_system/cells/random_value_cells.h"
 #include "zelto_system/cells/step_cells.h"
@@ -28,6 +29,7 @@ void ZeltoStandardCells_Register()
 		ZeltoBaseDomainCell( "CZeltoCell_Value_RandomInt", g_CZeltoCell_Value_RandomInt_Bindings ),
 		ZeltoBaseDomainCell( "CZeltoCell_Value_RandomFloat", g_CZeltoCell_Value_RandomFloat_Bindings ),
 		ZeltoBaseDomainCell( "CZeltoCell_Step_DebugLog", g_CZeltoCell_Step_DebugLog_Bindings ),
+		ZeltoBaseDomainCell( "CZeltoCell_Step_CallExternalMethod", g_CZeltoCell_Step_CallExternalMethod_Bindings ),
 	};
 	static bool s_bDone = false;
 	if ( s_bDone )

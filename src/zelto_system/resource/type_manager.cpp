@@ -126,14 +126,23 @@ void CZeltoTypeManager::DeallocateResource( void *pObject, IResourceDeallocation
 	}
 	// A failed reload in the compile-error state frees the live definition. A reload its allocation began would never
 	// end (no status change follows): it ends on the live definition now, whose record then goes with it as in any
-	// unload, instead of staying behind in the reloading state for the next load of the name to inherit.
+	// unload, instead of staying behind in the reloading state for the next load of the name to inherit. Instances of
+	// the resource are shut down as for a reload (when the reload never reached an allocation, it begins here) and
+	// find their resource without a definition at its end, so they stay down: rebuilt on this definition, they would
+	// hold cursors and values of a definition freed right after.
 	CZeltoGraphDef *pLive = LiveDefinition( pBinding );
 	IZeltoResourceRecordOwner *pSystem = ZeltoGetResourceRecordOwner();
-	if ( bFailedReload && pSystem && pLive && pObject == pLive && !pLive->m_pResourceRecord )
+	if ( bFailedReload && pSystem && pLive && pObject == pLive )
 	{
 		const ZeltoResourceRecord_t *pRecord = pSystem->FindResourceRecord( name.m_nNameHash );
-		if ( pRecord && pRecord->m_nState == ZELTO_RESOURCE_RECORD_RELOADING )
+		const bool bReloading = pRecord && pRecord->m_nState == ZELTO_RESOURCE_RECORD_RELOADING && !pLive->m_pResourceRecord;
+		if ( bReloading || ( pRecord && pRecord == pLive->m_pResourceRecord && pRecord->m_Instances.Count() > 0 ) )
+		{
+			if ( !bReloading )
+				pSystem->BeginGraphReload( name, &pLive->m_pResourceRecord );
+			pBinding->m_pData = nullptr;
 			pSystem->EndGraphReload( name, &pLive->m_pResourceRecord, nullptr );
+		}
 	}
 	Deallocate( pBinding, pObject );
 }

@@ -12,3 +12,12 @@ struct ZeltoCursorRequirementStore_t
 	CUtlVector<int32_t> m_NodeIDs; // the node id of the requirement cell of each state
 	CUtlVector<void *> m_States;   // parallel to m_NodeIDs, in the order the states were stored; owned through the cells
 };
+
+class CZeltoCell_BaseRequirement;
+class CZeltoGraphDef;
+
+// The requirement cell of a node (the definition's first cell with that node id), or null when the node has no cell
+// or its cell is no requirement cell.
+const CZeltoCell_BaseRequirement *ZeltoFindRequirementCell( const CZeltoGraphDef *pDef, int32_t nEditorNodeID );
+// The node id a state was stored under, or -1 when the store (may be null) does not hold it.
+int32_t ZeltoRequirementStateNodeID( const ZeltoCursorRequirementStore_t *pStore, const void *pState );

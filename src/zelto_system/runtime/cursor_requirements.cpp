@@ -17,11 +17,7 @@
 #include "zelto_system/runtime/graph_instance_debugger.h"
 #include "zelto_system/values/schema_registration.h"
 
-namespace
-{
-
-// The requirement cell of a node, or null when the node has no cell or its cell is no requirement cell.
-const CZeltoCell_BaseRequirement *FindRequirementCell( const CZeltoGraphDef *pDef, int32_t nEditorNodeID )
+const CZeltoCell_BaseRequirement *ZeltoFindRequirementCell( const CZeltoGraphDef *pDef, int32_t nEditorNodeID )
 {
 	const CZeltoCell_Base *pCell = pDef ? pDef->FindCellByNodeID( nEditorNodeID ) : nullptr;
 	const SchemaClassInfo_t *pRequirementClass = g_SchemaClass_CZeltoCell_BaseRequirement.m_pBinding;
@@ -30,7 +26,15 @@ const CZeltoCell_BaseRequirement *FindRequirementCell( const CZeltoGraphDef *pDe
 	return static_cast<const CZeltoCell_BaseRequirement *>( pCell );
 }
 
-} // namespace
+int32_t ZeltoRequirementStateNodeID( const ZeltoCursorRequirementStore_t *pStore, const void *pState )
+{
+	for ( int i = 0; pStore && i < pStore->m_States.Count(); ++i )
+	{
+		if ( pStore->m_States[ i ] == pState )
+			return pStore->m_NodeIDs[ i ];
+	}
+	return -1;
+}
 
 void *CZeltoExecCursor::StoreRequirementObject( const CZeltoCell_BaseRequirement *pCell )
 {
@@ -53,7 +57,7 @@ void CZeltoExecCursor::FindRequirementObjects( const OutflowWithRequirements_t &
 	const int nPositions = outflow.m_nCursorStateBlockIndex.Count();
 	for ( int i = 0; i < outflow.m_RequirementNodeIDs.Count(); ++i )
 	{
-		const CZeltoCell_BaseRequirement *pCell = FindRequirementCell( pDef, outflow.m_RequirementNodeIDs[ i ] );
+		const CZeltoCell_BaseRequirement *pCell = ZeltoFindRequirementCell( pDef, outflow.m_RequirementNodeIDs[ i ] );
 		if ( !pCell || V_stricmp_fast( pCell->GetRequirementStateClassName(), pszStateClassName ? pszStateClassName : "" ) != 0 )
 			continue;
 		// The positions come with the compiled graph: one that is missing or outside the store names no state.
@@ -73,7 +77,7 @@ void CZeltoExecCursor::ReleaseRequirementStates()
 	const CZeltoGraphDef *pDef = GetGraphDef();
 	for ( int i = 0; i < pStore->m_States.Count(); ++i )
 	{
-		if ( const CZeltoCell_BaseRequirement *pCell = FindRequirementCell( pDef, pStore->m_NodeIDs[ i ] ) )
+		if ( const CZeltoCell_BaseRequirement *pCell = ZeltoFindRequirementCell( pDef, pStore->m_NodeIDs[ i ] ) )
 			pCell->DestroyRequirementState( pStore->m_States[ i ] );
 	}
 	delete pStore;

@@ -43,6 +43,7 @@ struct CZelto_Variable;
 struct ZGDInstruction_t;
 class CZeltoVariant;
 class IZeltoGraphInstanceDebugger;
+class IZeltoReloadListener;
 struct ZeltoCursorRunArgs_t;
 
 // The scope index that stands for no domain scope.
@@ -107,6 +108,12 @@ public:
 	bool InitInstance_Internal( CZeltoGraphLoadContext *pLoadContext, ZeltoInstanceInitMode_t nMode );
 	// Deletes the yielded cursors (not completed, nobody told), unregisters unless reloading, destroys the values.
 	void Shutdown( bool bReloading );
+	// Before the definition of the instance's resource is replaced: the whole instance document (with the no-op save
+	// interfaces) into the snapshot, then a shutdown for the reload, which keeps the registration.
+	virtual void StartGraphReload( Orvane3 *pSnapshot );
+	// After the replacement: the instance rebuilds itself from its snapshot in reload mode on the definition its
+	// resource holds now. The reload listener (may be null) hears of cursors that cannot be restored.
+	virtual void EndGraphReload( Orvane3 *pSnapshot, IZeltoReloadListener *pListener );
 
 	// ---- Saving and restoring (instance_document.h) ----
 	// Writes the instance's document into the context's current node; the instance does not change. Without a

@@ -148,6 +148,19 @@ void CZeltoFrameScheduler::OnCursorDestroyed( CZeltoExecCursor *pCursor )
 	m_WakeList.RemoveAll( hCursor );
 }
 
+void CZeltoFrameScheduler::RemoveInstanceEvents( uint32_t nInstanceID )
+{
+	for ( int i = m_Events.Count() - 1; i >= 0; --i )
+	{
+		if ( m_Events[ i ]->IsForGraphInstance( nInstanceID ) )
+		{
+			ZeltoSystemEventBase_t *pEvent = m_Events[ i ];
+			m_Events.Remove( i );
+			delete pEvent;
+		}
+	}
+}
+
 // ---- Frame update ----
 
 int32_t CZeltoFrameScheduler::RunFrame( const ZeltoClockScopeID_t &clockScope )

@@ -67,6 +67,9 @@ public:
 
 	// A cursor leaves its yield: its pending events and its wake entries are dropped.
 	void OnCursorDestroyed( CZeltoExecCursor *pCursor );
+	// Drops the queued events that act on the instance itself (not those of its cursors): a reload carries them in
+	// the instance's snapshot and queues them again.
+	void RemoveInstanceEvents( uint32_t nInstanceID );
 
 	// ---- Frame update ----
 	// The total work of all passes: events that ran plus cursors woken.

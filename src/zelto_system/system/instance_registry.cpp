@@ -126,10 +126,14 @@ void CZeltoSystem::Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstanc
 		pListener->OnGraphInstanceDestroyed( pInstance->m_hDef, pInstance );
 	m_FrameScheduler.GetScheduledHooks().RemoveHooksOfInstance( pInstance->m_nInstanceID );
 
-	// A duplicate that goes away leaves the instance its id maps to in place.
+	// A duplicate that goes away leaves the instance its id maps to in place, with the events queued for it. The
+	// instance's own events go with it: an instance restored under its id later brings its saved ones again.
 	const int i = m_Instances.Find( pInstance->m_nInstanceID );
 	if ( i >= 0 && m_Instances.Element( i ) == pInstance )
+	{
 		m_Instances.Remove( pInstance->m_nInstanceID );
+		m_FrameScheduler.RemoveInstanceEvents( pInstance->m_nInstanceID );
+	}
 }
 
 bool CZeltoSystem::RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext )

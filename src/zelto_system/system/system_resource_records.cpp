@@ -1,4 +1,5 @@
-// The system's per-resource records: creation, lookup, destruction and the reload bracket.
+// The system's per-resource records: creation, lookup, destruction, the instances of a resource and the reload
+// bracket that carries them across a new definition.
 //
 // Rules to keep:
 //  - one record per resource id: a record asked for an id the map already holds is that record, so the record a
@@ -8,6 +9,8 @@
 #include "zelto_system/system/zelto_system.h"
 
 #include "zelto_system/graphdef/graphdef.h"
+#include "zelto_system/interfaces/zelto_system_listeners.h"
+#include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/system/engine_interfaces.h"
 
 ZeltoResourceRecord_t *CZeltoSystem::CreateResourceRecord( const CResourceNameBuffer &name )
@@ -90,6 +93,12 @@ void CZeltoSystem::DestroyAllResourceRecords()
 	m_ResourceRecords.Purge();
 }
 
+void CZeltoSystem::GetGraphInstancesOfResource( const CStrongHandle &hResource, CUtlVector<CBaseZeltoGraphInstance *> &instances )
+{
+	if ( const ZeltoResourceRecord_t *pRecord = FindResourceRecord( hResource ) )
+		instances.AddMultipleToTail( pRecord->m_Instances.Count(), pRecord->m_Instances.Base() );
+}
+
 void CZeltoSystem::BeginGraphReload( const CResourceNameBuffer &name, ZeltoResourceRecord_t **ppLiveRecord )
 {
 	ZeltoResourceRecord_t *pRecord = ppLiveRecord ? *ppLiveRecord : nullptr;
@@ -103,10 +112,26 @@ void CZeltoSystem::BeginGraphReload( const CResourceNameBuffer &name, ZeltoResou
 		return;
 
 	ZeltoFreeResourceRecordSnapshots( pRecord );
-	for ( int i = 0; i < pRecord->m_Instances.Count(); ++i )
+	pRecord->m_Snapshots.SetCount( pRecord->m_Instances.Count() );
+	for ( Orvane3 *&pSnapshot : pRecord->m_Snapshots )
+		pSnapshot = nullptr;
+	// An instance's shutdown may reach host code (cursor-state listeners, its debugger) that destroys instances: the
+	// registry then takes the instance and its place in the snapshots out together, so the walk stays paired.
+	for ( int i = 0; i < pRecord->m_Instances.Count() && i < pRecord->m_Snapshots.Count(); )
 	{
-		// The instance saves its variables and cell states into its snapshot once instances take part in reloads.
-		pRecord->m_Snapshots.AddToTail( ZeltoCreateSnapshotDocument() );
+		CBaseZeltoGraphInstance *pInstance = pRecord->m_Instances[ i ];
+		Orvane3 *pSnapshot = ZeltoCreateSnapshotDocument();
+		pInstance->StartGraphReload( pSnapshot );
+		const int nAt = pRecord->m_Instances.Find( pInstance );
+		if ( nAt >= 0 && nAt < pRecord->m_Snapshots.Count() )
+		{
+			pRecord->m_Snapshots[ nAt ] = pSnapshot;
+			i = nAt + 1;
+			// The snapshot carries the instance's queued events; they are queued again from it.
+			m_FrameScheduler.RemoveInstanceEvents( pInstance->GetInstanceID() );
+		}
+		else
+			ZeltoFreeSnapshotDocument( pSnapshot );
 	}
 	pRecord->m_nState = ZELTO_RESOURCE_RECORD_RELOADING;
 }
@@ -117,10 +142,19 @@ void CZeltoSystem::EndGraphReload( const CResourceNameBuffer &name, ZeltoResourc
 	if ( ppNewRecord )
 		*ppNewRecord = pRecord;
 
-	for ( int i = 0; i < pRecord->m_Instances.Count() && i < pRecord->m_Snapshots.Count(); ++i )
+	// An instance that registered after the reload began has no snapshot and keeps what it has. The snapshot being
+	// read leaves its place first, so nothing the rebuild reaches can free it under the reader.
+	for ( int i = 0; i < pRecord->m_Instances.Count() && i < pRecord->m_Snapshots.Count(); )
 	{
-		// The instance re-initialises from the new definition and restores its snapshot once instances take part
-		// in reloads.
+		CBaseZeltoGraphInstance *pInstance = pRecord->m_Instances[ i ];
+		Orvane3 *pSnapshot = pRecord->m_Snapshots[ i ];
+		pRecord->m_Snapshots[ i ] = nullptr;
+		if ( pSnapshot )
+			pInstance->EndGraphReload( pSnapshot, pListener );
+		ZeltoFreeSnapshotDocument( pSnapshot );
+		const int nAt = pRecord->m_Instances.Find( pInstance );
+		if ( nAt >= 0 )
+			i = nAt + 1;
 	}
 
 	if ( pRecord->m_nUserObject )
@@ -128,4 +162,52 @@ void CZeltoSystem::EndGraphReload( const CResourceNameBuffer &name, ZeltoResourc
 
 	ZeltoFreeResourceRecordSnapshots( pRecord );
 	pRecord->m_nState = ZELTO_RESOURCE_RECORD_IDLE;
+
+	// A listener may add or remove listeners, or destroy instances: each hears of the record as it stood.
+	const CStrongHandle hResource = pRecord->m_hResource;
+	CUtlVector<CBaseZeltoGraphInstance *> instances;
+	instances.AddMultipleToTail( pRecord->m_Instances.Count(), pRecord->m_Instances.Base() );
+	CUtlVector<IZeltoSystemListener *> listeners;
+	listeners.AddMultipleToTail( m_SystemListeners.Count(), m_SystemListeners.Base() );
+	for ( IZeltoSystemListener *pSystemListener : listeners )
+		pSystemListener->OnGraphReloaded( hResource, instances.Base(), instances.Count() );
+}
+
+void CZeltoSystem::CreateTestGraphResource( CZeltoGraphDef *pDef, CStrongHandle &hResource )
+{
+	hResource.Release();
+	if ( !pDef )
+		return;
+	CResourceNameBuffer name;
+	name.m_Name.Format( "__test_graph_%d.vzelto", m_nTestGraphCount++ );
+	if ( !FixupResourceName( name, ZeltoResourceTypeCode ) || name.IsEmpty() || name.m_nTypeCode != ZeltoResourceTypeCode || !g_pResourceService )
+		return;
+	ResourceBinding_t *pBinding = g_pResourceService->AddManualResource( name.Get(), pDef );
+	if ( !pBinding )
+		return;
+	hResource.AssignBinding( pBinding );
+	pDef->m_pResourceBinding = pBinding;
+	pDef->m_pResourceRecord = CreateResourceRecord( name );
+}
+
+bool CZeltoSystem::ReplaceGraphDefinition( const CStrongHandle &hResource, CZeltoGraphDef *pNewDef, IZeltoReloadListener *pListener )
+{
+	// A null handle has no binding to swap into, and a null definition would leave the instances nothing to run.
+	ResourceBinding_t *pBinding = hResource.GetBinding();
+	if ( !pBinding || !pNewDef )
+		return false;
+
+	CZeltoGraphDef *pOldDef = static_cast<CZeltoGraphDef *>( pBinding->m_pData );
+	CResourceNameBuffer name;
+	hResource.GetResourceName( name );
+	BeginGraphReload( name, pOldDef ? &pOldDef->m_pResourceRecord : nullptr );
+	if ( pListener )
+		pListener->OnBeforeDefinitionSwap( hResource );
+	pBinding->m_pData = pNewDef;
+	pNewDef->m_pResourceBinding = pBinding;
+	EndGraphReload( name, &pNewDef->m_pResourceRecord, pListener );
+	// The definition that was live is nobody's now (unless it was handed in again).
+	if ( pOldDef && pOldDef != pNewDef )
+		m_TypeManager.Deallocate( pBinding, pOldDef );
+	return true;
 }

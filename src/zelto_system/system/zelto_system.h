@@ -119,6 +119,7 @@ public:
 	CZeltoDomainScopeLoader **GetDomainScopeRegistry() override { return m_DomainScopeRegistry.data(); }
 	CZeltoWeakHandleTable *GetWeakHandleTable() override { return m_pWeakHandleTable.get(); }
 	void ForEachGraphInstance( ZeltoGraphInstanceCallback_t pfnCallback, void *pContext ) override;
+	void GetGraphInstancesOfResource( const CStrongHandle &hResource, CUtlVector<CBaseZeltoGraphInstance *> &instances ) override;
 	void RemoveBreakpoint( const CStrongHandle &hResource, ZeltoBreakpoint_t *pBreakpoint ) override;
 	ZeltoBreakpoint_t *FindOrAddBreakpoint( const CStrongHandle &hResource, uint32_t nNodeID, bool *pbCreated ) override;
 	ZeltoBreakpoint_t *FindBreakpoint( const CStrongHandle &hResource, uint32_t nNodeID ) override { return FindBindingBreakpoint( hResource.GetBinding(), nNodeID ); }
@@ -136,6 +137,8 @@ public:
 	void PopExecutionContext( IZeltoExecLog *pContext, IZeltoExecLog *pPrevious ) override;
 	void ScheduleHook( const ZeltoPreparedHookCall_t &call, float flDelay ) override { m_FrameScheduler.ScheduleHook( call, flDelay ); }
 	void SetSystemFlag() override { m_bSystemFlag = 1; }
+	void CreateTestGraphResource( CZeltoGraphDef *pDef, CStrongHandle &hResource ) override;
+	bool ReplaceGraphDefinition( const CStrongHandle &hResource, CZeltoGraphDef *pNewDef, IZeltoReloadListener *pListener ) override;
 	void RegisterBlackboard( const ZeltoSymbol_t &name, IZeltoBlackboardView *pSource ) override;
 	IZeltoBlackboardView *FindBlackboard( const ZeltoSymbol_t &name ) override;
 	void ClearBlackboards() override;
@@ -146,8 +149,8 @@ public:
 	// Enters the instance under its id (an instance with id 0 is given a new one; an id already taken by another
 	// instance keeps that one, with a warning), adds it to its resource's record and tells the listeners.
 	void Internal_InstanceCreated( CBaseZeltoGraphInstance *pInstance ) override;
-	// Tells the debugger and the listeners, takes the instance out of its record, and frees its id when the id
-	// still maps to it.
+	// Tells the debugger and the listeners, takes the instance out of its record, drops its scheduled hooks, and
+	// frees its id, with the events queued for the instance itself, when the id still maps to it.
 	void Internal_InstanceDestroyed( CBaseZeltoGraphInstance *pInstance ) override;
 	bool RestoreGraphInstance( CBaseZeltoGraphInstance *pInstance, const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext ) override;
 	bool IsDomainInScope( const char *pszDomainName, int32_t nScopeIndex ) override;
@@ -189,12 +192,14 @@ public:
 
 	// The start of a reload of the named resource. ppLiveRecord is the live definition's record slot (null without a
 	// live definition): a record in it is taken (the slot is cleared), else the record of the name's id is found or
-	// created. Unless that record is already reloading, each of its instances gets a snapshot document and the record
-	// enters the reloading state.
+	// created. Unless that record is already reloading, each of its instances saves itself into a snapshot document
+	// and shuts down for the reload (its queued instance events go: the snapshot carries them), and the record enters
+	// the reloading state.
 	void BeginGraphReload( const CResourceNameBuffer &name, ZeltoResourceRecord_t **ppLiveRecord ) override;
 	// The end of a reload: the record of the name's id (found or created) goes into the new definition's record slot
-	// (ppNewRecord, may be null); its instances are handed their snapshots, its user object is told, the snapshots
-	// are freed and the record is idle again.
+	// (ppNewRecord, may be null); each instance with a snapshot rebuilds itself from it (one that registered during
+	// the reload has none and is left alone), its user object is told, the snapshots are freed, the record is idle
+	// again and the system listeners hear OnGraphReloaded.
 	void EndGraphReload( const CResourceNameBuffer &name, ZeltoResourceRecord_t **ppNewRecord, IZeltoReloadListener *pListener ) override;
 
 	CZeltoTypeManager &GetTypeManager() { return m_TypeManager; }
@@ -212,6 +217,7 @@ private:
 	CZeltoFrameScheduler m_FrameScheduler; // the event queue and the auto-wake list
 	uint8_t m_bSystemFlag = 0;
 	uint8_t m_bMinimalDefinitionLoading = 0;
+	int32_t m_nTestGraphCount = 0; // test graph resources made so far
 	uint32_t m_nInstanceSerial = 0;
 	CUtlHashTable<uint64_t, ZeltoResourceRecord_t *> m_ResourceRecords; // by resource id
 	CUtlHashTable<uint32_t, CBaseZeltoGraphInstance *> m_Instances;     // by instance id; not owned

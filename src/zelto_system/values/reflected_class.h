@@ -343,3 +343,6 @@ template <typename T> constexpr SchemaClassInfo_t ZeltoReflectedClassInfo( const
 // A schema-only class's description.
 #define ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( Class ) \
 	SchemaClassInfo_t g_SchemaClass_##Class = ZeltoReflectedClassInfo<Class>( #Class, &ZeltoReflectedClassCallback<Class> )
+// The same under the schema name Name, for a nested class (g_SchemaClass_<Id>).
+#define ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS_AS( Class, Id, Name ) \
+	SchemaClassInfo_t g_SchemaClass_##Id = ZeltoReflectedClassInfo<Class>( Name, &ZeltoReflectedClassCallback<Class> )

@@ -140,7 +140,7 @@ protected:
 	// The service's log as short words, one per event.
 	std::vector<std::string> EventWords() const
 	{
-		static const char *const kWords[] = { "register", "refuse", "unregister", "datablock", "load", "succeeded", "failed", "resolve", "deallocate", "status" };
+		static const char *const kWords[] = { "register", "refuse", "unregister", "datablock", "load", "succeeded", "failed", "resolve", "deallocate", "status", "manual" };
 		std::vector<std::string> words;
 		for ( const ResourceServiceEvent_t &event : m_Service.GetEvents() )
 		{
@@ -425,6 +425,43 @@ TEST_F( ResourceServiceTest, AChangedFileIsReloadedAndTheStatusChangeFollows )
 
 	m_Service.ReleaseResource( pA );
 	m_Service.ReleaseResource( pB );
+}
+
+TEST_F( ResourceServiceTest, AnObjectProvidedByHandIsLoadedWithoutAFileUntilItIsUnloaded )
+{
+	FakeObject *pObject = m_Text.Make( "by hand" );
+	ResourceBinding_t *pBinding = m_Service.AddManualResource( "Hand/Made.txt", pObject );
+	ASSERT_NE( pBinding, nullptr );
+	EXPECT_EQ( m_Service.FindResource( "hand/made.txt" ), pBinding );
+	EXPECT_EQ( pBinding->m_pData, pObject );
+	EXPECT_EQ( pBinding->m_nRefCount.load(), 0u ) << "no reference is taken for the caller";
+	EXPECT_EQ( EventWords(), ( std::vector<std::string>{ "register", "manual" } ) );
+
+	// Refused, taking nothing: a name of the same resource, a refused name, a type without manager, no object.
+	FakeObject other{ "other" };
+	EXPECT_EQ( m_Service.AddManualResource( "hand/made.txt", &other ), nullptr );
+	EXPECT_EQ( m_Service.AddManualResource( "../made.txt", &other ), nullptr );
+	EXPECT_EQ( m_Service.AddManualResource( "made.data", &other ), nullptr );
+	EXPECT_EQ( m_Service.AddManualResource( "made2.txt", nullptr ), nullptr );
+	EXPECT_EQ( m_Service.GetLoadedResourceCount(), 1 );
+
+	// No file stands for it, even when one of its name appears: reloads leave it alone.
+	m_Root.Write( "hand/made.txt", "from disk" );
+	EXPECT_EQ( m_Service.ReloadChangedResources(), 0 );
+	std::string error;
+	EXPECT_EQ( m_Service.ReloadResource( "hand/made.txt", &error ), RESOURCE_LOAD_NO_FILE );
+	EXPECT_NE( error.find( "provided by hand" ), std::string::npos ) << error;
+	EXPECT_EQ( Content( pBinding ), "by hand" );
+	// A load of the name finds it loaded.
+	ResourceBinding_t *pLoaded = m_Service.LoadResource( "hand/made.txt" );
+	EXPECT_EQ( pLoaded, pBinding );
+	EXPECT_EQ( Content( pBinding ), "by hand" );
+	m_Service.ReleaseResource( pLoaded );
+
+	// Unreferenced, it goes back to its manager at the purge.
+	EXPECT_EQ( m_Service.PurgeUnreferencedResources(), 1 );
+	EXPECT_EQ( m_Text.m_nLive, 0 );
+	EXPECT_EQ( m_Service.FindResource( "hand/made.txt" ), nullptr );
 }
 
 TEST_F( ResourceServiceTest, EveryLoadEndsWithOneNotice )
