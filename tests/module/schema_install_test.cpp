@@ -76,10 +76,11 @@ TEST_F( SchemaInstallTest, InstallSchemaBindingsRunsEveryPhaseInOrderOverBothSco
 		"enums zelto_system",
 		"atomic-declarations zelto_runtime_lib", "enums zelto_runtime_lib",
 		// phase 2: zelto_system's cells derive from the cell bases of zelto_runtime_lib, so its classes are done in the
-		// second pass; the example selector's outflow list is a class of zelto_runtime_lib, declared by name, the
-		// test-domain instance's tracepoint list is a collection of texts, the test cells' resume points and outflows
-		// are classes of zelto_runtime_lib, a turtle's pen colour and position are atomic types
-		"declared-class ZeltoSelectorOutflowList_t", "atomic CUtlString", "collection CUtlLeanVector", "atomic CUtlString",
+		// second pass; the test component's text is an atomic type, the example selector's outflow list is a class of
+		// zelto_runtime_lib, declared by name, the test-domain instance's tracepoint list is a collection of texts, the
+		// test cells' resume points and outflows are classes of zelto_runtime_lib, a turtle's pen colour and position
+		// are atomic types
+		"atomic CUtlString", "declared-class ZeltoSelectorOutflowList_t", "atomic CUtlString", "collection CUtlLeanVector", "atomic CUtlString",
 		"declared-class CZelto_ResumePoint", "declared-class CZelto_ResumePoint", "declared-class CZelto_ResumePoint",
 		"declared-class SignatureOutflow_Continue", "declared-class SignatureOutflow_Continue", "declared-class SignatureOutflow_Continue",
 		"declared-class SignatureOutflow_Continue", "declared-class SignatureOutflow_Continue", "declared-class SignatureOutflow_Resume",

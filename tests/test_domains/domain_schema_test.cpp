@@ -10,6 +10,7 @@
 #include "support/test_domain_kit.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/test_domains/fake_entities.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
 #include "zelto_system/test_domains/turtle_graphics.h"
 #include "zelto_system/values/schema_registration.h"
@@ -167,6 +168,33 @@ TEST( DomainSchema, TheTurtleClassesStandOnTheInstanceAndCursorBases )
 		}
 	}
 	delete pCursor;
+}
+
+// The entity owner class the "TestDomainEntity" registrations name stands on the instance base with no fields; the
+// fake entities' component describes its text and answers with its own class.
+TEST( DomainSchema, TheEntityOwnerAndTheTestComponentAreDescribed )
+{
+	tdkit::TestDomainKit kit;
+	const SchemaClassInfo_t *pOwner = g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner.m_pBinding;
+	ASSERT_NE( pOwner, nullptr );
+	EXPECT_STREQ( pOwner->m_pszName, "CZeltoGraphInstance_TestDomain_FakeEntityOwner" );
+	EXPECT_EQ( pOwner->m_nFieldCount, 0 );
+	ASSERT_NE( pOwner->m_pBases, nullptr );
+	EXPECT_EQ( pOwner->m_pBases[ 0 ].m_pClass, g_SchemaClass_CBaseZeltoGraphInstance.m_pBinding );
+	EXPECT_EQ( Callback( g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner, SCHEMA_CLASS_OP_NEW, nullptr ), 0 );
+
+	TestComponent_t component;
+	const SchemaClassInfo_t *pComponent = component.GetSchemaClassBinding();
+	ASSERT_NE( pComponent, nullptr );
+	EXPECT_STREQ( pComponent->m_pszName, "TestComponent_t" );
+	EXPECT_EQ( BindingFrom( Callback( g_SchemaClass_TestComponent_t, SCHEMA_CLASS_OP_BINDING, &component ) ), pComponent );
+	EXPECT_EQ( Callback( g_SchemaClass_TestComponent_t, SCHEMA_CLASS_OP_NEW, nullptr ), 0 );
+	ASSERT_EQ( pComponent->m_nFieldCount, 1 );
+	EXPECT_STREQ( pComponent->m_pFields[ 0 ].m_pszName, "m_ComponentData" );
+	EXPECT_EQ( pComponent->m_pFields[ 0 ].m_nOffset,
+		reinterpret_cast<const char *>( &component.m_ComponentData ) - reinterpret_cast<const char *>( &component ) );
+	ASSERT_NE( pComponent->m_pFields[ 0 ].m_pType, nullptr );
+	EXPECT_STREQ( pComponent->m_pFields[ 0 ].m_pType->m_pszName, "CUtlString" );
 }
 
 // The schema reaches the recorded tracepoints through the accessor; indices outside the list change nothing.

@@ -7,6 +7,7 @@
 #include "zelto_system/module/schema_scopes.h"
 #include "zelto_system/test_domains/derived_test_domain.h"
 #include "zelto_system/test_domains/example_selector_cells.h"
+#include "zelto_system/test_domains/fake_entities.h"
 #include "zelto_system/test_domains/fake_entity_api.h"
 #include "zelto_system/test_domains/test_domain_cells.h"
 #include "zelto_system/test_domains/test_domain_instance.h"
@@ -37,7 +38,7 @@ SchemaEnumInfo_t *const kEnums[] = {
 
 SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_FakeEntity_tAPI,
-	// &g_SchemaClass_TestComponent_t,
+	&g_SchemaClass_TestComponent_t,
 	&g_SchemaClass_FakeEntityDerivedA_tAPI,
 	&g_SchemaClass_TestComponent_tAPI,
 	&g_SchemaClass_FakeEntityDerivedB_tAPI,
@@ -45,7 +46,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_CZeltoCell_ExampleCriteria,
 	&g_SchemaClass_CZeltoCell_ExampleCriteria_Criteria_t,
 	&g_SchemaClass_CZeltoCell_ExampleSelector,
-	// &g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner,
+	&g_SchemaClass_CZeltoGraphInstance_TestDomain_FakeEntityOwner,
 	&g_SchemaClass_CZeltoGraphInstance_TestDomain,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainTracepoint,
 	&g_SchemaClass_CZeltoCell_Step_TestDomainCreateFakeEntity,

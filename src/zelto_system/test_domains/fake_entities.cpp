@@ -6,6 +6,7 @@
 #include "zelto_system/test_domains/fake_entity_api.h"
 #include "zelto_system/test_domains/test_handle_service.h"
 #include "zelto_system/values/handle_resolution.h"
+#include "zelto_system/values/reflected_class.h"
 #include "zelto_system/values/weak_handle_table.h"
 
 int32_t FakeEntity_t::s_InstanceCount = 0;
@@ -27,6 +28,15 @@ void Check( bool bCondition, const char *pszCondition )
 }
 
 } // namespace
+
+// Operation 0 gives the text its type; the service never makes components.
+template <> struct ZeltoReflection<TestComponent_t> : ZeltoDescribedReflection<TestComponent_t>
+{
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_ComponentData ) }; }
+};
+ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( TestComponent_t );
+
+const SchemaClassInfo_t *TestComponent_t::GetSchemaClassBinding() const { return g_SchemaClass_TestComponent_t.m_pBinding; }
 
 TestComponent_t *TestComponent_t::FindComponent( const CGlobalSymbol &name ) { return name == TestComponentSymbol() ? this : nullptr; }
 

@@ -15,17 +15,23 @@
 #include "kovo0/globalsymbol.h"
 #include "kovo0/utlstring.h"
 #include "zelto_system/values/full_type.h"
+#include "zelto_system/values/schema_glue.h"
 
 class TestComponent_t
 {
 public:
 	TestComponent_t() : m_ComponentData( "DefaultComponentString" ) {}
-	virtual ~TestComponent_t() = default;
+	// The schema service's binding of the object's class.
+	virtual const SchemaClassInfo_t *GetSchemaClassBinding() const;
 	// The component itself for the symbol of "TestComponent_t", else null.
 	virtual TestComponent_t *FindComponent( const CGlobalSymbol &name );
+	virtual ~TestComponent_t() = default;
 
 	CUtlString m_ComponentData;
 };
+
+// Described to the schema service with its one field; its callback answers the class binding through the object.
+ZELTO_DECLARE_SCHEMA_CLASS( TestComponent_t );
 
 class FakeEntity_t
 {

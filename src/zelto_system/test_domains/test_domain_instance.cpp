@@ -53,6 +53,13 @@ template <> struct ZeltoReflection<CZeltoGraphInstance_TestDomain> : ZeltoDescri
 };
 ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( CZeltoGraphInstance_TestDomain );
 
+template <>
+struct ZeltoReflection<CZeltoGraphInstance_TestDomain_FakeEntityOwner>
+	: ZeltoSchemaOnlyReflection<CZeltoGraphInstance_TestDomain_FakeEntityOwner, CBaseZeltoGraphInstance>
+{
+};
+ZELTO_DEFINE_REFLECTED_SCHEMA_CLASS( CZeltoGraphInstance_TestDomain_FakeEntityOwner );
+
 intptr_t ZeltoTestDomainTracepointListAccessor( uint32_t nOperation, void *pVector, int32_t a, int32_t b )
 {
 	typedef CUtlLeanVector<CUtlString> List_t;

@@ -132,6 +132,15 @@ private:
 // (texts do not move bytewise, so they never sit in a CUtlVector), reached through the accessor below.
 ZELTO_DECLARE_SCHEMA_CLASS( CZeltoGraphInstance_TestDomain );
 
+// The instance class the "TestDomainEntity" registrations name. No instance of it is ever made: it exists to be
+// described to the schema service, on the base CBaseZeltoGraphInstance and without fields of its own.
+class CZeltoGraphInstance_TestDomain_FakeEntityOwner : public CBaseZeltoGraphInstance
+{
+public:
+	CZeltoGraphInstance_TestDomain_FakeEntityOwner() = delete;
+};
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoGraphInstance_TestDomain_FakeEntityOwner );
+
 // The element accessor of a tracepoint list (operation, the CUtlLeanVector<CUtlString>, a, b): 0 the count; 1 and 2 the
 // address of string a; 3 swaps strings a and b; 4 inserts b empty strings before a; 5 removes b strings from a; 6
 // sets the count to a. An index or number outside the list answers null (1, 2) or -1 and changes nothing; an
