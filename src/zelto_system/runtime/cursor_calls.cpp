@@ -139,6 +139,8 @@ void CZeltoExecCursor::LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int3
 	CZeltoArgumentFrame arguments( argumentStorage );
 	ZeltoCopyRegistersToArguments( callInfo.m_RegisterMap.m_Inparams, nullptr, m_ActiveFrame, arguments );
 
+	if ( !m_pGraphInstance->AdmitNewCursor( this ) )
+		return;
 	CZeltoExecCursor *pChild = m_pGraphInstance->CreateCursor( this );
 	if ( !pChild )
 		return;
@@ -154,7 +156,7 @@ void CZeltoExecCursor::LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int3
 ZeltoCursorHandle_t CZeltoExecCursor::LaunchChildFromOutflow( const CZelto_OutflowConnection &outflow, CZeltoArgumentFrame *pPayload,
 	int32_t *pnChildCursorID )
 {
-	if ( !outflow.LeadsSomewhere() )
+	if ( !outflow.LeadsSomewhere() || !m_pGraphInstance->AdmitNewCursor( this ) )
 		return ZELTO_NULL_CURSOR_HANDLE;
 	CZeltoExecCursor *pChild = m_pGraphInstance->CreateCursor( this );
 	if ( !pChild )
