@@ -12,7 +12,8 @@
 //  - values cross between frames in argument frames over storage on the stack: a jump builds none, a call that
 //    passes nothing allocates nothing beyond the caller's frame copy;
 //  - a launched child is deleted as soon as its first run ends, unless it yielded or a run loop of its own is still
-//    on the stack; the launching cursor keeps only a handle to it.
+//    on the stack; the launching cursor keeps only a handle to it;
+//  - no child is created past the instance's live-cursor limit: the launch is a runaway, reported by the instance.
 #include <utility>
 
 #include "zelto_system/graphdef/entry_cells.h"
