@@ -65,6 +65,7 @@ struct OutflowSpec
 	std::string m_Name;
 	std::vector<std::string> m_Requirements; // the requirement nodes guarding it, by name
 	std::vector<std::string> m_Commits = {}; // the limit nodes its step commits
+	std::vector<int> m_Positions = {};       // when given, the store positions it names (a compiled graph gone wrong)
 };
 
 // "Run" checks every requirement (in the order they were added: their store positions), then runs the selector;
@@ -97,6 +98,9 @@ public:
 		m_Cells[ name ] = m_Graph.Builder().AddCell( Table( { { "_class", Text( "CZeltoCell_IsRequirementValid" ) }, { "m_nEditorNodeID", Int( nNode ) } } ) );
 	}
 	void NoCell( const std::string &name, int nNode ) { m_Nodes[ name ] = nNode; }
+	// The next requirement added takes the node id of that one (the one added first is the node's first cell); the
+	// debugger names the node "<first>+<next>".
+	void ShareNodeOf( const std::string &name ) { m_ShareNodeOf = name; }
 	// An example criteria node checked with the three values.
 	void Criteria( const std::string &name, double fl1, double fl2, bool bMyBool )
 	{
@@ -140,6 +144,13 @@ public:
 private:
 	int AddNode( const std::string &name )
 	{
+		if ( !m_ShareNodeOf.empty() )
+		{
+			const int nShared = m_Nodes.at( m_ShareNodeOf );
+			m_Recorder.m_Names[ nShared ] += "+" + name;
+			m_ShareNodeOf.clear();
+			return m_Nodes[ name ] = nShared;
+		}
 		const int nNode = m_Run.NewNode();
 		m_Nodes[ name ] = nNode;
 		m_Recorder.m_Names[ nNode ] = name;
@@ -170,8 +181,11 @@ private:
 			{
 				ids.push_back( Int( m_Nodes.at( requirement ) ) );
 				auto it = m_Positions.find( requirement );
-				positions.push_back( Int( it != m_Positions.end() ? it->second : 99 ) );
+				if ( outflow.m_Positions.empty() )
+					positions.push_back( Int( it != m_Positions.end() ? it->second : 99 ) );
 			}
+			for ( const int nPosition : outflow.m_Positions )
+				positions.push_back( Int( nPosition ) );
 			list.push_back( Table( { { "m_Connection", At( m_Run.ChunkIndex(), nStart ) }, { "m_DestinationFlowNodeID", Int( -1 ) },
 				{ "m_RequirementNodeIDs", Array( ids ) }, { "m_nCursorStateBlockIndex", Array( positions ) } } ) );
 		}
@@ -187,6 +201,7 @@ private:
 	std::map<std::string, int> m_Nodes, m_Cells, m_Positions;
 	int m_nChecks = 0;
 	int m_nFail = 0;
+	std::string m_ShareNodeOf;
 };
 
 struct RunResult

@@ -1,6 +1,7 @@
 // Requirements and selectors driven through the test domain: graphs check their requirement nodes, let a selector
 // choose an outflow (each traces its name, a taken limited step commits its limit), and the trace and the results a
 // recording debugger hears must match. Limit counts live in the instance, also across a save and restore.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,59 @@ TEST( SelectorTrace, BadRequirementEntriesCountAsNoCriteriaAndWarn )
 	EXPECT_NE( recorder.m_Warnings[ 0 ].find( "outflow 0 names requirement node 777" ), std::string::npos ) << recorder.m_Warnings[ 0 ];
 	EXPECT_NE( recorder.m_Warnings[ 1 ].find( "outflow 2 names no stored criteria" ), std::string::npos ) << recorder.m_Warnings[ 1 ];
 	td.GetGraphInstance()->SetDebugger( nullptr );
+}
+
+// A criteria record counts only for the node it was stored for, and as what the cell that stored it made: a position
+// at another node's record is no record (and warned about), and of two cells sharing a node id each record is read
+// by its own cell's kind.
+TEST( SelectorTrace, ARecordCountsOnlyForItsNodeAndAsItsOwnCellsKind )
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		std::function<void( SelectorGraph & )> m_Build;
+		Lines m_Trace, m_Results;
+		const char *m_pszWarning; // the one warning, or null for none
+	};
+	const Case cases[] = {
+		{ "best: a validity rule's position at a failing limit record is no rule",
+			[]( SelectorGraph &graph ) {
+				graph.Limit( "used", 0 );
+				graph.Valid( "yes", true );
+				graph.PickBest( "SORT_BY_OUTFLOW_INDEX", { { "a", { "yes" }, {}, { 0 } }, { "b", { "yes" } } } );
+			},
+			{ "a" }, { "yes pass", "selector pass" }, "outflow 0 names position 0 for requirement node" },
+		{ "inline: the same, and the outflow with no rule left is taken",
+			[]( SelectorGraph &graph ) {
+				graph.Limit( "used", 0 );
+				graph.Valid( "yes", true );
+				graph.InlineSkip( true, { { "a", { "yes" }, {}, { 0 } } } );
+			},
+			{ "a" }, { "inline pass" }, "which holds the criteria of node" },
+		{ "inline: a validity cell and a limit cell of one node each count as their kind",
+			[]( SelectorGraph &graph ) {
+				graph.Valid( "yes", true );
+				graph.ShareNodeOf( "yes" );
+				graph.Limit( "used", 0 );
+				graph.InlineSkip( false, { { "a", { "yes", "used" } } } );
+			},
+			{ "fail" }, { "yes+used pass", "yes+used fail", "inline fail" }, nullptr },
+	};
+	for ( const Case &c : cases )
+	{
+		SCOPED_TRACE( c.m_pszWhat );
+		ResultRecorder recorder;
+		SelectorGraph graph( recorder );
+		c.m_Build( graph );
+		const RunResult run = RunOnFreshInstance( graph, recorder );
+		EXPECT_EQ( run.m_Trace, c.m_Trace );
+		EXPECT_EQ( run.m_Results, c.m_Results );
+		ASSERT_EQ( recorder.m_Warnings.size(), c.m_pszWarning ? 1u : 0u );
+		if ( c.m_pszWarning )
+		{
+			EXPECT_NE( recorder.m_Warnings[ 0 ].find( c.m_pszWarning ), std::string::npos ) << recorder.m_Warnings[ 0 ];
+		}
+	}
 }
 
 } // namespace

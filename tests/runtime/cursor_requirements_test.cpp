@@ -1,6 +1,7 @@
 // Requirement states on a cursor: stored per requirement cell, found per outflow by state class and store position,
 // handed back to their cells on release or when the cursor goes away, and reported to a debugger.
 #include <string>
+#include <vector>
 
 #include "runtime/cursor_flow_testing.h"
 #include "zelto_system/graphdef/cell_base.h"
@@ -63,7 +64,7 @@ protected:
 		graph.AddCell( Table( { { "_class", Text( "CZeltoCell_Inflow_Method" ) }, { "m_nEditorNodeID", Int( 40 ) }, { "m_MethodName", Text( "M" ) } } ) );
 		m_pInstance = &InstantiateCounting( graph );
 		m_pDef = const_cast<CZeltoGraphDef *>( m_pInstance->GetGraphDef() );
-		for ( TestRequirementCell *pCell : { &m_A, &m_B, &m_Silent, &m_A2 } )
+		for ( TestRequirementCell *pCell : { &m_A, &m_B, &m_Silent, &m_A2, &m_SharedA, &m_SharedB, &m_AtMethodNode } )
 			m_pDef->m_Cells.AddToTail( pCell );
 	}
 	void TearDown() override
@@ -77,6 +78,11 @@ protected:
 	TestRequirementCell m_B{ 21, "CriteriaB", m_nLive };
 	TestRequirementCell m_Silent{ 22, "CriteriaA", m_nLive, false };
 	TestRequirementCell m_A2{ 23, "CriteriaA", m_nLive };
+	// Cells sharing a node id: two requirement cells of node 50, and one of the method cell's node.
+	int m_nLiveShared = 0;
+	TestRequirementCell m_SharedA{ 50, "CriteriaA", m_nLive };
+	TestRequirementCell m_SharedB{ 50, "CriteriaB", m_nLiveShared };
+	TestRequirementCell m_AtMethodNode{ 40, "CriteriaA", m_nLiveShared };
 	CountingInstance *m_pInstance = nullptr;
 	CZeltoGraphDef *m_pDef = nullptr;
 };
@@ -109,6 +115,7 @@ TEST_F( CursorRequirements, StatesAreStoredInOrderAndFoundByClassAndPosition )
 		{ "the position decides the state", { 23, 20 }, { 2, 0 }, "CriteriaA", { pA2, pA } },
 		{ "a node without cell or of another kind", { 77, 40, 20 }, { 0, 0, 0 }, "CriteriaA", { pA } },
 		{ "positions outside the store or missing", { 20, 23, 20 }, { 3, -1 }, "CriteriaA", {} },
+		{ "a position at the state of another node", { 20, 23 }, { 2, 0 }, "CriteriaA", {} },
 		{ "no class matches", { 20, 21 }, { 0, 1 }, "Other", {} },
 	};
 	for ( const Case &c : cases )
@@ -151,6 +158,30 @@ TEST_F( CursorRequirements, ReleaseHandsEveryStateBackOnceAndADestroyedCursorRel
 	pYielded->Yield( nullptr );
 	delete pYielded;
 	EXPECT_EQ( m_nLive, 0 );
+}
+
+// A node's first cell does not speak for the others of its node id: each state is found by the kind of the cell that
+// stored it and goes back to that cell, also where the node's first cell is no requirement cell at all.
+TEST_F( CursorRequirements, AStateIsReadAndReleasedByTheCellThatStoredIt )
+{
+	CursorPtr pCursor( m_pInstance->CreateCursor( nullptr ) );
+	void *pA = pCursor->StoreRequirementObject( &m_SharedA );
+	void *pB = pCursor->StoreRequirementObject( &m_SharedB );
+	void *pAtMethod = pCursor->StoreRequirementObject( &m_AtMethodNode );
+	OutflowWithRequirements_t outflow;
+	for ( const int32_t nNodeID : { 50, 50, 40 } )
+		outflow.m_RequirementNodeIDs.AddToTail( nNodeID );
+	for ( const int32_t nPosition : { 0, 1, 2 } )
+		outflow.m_nCursorStateBlockIndex.AddToTail( nPosition );
+	CUtlVector<void *> a, b;
+	pCursor->FindRequirementObjects( outflow, "CriteriaA", a );
+	pCursor->FindRequirementObjects( outflow, "CriteriaB", b );
+	EXPECT_EQ( std::vector<void *>( a.begin(), a.end() ), ( std::vector<void *>{ pA, pAtMethod } ) );
+	EXPECT_EQ( std::vector<void *>( b.begin(), b.end() ), std::vector<void *>{ pB } );
+
+	pCursor->ReleaseRequirementStates();
+	EXPECT_EQ( m_nLive, 0 );
+	EXPECT_EQ( m_nLiveShared, 0 ) << "no state leaks or goes to another cell";
 }
 
 TEST_F( CursorRequirements, ResultsReachOnlyAnAttachedDebuggerAndNeverForNodeMinusOne )

@@ -83,6 +83,33 @@ TEST( ExampleSelectorTrace, LimitsAreCheckedBeforeTheCriteria )
 	td.GetGraphInstance()->SetDebugger( nullptr );
 }
 
+// The example's criteria are larger than a limit's record: a position at a limit record is no criteria (warned), and
+// a criteria record whose cell shares its node id with a limit cell is read as criteria, never as a limit.
+TEST( ExampleSelectorTrace, OnlyRecordsOfTheNamedNodeAndOfItsCriteriaKindAreRead )
+{
+	ResultRecorder recorder;
+	SelectorGraph atLimit( recorder );
+	atLimit.Limit( "once", 1 );
+	atLimit.Criteria( "c", 5, 5, true );
+	atLimit.ExampleSelector( { { "a", { "c" }, {}, { 0 } }, { "b", { "c" } } } );
+	RunResult run = RunOnFreshInstance( atLimit, recorder );
+	EXPECT_EQ( run.m_Trace, Lines{ "b" } );
+	EXPECT_EQ( run.m_Results, Lines{ "selector pass" } );
+	ASSERT_EQ( recorder.m_Warnings.size(), 1u );
+	EXPECT_NE( recorder.m_Warnings[ 0 ].find( "outflow 0 names position 0 for requirement node" ), std::string::npos ) << recorder.m_Warnings[ 0 ];
+
+	ResultRecorder sharedRecorder;
+	SelectorGraph shared( sharedRecorder );
+	shared.Limit( "once", 1 );
+	shared.ShareNodeOf( "once" );
+	shared.Criteria( "c", 5, 5, true );
+	shared.ExampleSelector( { { "a", { "c" } }, { "b", {} } } );
+	run = RunOnFreshInstance( shared, sharedRecorder );
+	EXPECT_EQ( run.m_Trace, Lines{ "a" } );
+	EXPECT_EQ( run.m_Results, Lines{ "selector pass" } );
+	EXPECT_TRUE( sharedRecorder.m_Warnings.empty() );
+}
+
 } // namespace
 
 // The cells as bindings and documents see them.

@@ -86,7 +86,7 @@ bool ZeltoObservableBoolExpression_t::Evaluate( CZeltoExecCursor *pCursor ) cons
 {
 	CBaseZeltoGraphInstance *pInstance = pCursor ? pCursor->GetGraphInstance() : nullptr;
 	// Without a chunk nothing would run: no cursor is made for it.
-	if ( !pInstance || m_EvaluateConnection.m_nDestChunk < 0 )
+	if ( !pInstance || m_EvaluateConnection.m_nDestChunk < 0 || !pInstance->AdmitNewCursor( pCursor ) )
 		return false;
 	CZeltoExecCursor *pEval = pInstance->CreateCursor( pCursor );
 	if ( !pEval )

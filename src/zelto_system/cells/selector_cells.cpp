@@ -88,19 +88,20 @@ bool ZeltoCheckSelectorOutflowEntries( CZeltoExecCursor &cursor, int32_t nSelect
 	for ( int i = 0; i < outflow.m_RequirementNodeIDs.Count(); ++i )
 	{
 		const int32_t nNodeID = outflow.m_RequirementNodeIDs[ i ];
-		if ( !ZeltoFindRequirementCell( pDef, nNodeID ) )
-		{
-			cursor.LogWarning( "Selector node %d: outflow %d names requirement node %d, which has no requirement cell; it counts as no criteria",
-				nSelectorNodeID, nOutflow, nNodeID );
-			return false;
-		}
 		const int32_t nPosition = i < nPositions ? outflow.m_nCursorStateBlockIndex[ i ] : -1;
-		if ( nPosition < 0 || nPosition >= nStored )
-		{
-			cursor.LogWarning( "Selector node %d: outflow %d names no stored criteria of requirement node %d (position %d of %d); it counts as no criteria",
+		if ( ZeltoRequirementStateBelongsTo( pStore, nPosition, nNodeID ) )
+			continue;
+		if ( !ZeltoFindRequirementCell( pDef, nNodeID ) )
+			cursor.LogWarning( "Selector node %d: outflow %d names requirement node %d, which has no requirement cell; it counts as no criteria record",
+				nSelectorNodeID, nOutflow, nNodeID );
+		else if ( nPosition < 0 || nPosition >= nStored )
+			cursor.LogWarning( "Selector node %d: outflow %d names no stored criteria of requirement node %d (position %d of %d); it counts as no criteria record",
 				nSelectorNodeID, nOutflow, nNodeID, nPosition, nStored );
-			return false;
-		}
+		else
+			cursor.LogWarning(
+				"Selector node %d: outflow %d names position %d for requirement node %d, which holds the criteria of node %d; it counts as no criteria record",
+				nSelectorNodeID, nOutflow, nPosition, nNodeID, pStore->m_NodeIDs[ nPosition ] );
+		return false;
 	}
 	return true;
 }

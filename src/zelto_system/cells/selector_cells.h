@@ -7,8 +7,9 @@
 //                                       outflow
 //
 // Rules to keep:
-//  - the requirement node ids and store positions of an outflow come with the compiled graph: an id that names no
-//    requirement cell, a position outside the store or a missing position is no state at all, and is warned about;
+//  - the requirement node ids and store positions of an outflow come with the compiled graph: a position that is
+//    missing, outside the store or at a record stored for another node is no criteria record at all, and is warned
+//    about (so is an id that names no requirement cell);
 //  - every candidate's limit and validity results are reported in the order the rules are looked at (the best
 //    selector looks at every candidate, the inline selector stops at the first that passes);
 //  - the selectors keep no state: all they know of a cursor is its requirement store.
@@ -75,7 +76,8 @@ extern const char *const g_pszZeltoSelectorHeaderIcon;
 extern const char *const g_pszZeltoSelectorCanvasItemSpec;
 
 // Warns on the cursor when the compiled graph got an entry of the outflow wrong (a node without requirement cell, a
-// missing position or one outside the cursor's store; such entries give no state); false when it did.
+// missing position, one outside the cursor's store or one at a record of another node; such entries give no state);
+// false when it did.
 bool ZeltoCheckSelectorOutflowEntries( CZeltoExecCursor &cursor, int32_t nSelectorNodeID, int32_t nOutflow, const OutflowWithRequirements_t &outflow );
 
 // "Process Selector" of each (registered with the requirement cells).

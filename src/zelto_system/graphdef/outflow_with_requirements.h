@@ -6,7 +6,7 @@
 // Rules to keep:
 //  - m_nCursorStateBlockIndex runs parallel to m_RequirementNodeIDs: entry i is the position in the cursor's
 //    requirement store of the state of requirement node i; the compiled graph fixes those positions, so readers
-//    check every position against the store before they use it.
+//    check every position against the store, and the node the state there was stored for, before they use it.
 #pragma once
 
 #include <cstdint>

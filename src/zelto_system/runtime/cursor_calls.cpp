@@ -12,7 +12,8 @@
 //  - values cross between frames in argument frames over storage on the stack: a jump builds none, a call that
 //    passes nothing allocates nothing beyond the caller's frame copy;
 //  - a launched child is deleted as soon as its first run ends, unless it yielded or a run loop of its own is still
-//    on the stack; the launching cursor keeps only a handle to it.
+//    on the stack; the launching cursor keeps only a handle to it;
+//  - no child is created past the instance's live-cursor limit: the launch is a runaway, reported by the instance.
 #include <utility>
 
 #include "zelto_system/graphdef/entry_cells.h"
@@ -139,6 +140,8 @@ void CZeltoExecCursor::LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int3
 	CZeltoArgumentFrame arguments( argumentStorage );
 	ZeltoCopyRegistersToArguments( callInfo.m_RegisterMap.m_Inparams, nullptr, m_ActiveFrame, arguments );
 
+	if ( !m_pGraphInstance->AdmitNewCursor( this ) )
+		return;
 	CZeltoExecCursor *pChild = m_pGraphInstance->CreateCursor( this );
 	if ( !pChild )
 		return;
@@ -154,7 +157,7 @@ void CZeltoExecCursor::LaunchAsyncChild( int32_t nCallInfoIndex, int32_t c, int3
 ZeltoCursorHandle_t CZeltoExecCursor::LaunchChildFromOutflow( const CZelto_OutflowConnection &outflow, CZeltoArgumentFrame *pPayload,
 	int32_t *pnChildCursorID )
 {
-	if ( !outflow.LeadsSomewhere() )
+	if ( !outflow.LeadsSomewhere() || !m_pGraphInstance->AdmitNewCursor( this ) )
 		return ZELTO_NULL_CURSOR_HANDLE;
 	CZeltoExecCursor *pChild = m_pGraphInstance->CreateCursor( this );
 	if ( !pChild )

@@ -4,8 +4,9 @@
 // Rules to keep:
 //  - the store exists from the first stored state to the release; a cursor that goes away releases what it still
 //    holds, so no state outlives its cursor;
-//  - a state goes back to the cell of its node (the definition's first cell with that node id) only when that cell
-//    is a requirement cell; positions an outflow names are checked against the store before they are read.
+//  - a state goes back to the cell that stored it, never to another cell of its node id (cells may share one);
+//  - a position an outflow names leads to a state only when the store holds one there stored under the node the
+//    outflow names, and the state is taken for its class only by the class of the cell that stored it.
 #include "kovo0/strtools.h"
 #include "zelto_system/graphdef/cell_base.h"
 #include "zelto_system/graphdef/graphdef.h"
@@ -36,6 +37,11 @@ int32_t ZeltoRequirementStateNodeID( const ZeltoCursorRequirementStore_t *pStore
 	return -1;
 }
 
+bool ZeltoRequirementStateBelongsTo( const ZeltoCursorRequirementStore_t *pStore, int32_t nPosition, int32_t nEditorNodeID )
+{
+	return pStore && nPosition >= 0 && nPosition < pStore->m_States.Count() && pStore->m_NodeIDs[ nPosition ] == nEditorNodeID;
+}
+
 void *CZeltoExecCursor::StoreRequirementObject( const CZeltoCell_BaseRequirement *pCell )
 {
 	void *pState = pCell ? pCell->CreateRequirementState() : nullptr;
@@ -44,6 +50,7 @@ void *CZeltoExecCursor::StoreRequirementObject( const CZeltoCell_BaseRequirement
 	if ( !m_pRequirementStore )
 		m_pRequirementStore = new ZeltoCursorRequirementStore_t;
 	m_pRequirementStore->m_NodeIDs.AddToTail( pCell->m_nEditorNodeID );
+	m_pRequirementStore->m_Cells.AddToTail( pCell );
 	m_pRequirementStore->m_States.AddToTail( pState );
 	return pState;
 }
@@ -52,17 +59,16 @@ void CZeltoExecCursor::FindRequirementObjects( const OutflowWithRequirements_t &
 {
 	if ( !m_pRequirementStore )
 		return;
-	const CZeltoGraphDef *pDef = GetGraphDef();
-	const int nStored = m_pRequirementStore->m_States.Count();
 	const int nPositions = outflow.m_nCursorStateBlockIndex.Count();
 	for ( int i = 0; i < outflow.m_RequirementNodeIDs.Count(); ++i )
 	{
-		const CZeltoCell_BaseRequirement *pCell = ZeltoFindRequirementCell( pDef, outflow.m_RequirementNodeIDs[ i ] );
-		if ( !pCell || V_stricmp_fast( pCell->GetRequirementStateClassName(), pszStateClassName ? pszStateClassName : "" ) != 0 )
-			continue;
-		// The positions come with the compiled graph: one that is missing or outside the store names no state.
+		// The positions come with the compiled graph: one that is missing, outside the store or at a state of another
+		// node names no state. What a state is, only the cell that stored it knows.
 		const int32_t nPosition = i < nPositions ? outflow.m_nCursorStateBlockIndex[ i ] : -1;
-		if ( nPosition >= 0 && nPosition < nStored )
+		if ( !ZeltoRequirementStateBelongsTo( m_pRequirementStore, nPosition, outflow.m_RequirementNodeIDs[ i ] ) )
+			continue;
+		const CZeltoCell_BaseRequirement *pOwner = m_pRequirementStore->m_Cells[ nPosition ];
+		if ( V_stricmp_fast( pOwner->GetRequirementStateClassName(), pszStateClassName ? pszStateClassName : "" ) == 0 )
 			states.AddToTail( m_pRequirementStore->m_States[ nPosition ] );
 	}
 }
@@ -74,12 +80,8 @@ void CZeltoExecCursor::ReleaseRequirementStates()
 		return;
 	// Off the cursor before the cells run: what they do meanwhile never meets a half-freed store.
 	m_pRequirementStore = nullptr;
-	const CZeltoGraphDef *pDef = GetGraphDef();
 	for ( int i = 0; i < pStore->m_States.Count(); ++i )
-	{
-		if ( const CZeltoCell_BaseRequirement *pCell = ZeltoFindRequirementCell( pDef, pStore->m_NodeIDs[ i ] ) )
-			pCell->DestroyRequirementState( pStore->m_States[ i ] );
-	}
+		pStore->m_Cells[ i ]->DestroyRequirementState( pStore->m_States[ i ] );
 	delete pStore;
 }
 

@@ -71,6 +71,7 @@ CZeltoExecCursor::CZeltoExecCursor( CBaseZeltoGraphInstance *pInstance, CZeltoEx
 	: m_pGraphInstance( pInstance ), m_nCursorID( int32_t( pInstance->m_nNextCursorID++ ) ),
 	  m_nParentCursorID( pParent ? pParent->m_nCursorID : -1 )
 {
+	++pInstance->m_nLiveCursorCount;
 	LogLifecycle( "CZeltoExecCursor()" );
 }
 
@@ -107,6 +108,7 @@ CZeltoExecCursor::~CZeltoExecCursor()
 	}
 
 	LogLifecycle( "~CZeltoExecCursor()" );
+	--m_pGraphInstance->m_nLiveCursorCount;
 	m_pGraphInstance = nullptr;
 	if ( m_pHostInterfaces )
 		ZeltoRecycleBlock( m_pHostInterfaces, sizeof( ZeltoHostInterfaceSet_t ) );

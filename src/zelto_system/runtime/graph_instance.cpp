@@ -73,6 +73,14 @@ bool CBaseZeltoGraphInstance::IsDomain( const ZeltoSymbol_t &domain, bool ) cons
 
 CZeltoExecCursor *CBaseZeltoGraphInstance::CreateCursor( CZeltoExecCursor *pParent ) { return new CZeltoExecCursor( this, pParent ); }
 
+bool CBaseZeltoGraphInstance::AdmitNewCursor( CZeltoExecCursor *pCreator )
+{
+	if ( m_nLiveCursorCount < m_nLiveCursorLimit )
+		return true;
+	ReportRunawayCursorCreation( pCreator, ZELTO_RUNAWAY_LIVE_CURSOR_LIMIT );
+	return false;
+}
+
 bool CBaseZeltoGraphInstance::Init( const CStrongHandle &hDef, CZeltoGraphLoadContext *pLoadContext, uint32_t nInstanceID )
 {
 	// The live values belong to the definition held now: they go before another one is bound.

@@ -12,7 +12,9 @@
 //    the definition owns the bytes at its offset (0xFFFF: none), and nothing keeps pointers into it across a resize;
 //  - the first successful initialisation registers the instance with the system, a shutdown that is not for a
 //    reload unregisters it; the poisoned flag is set once, by a runaway report, and never cleared;
-//  - walks over the yielded cursors work on snapshots of handles: what they call may add, remove and delete cursors.
+//  - walks over the yielded cursors work on snapshots of handles: what they call may add, remove and delete cursors;
+//  - every cursor counts itself in its instance from construction to destruction; no cursor is created past the
+//    live-cursor limit: a creation that would pass it is a runaway (reported, poisoning) and creates nothing.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +52,12 @@ struct ZeltoCursorRunArgs_t;
 constexpr int32_t ZELTO_INSTANCE_NO_SCOPE_INDEX = 5;
 // Inline bytes of an instance's storage: the variables and states of small graphs need no heap block.
 constexpr int ZELTO_INSTANCE_INLINE_STORAGE = 128;
+
+// The most cursors one instance holds alive at once (running, yielded or waiting on children): a graph that spawns
+// past it is stopped as a runaway, so it cannot take the host's memory and time.
+constexpr int32_t ZELTO_MAX_LIVE_CURSORS = 262144;
+// The code a refused creation gives ReportRunawayCursorCreation (a refused nested run gives the context stack's).
+constexpr uint32_t ZELTO_RUNAWAY_LIVE_CURSOR_LIMIT = 2;
 
 // "No node to skip" for FindYieldedCursorsWithTag and CancelCursorsWithTag.
 constexpr int32_t ZELTO_NO_NODE_TO_SKIP = INT32_MIN;
@@ -94,8 +102,16 @@ public:
 	bool IsDomainSymbol( const ZeltoSymbol_t &domain ) const { return IsDomain( domain, false ); }
 	virtual int32_t GetScopeIndex() const { return ZELTO_INSTANCE_NO_SCOPE_INDEX; }
 
-	// A new cursor of this instance (domains make their own cursor class); parent null for none.
+	// A new cursor of this instance (domains make their own cursor class); parent null for none. Code that creates
+	// cursors for a graph asks AdmitNewCursor first (RunNewCursor asks for the cursor it is handed).
 	virtual CZeltoExecCursor *CreateCursor( CZeltoExecCursor *pParent );
+	// True when one more cursor fits under the live-cursor limit. Otherwise reports runaway cursor creation (with the
+	// creating cursor, or null) and answers false: the caller creates nothing.
+	bool AdmitNewCursor( CZeltoExecCursor *pCreator );
+	// The cursors of the instance that exist now.
+	int32_t GetLiveCursorCount() const { return m_nLiveCursorCount; }
+	// Tests check the limit with a few cursors instead of ZELTO_MAX_LIVE_CURSORS.
+	void SetLiveCursorLimitForTesting( int32_t nLimit ) { m_nLiveCursorLimit = nLimit; }
 
 	// ---- Life ----
 	// Binds the definition (a null handle only releases the previous one), takes the id and initialises afresh.
@@ -128,7 +144,8 @@ public:
 
 	// ---- Entry points: each runs synchronously on a new cursor without parent ----
 	// Runs the cursor from instruction 0 of the chunk: its handle when it yielded, else the null handle (the cursor
-	// is then gone). A poisoned instance refuses: it reports, deletes the cursor and answers the null handle.
+	// is then gone). A poisoned instance refuses: it reports, deletes the cursor and answers the null handle; so does
+	// one that holds more cursors than its limit with this one (a runaway report).
 	ZeltoCursorHandle_t RunNewCursor( int32_t nChunk, const ZeltoCursorRunArgs_t *pArgs, CZeltoExecCursor *pCursor );
 	// Runs the method of that name; nothing when there is none. The caller learns nothing of the run.
 	virtual void CallMethod( const char *pszMethodName, CZeltoArgumentFrame *pArguments );
@@ -256,6 +273,10 @@ public:
 	bool m_bPoisoned = false;
 
 private:
+	friend class CZeltoExecCursor; // counts itself in m_nLiveCursorCount
+	int32_t m_nLiveCursorCount = 0;
+	int32_t m_nLiveCursorLimit = ZELTO_MAX_LIVE_CURSORS;
+
 	// The yielded cursors by id: for each id, the first cursor of it in the list. Ids repeat only where restored
 	// documents make them; the count of cursors beyond the first of their id lets the common case skip a search.
 	CUtlHashTable<int32_t, CZeltoExecCursor *> m_YieldedByID;

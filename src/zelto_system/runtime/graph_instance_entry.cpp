@@ -26,6 +26,13 @@ ZeltoCursorHandle_t CBaseZeltoGraphInstance::RunNewCursor( int32_t nChunk, const
 		delete pCursor;
 		return ZeltoCursorHandle_t();
 	}
+	// The cursor handed in counts already: past the limit it is a creation too many.
+	if ( m_nLiveCursorCount > m_nLiveCursorLimit )
+	{
+		ReportRunawayCursorCreation( pCursor, ZELTO_RUNAWAY_LIVE_CURSOR_LIMIT );
+		delete pCursor;
+		return ZeltoCursorHandle_t();
+	}
 	pCursor->Run( nChunk, 0, pArgs );
 	if ( pCursor->IsYielded() )
 		return ZeltoCursorHandle_t::FromCursor( pCursor );

@@ -240,6 +240,9 @@ void CBaseZeltoGraphInstance::LoadInstanceState( COV3TransferLoadContext &ctx, b
 			Orvane3 *pElement = pCursors->GetArrayElement( i );
 			if ( !pElement || pElement->IsNull() )
 				continue;
+			// A document of more cursors than an instance holds is a runaway like a graph that spawns them.
+			if ( !AdmitNewCursor( nullptr ) )
+				break;
 			CZeltoExecCursor *pCursor = CreateCursor( nullptr );
 			bool bLoaded = false;
 			ctx.PushArrayIndex( i );
