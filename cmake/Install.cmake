@@ -10,8 +10,8 @@
 #
 # Rules to keep:
 #  - the headers installed are the interfaces the module imports (public/), the stand-ins' headers, and of the
-#    module the layers a domain compiles against, whole: nothing of tests/, nothing of the layers above the runtime
-#    but the test domains' host interfaces and the module initialiser;
+#    module the layers a domain compiles against (the runtime and all below it), whole: nothing of tests/, nothing above the runtime
+#    but the test domains' host interfaces and instance maker and the module initialiser;
 #  - every installed header compiles on its own against the package (scripts/check_install.sh checks it);
 #  - the version is the project's (CMakeLists.txt), nowhere else.
 include(CMakePackageConfigHelpers)
@@ -38,11 +38,13 @@ install(TARGETS zelto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY public/kovo0 public/engine DESTINATION ${ZELTO_INSTALL_INCLUDE_DIR} FILES_MATCHING PATTERN "*.h")
 install(DIRECTORY foundation DESTINATION ${ZELTO_INSTALL_INCLUDE_DIR} FILES_MATCHING PATTERN "*.h"
   PATTERN "ov3_text_*.h" EXCLUDE)
-foreach(layer interfaces diagnostics handles values bindings graphdef runtime)
+foreach(layer interfaces diagnostics handles values bindings graphdef resource runtime)
   install(DIRECTORY src/zelto_system/${layer} DESTINATION ${ZELTO_INSTALL_INCLUDE_DIR}/zelto_system FILES_MATCHING PATTERN "*.h")
 endforeach()
 install(FILES src/zelto_system/test_domains/test_domain_interface.h src/zelto_system/test_domains/turtle_graphics_interface.h
   DESTINATION ${ZELTO_INSTALL_INCLUDE_DIR}/zelto_system/test_domains)
+# The maker of test-domain instances: a host restores a saved test-domain instance on a fresh one it makes.
+install(FILES src/zelto_system/system/test_domain_services.h DESTINATION ${ZELTO_INSTALL_INCLUDE_DIR}/zelto_system/system)
 install(FILES src/zelto_system/module/module_init.h DESTINATION ${ZELTO_INSTALL_INCLUDE_DIR}/zelto_system/module)
 # The graph debugger is the host program's own, not a stand-in of an engine service.
 install(DIRECTORY platform/engine DESTINATION ${ZELTO_INSTALL_INCLUDE_DIR} FILES_MATCHING PATTERN "*.h"
