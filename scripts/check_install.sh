@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh temporary prefix and checks the package from there alone (docs/embedding.md):
-# nothing of the tests is installed; the host program runs from the prefix and reports the package's version; every
-# installed header compiles on its own and the installed module starts (tests/install/); and the embedding example
-# (examples/embed/) builds against the prefix, with no include path into the source tree, and runs the bundled graphs.
+# nothing of the tests is installed; the host program runs from the prefix, reports the package's version and loads
+# the installed module; every installed header compiles on its own and the installed module starts (tests/install/);
+# and the embedding example (examples/embed/) builds against the prefix, with no include path into the source tree,
+# and runs the bundled graphs.
 #   scripts/check_install.sh BUILD_DIR     (a build without sanitizers: the example links its static copy plainly)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,8 @@ reported=$("$prefix/bin/zelto" --version)
 if [[ "$reported" != "zelto $version" ]]; then
   echo "the installed host reports \"$reported\", the package is version $version"; exit 1
 fi
+# The installed host finds the installed module by itself.
+"$prefix/bin/zelto" module >"$build/install_check.module.log" 2>&1 || { echo "the installed host does not load the module:"; cat "$build/install_check.module.log"; exit 1; }
 
 # The same compiler as the build, so that the static copy links; each check in a small build folder of its own.
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
