@@ -5,6 +5,7 @@
 #   build/asan:   a debug build (assertions on) with AddressSanitizer and UndefinedBehaviorSanitizer, stopping at
 #                 the first report;
 #   build/tsan:   the threaded tests only (the instance registry under several threads), with ThreadSanitizer;
+# the package is installed from build/werror into a temporary prefix and checked from there (scripts/check_install.sh);
 # then builds the fuzz targets with clang and replays their corpora. ctest runs every test in a process of its own;
 # the test programs of build/werror also run once each as one process, as a developer runs them, so that a test
 # leaving state behind for the tests after it fails here too.
@@ -42,6 +43,8 @@ echo "== warnings-as-errors build (optimised)"
 configure_and_test build/werror -DCMAKE_BUILD_TYPE=Release -DZELTO_WERROR=ON
 echo "== each test program of build/werror as one process"
 run_whole_programs build/werror
+echo "== the package installed from build/werror into a temporary prefix, and the embedding example built on it"
+./scripts/check_install.sh build/werror
 
 echo "== sanitizer build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}

@@ -19,7 +19,8 @@
 namespace
 {
 
-constexpr const char *kVersion = "0.1.0";
+// The project's version (CMakeLists.txt), the one the installed package carries.
+constexpr const char *kVersion = ZELTO_VERSION;
 
 constexpr const char *kExitStatusHelp = "Exit status:\n"
 										"  0  the command did what it was asked\n"

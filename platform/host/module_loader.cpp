@@ -57,5 +57,10 @@ std::string CModuleLoader::DefaultModulePath()
 	std::string dir( szExe );
 	size_t nSlash = dir.rfind( '/' );
 	dir = nSlash == std::string::npos ? std::string( "." ) : dir.substr( 0, nSlash );
-	return dir + "/libzelto_system.so";
+	// Beside the host in a build tree; installed, the module lies in the library folder of the prefix.
+	const std::string beside = dir + "/libzelto_system.so";
+	const std::string installed = dir + "/" ZELTO_MODULE_DIR_FROM_HOST "/libzelto_system.so";
+	if ( access( beside.c_str(), F_OK ) != 0 && access( installed.c_str(), F_OK ) == 0 )
+		return installed;
+	return beside;
 }

@@ -26,7 +26,8 @@ public:
 	const std::string &GetPath() const { return m_Path; }
 	const std::string &GetError() const { return m_Error; }
 
-	// The module beside the host program: <dir of the executable>/libzelto_system.so.
+	// The module beside the host program (<dir of the executable>/libzelto_system.so), or else the installed one in
+	// the library folder of the prefix (<dir of the executable>/../lib/libzelto_system.so).
 	static std::string DefaultModulePath();
 
 private:

@@ -45,7 +45,7 @@ TEST( HostProgram, VersionHelpAndModule )
 {
 	testkit::CommandRun version = RunCommand( kBinDir + "/zelto --version" );
 	EXPECT_EQ( version.m_nExitCode, 0 );
-	EXPECT_NE( version.m_Stdout.find( "zelto 0.1.0" ), std::string::npos ) << version.m_Stdout;
+	EXPECT_EQ( version.m_Stdout, std::string( "zelto " ) + ZELTO_VERSION + "\n" ) << "the project's version";
 
 	testkit::CommandRun help = RunCommand( kBinDir + "/zelto --help" );
 	EXPECT_EQ( help.m_nExitCode, 0 );

@@ -252,6 +252,7 @@ TEST_F( SystemFixture, AGraphTypeManagerOfSomeoneElseIsLeftInPlace )
 	CForeignTypeManager foreign;
 	m_Resources.m_Managers[ ZeltoResourceTypeCode ] = &foreign;
 	testkit::ChannelSeverity messages( ZeltoLogChannel(), LS_MESSAGE );
+	m_bOfferSchema = true;
 	AppSystem()->Connect( &Factory );
 	testkit::LogCapture log;
 	EXPECT_TRUE( AppSystem()->Init() );
@@ -268,8 +269,9 @@ TEST_F( SystemFixture, AGraphTypeManagerOfSomeoneElseIsLeftInPlace )
 	EXPECT_EQ( m_Resources.m_Calls.size(), 1u );
 }
 
-TEST_F( SystemFixture, InitRegistersOnceUntilShutdownAndCopesWithoutResourceService )
+TEST_F( SystemFixture, InitRegistersOnceUntilShutdown )
 {
+	m_bOfferSchema = true;
 	AppSystem()->Connect( &Factory );
 	testkit::LogCapture log;
 	AppSystem()->Init();
@@ -285,20 +287,47 @@ TEST_F( SystemFixture, InitRegistersOnceUntilShutdownAndCopesWithoutResourceServ
 	EXPECT_TRUE( log.OnChannel( "Zelto" ).empty() ) << log.AllText();
 	AppSystem()->Shutdown();
 	AppSystem()->Disconnect();
+}
 
-	// A host without resource service: Init still succeeds, with a warning, and registers nothing.
-	m_bOfferResources = false;
-	AppSystem()->Connect( &Factory );
-	EXPECT_EQ( g_pResourceService, nullptr );
-	log.Clear();
-	EXPECT_TRUE( AppSystem()->Init() );
-	std::vector<testkit::CapturedRecord> records = log.OnChannel( "Zelto" );
-	ASSERT_EQ( records.size(), 1u );
-	EXPECT_EQ( records[ 0 ].m_nSeverity, LS_WARNING );
-	EXPECT_EQ( records[ 0 ].m_Text, "CZeltoSystem: No resource service connected, skipping type manager registration.\n" );
-	EXPECT_FALSE( m_pSystem->IsTypeManagerRegistered() );
-	EXPECT_NE( Interface()->GetWeakHandleTable(), nullptr );
-	AppSystem()->Shutdown();
+TEST_F( SystemFixture, InitNamesTheMissingServicesThatGraphsLoadThrough )
+{
+	struct Case_t
+	{
+		bool m_bResources;
+		bool m_bSchema;
+		const char *m_pszError; // null: no error
+	};
+	const Case_t kCases[] = {
+		{ true, true, nullptr },
+		{ false, true, "CZeltoSystem: no graph can load: the host did not connect resource_service (ResourceService_001).\n" },
+		{ true, false, "CZeltoSystem: no graph can load: the host did not connect schema_service (SchemaService_001).\n" },
+		{ false, false,
+			"CZeltoSystem: no graph can load: the host did not connect resource_service (ResourceService_001), schema_service "
+			"(SchemaService_001).\n" },
+	};
+	for ( const Case_t &c : kCases )
+	{
+		SCOPED_TRACE( std::string( "resources " ) + ( c.m_bResources ? "on" : "off" ) + ", schema " + ( c.m_bSchema ? "on" : "off" ) );
+		m_bOfferResources = c.m_bResources;
+		m_bOfferSchema = c.m_bSchema;
+		// Connect and Init still succeed: the host is told, and the rest of the system works.
+		EXPECT_TRUE( AppSystem()->Connect( &Factory ) );
+		testkit::LogCapture log;
+		EXPECT_TRUE( AppSystem()->Init() );
+		std::vector<testkit::CapturedRecord> records = log.OnChannel( "Zelto" );
+		if ( c.m_pszError )
+		{
+			ASSERT_EQ( records.size(), 1u ) << log.AllText();
+			EXPECT_EQ( records[ 0 ].m_nSeverity, LS_ERROR );
+			EXPECT_EQ( records[ 0 ].m_Text, c.m_pszError );
+		}
+		else
+			EXPECT_TRUE( records.empty() ) << log.AllText();
+		EXPECT_EQ( m_pSystem->IsTypeManagerRegistered(), c.m_bResources );
+		EXPECT_NE( Interface()->GetWeakHandleTable(), nullptr );
+		AppSystem()->Shutdown();
+		AppSystem()->Disconnect();
+	}
 }
 
 TEST_F( SystemFixture, LaterConnectsRebindEveryInterfaceAndDisconnectUndoesOneLevel )

@@ -1,8 +1,11 @@
 // The system object: construction, Init and Shutdown, the module-level factory and the system unit's initialiser.
 #include "zelto_system/system/zelto_system.h"
 
+#include <cstring>
+
 #include "engine/schema_interface.h"
 #include "foundation/interface_registry.h"
+#include "kovo0/bufferstring.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/system/console_commands.h"
@@ -13,6 +16,40 @@ namespace
 {
 CZeltoSystem *s_pSystem = nullptr;
 IZeltoRuntimeServices *s_pRuntimeServices = nullptr;
+
+// Whether Connect bound the engine interface of that identifier.
+bool IsEngineInterfaceBound( const char *pszIdentifier )
+{
+	int32_t nCount;
+	const ZeltoEngineInterface_t *pRows = ZeltoGetEngineInterfaces( &nCount );
+	for ( int32_t i = 0; i < nCount; ++i )
+	{
+		if ( strcmp( pRows[ i ].m_pszIdentifier, pszIdentifier ) == 0 )
+			return pRows[ i ].m_pfnGet() != nullptr;
+	}
+	return false;
+}
+
+// One error naming every service of the dependency list that the host's factory did not hand over: without them
+// Init still succeeds, but no graph can load, and a host should hear so once, at Init, rather than at every load.
+void ReportMissingDependencies( const AppSystemInfo_t *pDependencies )
+{
+	CBufferStringN<256> missing;
+	int32_t nMissing = 0;
+	for ( const AppSystemInfo_t *pRow = pDependencies; pRow && pRow->m_pszInterfaceName; ++pRow )
+	{
+		if ( IsEngineInterfaceBound( pRow->m_pszInterfaceName ) )
+			continue;
+		if ( nMissing++ > 0 )
+			missing.Append( ", " );
+		missing.Append( pRow->m_pszModuleName );
+		missing.Append( " (" );
+		missing.Append( pRow->m_pszInterfaceName );
+		missing.Append( ")" );
+	}
+	if ( nMissing > 0 )
+		LoggingSystem_Log( ZeltoLogChannel(), LS_ERROR, "CZeltoSystem: no graph can load: the host did not connect %s.\n", missing.Get() );
+}
 } // namespace
 
 CZeltoSystem::CZeltoSystem() = default;
@@ -42,16 +79,13 @@ bool CZeltoSystem::Init()
 	// Registered once until Shutdown: a second Init must not take our own registration for a foreign one.
 	if ( !m_bTypeManagerRegistered )
 	{
-		if ( !g_pResourceService )
-		{
-			LoggingSystem_Log( ZeltoLogChannel(), LS_WARNING, "CZeltoSystem: No resource service connected, skipping type manager registration.\n" );
-		}
-		else if ( g_pResourceService->FindTypeManager( ZeltoResourceTypeCode ) )
+		// Without a resource service there is nothing to register with; the error below names it.
+		if ( g_pResourceService && g_pResourceService->FindTypeManager( ZeltoResourceTypeCode ) )
 		{
 			LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE,
 				"CZeltoSystem: Detected NULL RESOURCE_TYPE_ZELTO_GRAPH_DEF, skipping type manager registration.\n" );
 		}
-		else
+		else if ( g_pResourceService )
 		{
 			g_pResourceService->RegisterTypeManager( CZeltoTypeManager::kResourceTypeCode, ZELTO_GRAPH_DEF_RESOURCE_TYPE_NAME, &m_TypeManager );
 			m_bTypeManagerRegistered = 1;
@@ -60,6 +94,7 @@ bool CZeltoSystem::Init()
 
 	if ( !m_pWeakHandleTable )
 		m_pWeakHandleTable = std::make_unique<CZeltoWeakHandleTable>();
+	ReportMissingDependencies( GetDependencies() );
 	return true;
 }
 
