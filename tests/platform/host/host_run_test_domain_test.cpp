@@ -41,6 +41,13 @@ protected:
 		checkpoints.Call( "CZeltoTestScriptLib::RegisterTestCheckpoint", { { "pCheckpointName", checkpoints.Text( "begun" ) } } );
 		checkpoints.Wait( 0.5 );
 		checkpoints.Call( "CZeltoTestScriptLib::RegisterTestCheckpoint", { { "pCheckpointName", checkpoints.Text( "done" ) } } );
+		tdkit::Entry &third = graph.Method( "Third" );
+		const int x = third.Param( "x", "ZVAL_FLOAT" );
+		const int three = third.Float( 3.0 ), q = third.Register( "ZVAL_FLOAT" );
+		third.Chunk().Add( Code::DIV ).R0( q ).R1( x ).R2( three ).Node( third.NewNode() );
+		third.TraceValue( q );
+		third.PublicOutput( graph.PublicOutput( "Out", { { "flValue", "ZVAL_FLOAT" } } ), { { "flValue", q } } );
+		third.Return( q );
 		Write( "graph.vzelto", graph.Build().DocumentText() );
 	}
 
@@ -89,6 +96,17 @@ TEST_F( HostRunTestDomain, TheMethodTheFiresAndTheFramesRunInOrderAndPrintTheirT
 	EXPECT_EQ( run.m_Stdout, "trace: 3\nHandleInt(3)\n" );
 }
 
+// A value the graph hands out (a result, a public output) is printed in the shortest form
+// that reads back to the same float; the tracepoint cell takes a text, which the module's own conversion makes.
+TEST_F( HostRunTestDomain, FloatsArePrintedInTheirShortestForm )
+{
+	testkit::CommandRun run = Run( "graph.vzelto Third 1" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "trace: 0.333333\n"
+							 "trace: public_output::Out::f32 0.33333334\n"
+							 "Third -> 0.33333334\n" );
+}
+
 TEST_F( HostRunTestDomain, AWrongFireIsAUsageErrorAndAMissingHookAFailure )
 {
 	const struct
@@ -105,7 +123,7 @@ TEST_F( HostRunTestDomain, AWrongFireIsAUsageErrorAndAMissingHookAFailure )
 			"zelto: --fire MyHook: a graph hook is fired without a value (the events that take one: HandleInt, GenerateInt)\n" },
 		{ "--fire =1 graph.vzelto", 2, "zelto: --fire needs an event or hook name\n" },
 		{ "--fire NoSuchHook graph.vzelto", 1, "zelto: graph.vzelto: it has no graph hook \"NoSuchHook\"\n" },
-		{ "graph.vzelto Walk", 1, "zelto: graph.vzelto: it has no method \"Walk\" (its methods: Run, Wait, Checkpoints)\n" },
+		{ "graph.vzelto Walk", 1, "zelto: graph.vzelto: it has no method \"Walk\" (its methods: Run, Wait, Checkpoints, Third)\n" },
 	};
 	for ( const auto &c : kCases )
 	{
