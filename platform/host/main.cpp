@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "console_line.h"
 #include "document_commands.h"
 #include "graph_commands.h"
 #include "engine/console_service.h"
@@ -48,34 +49,12 @@ int RunModule( const std::string &modulePath )
 	return HOST_EXIT_OK;
 }
 
-// Runs one command line on the console: 0 when it ran, 1 with a message when nothing took it.
-int ExecuteConsoleLine( CConsoleService &console, const std::string &commandLine )
-{
-	switch ( console.ExecuteCommandLine( commandLine.c_str() ) )
-	{
-	case CONSOLE_EXEC_OK:
-		return HOST_EXIT_OK;
-	case CONSOLE_EXEC_EMPTY_LINE:
-		HostError( "empty console command line" );
-		break;
-	case CONSOLE_EXEC_UNKNOWN_COMMAND:
-		HostError( "unknown console command \"%s\" (the module registered no such command or variable)",
-			CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
-		break;
-	case CONSOLE_EXEC_BAD_VALUE:
-		HostError( "console variable \"%s\" does not take that value", CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
-		break;
-	}
-	return HOST_EXIT_FAILURE;
-}
-
 // Loads the module, starts it as an engine does (its Init registers its console commands and variables with the
 // host's console), runs one command line and stops the module again.
 int RunConsoleCommand( const std::string &modulePath, const std::string &commandLine )
 {
 	// The services outlive the module's session and the module itself.
 	CHostServices services;
-	CConsoleService &console = services.m_Console;
 	CModuleLoader loader;
 	if ( !loader.Load( modulePath ) )
 	{
@@ -90,7 +69,7 @@ int RunConsoleCommand( const std::string &modulePath, const std::string &command
 		return HOST_EXIT_FAILURE;
 	}
 
-	const int nExitCode = ExecuteConsoleLine( console, commandLine );
+	const int nExitCode = HostExecuteConsoleLine( services, commandLine );
 	session.Stop();
 	loader.Unload();
 	return nExitCode;
@@ -143,7 +122,10 @@ int main( int argc, char **argv )
 			"runs them, as for run" )
 		->excludes( "--path" );
 	pConsole->add_flag( "--debug", bConsoleDebug, "Attach a recording debugger to each instance and print what it recorded" );
-	pConsole->add_option( "--call", consoleCall, "A method to call on each instance that has it, before the command (its parameters take their defaults)" );
+	std::vector<std::string> consoleCallArguments;
+	pConsole->add_option( "--call", consoleCall, "A method to call on each instance that has it, before the command" );
+	pConsole->add_option( "--arg", consoleCallArguments, "An argument of the --call method, one per parameter in their order (repeatable), as run takes them; without any, its parameters take their defaults" )
+		->needs( "--call" );
 
 	std::string documentPath, resourcePath, catPath;
 	CLI::App *pPack = app.add_subcommand( "pack", "Wrap a document file in a resource file (its DATA block holds the document's canonical text)" );
@@ -182,6 +164,12 @@ int main( int argc, char **argv )
 	CLI::App *pTurtle = app.add_subcommand( "turtle", "Start the module, run a turtle graph's Go hook and write its drawing" );
 	pTurtle->add_option( "resource", turtlePath, "The graph resource file (NAME.vzelto) of a \"TurtleGraphics\" graph" )->required();
 	pTurtle->add_option( "-o,--output", turtleOutput, "The SVG file to write (without it: one text line per segment on stdout)" );
+	double flTurtleWaitLimit = kTurtleWaitLimitSeconds;
+	pTurtle
+		->add_option( "--wait-limit", flTurtleWaitLimit,
+			"How many seconds the graph's waiting cursors are given; what was drawn by then is written, and the run fails" )
+		->capture_default_str()
+		->check( CLI::NonNegativeNumber );
 
 	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump, pRun, pTurtle };
 	app.footer( kExitStatusHelp );
@@ -213,8 +201,12 @@ int main( int argc, char **argv )
 	if ( pModule->parsed() )
 		return RunModule( modulePath );
 	if ( pConsole->parsed() && !consoleLoads.empty() )
-		return RunConsoleOverGraphs( consoleLoads, bConsoleDebug, consoleCall,
-			[ &commandLine ]( CConsoleService &console ) { return ExecuteConsoleLine( console, commandLine ); } );
+		return RunConsoleOverGraphs( consoleLoads, bConsoleDebug, consoleCall, consoleCallArguments, commandLine );
+	if ( pConsole->parsed() && !consoleCall.empty() )
+	{
+		HostError( "console: --call needs graphs to call it on (--load RESOURCE)" );
+		return HOST_EXIT_USAGE;
+	}
 	if ( pConsole->parsed() )
 		return RunConsoleCommand( modulePath, commandLine );
 	if ( pPack->parsed() )
@@ -244,6 +236,6 @@ int main( int argc, char **argv )
 		return RunRunCommand( runPath, methodName, runArguments, runSteps );
 	}
 	if ( pTurtle->parsed() )
-		return RunTurtleCommand( turtlePath, turtleOutput );
+		return RunTurtleCommand( turtlePath, turtleOutput, flTurtleWaitLimit );
 	return HOST_EXIT_OK;
 }

@@ -107,6 +107,40 @@ TEST_F( HostRunTestDomain, FloatsArePrintedInTheirShortestForm )
 							 "Third -> 0.33333334\n" );
 }
 
+// A cursor the module stops (here by the instruction budget) fails the run, in the method as in a later frame, as a
+// failed method of the base domain does.
+TEST_F( HostRunTestDomain, ACursorTheModuleStopsFailsTheRun )
+{
+	tdkit::TestGraph graph;
+	tdkit::Entry &spin = graph.Method( "Spin" );
+	spin.Trace( "spinning" );
+	const int nSpin = spin.Chunk().InstructionCount();
+	spin.Chunk().Add( Code::JUMP ).Dest( nSpin ).Node( spin.NewNode() );
+	tdkit::Entry &later = graph.Method( "SpinLater" );
+	later.Wait( 0.5 ).Trace( "spinning" );
+	const int nLater = later.Chunk().InstructionCount();
+	later.Chunk().Add( Code::JUMP ).Dest( nLater ).Node( later.NewNode() );
+	Write( "spin.vzelto", graph.Build().DocumentText() );
+
+	const struct
+	{
+		const char *m_pszArgs;
+		const char *m_pszStdout;
+	} kCases[] = {
+		{ "spin.vzelto Spin", "trace: spinning\n" },
+		{ "--frames 3 spin.vzelto SpinLater", "SpinLater waits\nframe 1: 1000.25\nframe 2: 1000.5\ntrace: spinning\nframe 3: 1000.75\n" },
+	};
+	for ( const auto &c : kCases )
+	{
+		SCOPED_TRACE( c.m_pszArgs );
+		testkit::CommandRun run = Run( c.m_pszArgs );
+		EXPECT_EQ( run.m_nExitCode, 1 );
+		EXPECT_EQ( run.m_Stdout, c.m_pszStdout );
+		EXPECT_NE( run.m_Stderr.find( "Probable infinite loop detected!" ), std::string::npos ) << run.m_Stderr;
+		EXPECT_NE( run.m_Stderr.find( "zelto: spin.vzelto: the module reported an error as the graph ran (above)\n" ), std::string::npos ) << run.m_Stderr;
+	}
+}
+
 TEST_F( HostRunTestDomain, AWrongFireIsAUsageErrorAndAMissingHookAFailure )
 {
 	const struct
