@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "console_line.h"
+#include "definition_check.h"
 #include "engine/graph_debugger.h"
 #include "float_text.h"
 #include "engine/resource_service.h"
@@ -173,7 +174,7 @@ bool StartSession( CModuleSession &session, CWarningLineWatch &warnings )
 // fails. The session stops (unloading the definition through the module) before the answer is returned.
 template <typename UseFn>
 int WithLoadedResource( CModuleLoader &loader, CHostServices &services, const std::string &fileName, const std::string &resourcePath,
-	bool bMinimalLoading, UseFn &&use )
+	bool bMinimalLoading, UseFn &&use, int *pnWarnings = nullptr )
 {
 	CWarningLineWatch warnings;
 	CModuleSession session( loader, services );
@@ -191,6 +192,10 @@ int WithLoadedResource( CModuleLoader &loader, CHostServices &services, const st
 	ResourceBinding_t *pBinding = services.m_Resources.LoadResource( fileName.c_str(), &error );
 	if ( pBinding && pBinding->m_pData )
 	{
+		// What the loader made of the document, before anything runs.
+		const int nWarnings = HostWarnAboutDefinition( *static_cast<const CZeltoGraphDef *>( pBinding->m_pData ), resourcePath );
+		if ( pnWarnings )
+			*pnWarnings = nWarnings;
 		std::string failure;
 		nExitCode = use( system, *pBinding, failure, warnings );
 		fflush( stdout );
@@ -218,6 +223,9 @@ int RunDumpCommand( const std::string &modulePath, const std::string &resourcePa
 	std::string fileName;
 	if ( !PrepareResource( resourcePath, services, fileName ) )
 		return HOST_EXIT_FAILURE;
+	// The definition is compared with its document against the function registrations of the module the host
+	// carries (the loaded library's are the same tables).
+	ZeltoModuleStaticInit();
 	CModuleLoader loader;
 	if ( !loader.Load( modulePath ) )
 	{
@@ -231,6 +239,31 @@ int RunDumpCommand( const std::string &modulePath, const std::string &resourcePa
 	} );
 	loader.Unload();
 	return nExitCode;
+}
+
+int RunCheckCommand( const std::string &resourcePath )
+{
+	CHostServices services;
+	std::string fileName;
+	if ( !PrepareResource( resourcePath, services, fileName ) )
+		return HOST_EXIT_FAILURE;
+	ZeltoModuleStaticInit();
+	CModuleLoader loader;
+	loader.UseLinkedModule( &CreateInterface );
+	int nWarnings = 0;
+	const int nExitCode = WithLoadedResource(
+		loader, services, fileName, resourcePath, false,
+		[]( IZeltoSystem &, ResourceBinding_t &, std::string &, const CWarningLineWatch & ) { return int( HOST_EXIT_OK ); }, &nWarnings );
+	if ( nExitCode != HOST_EXIT_OK )
+		return nExitCode;
+	if ( nWarnings > 0 )
+	{
+		HostError( "%s: %d instruction%s or name%s the loader did not take as written", resourcePath.c_str(), nWarnings, nWarnings == 1 ? "" : "s",
+			nWarnings == 1 ? "" : "s" );
+		return HOST_EXIT_FAILURE;
+	}
+	printf( "%s: loads as written\n", resourcePath.c_str() );
+	return HOST_EXIT_OK;
 }
 
 int RunRunCommand( const std::string &resourcePath, const std::string &methodName, const std::vector<std::string> &arguments,

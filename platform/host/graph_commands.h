@@ -15,6 +15,12 @@
 // root (capitals, no extension) is refused with what a loadable name is, and so is a path naming a directory or
 // another file that is not a regular one.
 int RunDumpCommand( const std::string &modulePath, const std::string &resourcePath );
+// zelto check RESOURCE: starts the module built into the host (as run does), loads the graph resource and compares
+// the loaded definition with its document (definition_check.h): each instruction the loader made NOP or INVALID
+// and each invoke argument name no parameter has is a warning on stderr. 0 with "RESOURCE: loads as written" on
+// stdout when there is none; 1 after the warnings and a last line, or when the resource does not load. run and dump
+// print the same warnings before they go on.
+int RunCheckCommand( const std::string &resourcePath );
 // zelto run [--fire E]... [--frames N [--step S]] RESOURCE [METHOD [ARG...]]: starts the module as an engine does,
 // loads the graph resource, creates an instance of its domain (the host's own base domain for graphs of
 // "BaseDomain"), calls the method with the texts as its arguments (parsed by its parameter types) and prints the

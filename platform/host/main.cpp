@@ -139,6 +139,10 @@ int main( int argc, char **argv )
 	pDump->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
 	pDump->add_option( "resource", dumpPath, "The graph resource file (NAME.vzelto)" )->required();
 
+	std::string checkPath;
+	CLI::App *pCheck = app.add_subcommand( "check", "Start the module, load a graph resource and warn of each instruction or argument name the loader did not take as written" );
+	pCheck->add_option( "resource", checkPath, "The graph resource file (NAME.vzelto)" )->required();
+
 	std::string runPath, methodName;
 	std::vector<std::string> runArguments, runFires;
 	HostTestDomainSteps_t runSteps;
@@ -171,7 +175,7 @@ int main( int argc, char **argv )
 		->capture_default_str()
 		->check( CLI::NonNegativeNumber );
 
-	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump, pRun, pTurtle };
+	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump, pCheck, pRun, pTurtle };
 	app.footer( kExitStatusHelp );
 	std::string names;
 	for ( CLI::App *pSubcommand : subcommands )
@@ -215,6 +219,8 @@ int main( int argc, char **argv )
 		return RunCatCommand( catPath );
 	if ( pDump->parsed() )
 		return RunDumpCommand( modulePath, dumpPath );
+	if ( pCheck->parsed() )
+		return RunCheckCommand( checkPath );
 	if ( pRun->parsed() )
 	{
 		for ( const std::string &text : runFires )

@@ -19,9 +19,9 @@ TEST( HostCommandLine, AWrongCommandLineExitsWithTwoAndSaysWhatIsWrong )
 		const char *m_pArgs;
 		std::string m_Stderr;
 	} cases[] = {
-		{ "bogus", "zelto: unknown subcommand \"bogus\" (the subcommands are module, console, pack, cat, dump, run, turtle; zelto --help says more)\n" },
-		{ "--version bogus", "zelto: unknown subcommand \"bogus\" (the subcommands are module, console, pack, cat, dump, run, turtle; zelto --help says more)\n" },
-		{ "\"$(printf 'x\\033[2Jy')\"", "zelto: unknown subcommand \"x\\x1b[2Jy\" (the subcommands are module, console, pack, cat, dump, run, turtle; zelto --help says more)\n" },
+		{ "bogus", "zelto: unknown subcommand \"bogus\" (the subcommands are module, console, pack, cat, dump, check, run, turtle; zelto --help says more)\n" },
+		{ "--version bogus", "zelto: unknown subcommand \"bogus\" (the subcommands are module, console, pack, cat, dump, check, run, turtle; zelto --help says more)\n" },
+		{ "\"$(printf 'x\\033[2Jy')\"", "zelto: unknown subcommand \"x\\x1b[2Jy\" (the subcommands are module, console, pack, cat, dump, check, run, turtle; zelto --help says more)\n" },
 		{ "", std::string( "zelto: A subcommand is required\n" ) + kRunWithHelp },
 		{ "pack only.ov3", std::string( "zelto: resource is required\n" ) + kRunWithHelp },
 		{ "cat a b", std::string( "zelto: The following argument was not expected: b\n" ) + kRunWithHelp },
