@@ -14,7 +14,10 @@
 #include "host_messages.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/platform.h"
+#include "module_listing.h"
 #include "module_loader.h"
+#include "foundation/interface_registry.h"
+#include "zelto_system/module/module_init.h"
 #include "module_session.h"
 
 namespace
@@ -75,6 +78,26 @@ int RunConsoleCommand( const std::string &modulePath, const std::string &command
 	return nExitCode;
 }
 
+// Starts the module built into the host, as run does, and lists its registrations and console entries.
+int RunModuleListing()
+{
+	CHostServices services;
+	ZeltoModuleStaticInit();
+	CModuleLoader loader;
+	loader.UseLinkedModule( &CreateInterface );
+	CModuleSession session( loader, services );
+	std::string error;
+	if ( !session.Start( &error ) )
+	{
+		HostError( "cannot start module: %s", error.c_str() );
+		return HOST_EXIT_FAILURE;
+	}
+	const std::string listing = HostModuleListing( services.m_Console );
+	session.Stop();
+	fwrite( listing.data(), 1, listing.size(), stdout );
+	return HOST_EXIT_OK;
+}
+
 // The first word that is not an option names the subcommand (the program's own options take no values); null
 // when it is one of the subcommands or there is none.
 const char *FindUnknownSubcommand( int argc, char **argv, const std::vector<CLI::App *> &subcommands )
@@ -108,6 +131,12 @@ int main( int argc, char **argv )
 	std::string modulePath = CModuleLoader::DefaultModulePath();
 	CLI::App *pModule = app.add_subcommand( "module", "Load the module as an engine does and report what it offers" );
 	pModule->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
+	bool bModuleList = false;
+	pModule
+		->add_flag( "--list", bModuleList,
+			"List what the module offers a graph author: domains, cell classes, functions, graph hooks, events, console commands and variables "
+			"(of the module built into the host)" )
+		->excludes( "--path" );
 
 	std::string commandLine;
 	CLI::App *pConsole = app.add_subcommand( "console", "Load the module, register its console commands and variables, and run one command line" );
@@ -202,6 +231,8 @@ int main( int argc, char **argv )
 		return HOST_EXIT_USAGE;
 	}
 
+	if ( pModule->parsed() && bModuleList )
+		return RunModuleListing();
 	if ( pModule->parsed() )
 		return RunModule( modulePath );
 	if ( pConsole->parsed() && !consoleLoads.empty() )
