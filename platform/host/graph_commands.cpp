@@ -122,6 +122,19 @@ fs::path ResolveResourcePath( const std::string &resourcePath, std::error_code &
 	return file;
 }
 
+// Whether the file starts as a document text does (a file that cannot be read is not one).
+bool IsDocumentFile( const std::string &path )
+{
+	static const char kMagic[] = "%ov3-text";
+	char head[ sizeof( kMagic ) - 1 ] = {};
+	FILE *pFile = fopen( path.c_str(), "rb" );
+	if ( !pFile )
+		return false;
+	const size_t nRead = fread( head, 1, sizeof( head ), pFile );
+	fclose( pFile );
+	return nRead == sizeof( head ) && memcmp( head, kMagic, sizeof( head ) ) == 0;
+}
+
 // The resource's file name under its folder, which becomes the services' resource root; false after a message when
 // the path cannot name a loadable resource.
 bool PrepareResource( const std::string &resourcePath, CHostServices &services, std::string &fileName )
@@ -135,15 +148,22 @@ bool PrepareResource( const std::string &resourcePath, CHostServices &services, 
 		HostError( "%s: not a resource file name", resourcePath.c_str() );
 		return false;
 	}
+	// A missing file is the resource service's to report; anything but a file is refused before it is opened, and
+	// before its name is looked at.
+	if ( !CheckRegularOrMissing( file.string(), resourcePath ) )
+		return false;
+	// The likeliest first mistake: the document itself where its resource is wanted.
+	if ( IsDocumentFile( file.string() ) )
+	{
+		HostError( "%s: is a document, not a graph resource; zelto pack %s NAME.vzelto wraps it in one", resourcePath.c_str(), resourcePath.c_str() );
+		return false;
+	}
 	const std::string problem = ResourceFileNameProblem( fileName );
 	if ( !problem.empty() )
 	{
 		HostError( "%s: cannot be loaded by its name, as %s; %s", resourcePath.c_str(), problem.c_str(), kResourceFileNameRule );
 		return false;
 	}
-	// A missing file is the resource service's to report; anything but a file is refused before it is opened.
-	if ( !CheckRegularOrMissing( file.string(), resourcePath ) )
-		return false;
 	if ( !services.m_Resources.SetResourceRoot( file.parent_path().string().c_str() ) )
 	{
 		HostError( "%s: the resource's folder does not exist", resourcePath.c_str() );

@@ -1,5 +1,9 @@
 // zelto: the host program. It plays the engine: loads the module, starts it and drives it from the command line.
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -76,6 +80,35 @@ int RunConsoleCommand( const std::string &modulePath, const std::string &command
 	session.Stop();
 	loader.Unload();
 	return nExitCode;
+}
+
+// A check that says what an option takes: "--frames: a whole number of frames, 0 or more (not "-1")".
+CLI::Validator NonNegative( const char *pszWhat, bool bWhole )
+{
+	return CLI::Validator(
+		[ pszWhat, bWhole ]( std::string &text ) -> std::string {
+			char *pEnd = nullptr;
+			errno = 0;
+			const double fl = text.empty() ? -1.0 : strtod( text.c_str(), &pEnd );
+			const bool bOk = !text.empty() && *pEnd == '\0' && errno == 0 && std::isfinite( fl ) && fl >= 0.0 &&
+				( !bWhole || ( fl == std::floor( fl ) && fl <= double( INT32_MAX ) ) );
+			return bOk ? std::string() : std::string( pszWhat ) + ", 0 or more (not \"" + text + "\")";
+		},
+		pszWhat );
+}
+
+// A run argument that names one of run's options: options after the method are taken as its arguments.
+bool IsRunOption( const CLI::App &run, const std::string &text )
+{
+	if ( !text.starts_with( '-' ) )
+		return false;
+	const std::string name = text.substr( 0, text.find( '=' ) );
+	for ( const CLI::Option *pOption : run.get_options() )
+	{
+		if ( pOption->check_name( name ) )
+			return true;
+	}
+	return false;
 }
 
 // Starts the module built into the host, as run does, and lists its registrations and console entries.
@@ -181,11 +214,13 @@ int main( int argc, char **argv )
 		"GenerateIntWithResult) or the graph hook of that name; may be given more than once" )
 		->allow_extra_args( false );
 	pRun->add_option( "--frames", runSteps.m_nFrames, "For a graph of a test domain, then: step its explicit clock this many frames" )
-		->check( CLI::NonNegativeNumber );
+		->check( NonNegative( "a whole number of frames", true ) );
 	pRun->add_option( "--until-checkpoint", runSteps.m_UntilCheckpoint,
 		"For a graph of a test domain: stop stepping frames once the graph reached this test checkpoint; the run fails when "
 		"it has not within --frames" );
-	pRun->add_option( "--step", runSteps.m_flFrameSeconds, "The length of each frame in seconds" )->capture_default_str()->check( CLI::NonNegativeNumber );
+	pRun->add_option( "--step", runSteps.m_flFrameSeconds, "The length of each frame in seconds" )
+		->capture_default_str()
+		->check( NonNegative( "a length in seconds", false ) );
 	pRun->add_option( "resource", runPath, "The graph resource file (NAME.vzelto)" )->required();
 	pRun->add_option( "method", methodName, "The method to call (a graph of a test domain may go without one)" );
 	pRun->add_option( "args", runArguments, "The method's arguments, one text per parameter" );
@@ -202,7 +237,7 @@ int main( int argc, char **argv )
 		->add_option( "--wait-limit", flTurtleWaitLimit,
 			"How many seconds the graph's waiting cursors are given; what was drawn by then is written, and the run fails" )
 		->capture_default_str()
-		->check( CLI::NonNegativeNumber );
+		->check( NonNegative( "a number of seconds", false ) );
 
 	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump, pCheck, pRun, pTurtle };
 	app.footer( kExitStatusHelp );
@@ -254,6 +289,16 @@ int main( int argc, char **argv )
 		return RunCheckCommand( checkPath );
 	if ( pRun->parsed() )
 	{
+		for ( const std::string &text : runArguments )
+		{
+			if ( IsRunOption( *pRun, text ) )
+			{
+				HostError( "run: \"%s\" after the method would be one of its arguments; options go before the resource: "
+						   "zelto run [OPTIONS] RESOURCE [METHOD [ARG...]]",
+					text.c_str() );
+				return HOST_EXIT_USAGE;
+			}
+		}
 		for ( const std::string &text : runFires )
 		{
 			HostFire_t fire;
