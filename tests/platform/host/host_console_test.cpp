@@ -30,6 +30,7 @@ TEST( HostConsole, UnknownAndEmptyCommandLinesFailWithAMessage )
 		{ "console \"   \"", "zelto: empty console command line" },
 		{ "console --path /nonexistent/libzelto_system.so help", "zelto: cannot load module" },
 		{ "console", "command_line is required", 2 },
+		{ "console --call Add zelto_list_graphs", "zelto: console: --call needs graphs to call it on (--load RESOURCE)", 2 },
 	};
 	for ( const Case &c : cases )
 	{

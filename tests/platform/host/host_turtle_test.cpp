@@ -247,6 +247,11 @@ TEST_F( HostTurtle, AGraphOfAnotherDomainOrAPictureOverTheResourceFails )
 	EXPECT_EQ( run.m_Stderr, "zelto: small.vzelto: the picture would overwrite the resource\n" );
 	EXPECT_EQ( ReadFile( Path( "small.vzelto" ) ), before );
 
+	// run cannot draw: it says which command does.
+	run = testkit::RunHost( "run small.vzelto Go", m_Dir.Path() );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_EQ( run.m_Stderr, "zelto: small.vzelto: a turtle graph runs from its Go hook, which draws: zelto turtle small.vzelto [-o FILE.svg]\n" );
+
 	run = Turtle( "small.vzelto -o ." );
 	EXPECT_EQ( run.m_nExitCode, 1 );
 	EXPECT_EQ( run.m_Stdout, "" );
