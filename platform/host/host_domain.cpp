@@ -41,15 +41,19 @@ std::string TypeText( const CZeltoValueFullType &type )
 	return text.Get();
 }
 
-// The whole text as a 32-bit int (decimal, or hexadecimal after "0x"); false with the reason when it is not one.
-bool ParseInt32( const std::string &text, int32_t &nOut, std::string &reason )
+} // namespace
+
+bool HostParseInt32( const std::string &text, int32_t &nOut, std::string &reason )
 {
 	// strtoll would skip leading blanks; trailing ones it leaves, and both are refused alike.
 	if ( text.empty() || isspace( static_cast<unsigned char>( text[ 0 ] ) ) )
 		return false;
+	// Decimal unless "0x" says otherwise: a leading zero is no octal prefix here ("010" is ten).
+	const size_t nDigits = text[ 0 ] == '-' || text[ 0 ] == '+' ? 1 : 0;
+	const bool bHex = text.size() > nDigits + 1 && text[ nDigits ] == '0' && ( text[ nDigits + 1 ] == 'x' || text[ nDigits + 1 ] == 'X' );
 	errno = 0;
 	char *pEnd = nullptr;
-	const long long n = strtoll( text.c_str(), &pEnd, 0 );
+	const long long n = strtoll( text.c_str(), &pEnd, bHex ? 16 : 10 );
 	if ( *pEnd != '\0' )
 		return false;
 	if ( errno != 0 || n < INT32_MIN || n > INT32_MAX )
@@ -60,6 +64,9 @@ bool ParseInt32( const std::string &text, int32_t &nOut, std::string &reason )
 	nOut = int32_t( n );
 	return true;
 }
+
+namespace
+{
 
 // A command-line text as a value of the parameter's type; false when it is not one, with the reason when there is
 // more to say than that.
@@ -80,7 +87,7 @@ bool ParseArgument( const std::string &text, const CZeltoValueFullType &type, CZ
 	case ZVAL_INT:
 	{
 		int32_t n;
-		if ( !ParseInt32( text, n, reason ) )
+		if ( !HostParseInt32( text, n, reason ) )
 			return false;
 		out.SetInt( n );
 		return true;

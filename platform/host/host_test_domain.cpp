@@ -151,15 +151,12 @@ bool HostParseFire( const std::string &text, HostFire_t &fire, std::string &erro
 			}
 			return true;
 		}
-		errno = 0;
-		char *pEnd = nullptr;
-		const long long n = bHasValue && !valueText.empty() ? strtoll( valueText.c_str(), &pEnd, 0 ) : 0;
-		if ( !bHasValue || valueText.empty() || errno != 0 || *pEnd != '\0' || n < INT32_MIN || n > INT32_MAX )
+		std::string reason;
+		if ( !HostParseInt32( valueText, fire.m_nValue, reason ) )
 		{
 			error = std::string( "--fire " ) + event.m_pszName + " needs an int: " + event.m_pszName + "=VALUE";
 			return false;
 		}
-		fire.m_nValue = int32_t( n );
 		return true;
 	}
 	if ( bHasValue )

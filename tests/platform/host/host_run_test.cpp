@@ -49,6 +49,10 @@ TEST_F( HostRun, TheExampleAddsItsArguments )
 	run = Run( "add_ints.vzelto add -10 0x10" );
 	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
 	EXPECT_EQ( run.m_Stdout, "6\n" );
+	// A leading zero is no octal prefix.
+	run = Run( "add_ints.vzelto Add 010 -0x1" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "9\n" );
 }
 
 // The second example reads and writes its variables and calls the math library's square root: 4 x 2.5 = 10.
