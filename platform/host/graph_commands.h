@@ -10,10 +10,10 @@
 // zelto dump RESOURCE: starts the module as an engine does, with the resource service rooted at the resource's
 // folder and minimal definition loading on (a definition of any domain loads before its domain exists; the module's
 // notice that it is on is held back), loads the resource through the service and the module's type manager and
-// prints the definition's debug dump on stdout. 0 on success; when the resource does not load, the module's warning
+// prints the definition's debug dump on stdout, after the warnings of check on stderr. 0 on success; when the resource does not load, the module's warning
 // (on stderr, as it comes) and a last line naming the resource, and 1. A name the service would not find under the
 // root (capitals, no extension) is refused with what a loadable name is, and so is a path naming a directory or
-// another file that is not a regular one.
+// another file that is not a regular one, and a document file is pointed at pack.
 int RunDumpCommand( const std::string &modulePath, const std::string &resourcePath );
 // zelto check RESOURCE: starts the module built into the host (as run does), loads the graph resource and compares
 // the loaded definition with its document (definition_check.h): each instruction the loader made NOP or INVALID
