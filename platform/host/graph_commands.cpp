@@ -12,8 +12,8 @@
 #include "console_line.h"
 #include "definition_check.h"
 #include "engine/graph_debugger.h"
-#include "float_text.h"
 #include "engine/resource_service.h"
+#include "float_text.h"
 #include "foundation/interface_registry.h"
 #include "host_domain.h"
 #include "host_files.h"
@@ -213,6 +213,7 @@ int WithLoadedResource( CModuleLoader &loader, CHostServices &services, const st
 	if ( pBinding && pBinding->m_pData )
 	{
 		// What the loader made of the document, before anything runs.
+		warnings.EndLine();
 		const int nWarnings = HostWarnAboutDefinition( *static_cast<const CZeltoGraphDef *>( pBinding->m_pData ), resourcePath );
 		if ( pnWarnings )
 			*pnWarnings = nWarnings;
