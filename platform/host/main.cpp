@@ -13,16 +13,16 @@
 
 #include "console_line.h"
 #include "document_commands.h"
-#include "graph_commands.h"
 #include "engine/console_service.h"
+#include "foundation/interface_registry.h"
+#include "graph_commands.h"
 #include "host_messages.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/platform.h"
 #include "module_listing.h"
 #include "module_loader.h"
-#include "foundation/interface_registry.h"
-#include "zelto_system/module/module_init.h"
 #include "module_session.h"
+#include "zelto_system/module/module_init.h"
 
 namespace
 {
