@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the project twice and runs the whole test suite on both builds:
+# Builds the project four times and runs the test suite on the builds:
 #   build/werror: optimised (Release, as users build it) and every warning is an error, so that warnings the
 #                 optimiser alone finds fail here too;
 #   build/asan:   a debug build (assertions on) with AddressSanitizer and UndefinedBehaviorSanitizer, stopping at
@@ -13,9 +13,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
-jobs=$(nproc)
-# On a machine shared with other builds, ninja starts no further job while the load is above the core count.
-build() { cmake --build "$1" -j "$jobs" "${@:2}" -- -l "$jobs"; }
+# JOBS=N runs N jobs (the core count unless told). On a machine shared with other builds, ninja starts no further job
+# while the load is above LOAD_LIMIT (JOBS unless told); LOAD_LIMIT=none lifts the limit.
+jobs=${JOBS:-$(nproc)}
+load_limit=${LOAD_LIMIT:-$jobs}
+if [ "$load_limit" = none ]; then
+  load_args=()
+  echo "== $jobs jobs, no load limit"
+else
+  load_args=(-l "$load_limit")
+  echo "== $jobs jobs, none started while the load is above $load_limit (LOAD_LIMIT=none lifts this)"
+fi
+build() { cmake --build "$1" -j "$jobs" "${@:2}" -- "${load_args[@]}"; }
 
 configure_and_test() {
   local dir=$1; shift

@@ -1,12 +1,14 @@
 // The host's base domain and its method calls from the command line.
 #include "host_domain.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cmath>
+
 #include <cstdlib>
 #include <memory>
 
+#include "float_text.h"
 #include "foundation/documents/ov3_node.h"
 #include "kovo0/ov3_file.h"
 #include "kovo0/strtools.h"
@@ -39,35 +41,36 @@ std::string TypeText( const CZeltoValueFullType &type )
 	return text.Get();
 }
 
-// The whole text as a number of the type, or false.
-bool ParseInteger( const std::string &text, long long nMin, long long nMax, long long &nOut )
+} // namespace
+
+bool HostParseInt32( const std::string &text, int32_t &nOut, std::string &reason )
 {
-	if ( text.empty() )
+	// strtoll would skip leading blanks; trailing ones it leaves, and both are refused alike.
+	if ( text.empty() || isspace( static_cast<unsigned char>( text[ 0 ] ) ) )
 		return false;
+	// Decimal unless "0x" says otherwise: a leading zero is no octal prefix here ("010" is ten).
+	const size_t nDigits = text[ 0 ] == '-' || text[ 0 ] == '+' ? 1 : 0;
+	const bool bHex = text.size() > nDigits + 1 && text[ nDigits ] == '0' && ( text[ nDigits + 1 ] == 'x' || text[ nDigits + 1 ] == 'X' );
 	errno = 0;
 	char *pEnd = nullptr;
-	const long long n = strtoll( text.c_str(), &pEnd, 0 );
-	if ( errno != 0 || *pEnd != '\0' || n < nMin || n > nMax )
+	const long long n = strtoll( text.c_str(), &pEnd, bHex ? 16 : 10 );
+	if ( *pEnd != '\0' )
 		return false;
-	nOut = n;
+	if ( errno != 0 || n < INT32_MIN || n > INT32_MAX )
+	{
+		reason = "an int is 32 bits, from -2147483648 to 2147483647";
+		return false;
+	}
+	nOut = int32_t( n );
 	return true;
 }
 
-bool ParseFloat( const std::string &text, float &flOut )
+namespace
 {
-	if ( text.empty() )
-		return false;
-	errno = 0;
-	char *pEnd = nullptr;
-	const double fl = strtod( text.c_str(), &pEnd );
-	if ( errno != 0 || *pEnd != '\0' || !std::isfinite( fl ) || std::fabs( fl ) > 3.4e38 )
-		return false;
-	flOut = float( fl );
-	return true;
-}
 
-// A command-line text as a value of the parameter's type; false when it is not one.
-bool ParseArgument( const std::string &text, const CZeltoValueFullType &type, CZeltoVariant &out )
+// A command-line text as a value of the parameter's type; false when it is not one, with the reason when there is
+// more to say than that.
+bool ParseArgument( const std::string &text, const CZeltoValueFullType &type, CZeltoVariant &out, std::string &reason )
 {
 	switch ( type.m_nType )
 	{
@@ -83,17 +86,22 @@ bool ParseArgument( const std::string &text, const CZeltoValueFullType &type, CZ
 	}
 	case ZVAL_INT:
 	{
-		long long n;
-		if ( !ParseInteger( text, INT32_MIN, INT32_MAX, n ) )
+		int32_t n;
+		if ( !HostParseInt32( text, n, reason ) )
 			return false;
-		out.SetInt( int32_t( n ) );
+		out.SetInt( n );
 		return true;
 	}
 	case ZVAL_FLOAT:
 	{
 		float fl;
-		if ( !ParseFloat( text, fl ) )
+		if ( !HostParseFloat( text, fl ) )
+		{
+			double fl64 = 0.0;
+			if ( HostParseDouble( text, fl64 ) )
+				reason = "a float is single precision, at most 3.4028235e38 in size";
 			return false;
+		}
 		out.SetFloat( fl );
 		return true;
 	}
@@ -185,10 +193,11 @@ const CZeltoCell_Inflow_Method *HostPrepareMethodCall( const CZeltoGraphDef &def
 	{
 		const CZeltoRuntimeMethodArg &parameter = pMethod->m_Args[ i ];
 		CZeltoVariant value;
-		if ( !ParseArgument( arguments[ size_t( i ) ], parameter.m_Type, value ) )
+		std::string reason;
+		if ( !ParseArgument( arguments[ size_t( i ) ], parameter.m_Type, value, reason ) )
 		{
 			error = std::string( "argument " ) + std::to_string( i + 1 ) + " (" + parameter.m_Name.m_pText + ": " + TypeText( parameter.m_Type ) +
-				") cannot be \"" + arguments[ size_t( i ) ] + "\"";
+				") cannot be \"" + arguments[ size_t( i ) ] + "\"" + ( reason.empty() ? "" : ": " + reason );
 			return nullptr;
 		}
 		frame.SetArgument( parameter.m_Name, i, value, parameter.m_Type );
@@ -202,11 +211,29 @@ std::string HostValueText( const CZeltoVariant &value )
 	node.InitNull();
 	ZeltoSaveVariantToOV3( value, node );
 	CBufferStringN<256> text;
-	// Values without a one-line form (arrays, tables) in the document text.
-	if ( !node.ToText( text, 0 ) )
-		SaveOV3Text_NoHeader( &node, &text );
+	std::string result;
+	const uint8_t nType = node.GetType();
+	if ( nType == OV3_TYPE_DOUBLE )
+		result = HostDoubleText( node.GetDouble() );
+	else if ( ( nType == OV3_TYPE_ARRAY_FLOAT32 || nType == OV3_TYPE_ARRAY_FLOAT64 ) && node.GetPackedCount() <= 4 )
+	{
+		// A vector or an angle: its components, one blank between them.
+		const void *pValues = node.GetPackedArrayData( nullptr, nullptr );
+		for ( uint32_t i = 0; i < node.GetPackedCount(); ++i )
+		{
+			result += i ? " " : "";
+			result += nType == OV3_TYPE_ARRAY_FLOAT32 ? HostFloatText( static_cast<const float *>( pValues )[ i ] )
+													  : HostDoubleText( static_cast<const double *>( pValues )[ i ] );
+		}
+	}
+	// Other values in their one-line text; values without one (arrays, tables) in the document text, which writes
+	// floats in their shortest form too.
+	else if ( node.ToText( text, 0 ) )
+		result = text.Get();
+	else if ( SaveOV3Text_NoHeader( &node, &text ) )
+		result = text.Get();
 	node.ReleaseValue();
-	return text.Get();
+	return result;
 }
 
 HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resource, const std::string &methodName,

@@ -7,6 +7,7 @@
 //  - a call runs synchronously on one cursor; a cursor that waits cannot be waited for here and counts as a failure.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,5 +44,9 @@ HostCallResult_t HostCallMethod( IZeltoSystem &system, ResourceBinding_t &resour
 // there is no such method or the arguments do not fit it.
 const CZeltoCell_Inflow_Method *HostPrepareMethodCall( const CZeltoGraphDef &def, const std::string &methodName, const std::vector<std::string> &arguments,
 	CZeltoArgumentFrame &frame, std::string &error );
-// A value as the host prints it: its one-line document text.
+// The whole text as a 32-bit int (decimal, or hexadecimal after "0x"; no blanks); false when it is not one, with the
+// reason when it is a number out of range.
+bool HostParseInt32( const std::string &text, int32_t &nOut, std::string &reason );
+// A value as the host prints it: its one-line document text, with floats (and float components) in the shortest
+// text that reads back to the same bits.
 std::string HostValueText( const CZeltoVariant &value );

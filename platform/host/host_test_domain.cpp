@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/test_script_manager.h"
+#include "float_text.h"
 #include "host_domain.h"
 #include "host_messages.h"
 #include "kovo0/strtools.h"
@@ -90,8 +91,8 @@ bool Fire( IZeltoGraphInstance_TestDomain &instance, const HostFire_t &fire, std
 	case HostFire_t::GENERATE_VECTOR:
 	{
 		const Vector v = instance.GenerateVector();
-		snprintf( text, sizeof( text ), "GenerateVector() -> %.9g %.9g %.9g", double( v.x ), double( v.y ), double( v.z ) );
-		break;
+		line = "GenerateVector() -> " + HostFloatText( v.x ) + " " + HostFloatText( v.y ) + " " + HostFloatText( v.z );
+		return true;
 	}
 	case HostFire_t::GENERATE_INT_WITH_RESULT:
 	{
@@ -150,15 +151,12 @@ bool HostParseFire( const std::string &text, HostFire_t &fire, std::string &erro
 			}
 			return true;
 		}
-		errno = 0;
-		char *pEnd = nullptr;
-		const long long n = bHasValue && !valueText.empty() ? strtoll( valueText.c_str(), &pEnd, 0 ) : 0;
-		if ( !bHasValue || valueText.empty() || errno != 0 || *pEnd != '\0' || n < INT32_MIN || n > INT32_MAX )
+		std::string reason;
+		if ( !HostParseInt32( valueText, fire.m_nValue, reason ) )
 		{
 			error = std::string( "--fire " ) + event.m_pszName + " needs an int: " + event.m_pszName + "=VALUE";
 			return false;
 		}
-		fire.m_nValue = int32_t( n );
 		return true;
 	}
 	if ( bHasValue )
@@ -237,7 +235,7 @@ bool HostRunTestDomain( IZeltoSystem &system, ResourceBinding_t &resource, const
 		float flTime = 0.0f;
 		ZeltoSymbol_t scope;
 		pInstance->GetGraphInstance()->GetTime( flTime, scope );
-		printf( "frame %d: %.9g\n", ++nFrame, double( flTime ) );
+		printf( "frame %d: %s\n", ++nFrame, HostFloatText( flTime ).c_str() );
 		printNew();
 		return true;
 	};

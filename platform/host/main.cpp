@@ -1,5 +1,9 @@
 // zelto: the host program. It plays the engine: loads the module, starts it and drives it from the command line.
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -7,14 +11,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include "console_line.h"
 #include "document_commands.h"
-#include "graph_commands.h"
 #include "engine/console_service.h"
+#include "foundation/interface_registry.h"
+#include "graph_commands.h"
 #include "host_messages.h"
 #include "kovo0/memalloc.h"
 #include "kovo0/platform.h"
+#include "module_listing.h"
 #include "module_loader.h"
 #include "module_session.h"
+#include "zelto_system/module/module_init.h"
 
 namespace
 {
@@ -49,34 +57,12 @@ int RunModule( const std::string &modulePath )
 	return HOST_EXIT_OK;
 }
 
-// Runs one command line on the console: 0 when it ran, 1 with a message when nothing took it.
-int ExecuteConsoleLine( CConsoleService &console, const std::string &commandLine )
-{
-	switch ( console.ExecuteCommandLine( commandLine.c_str() ) )
-	{
-	case CONSOLE_EXEC_OK:
-		return HOST_EXIT_OK;
-	case CONSOLE_EXEC_EMPTY_LINE:
-		HostError( "empty console command line" );
-		break;
-	case CONSOLE_EXEC_UNKNOWN_COMMAND:
-		HostError( "unknown console command \"%s\" (the module registered no such command or variable)",
-			CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
-		break;
-	case CONSOLE_EXEC_BAD_VALUE:
-		HostError( "console variable \"%s\" does not take that value", CConsoleService::GetCommandName( commandLine.c_str() ).c_str() );
-		break;
-	}
-	return HOST_EXIT_FAILURE;
-}
-
 // Loads the module, starts it as an engine does (its Init registers its console commands and variables with the
 // host's console), runs one command line and stops the module again.
 int RunConsoleCommand( const std::string &modulePath, const std::string &commandLine )
 {
 	// The services outlive the module's session and the module itself.
 	CHostServices services;
-	CConsoleService &console = services.m_Console;
 	CModuleLoader loader;
 	if ( !loader.Load( modulePath ) )
 	{
@@ -91,10 +77,59 @@ int RunConsoleCommand( const std::string &modulePath, const std::string &command
 		return HOST_EXIT_FAILURE;
 	}
 
-	const int nExitCode = ExecuteConsoleLine( console, commandLine );
+	const int nExitCode = HostExecuteConsoleLine( services, commandLine );
 	session.Stop();
 	loader.Unload();
 	return nExitCode;
+}
+
+// A check that says what an option takes: "--frames: a whole number of frames, 0 or more (not "-1")".
+CLI::Validator NonNegative( const char *pszWhat, bool bWhole )
+{
+	return CLI::Validator(
+		[ pszWhat, bWhole ]( std::string &text ) -> std::string {
+			char *pEnd = nullptr;
+			errno = 0;
+			const double fl = text.empty() ? -1.0 : strtod( text.c_str(), &pEnd );
+			const bool bOk = !text.empty() && *pEnd == '\0' && errno == 0 && std::isfinite( fl ) && fl >= 0.0 &&
+				( !bWhole || ( fl == std::floor( fl ) && fl <= double( INT32_MAX ) ) );
+			return bOk ? std::string() : std::string( pszWhat ) + ", 0 or more (not \"" + text + "\")";
+		},
+		pszWhat );
+}
+
+// A run argument that names one of run's options: options after the method are taken as its arguments.
+bool IsRunOption( const CLI::App &run, const std::string &text )
+{
+	if ( !text.starts_with( '-' ) )
+		return false;
+	const std::string name = text.substr( 0, text.find( '=' ) );
+	for ( const CLI::Option *pOption : run.get_options() )
+	{
+		if ( pOption->check_name( name ) )
+			return true;
+	}
+	return false;
+}
+
+// Starts the module built into the host, as run does, and lists its registrations and console entries.
+int RunModuleListing()
+{
+	CHostServices services;
+	ZeltoModuleStaticInit();
+	CModuleLoader loader;
+	loader.UseLinkedModule( &CreateInterface );
+	CModuleSession session( loader, services );
+	std::string error;
+	if ( !session.Start( &error ) )
+	{
+		HostError( "cannot start module: %s", error.c_str() );
+		return HOST_EXIT_FAILURE;
+	}
+	const std::string listing = HostModuleListing( services.m_Console );
+	session.Stop();
+	fwrite( listing.data(), 1, listing.size(), stdout );
+	return HOST_EXIT_OK;
 }
 
 // The first word that is not an option names the subcommand (the program's own options take no values); null
@@ -130,6 +165,12 @@ int main( int argc, char **argv )
 	std::string modulePath = CModuleLoader::DefaultModulePath();
 	CLI::App *pModule = app.add_subcommand( "module", "Load the module as an engine does and report what it offers" );
 	pModule->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
+	bool bModuleList = false;
+	pModule
+		->add_flag( "--list", bModuleList,
+			"List what the module offers a graph author: domains, cell classes, functions, graph hooks, events, console commands and variables "
+			"(of the module built into the host)" )
+		->excludes( "--path" );
 
 	std::string commandLine;
 	CLI::App *pConsole = app.add_subcommand( "console", "Load the module, register its console commands and variables, and run one command line" );
@@ -144,7 +185,10 @@ int main( int argc, char **argv )
 			"runs them, as for run" )
 		->excludes( "--path" );
 	pConsole->add_flag( "--debug", bConsoleDebug, "Attach a recording debugger to each instance and print what it recorded" );
-	pConsole->add_option( "--call", consoleCall, "A method to call on each instance that has it, before the command (its parameters take their defaults)" );
+	std::vector<std::string> consoleCallArguments;
+	pConsole->add_option( "--call", consoleCall, "A method to call on each instance that has it, before the command" );
+	pConsole->add_option( "--arg", consoleCallArguments, "An argument of the --call method, one per parameter in their order (repeatable), as run takes them; without any, its parameters take their defaults" )
+		->needs( "--call" );
 
 	std::string documentPath, resourcePath, catPath;
 	CLI::App *pPack = app.add_subcommand( "pack", "Wrap a document file in a resource file (its DATA block holds the document's canonical text)" );
@@ -158,6 +202,10 @@ int main( int argc, char **argv )
 	pDump->add_option( "--path", modulePath, "Path of the module library" )->capture_default_str();
 	pDump->add_option( "resource", dumpPath, "The graph resource file (NAME.vzelto)" )->required();
 
+	std::string checkPath;
+	CLI::App *pCheck = app.add_subcommand( "check", "Start the module, load a graph resource and warn of each instruction or argument name the loader did not take as written" );
+	pCheck->add_option( "resource", checkPath, "The graph resource file (NAME.vzelto)" )->required();
+
 	std::string runPath, methodName;
 	std::vector<std::string> runArguments, runFires;
 	HostTestDomainSteps_t runSteps;
@@ -167,11 +215,13 @@ int main( int argc, char **argv )
 		"GenerateIntWithResult) or the graph hook of that name; may be given more than once" )
 		->allow_extra_args( false );
 	pRun->add_option( "--frames", runSteps.m_nFrames, "For a graph of a test domain, then: step its explicit clock this many frames" )
-		->check( CLI::NonNegativeNumber );
+		->check( NonNegative( "a whole number of frames", true ) );
 	pRun->add_option( "--until-checkpoint", runSteps.m_UntilCheckpoint,
 		"For a graph of a test domain: stop stepping frames once the graph reached this test checkpoint; the run fails when "
 		"it has not within --frames" );
-	pRun->add_option( "--step", runSteps.m_flFrameSeconds, "The length of each frame in seconds" )->capture_default_str()->check( CLI::NonNegativeNumber );
+	pRun->add_option( "--step", runSteps.m_flFrameSeconds, "The length of each frame in seconds" )
+		->capture_default_str()
+		->check( NonNegative( "a length in seconds", false ) );
 	pRun->add_option( "resource", runPath, "The graph resource file (NAME.vzelto)" )->required();
 	pRun->add_option( "method", methodName, "The method to call (a graph of a test domain may go without one)" );
 	pRun->add_option( "args", runArguments, "The method's arguments, one text per parameter" );
@@ -183,8 +233,14 @@ int main( int argc, char **argv )
 	CLI::App *pTurtle = app.add_subcommand( "turtle", "Start the module, run a turtle graph's Go hook and write its drawing" );
 	pTurtle->add_option( "resource", turtlePath, "The graph resource file (NAME.vzelto) of a \"TurtleGraphics\" graph" )->required();
 	pTurtle->add_option( "-o,--output", turtleOutput, "The SVG file to write (without it: one text line per segment on stdout)" );
+	double flTurtleWaitLimit = kTurtleWaitLimitSeconds;
+	pTurtle
+		->add_option( "--wait-limit", flTurtleWaitLimit,
+			"How many seconds the graph's waiting cursors are given; what was drawn by then is written, and the run fails" )
+		->capture_default_str()
+		->check( NonNegative( "a number of seconds", false ) );
 
-	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump, pRun, pTurtle };
+	const std::vector<CLI::App *> subcommands = { pModule, pConsole, pPack, pCat, pDump, pCheck, pRun, pTurtle };
 	app.footer( kExitStatusHelp );
 	std::string names;
 	for ( CLI::App *pSubcommand : subcommands )
@@ -211,11 +267,17 @@ int main( int argc, char **argv )
 		return HOST_EXIT_USAGE;
 	}
 
+	if ( pModule->parsed() && bModuleList )
+		return RunModuleListing();
 	if ( pModule->parsed() )
 		return RunModule( modulePath );
 	if ( pConsole->parsed() && !consoleLoads.empty() )
-		return RunConsoleOverGraphs( consoleLoads, bConsoleDebug, consoleCall,
-			[ &commandLine ]( CConsoleService &console ) { return ExecuteConsoleLine( console, commandLine ); } );
+		return RunConsoleOverGraphs( consoleLoads, bConsoleDebug, consoleCall, consoleCallArguments, commandLine );
+	if ( pConsole->parsed() && !consoleCall.empty() )
+	{
+		HostError( "console: --call needs graphs to call it on (--load RESOURCE)" );
+		return HOST_EXIT_USAGE;
+	}
 	if ( pConsole->parsed() )
 		return RunConsoleCommand( modulePath, commandLine );
 	if ( pPack->parsed() )
@@ -224,8 +286,20 @@ int main( int argc, char **argv )
 		return RunCatCommand( catPath );
 	if ( pDump->parsed() )
 		return RunDumpCommand( modulePath, dumpPath );
+	if ( pCheck->parsed() )
+		return RunCheckCommand( checkPath );
 	if ( pRun->parsed() )
 	{
+		for ( const std::string &text : runArguments )
+		{
+			if ( IsRunOption( *pRun, text ) )
+			{
+				HostError( "run: \"%s\" after the method would be one of its arguments; options go before the resource: "
+						   "zelto run [OPTIONS] RESOURCE [METHOD [ARG...]]",
+					text.c_str() );
+				return HOST_EXIT_USAGE;
+			}
+		}
 		for ( const std::string &text : runFires )
 		{
 			HostFire_t fire;
@@ -245,6 +319,6 @@ int main( int argc, char **argv )
 		return RunRunCommand( runPath, methodName, runArguments, runSteps );
 	}
 	if ( pTurtle->parsed() )
-		return RunTurtleCommand( turtlePath, turtleOutput );
+		return RunTurtleCommand( turtlePath, turtleOutput, flTurtleWaitLimit );
 	return HOST_EXIT_OK;
 }

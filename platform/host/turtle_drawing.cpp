@@ -2,10 +2,16 @@
 #include "turtle_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
 {
+
+bool IsFinite( const ZeltoTurtleGraphicsLine_t &line )
+{
+	return std::isfinite( line.from.x ) && std::isfinite( line.from.y ) && std::isfinite( line.to.x ) && std::isfinite( line.to.y );
+}
 
 std::string Number( double fl )
 {
@@ -37,12 +43,18 @@ std::string TurtleLinesText( const CUtlVector<ZeltoTurtleGraphicsLine_t> &lines 
 	return text;
 }
 
-std::string TurtleLinesSvg( const CUtlVector<ZeltoTurtleGraphicsLine_t> &lines )
+std::string TurtleLinesSvg( const CUtlVector<ZeltoTurtleGraphicsLine_t> &lines, int *pnLeftOut )
 {
+	*pnLeftOut = 0;
 	double flMinX = 0.0, flMinY = 0.0, flMaxX = 0.0, flMaxY = 0.0;
 	bool bFirst = true;
 	for ( const ZeltoTurtleGraphicsLine_t &line : lines )
 	{
+		if ( !IsFinite( line ) )
+		{
+			++*pnLeftOut;
+			continue;
+		}
 		for ( const Vector2D &point : { line.from, line.to } )
 		{
 			if ( bFirst )
@@ -71,6 +83,8 @@ std::string TurtleLinesSvg( const CUtlVector<ZeltoTurtleGraphicsLine_t> &lines )
 		   Number( flHeight ) + "\" fill=\"#000000\"/>\n";
 	for ( const ZeltoTurtleGraphicsLine_t &line : lines )
 	{
+		if ( !IsFinite( line ) )
+			continue;
 		svg += "<line x1=\"" + Number( line.from.x ) + "\" y1=\"" + Number( line.from.y ) + "\" x2=\"" + Number( line.to.x ) + "\" y2=\"" +
 			   Number( line.to.y ) + "\" stroke=\"" + Hex( line.colour, false ) + "\" stroke-opacity=\"" + Number( line.colour.m_a / 255.0 ) + "\"/>\n";
 	}

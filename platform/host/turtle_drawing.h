@@ -15,5 +15,7 @@
 std::string TurtleLinesText( const CUtlVector<ZeltoTurtleGraphicsLine_t> &lines );
 // An SVG document: a view box around every end point with a margin (5% of the larger side, at least 1 unit), then one
 // <line> per segment with its colour and its alpha as the stroke opacity; round caps show zero-length segments as
-// dots. An empty drawing is an empty picture around the origin.
-std::string TurtleLinesSvg( const CUtlVector<ZeltoTurtleGraphicsLine_t> &lines );
+// dots. An empty drawing is an empty picture around the origin. A segment with an end that is not a finite number
+// (a move by NaN or infinity, or one that left the float range) has no place in a picture: it is left out, and
+// counted in *pnLeftOut.
+std::string TurtleLinesSvg( const CUtlVector<ZeltoTurtleGraphicsLine_t> &lines, int *pnLeftOut );

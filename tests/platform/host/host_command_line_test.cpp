@@ -19,13 +19,26 @@ TEST( HostCommandLine, AWrongCommandLineExitsWithTwoAndSaysWhatIsWrong )
 		const char *m_pArgs;
 		std::string m_Stderr;
 	} cases[] = {
-		{ "bogus", "zelto: unknown subcommand \"bogus\" (the subcommands are module, console, pack, cat, dump, run, turtle; zelto --help says more)\n" },
-		{ "--version bogus", "zelto: unknown subcommand \"bogus\" (the subcommands are module, console, pack, cat, dump, run, turtle; zelto --help says more)\n" },
-		{ "\"$(printf 'x\\033[2Jy')\"", "zelto: unknown subcommand \"x\\x1b[2Jy\" (the subcommands are module, console, pack, cat, dump, run, turtle; zelto --help says more)\n" },
+		{ "bogus", "zelto: unknown subcommand \"bogus\" (the subcommands are module, console, pack, cat, dump, check, run, turtle; zelto --help says more)\n" },
+		{ "--version bogus", "zelto: unknown subcommand \"bogus\" (the subcommands are module, console, pack, cat, dump, check, run, turtle; zelto --help says more)\n" },
+		{ "\"$(printf 'x\\033[2Jy')\"", "zelto: unknown subcommand \"x\\x1b[2Jy\" (the subcommands are module, console, pack, cat, dump, check, run, turtle; zelto --help says more)\n" },
 		{ "", std::string( "zelto: A subcommand is required\n" ) + kRunWithHelp },
 		{ "pack only.ov3", std::string( "zelto: resource is required\n" ) + kRunWithHelp },
 		{ "cat a b", std::string( "zelto: The following argument was not expected: b\n" ) + kRunWithHelp },
 		{ "dump --bogus x.vzelto", std::string( "zelto: The following argument was not expected: --bogus\n" ) + kRunWithHelp },
+		// What a number option takes, in words.
+		{ "run --frames -1 x.vzelto", std::string( "zelto: --frames: a whole number of frames, 0 or more (not \"-1\")\n" ) + kRunWithHelp },
+		{ "run --frames abc x.vzelto", std::string( "zelto: --frames: a whole number of frames, 0 or more (not \"abc\")\n" ) + kRunWithHelp },
+		{ "run --frames 1.5 x.vzelto", std::string( "zelto: --frames: a whole number of frames, 0 or more (not \"1.5\")\n" ) + kRunWithHelp },
+		{ "run --step -0.5 x.vzelto M", std::string( "zelto: --step: a length in seconds, 0 or more (not \"-0.5\")\n" ) + kRunWithHelp },
+		{ "turtle --wait-limit x x.vzelto", std::string( "zelto: --wait-limit: a number of seconds, 0 or more (not \"x\")\n" ) + kRunWithHelp },
+		// Options after the method would be its arguments; negative numbers are arguments.
+		{ "run x.vzelto Add -1 --frames 2",
+			"zelto: run: \"--frames\" after the method would be one of its arguments; options go before the resource: zelto run [OPTIONS] RESOURCE "
+			"[METHOD [ARG...]]\n" },
+		{ "run x.vzelto Add -1 --step=2",
+			"zelto: run: \"--step=2\" after the method would be one of its arguments; options go before the resource: zelto run [OPTIONS] RESOURCE "
+			"[METHOD [ARG...]]\n" },
 	};
 	for ( const Case &c : cases )
 	{

@@ -30,6 +30,7 @@ TEST( HostConsole, UnknownAndEmptyCommandLinesFailWithAMessage )
 		{ "console \"   \"", "zelto: empty console command line" },
 		{ "console --path /nonexistent/libzelto_system.so help", "zelto: cannot load module" },
 		{ "console", "command_line is required", 2 },
+		{ "console --call Add zelto_list_graphs", "zelto: console: --call needs graphs to call it on (--load RESOURCE)", 2 },
 	};
 	for ( const Case &c : cases )
 	{
@@ -142,14 +143,16 @@ std::string WithoutTimes( std::string text )
 	return text;
 }
 
+// The list is the command's output, on stdout as the history is; each instance's link shows the command it runs.
 TEST_F( HostConsoleOverGraphs, ListGraphsOrdersByNameAndLinksEachInstance )
 {
 	testkit::CommandRun run = Console( "", "zelto_list_graphs" );
 	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
-	EXPECT_EQ( run.m_Stderr, "- Graph Def 'accumulate.vzelto': [1 instance]\n"
-							 "    - accumulate.vzelto (uid=2) (debug)\n"
+	EXPECT_EQ( run.m_Stderr, "" );
+	EXPECT_EQ( run.m_Stdout, "- Graph Def 'accumulate.vzelto': [1 instance]\n"
+							 "    - accumulate.vzelto (uid=2) (debug: zelto_open_graph_id 2)\n"
 							 "- Graph Def 'add_ints.vzelto': [1 instance]\n"
-							 "    - add_ints.vzelto (uid=1) (debug)\n" );
+							 "    - add_ints.vzelto (uid=1) (debug: zelto_open_graph_id 1)\n" );
 }
 
 TEST_F( HostConsoleOverGraphs, DebugPrintDumpsALoadedGraphOrSaysWhy )
@@ -157,14 +160,16 @@ TEST_F( HostConsoleOverGraphs, DebugPrintDumpsALoadedGraphOrSaysWhy )
 	testkit::CommandRun run = Console( "", "zelto_debug_print add_ints.vzelto" );
 	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
 	EXPECT_EQ( run.m_Stdout, testkit::ReadFile( std::string( ZELTO_TEST_DATA_DIR ) + "/examples/add_ints.dump" ) );
+	// The module's complaint, then the host's: a failed exit.
 	for ( const char *pLine : { "zelto_debug_print", "zelto_debug_print a b" } )
 	{
 		run = Console( "", pLine );
-		EXPECT_EQ( run.m_nExitCode, 0 ) << pLine;
-		EXPECT_EQ( run.m_Stderr, "Usage: zelto_debug_print <vzelto_resource>\n" ) << pLine;
+		EXPECT_EQ( run.m_nExitCode, 1 ) << pLine;
+		EXPECT_EQ( run.m_Stderr, "Usage: zelto_debug_print <vzelto_resource>\nzelto: console command \"zelto_debug_print\" failed (above)\n" ) << pLine;
 	}
 	run = Console( "", "zelto_debug_print Graphs/Missing.vzelto" );
-	EXPECT_EQ( run.m_Stderr, "Failed to load: 'graphs/missing.vzelto' graph not found\n" );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_EQ( run.m_Stderr, "Failed to load: 'graphs/missing.vzelto' graph not found\nzelto: console command \"zelto_debug_print\" failed (above)\n" );
 }
 
 TEST_F( HostConsoleOverGraphs, OpenGraphIdSendsTheEditorTheInstanceAndNode )
@@ -174,12 +179,17 @@ TEST_F( HostConsoleOverGraphs, OpenGraphIdSendsTheEditorTheInstanceAndNode )
 	EXPECT_EQ( run.m_Stdout, std::string( kMessage ) + "42\n}\n" );
 	run = Console( "", "zelto_open_graph_id 1" );
 	EXPECT_EQ( run.m_Stdout, std::string( kMessage ) + "-1\n}\n" );
-	// No instance of that id, or no id: nothing is sent.
-	for ( const char *pLine : { "zelto_open_graph_id 9", "zelto_open_graph_id" } )
+	// No instance of that id, or no id: nothing is sent, and the run fails.
+	const std::pair<const char *, const char *> kWrong[] = {
+		{ "zelto_open_graph_id 99", "zelto: zelto_open_graph_id: no graph instance has the id \"99\" (zelto_list_graphs lists them)\n" },
+		{ "zelto_open_graph_id", "zelto: zelto_open_graph_id needs an instance id: zelto_open_graph_id ID [NODE_ID]\n" },
+	};
+	for ( const auto &[ pszLine, pszMessage ] : kWrong )
 	{
-		run = Console( "", pLine );
-		EXPECT_EQ( run.m_nExitCode, 0 ) << pLine;
-		EXPECT_EQ( run.m_Stdout, "" ) << pLine;
+		run = Console( "", pszLine );
+		EXPECT_EQ( run.m_nExitCode, 1 ) << pszLine;
+		EXPECT_EQ( run.m_Stdout, "" ) << pszLine;
+		EXPECT_EQ( run.m_Stderr, pszMessage ) << pszLine;
 	}
 }
 
@@ -202,6 +212,56 @@ TEST_F( HostConsoleOverGraphs, PrintHistoryByIdByNameOrAll )
 	// A name no graph has prints nothing.
 	run = Console( "--debug --call Add", "zelto_print_graph_execution_history nothing" );
 	EXPECT_EQ( run.m_Stdout, kDebugger );
+}
+
+// The method called first takes its arguments as run does; a method no graph has, or arguments that do not fit it,
+// fail before the command runs.
+TEST_F( HostConsoleOverGraphs, TheCalledMethodTakesArgumentsAsRunDoes )
+{
+	testkit::CommandRun run = Console( "--debug --call Add --arg 2 --arg 40", "zelto_list_graphs" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	// Accumulate has no Add: only instance 1 ran, once.
+	EXPECT_NE( run.m_Stdout.find( "debugger 1: attached 1\ndebugger 1: run end 1\ndebugger 2: attached 2\n" ), std::string::npos ) << run.m_Stdout;
+	const struct
+	{
+		const char *m_pszOptions;
+		int m_nExitCode;
+		const char *m_pszMessage;
+	} kCases[] = {
+		{ "--call Add --arg 2", 1, "zelto: add_ints.vzelto: Add( a: ZVAL_INT, b: ZVAL_INT ) -> ZVAL_INT takes 2 arguments, 1 given\n" },
+		{ "--call Add --arg 2 --arg x", 1, "zelto: add_ints.vzelto: argument 2 (b: ZVAL_INT) cannot be \"x\"\n" },
+		{ "--call Nope", 1, "zelto: --call Nope: no loaded graph has a method \"Nope\"\n" },
+		{ "--arg 2", 2, "zelto: --arg requires --call\nRun with --help for more information.\n" },
+	};
+	for ( const auto &c : kCases )
+	{
+		SCOPED_TRACE( c.m_pszOptions );
+		run = Console( c.m_pszOptions, "zelto_list_graphs" );
+		EXPECT_EQ( run.m_nExitCode, c.m_nExitCode );
+		EXPECT_EQ( run.m_Stdout, "" );
+		EXPECT_EQ( run.m_Stderr, c.m_pszMessage );
+	}
+}
+
+// Graphs of the test domain and of turtle graphics get instances of their own domains, as run and turtle make them.
+TEST_F( HostConsoleOverGraphs, EveryDomainTheHostRunsGetsAnInstance )
+{
+	testkit::CommandRun pack = testkit::RunHost( "pack '" + std::string( ZELTO_TEST_DATA_DIR ) + "/turtle/small.ov3' '" + m_Dir.Path() + "/small.vzelto'" );
+	ASSERT_EQ( pack.m_nExitCode, 0 ) << pack.m_Stderr;
+	m_Dir.Write( "test_graph.ov3", "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}\n"
+								   "{ m_DomainIdentifier = \"TestDomain\" m_Chunks = [ { m_Instructions = [ { m_nCode = \"RETURN_VOID\" } ] } ]\n"
+								   "  m_Cells = [ { _class = \"CZeltoCell_Inflow_Method\", m_nEditorNodeID = i32 1, m_EntryChunk = i32 0, m_MethodName = \"Go\" } ] }\n" );
+	pack = testkit::RunHost( "pack '" + m_Dir.Path() + "/test_graph.ov3' '" + m_Dir.Path() + "/test_graph.vzelto'" );
+	ASSERT_EQ( pack.m_nExitCode, 0 ) << pack.m_Stderr;
+	testkit::CommandRun run = testkit::RunHost( "console --load small.vzelto --load test_graph.vzelto --debug --call Go zelto_list_graphs", m_Dir.Path() );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "- Graph Def 'small.vzelto': [1 instance]\n"
+							 "    - small.vzelto (uid=1) (debug: zelto_open_graph_id 1)\n"
+							 "- Graph Def 'test_graph.vzelto': [1 instance]\n"
+							 "    - test_graph.vzelto (uid=2) (debug: zelto_open_graph_id 2)\n"
+							 "debugger 1: attached 1\n"
+							 "debugger 2: attached 2\n"
+							 "debugger 2: run end 1\n" );
 }
 
 } // namespace

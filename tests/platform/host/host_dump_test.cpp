@@ -85,7 +85,9 @@ TEST_F( HostDump, ABadResourceShowsTheModulesWarningAndFails )
 	m_Dir.Write( "short.vzelto", "not a resource" );
 	m_Dir.Write( "Upper.vzelto", Resource( kGraphHeader + "{}" ) );
 	m_Dir.Write( "graph.ov3", kGraphHeader + "{}" );
+	m_Dir.Write( "other.ov3", "not a document" );
 	m_Dir.Write( "folder.vzelto/inside", "" );
+	m_Dir.Write( "folder/inside", "" );
 	ASSERT_EQ( mkfifo( Path( "pipe.vzelto" ).c_str(), 0600 ), 0 );
 
 	struct Case
@@ -108,8 +110,10 @@ TEST_F( HostDump, ABadResourceShowsTheModulesWarningAndFails )
 		{ "missing.vzelto", "", "no such file: " + Path( "missing.vzelto" ) },
 		{ "Upper.vzelto", "", "cannot be loaded by its name, as it has capitals; a resource file name is all lower case and has an extension, e.g. graph.vzelto" },
 		{ "graph", "", "cannot be loaded by its name, as it has no extension; a resource file name is all lower case and has an extension, e.g. graph.vzelto" },
-		{ "graph.ov3", "", "no type manager for resource \"graph.ov3\"" },
+		{ "graph.ov3", "", "is a document, not a graph resource; zelto pack " + Path( "graph.ov3" ) + " NAME.vzelto wraps it in one" },
+		{ "other.ov3", "", "no type manager for resource \"other.ov3\"" },
 		{ "folder.vzelto", "", "is a directory; a file is expected" },
+		{ "folder", "", "is a directory; a file is expected" },
 		{ "pipe.vzelto", "", "is a FIFO, not a regular file" },
 	};
 	for ( const Case &c : cases )

@@ -49,6 +49,10 @@ TEST_F( HostRun, TheExampleAddsItsArguments )
 	run = Run( "add_ints.vzelto add -10 0x10" );
 	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
 	EXPECT_EQ( run.m_Stdout, "6\n" );
+	// A leading zero is no octal prefix.
+	run = Run( "add_ints.vzelto Add 010 -0x1" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "9\n" );
 }
 
 // The second example reads and writes its variables and calls the math library's square root: 4 x 2.5 = 10.
@@ -58,7 +62,7 @@ TEST_F( HostRun, TheAccumulateExampleScalesAddsAndTakesTheSquareRoot )
 	ASSERT_EQ( pack.m_nExitCode, 0 ) << pack.m_Stderr;
 	testkit::CommandRun run = Run( "accumulate.vzelto Accumulate 4" );
 	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
-	EXPECT_EQ( run.m_Stdout, "3.16228\n" );
+	EXPECT_EQ( run.m_Stdout, "3.1622777\n" );
 	EXPECT_EQ( run.m_Stderr, "" );
 }
 
@@ -74,7 +78,10 @@ TEST_F( HostRun, AWrongMethodOrArgumentIsNamedAndNothingRuns )
 		{ "Add 1 2 3", signature + " takes 2 arguments, 3 given" },
 		{ "Add 2 x", "argument 2 (b: ZVAL_INT) cannot be \"x\"" },
 		{ "Add 2.5 1", "argument 1 (a: ZVAL_INT) cannot be \"2.5\"" },
-		{ "Add 99999999999 1", "argument 1 (a: ZVAL_INT) cannot be \"99999999999\"" },
+		{ "Add 99999999999 1", "argument 1 (a: ZVAL_INT) cannot be \"99999999999\": an int is 32 bits, from -2147483648 to 2147483647" },
+		{ "Add 2147483648 0", "argument 1 (a: ZVAL_INT) cannot be \"2147483648\": an int is 32 bits, from -2147483648 to 2147483647" },
+		{ "Add ' 1' 2", "argument 1 (a: ZVAL_INT) cannot be \" 1\"" },
+		{ "Add '1 ' 2", "argument 1 (a: ZVAL_INT) cannot be \"1 \"" },
 		{ "Add '' 1", "argument 1 (a: ZVAL_INT) cannot be \"\"" },
 		{ "Subtract 1 2", "it has no method \"Subtract\" (its methods: Add)" },
 	};
@@ -113,4 +120,57 @@ TEST_F( HostRun, AResourceThatCannotRunSaysWhy )
 	EXPECT_EQ( run.m_nExitCode, 1 );
 	EXPECT_NE( run.m_Stderr.find( "Probable infinite loop detected!" ), std::string::npos ) << run.m_Stderr;
 	EXPECT_NE( run.m_Stderr.find( "zelto: halts.vzelto: method \"Spin\" failed\n" ), std::string::npos ) << run.m_Stderr;
+}
+
+// A float result is printed in the shortest text that reads back to the same bits, and that text is taken back as an
+// argument: dividing by 1 then prints the same text again.
+TEST_F( HostRun, FloatsPrintInTheirShortestFormAndReadBack )
+{
+	m_Dir.Write( "div.vzelto", Resource( kGraphHeader + R"({
+		m_DomainIdentifier = "BaseDomain"
+		m_Chunks = [ {
+			m_Instructions = [ { m_nCode = "DIV", m_nReg0 = i32 2, m_nReg1 = i32 0, m_nReg2 = i32 1 } { m_nCode = "RETURN_VALUE", m_nReg0 = i32 2 } ]
+			m_Registers = [ { m_nReg = i32 0, m_Type = "ZVAL_FLOAT" } { m_nReg = i32 1, m_Type = "ZVAL_FLOAT" } { m_nReg = i32 2, m_Type = "ZVAL_FLOAT" } ]
+		} ]
+		m_Cells = [ {
+			_class = "CZeltoCell_Inflow_Method", m_nEditorNodeID = i32 1, m_EntryChunk = i32 0, m_MethodName = "Div", m_ReturnType = "ZVAL_FLOAT"
+			m_RegisterMap = { m_Inparams = { retval = i32 2 } m_Outparams = { a = i32 0, b = i32 1 } }
+			m_Args = [ { m_Name = "a", m_Type = "ZVAL_FLOAT" } { m_Name = "b", m_Type = "ZVAL_FLOAT" } ]
+		} ]
+	})" ) );
+	const struct
+	{
+		const char *m_pszArgs;
+		const char *m_pszResult;
+	} kCases[] = {
+		{ "1 3", "0.33333334" },
+		{ "16777216 1", "16777216" },
+		{ "16777217 1", "16777216" }, // not a float: the nearest one
+		{ "3.0000002 1", "3.0000002" },
+		{ "0.1 1", "0.1" },
+		{ "-2.5e-3 1", "-0.0025" },
+		{ "3.4028235e38 1", "3.4028235e+38" },
+		{ "1.1754942e-38 1", "1.1754942e-38" }, // the largest denormal
+		{ "1e-45 1", "1e-45" },                 // the smallest
+		{ "0x1p-149 1", "1e-45" },
+		{ "1e-46 1", "0" }, // below half the smallest denormal
+		{ "-0 1", "-0" },
+		{ "0 -1", "-0" },
+		{ "1 0", "inf" },
+		{ "-1 0", "-inf" },
+		{ "inf 2", "inf" },
+		{ "nan 1", "nan" },
+	};
+	for ( const auto &c : kCases )
+	{
+		SCOPED_TRACE( c.m_pszArgs );
+		testkit::CommandRun run = Run( std::string( "div.vzelto Div " ) + c.m_pszArgs );
+		EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+		EXPECT_EQ( run.m_Stdout, std::string( c.m_pszResult ) + "\n" );
+		run = Run( std::string( "div.vzelto Div " ) + c.m_pszResult + " 1" );
+		EXPECT_EQ( run.m_Stdout, std::string( c.m_pszResult ) + "\n" );
+	}
+	// 0 / 0 is a NaN whose sign is the processor's.
+	testkit::CommandRun run = Run( "div.vzelto Div 0 0" );
+	EXPECT_NE( run.m_Stdout.find( "nan\n" ), std::string::npos ) << run.m_Stdout;
 }

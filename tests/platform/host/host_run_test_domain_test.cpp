@@ -41,6 +41,13 @@ protected:
 		checkpoints.Call( "CZeltoTestScriptLib::RegisterTestCheckpoint", { { "pCheckpointName", checkpoints.Text( "begun" ) } } );
 		checkpoints.Wait( 0.5 );
 		checkpoints.Call( "CZeltoTestScriptLib::RegisterTestCheckpoint", { { "pCheckpointName", checkpoints.Text( "done" ) } } );
+		tdkit::Entry &third = graph.Method( "Third" );
+		const int x = third.Param( "x", "ZVAL_FLOAT" );
+		const int three = third.Float( 3.0 ), q = third.Register( "ZVAL_FLOAT" );
+		third.Chunk().Add( Code::DIV ).R0( q ).R1( x ).R2( three ).Node( third.NewNode() );
+		third.TraceValue( q );
+		third.PublicOutput( graph.PublicOutput( "Out", { { "flValue", "ZVAL_FLOAT" } } ), { { "flValue", q } } );
+		third.Return( q );
 		Write( "graph.vzelto", graph.Build().DocumentText() );
 	}
 
@@ -89,6 +96,51 @@ TEST_F( HostRunTestDomain, TheMethodTheFiresAndTheFramesRunInOrderAndPrintTheirT
 	EXPECT_EQ( run.m_Stdout, "trace: 3\nHandleInt(3)\n" );
 }
 
+// A value the graph hands out (a result, a public output) is printed in the shortest form
+// that reads back to the same float; the tracepoint cell takes a text, which the module's own conversion makes.
+TEST_F( HostRunTestDomain, FloatsArePrintedInTheirShortestForm )
+{
+	testkit::CommandRun run = Run( "graph.vzelto Third 1" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "trace: 0.333333\n"
+							 "trace: public_output::Out::f32 0.33333334\n"
+							 "Third -> 0.33333334\n" );
+}
+
+// A cursor the module stops (here by the instruction budget) fails the run, in the method as in a later frame, as a
+// failed method of the base domain does.
+TEST_F( HostRunTestDomain, ACursorTheModuleStopsFailsTheRun )
+{
+	tdkit::TestGraph graph;
+	tdkit::Entry &spin = graph.Method( "Spin" );
+	spin.Trace( "spinning" );
+	const int nSpin = spin.Chunk().InstructionCount();
+	spin.Chunk().Add( Code::JUMP ).Dest( nSpin ).Node( spin.NewNode() );
+	tdkit::Entry &later = graph.Method( "SpinLater" );
+	later.Wait( 0.5 ).Trace( "spinning" );
+	const int nLater = later.Chunk().InstructionCount();
+	later.Chunk().Add( Code::JUMP ).Dest( nLater ).Node( later.NewNode() );
+	Write( "spin.vzelto", graph.Build().DocumentText() );
+
+	const struct
+	{
+		const char *m_pszArgs;
+		const char *m_pszStdout;
+	} kCases[] = {
+		{ "spin.vzelto Spin", "trace: spinning\n" },
+		{ "--frames 3 spin.vzelto SpinLater", "SpinLater waits\nframe 1: 1000.25\nframe 2: 1000.5\ntrace: spinning\nframe 3: 1000.75\n" },
+	};
+	for ( const auto &c : kCases )
+	{
+		SCOPED_TRACE( c.m_pszArgs );
+		testkit::CommandRun run = Run( c.m_pszArgs );
+		EXPECT_EQ( run.m_nExitCode, 1 );
+		EXPECT_EQ( run.m_Stdout, c.m_pszStdout );
+		EXPECT_NE( run.m_Stderr.find( "Probable infinite loop detected!" ), std::string::npos ) << run.m_Stderr;
+		EXPECT_NE( run.m_Stderr.find( "zelto: spin.vzelto: the module reported an error as the graph ran (above)\n" ), std::string::npos ) << run.m_Stderr;
+	}
+}
+
 TEST_F( HostRunTestDomain, AWrongFireIsAUsageErrorAndAMissingHookAFailure )
 {
 	const struct
@@ -105,7 +157,7 @@ TEST_F( HostRunTestDomain, AWrongFireIsAUsageErrorAndAMissingHookAFailure )
 			"zelto: --fire MyHook: a graph hook is fired without a value (the events that take one: HandleInt, GenerateInt)\n" },
 		{ "--fire =1 graph.vzelto", 2, "zelto: --fire needs an event or hook name\n" },
 		{ "--fire NoSuchHook graph.vzelto", 1, "zelto: graph.vzelto: it has no graph hook \"NoSuchHook\"\n" },
-		{ "graph.vzelto Walk", 1, "zelto: graph.vzelto: it has no method \"Walk\" (its methods: Run, Wait, Checkpoints)\n" },
+		{ "graph.vzelto Walk", 1, "zelto: graph.vzelto: it has no method \"Walk\" (its methods: Run, Wait, Checkpoints, Third)\n" },
 	};
 	for ( const auto &c : kCases )
 	{

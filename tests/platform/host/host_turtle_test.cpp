@@ -85,6 +85,74 @@ TEST_F( HostTurtle, AGraphThatWaitsIsRunFrameByFrameUntilItIsDone )
 	EXPECT_EQ( run.m_Stdout, "line 0 0 10 0 #FFFFFFFF\nline 10 0 15 0 #FFFFFFFF\n" ) << "the move after the wait is drawn too";
 }
 
+// A drawing cut short (by the wait limit, or by the module stopping a runaway cursor) is written as far as it got, and
+// the run fails.
+TEST_F( HostTurtle, ADrawingCutShortIsWrittenAndFails )
+{
+	const std::string waiting = ReadFile( Data( "waiting.ov3" ) );
+	std::string longWait = waiting;
+	longWait.replace( longWait.find( "f32 0.05" ), 8, "f32 30" );
+	m_Dir.Write( "long_wait.ov3", longWait );
+	Pack( Path( "long_wait.ov3" ), "long_wait.vzelto" );
+	testkit::CommandRun run = Turtle( "--wait-limit 0.2 long_wait.vzelto" );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_EQ( run.m_Stdout, "line 0 0 10 0 #FFFFFFFF\n" );
+	EXPECT_EQ( run.m_Stderr, "zelto: long_wait.vzelto: the graph still waits after 0.2 seconds (--wait-limit): the drawing is cut short there\n" );
+	run = Turtle( "--wait-limit 0.2 long_wait.vzelto -o long.svg" );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_NE( ReadFile( Path( "long.svg" ) ).find( "<line x1=\"0\" y1=\"0\" x2=\"10\" y2=\"0\"" ), std::string::npos );
+
+	// After the second move the hook jumps to itself for ever.
+	std::string spinning = waiting;
+	spinning.replace( spinning.find( "{ m_nCode = \"RETURN_VOID\" }" ), 27, "{ m_nCode = \"JUMP\", m_nDestInstruction = i32 6 }" );
+	m_Dir.Write( "spinning.ov3", spinning );
+	Pack( Path( "spinning.ov3" ), "spinning.vzelto" );
+	run = Turtle( "spinning.vzelto" );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_EQ( run.m_Stdout, "line 0 0 10 0 #FFFFFFFF\nline 10 0 15 0 #FFFFFFFF\n" );
+	EXPECT_NE( run.m_Stderr.find( "Probable infinite loop detected!" ), std::string::npos ) << run.m_Stderr;
+	EXPECT_NE( run.m_Stderr.find( "zelto: spinning.vzelto: the module reported an error as the graph ran (above): the drawing may be cut short\n" ),
+		std::string::npos )
+		<< run.m_Stderr;
+}
+
+// Moves by NaN, by infinity, or past the float range leave ends that are no numbers: the picture leaves those segments
+// out and stays a picture; the text lines show them as they are.
+TEST_F( HostTurtle, SegmentsWithoutFiniteEndsAreLeftOutOfThePicture )
+{
+	const std::string waiting = ReadFile( Data( "waiting.ov3" ) );
+	for ( const char *pszFirstMove : { "nan", "inf", "-inf" } )
+	{
+		SCOPED_TRACE( pszFirstMove );
+		std::string document = waiting;
+		document.replace( document.find( "f32 10" ), 6, std::string( "f32 " ) + pszFirstMove );
+		m_Dir.Write( "odd.ov3", document );
+		Pack( Path( "odd.ov3" ), "odd.vzelto" );
+		testkit::CommandRun run = Turtle( "odd.vzelto -o odd.svg" );
+		EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+		EXPECT_EQ( run.m_Stderr, "zelto: warning: odd.svg: 2 segments with an end that is not a finite number left out of the picture\n" );
+		std::string error;
+		const std::vector<Element> elements = ParseXml( ReadFile( Path( "odd.svg" ) ), &error );
+		ASSERT_EQ( error, "" );
+		ASSERT_EQ( elements.size(), 2u ) << "the picture and its background only";
+		EXPECT_EQ( elements[ 0 ].m_Attributes[ 1 ], "viewBox=-1 -1 2 2" );
+	}
+	// Two moves of 3e38 leave the float range on the second.
+	std::string document = waiting;
+	document.replace( document.find( "f32 10" ), 6, "f32 3e38" );
+	document.replace( document.find( "f32 5" ), 5, "f32 3e38" );
+	m_Dir.Write( "far.ov3", document );
+	Pack( Path( "far.ov3" ), "far.vzelto" );
+	testkit::CommandRun run = Turtle( "far.vzelto -o far.svg" );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stderr, "zelto: warning: far.svg: 1 segment with an end that is not a finite number left out of the picture\n" );
+	const std::string svg = ReadFile( Path( "far.svg" ) );
+	EXPECT_EQ( svg.find( "nan" ), std::string::npos ) << svg;
+	EXPECT_EQ( svg.find( "inf" ), std::string::npos ) << svg;
+	run = Turtle( "far.vzelto" );
+	EXPECT_EQ( run.m_Stdout, "line 0 0 3e+38 0 #FFFFFFFF\nline 3e+38 0 inf 0 #FFFFFFFF\n" );
+}
+
 TEST_F( HostTurtle, ThePictureFramesTheDrawingAndReadsBackAsXml )
 {
 	PackSmallGraph();
@@ -155,11 +223,14 @@ TEST_F( HostTurtle, TheExamplesDraw )
 
 TEST_F( HostTurtle, AGraphOfAnotherDomainOrAPictureOverTheResourceFails )
 {
-	// A graph of a domain the module does not know does not load; one of the base domain runs in any domain: it has no Go hook and draws nothing.
+	// A graph of a domain the module does not know does not load; one of the base domain runs in any domain, but
+	// without a Go hook there is nothing to draw from.
 	Pack( Example( "add_ints.ov3" ), "add_ints.vzelto" );
 	testkit::CommandRun run = Turtle( "add_ints.vzelto" );
-	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_nExitCode, 1 );
 	EXPECT_EQ( run.m_Stdout, "" );
+	EXPECT_EQ( run.m_Stderr, "zelto: add_ints.vzelto: the graph has no \"Go\" hook (\"CZeltoGraphInstance_TurtleGraphics::Go\"), which a turtle graph "
+							 "draws from\n" );
 
 	m_Dir.Write( "other.ov3", "%ov3-text 1 vzelto_c2 {0a77a200-ffb7-471f-a0b3-137267336f06}\n"
 							  "{ m_DomainIdentifier = \"OtherDomain\" m_Chunks = [ { m_Instructions = [ { m_nCode = \"RETURN_VOID\" } ] } ] }\n" );
@@ -175,6 +246,11 @@ TEST_F( HostTurtle, AGraphOfAnotherDomainOrAPictureOverTheResourceFails )
 	EXPECT_EQ( run.m_nExitCode, 1 );
 	EXPECT_EQ( run.m_Stderr, "zelto: small.vzelto: the picture would overwrite the resource\n" );
 	EXPECT_EQ( ReadFile( Path( "small.vzelto" ) ), before );
+
+	// run cannot draw: it says which command does.
+	run = testkit::RunHost( "run small.vzelto Go", m_Dir.Path() );
+	EXPECT_EQ( run.m_nExitCode, 1 );
+	EXPECT_EQ( run.m_Stderr, "zelto: small.vzelto: a turtle graph runs from its Go hook, which draws: zelto turtle small.vzelto [-o FILE.svg]\n" );
 
 	run = Turtle( "small.vzelto -o ." );
 	EXPECT_EQ( run.m_nExitCode, 1 );
