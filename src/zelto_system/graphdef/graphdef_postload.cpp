@@ -20,6 +20,7 @@
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_index_checks.h"
 #include "zelto_system/graphdef/invoke_call_plan.h"
+#include "zelto_system/graphdef/variable_names_check.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/typed_value.h"
@@ -544,6 +545,7 @@ void CZeltoGraphDef::PostLoad( COV3TransferLoadContext &context )
 
 	// Before the instruction pass, which may turn the instructions that use records into NOP.
 	ZeltoCheckDefinitionIndices( *this, context );
+	ZeltoCheckVariableNames( *this, context );
 
 	ZeltoInvokeResolutionCache_t cache;
 	cache.m_Entries.SetCount( m_InvokeBindings.Count() );
