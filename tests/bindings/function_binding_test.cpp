@@ -58,6 +58,36 @@ TEST( FunctionBinding, RegistrationListIsNewestFirstAndLinksANodeOnce )
 	EXPECT_EQ( first.m_pNext, pBefore );
 }
 
+TEST( FunctionBinding, ARecordIsFoundInTheTableThatHoldsIt )
+{
+	// The node stays on the registration list for good.
+	if ( !testkit::InFreshProcess() )
+		return;
+	static ZeltoFunctionBinding_t s_Records[ 3 ] = {};
+	static ZeltoFunctionBinding_t s_Elsewhere = {};
+	static ZeltoFunctionBindingRegistration_t s_Empty{}, s_Table{};
+	s_Table.m_pszClassName = "CTable";
+	s_Table.m_nBindingCount = 2; // the third record lies just past the table
+	s_Table.m_pBindings = s_Records;
+	s_Empty.m_pszClassName = "CEmpty";
+	s_Empty.m_pBindings = &s_Elsewhere; // a count of 0 holds nothing
+	ZeltoRegisterFunctionBindings( &s_Table );
+	ZeltoRegisterFunctionBindings( &s_Empty );
+	const struct
+	{
+		const ZeltoFunctionBinding_t *m_pRecord;
+		const ZeltoFunctionBindingRegistration_t *m_pTable;
+	} cases[] = {
+		{ &s_Records[ 0 ], &s_Table },
+		{ &s_Records[ 1 ], &s_Table },
+		{ &s_Records[ 2 ], nullptr },
+		{ &s_Elsewhere, nullptr },
+		{ nullptr, nullptr },
+	};
+	for ( const auto &c : cases )
+		EXPECT_EQ( ZeltoFindBindingRegistration( c.m_pRecord ), c.m_pTable ) << ( &c - cases );
+}
+
 // ---- Invoke binding arguments ----
 
 CZeltoVariant FloatVariant( float flValue )

@@ -5,7 +5,10 @@
 
 #include "postload_testing.h"
 #include "testkit.h"
+#include "module_schema.h"
 #include "zelto_system/bindings/domain_scope_loader.h"
+#include "zelto_system/graphdef/entry_cells.h"
+#include "zelto_system/graphdef/unknown_cell.h"
 #include "zelto_system/system/zelto_system.h"
 
 using namespace postload_testing;
@@ -47,6 +50,16 @@ ZeltoFunctionBinding_t s_Bindings[] = {
 };
 ZeltoFunctionBindingRegistration_t s_Node = { nullptr, "BaseDomain", 0, 3, s_Bindings, 0, nullptr, "CTestMath", 0, 0, 0 };
 
+// Inflows of two cell classes of the module: the entry-point base class and the method class, one each.
+ZeltoFunctionBinding_t s_EntrypointInflow[] = {
+	{ "CTestEntrypointCell::Enter", "Enter", "", nullptr, nullptr, 0, nullptr, ZELTO_BINDING_FLAG_FLOW, 0, &InvokeCellInflow } };
+ZeltoFunctionBinding_t s_MethodInflow[] = {
+	{ "CTestMethodCell::Enter", "Enter", "", nullptr, nullptr, 0, nullptr, ZELTO_BINDING_FLAG_FLOW, 0, &InvokeCellInflow } };
+ZeltoFunctionBindingRegistration_t s_EntrypointNode = { nullptr, "BaseDomain", 0, 1, s_EntrypointInflow, 0, nullptr,
+	"CZeltoCell_Inflow_BaseEntrypoint", ZELTO_BINDING_TABLE_KIND_CELL, 0, 0 };
+ZeltoFunctionBindingRegistration_t s_MethodNode = { nullptr, "BaseDomain", 0, 1, s_MethodInflow, 0, nullptr, "CZeltoCell_Inflow_Method",
+	ZELTO_BINDING_TABLE_KIND_CELL, 0, 0 };
+
 const char kNotFound[] = "Invoke binding %d (%s) not found, converting to NOP\n";
 
 std::string NotFoundLine( int nIndex, const char *pszName )
@@ -73,6 +86,8 @@ struct InvokeFixture : ::testing::Test
 	InvokeFixture()
 	{
 		ZeltoRegisterFunctionBindings( &s_Node );
+		ZeltoRegisterFunctionBindings( &s_EntrypointNode );
+		ZeltoRegisterFunctionBindings( &s_MethodNode );
 		m_Loader.LinkRegistration();
 		m_Loader.EnsureMapsBuilt();
 		g_nArgListRequests = 0;
@@ -140,6 +155,61 @@ TEST_F( InvokeFixture, UnresolvedBindingsBecomeNopWithALineForEveryInstruction )
 	EXPECT_EQ( ZeltoLines( log ), ( std::vector<std::string>{ NotFoundLine( 0, "CTestMath::Missing" ), NotFoundLine( 0, "CTestMath::Missing" ),
 										NotFoundLine( -1, "(null)" ), NotFoundLine( 1, "" ), NotFoundLine( 2, "CTestCell::OnDone" ),
 										NotFoundLine( 3, "(null)" ), NotFoundLine( 17, "(null)" ) } ) );
+}
+
+std::string NotACellFunctionLine( int nIndex, const char *pszName, int nCell, const char *pszCellClass )
+{
+	char szLine[ 256 ];
+	snprintf( szLine, sizeof( szLine ), "Invoke binding %d (%s) is not a function of cell %d (%s), converting to NOP\n", nIndex, pszName, nCell,
+		pszCellClass );
+	return szLine;
+}
+
+TEST_F( InvokeFixture, ACellClassFunctionResolvesOnlyOnACellOfItsClass )
+{
+	testkit::ModuleSchema();
+	CDefinition d;
+	const int c = d.AddChunk( {} );
+	d.m_Def.m_Cells.AddToTail( new CZeltoCell_Inflow_Method );
+	d.m_Def.m_Cells.AddToTail( new CZeltoCell_Inflow_GraphHook );
+	d.m_Def.m_Cells.AddToTail( new CZeltoCell_Unknown );
+	const struct
+	{
+		const char *m_pszFunction;
+		int m_nCell;
+		Code m_nCode; // what the CELL_INVOKE becomes
+	} cases[] = {
+		{ "CTestMethodCell::Enter", 0, Code::CELL_INVOKE },
+		{ "CTestEntrypointCell::Enter", 0, Code::CELL_INVOKE }, // a method cell is an entry-point cell
+		{ "CTestEntrypointCell::Enter", 1, Code::CELL_INVOKE },
+		{ "CTestMethodCell::Enter", 1, Code::NOP },             // a hook cell is no method cell
+		{ "CTestMethodCell::Enter", 2, Code::NOP },             // an unknown cell is of no known class
+		{ "CTestEntrypointCell::Enter", 2, Code::NOP },
+		{ "CTestCell::Inflow", 2, Code::CELL_INVOKE },          // no cell class's table: its functions take no cell
+		{ "CTestMethodCell::Enter", -1, Code::CELL_INVOKE },    // no cell: the invoke fails its cursor, calling nothing
+	};
+	std::vector<std::string> expected;
+	for ( const auto &k : cases )
+	{
+		const int b = d.AddInvokeBinding( k.m_pszFunction );
+		d.m_Def.m_InvokeBindings[ b ]->m_nCellIndex = k.m_nCell;
+		d.m_Def.m_Chunks[ c ]->m_Instructions[ d.Add( c, Code::CELL_INVOKE ) ].m_nInvokeBindingIndex = b;
+		if ( k.m_nCode == Code::NOP )
+			expected.push_back( NotACellFunctionLine( b, k.m_pszFunction, k.m_nCell, d.m_Def.m_Cells[ k.m_nCell ]->GetClassName() ) );
+	}
+	// The same binding without its cell is no cell invoke: it keeps its function.
+	d.m_Def.m_Chunks[ c ]->m_Instructions[ d.Add( c, Code::LIBRARY_INVOKE ) ].m_nInvokeBindingIndex = 4;
+
+	testkit::LogCapture log;
+	EXPECT_EQ( d.PostLoad(), "" );
+	EXPECT_TRUE( d.m_bOk );
+	for ( int i = 0; i < int( std::size( cases ) ); ++i )
+	{
+		EXPECT_EQ( d.Instruction( c, i ).m_nCode, cases[ i ].m_nCode ) << i;
+		EXPECT_EQ( d.Instruction( c, i ).m_pfnInvoke, cases[ i ].m_nCode == Code::NOP ? nullptr : &InvokeCellInflow ) << i;
+	}
+	EXPECT_EQ( d.Instruction( c, int( std::size( cases ) ) ).m_nCode, Code::LIBRARY_INVOKE );
+	EXPECT_EQ( ZeltoLines( log ), expected );
 }
 
 TEST_F( InvokeFixture, MinimalDefinitionLoadingTurnsThemIntoNopSilently )

@@ -242,4 +242,33 @@ TEST_F( Debugger, WithoutADebuggerNothingStaysPending )
 	EXPECT_STREQ( pCursor->GetPendingErrorMessage(), "" );
 }
 
+// Destroying an instance from a callback of one of its own cursors' runs is outside the design: the run would go on
+// with the freed instance. A debug build stops at the destruction and says why; another instance may go.
+TEST_F( Debugger, AnInstanceDestroyedFromInsideItsOwnRunStopsADebugBuild )
+{
+#if defined( ZELTO_DEBUG_ASSERTS )
+	TestInstance &instance = Attach( CallingGraph() );
+	EXPECT_DEATH(
+		{
+			TestInstance *pInstance = m_Instances.back().release();
+			m_Debugger.m_OnInstruction = [ pInstance ]( CZeltoExecCursor *, const CZelto_InstructionDebug & ) { delete pInstance; };
+			RunNew( *pInstance );
+		},
+		"destroyed from inside a run of one of its own cursors" );
+
+	TestInstance *pOther = new TestInstance( m_Instances.back()->m_hDef.GetBinding(), 99 );
+	m_Debugger.m_OnInstruction = [ &pOther ]( CZeltoExecCursor *, const CZelto_InstructionDebug & ) {
+		delete pOther;
+		pOther = nullptr;
+	};
+	testkit::LogCapture log;
+	CursorPtr pCursor( RunNew( instance ) );
+	EXPECT_EQ( pOther, nullptr );
+	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
+	EXPECT_EQ( log.AssertionCount(), 0 );
+#else
+	GTEST_SKIP() << "checked in debug builds only";
+#endif
+}
+
 } // namespace

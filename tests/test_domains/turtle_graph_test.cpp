@@ -9,6 +9,7 @@
 
 #include "graphdef/graphdef_documents.h"
 #include "support/test_domain_kit.h"
+#include "testkit.h"
 #include "test_domains/turtle_testing.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/test_domains/turtle_graphics.h"
@@ -161,6 +162,49 @@ TEST( TurtleGraph, TheHostsDocumentGivesTheVariablesTheCodeSupplies )
 	IZeltoGraphInstance_TurtleGraphics &given = kit.CreateTurtle( graph, variables.Root() );
 	given.Go();
 	ExpectSegments( *given.GetLines(), { { 0, 0, 25, 0, kWhite }, { 25, 0, 25, 25, kWhite } }, "from the document" );
+}
+
+// The cursor methods resolve in graphs of every domain; a cursor of a test-domain instance is no turtle: each call
+// reports its missing target and the method goes on past it.
+TEST( TurtleGraph, TheCursorMethodsOfACursorOfAnotherDomainReportTheirMissingTarget )
+{
+	tdkit::TestGraph graph;
+	tdkit::Entry &run = graph.Method( "Run" );
+	const int f = run.Float( 10.0 );
+	const int color = run.Const( "ZVAL_COLOR_RGB", Array( { Int( 255 ), Int( 0 ), Int( 0 ), Int( 255 ) } ) );
+	const struct
+	{
+		const char *m_pszMethod;
+		const char *m_pszArg;
+		int m_nRegister;
+	} calls[] = {
+		{ "CZeltoTurtleGraphicsCursor::Move", "flDistance", f },
+		{ "CZeltoTurtleGraphicsCursor::Turn", "flDegrees", f },
+		{ "CZeltoTurtleGraphicsCursor::SetColor", "color", color },
+		{ "CZeltoTurtleGraphicsCursor::PenUp", nullptr, -1 },
+		{ "CZeltoTurtleGraphicsCursor::PenDown", nullptr, -1 },
+	};
+	for ( const auto &call : calls )
+	{
+		if ( call.m_pszArg )
+			run.Call( call.m_pszMethod, { { call.m_pszArg, call.m_nRegister } } );
+		else
+			run.Call( call.m_pszMethod );
+		run.Trace( call.m_pszMethod );
+	}
+
+	tdkit::TestDomainKit kit;
+	IZeltoGraphInstance_TestDomain &td = kit.Create( graph );
+	testkit::LogCapture log;
+	EXPECT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+	std::vector<std::string> traced;
+	for ( const auto &call : calls )
+	{
+		traced.push_back( call.m_pszMethod );
+		const std::string report = std::string( "Did not execute '" ) + call.m_pszMethod + "' because the 'Target' object was missing";
+		EXPECT_NE( log.ChannelText( "Zelto" ).find( report ), std::string::npos ) << call.m_pszMethod << "\n" << log.AllText();
+	}
+	EXPECT_TRUE( tdkit::TraceIs( td, traced ) );
 }
 
 } // namespace

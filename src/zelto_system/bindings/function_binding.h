@@ -208,6 +208,9 @@ inline const char *ZeltoBindingMetadataText( const ZeltoBindingMetadata_t &metad
 void ZeltoRegisterFunctionBindings( ZeltoFunctionBindingRegistration_t *pNode );
 // The newest node, or null while nothing is registered.
 ZeltoFunctionBindingRegistration_t *ZeltoGetFunctionBindingRegistrations();
+// The registered node whose table holds the record itself (compared by address, not by name), or null for a
+// record of no registered table.
+const ZeltoFunctionBindingRegistration_t *ZeltoFindBindingRegistration( const ZeltoFunctionBinding_t *pBinding );
 
 // ---- Friendly names ----
 

@@ -20,7 +20,9 @@
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/graphdef_index_checks.h"
 #include "zelto_system/graphdef/invoke_call_plan.h"
+#include "zelto_system/graphdef/variable_names_check.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
+#include "zelto_system/values/schema_registration.h"
 #include "zelto_system/values/typed_value.h"
 #include "zelto_system/values/value_document.h"
 
@@ -55,6 +57,27 @@ constexpr COV3MemberName kDomainValues = OV3_MEMBER_NAME( "m_DomainValues" );
 constexpr COV3MemberName kRegisters = OV3_MEMBER_NAME( "m_Registers" );
 
 bool IsMinimalDefinitionLoadingEnabled() { return g_pZeltoSystem && g_pZeltoSystem->IsMinimalDefinitionLoadingEnabled(); }
+
+// The cell a CELL_INVOKE of the binding passes, or null when there is none (the invoke then fails its cursor before
+// calling anything).
+const CZeltoCell_Base *InvokedCell( const CZeltoGraphDef &def, const CZelto_InvokeBinding &binding )
+{
+	const ZeltoRuntimeCellIndex_t nCell = binding.m_nCellIndex;
+	return nCell.IsValidFor( def.m_Cells.Count() ) ? def.m_Cells[ nCell ] : nullptr;
+}
+
+// Whether a cell may be handed to a function of the table: a cell class's functions treat their object as a cell of
+// their class, so the cell's schema class must be that class or derive from it with the class at offset 0. Other
+// tables (libraries, domain classes) take no cell object.
+bool CellFitsTable( const CZeltoCell_Base &cell, const ZeltoFunctionBindingRegistration_t *pTable )
+{
+	if ( !pTable || pTable->m_nKind != ZELTO_BINDING_TABLE_KIND_CELL )
+		return true;
+	const SchemaClassInfo_t *pClass = cell.GetSchemaClassBinding();
+	const SchemaType_t *pType =
+		pClass && pClass->m_pTypeScope && pTable->m_pszClassName ? pClass->m_pTypeScope->FindDeclaredClass( pTable->m_pszClassName ) : nullptr;
+	return pType && ZeltoSchemaIsDerivedFrom( pClass, pType->m_pClassInfo );
+}
 
 // Reports that a layout passed the limit at element i of member (inside chunk nChunk's record when nChunk >= 0).
 void ReportLayoutOverflow( COV3TransferLoadContext &context, const char *pszLayout, int nChunk, const COV3MemberName &member, int i )
@@ -522,6 +545,7 @@ void CZeltoGraphDef::PostLoad( COV3TransferLoadContext &context )
 
 	// Before the instruction pass, which may turn the instructions that use records into NOP.
 	ZeltoCheckDefinitionIndices( *this, context );
+	ZeltoCheckVariableNames( *this, context );
 
 	ZeltoInvokeResolutionCache_t cache;
 	cache.m_Entries.SetCount( m_InvokeBindings.Count() );
@@ -560,14 +584,28 @@ bool CZeltoGraphDef::ResolveInvokeBindings( ZGDInstruction_t &instruction, Zelto
 				if ( pRecord->m_pfnInvoke )
 				{
 					entry.m_pfnInvoke = pRecord->m_pfnInvoke;
+					entry.m_pTable = ZeltoFindBindingRegistration( pRecord );
 					entry.m_nState = ZeltoInvokeResolutionCache_t::RESOLVED;
 				}
 			}
 		}
 		if ( entry.m_nState == ZeltoInvokeResolutionCache_t::RESOLVED )
 		{
-			instruction.m_pfnInvoke = entry.m_pfnInvoke;
-			return true;
+			// Checked for each instruction: the same binding may also be invoked without its cell.
+			const CZeltoCell_Base *pCell = instruction.m_nCode == Code::CELL_INVOKE ? InvokedCell( *this, *pBinding ) : nullptr;
+			if ( !pCell || CellFitsTable( *pCell, entry.m_pTable ) )
+			{
+				instruction.m_pfnInvoke = entry.m_pfnInvoke;
+				return true;
+			}
+			instruction.m_nCode = Code::NOP;
+			instruction.m_pfnInvoke = nullptr;
+			if ( !IsMinimalDefinitionLoadingEnabled() && LoggingSystem_IsChannelEnabled( ZeltoLogChannel(), LS_ERROR ) )
+			{
+				LoggingSystem_Log( ZeltoLogChannel(), LS_ERROR, "Invoke binding %d (%s) is not a function of cell %d (%s), converting to NOP\n",
+					nIndex, pBinding->m_FuncName.String(), int32_t( pBinding->m_nCellIndex ), pCell->GetClassName() );
+			}
+			return false;
 		}
 	}
 

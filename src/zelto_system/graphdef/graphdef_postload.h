@@ -11,7 +11,9 @@
 //    interpreter trusts every typed code it meets;
 //  - every layout ends at most ZELTO_STORAGE_LAYOUT_LIMIT bytes in, so no offset reaches 0xFFFF (none); a layout that
 //    would pass it fails the load with an error, and what was not placed keeps the offset none;
-//  - GET_CONST slots point into the constant storage, which is never resized after the pass.
+//  - GET_CONST slots point into the constant storage, which is never resized after the pass;
+//  - a CELL_INVOKE of a cell class's function resolves only on a cell of that class or of a class derived from it
+//    (at offset 0): the function casts its object, so any other cell (an unknown one too) makes the instruction NOP.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,9 @@ struct ZeltoInvokeResolutionCache_t
 	struct Entry_t
 	{
 		ZeltoBindingInvokeFn_t m_pfnInvoke = nullptr;
+		// The table the record belongs to (null for a record of no registered table): a cell class's functions
+		// run only on cells of that class.
+		const ZeltoFunctionBindingRegistration_t *m_pTable = nullptr;
 		State_t m_nState = UNVISITED;
 	};
 	CUtlVector<Entry_t> m_Entries;

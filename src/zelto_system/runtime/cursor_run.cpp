@@ -12,11 +12,15 @@
 //  - a position outside the bound chunk (or no chunk at all) is reported and fails the cursor: definitions come from
 //    outside and the interpreter trusts its position;
 //  - stepping out before an instruction leaves the frame as a return does and does not execute the instruction at
-//    the position the return left (that is the call just returned from, or nothing once the cursor completed).
+//    the position the return left (that is the call just returned from, or nothing once the cursor completed);
+//  - debug builds list the instance of every run on the thread's stack (entered after the context push, left with
+//    the run-loop flag), so that destroying an instance inside its own run stops at the destruction.
 #include <cstring>
 #include <utility>
 
 #include "foundation/documents/ov3_table.h"
+#include "kovo0/dbg.h"
+#include "zelto_system/diagnostics/exec_log.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/graphdef/register_map.h"
 #include "zelto_system/runtime/breakpoint_expressions.h"
@@ -37,7 +41,26 @@ bool HasText( const CUtlString &text )
 	return text.Get()[ 0 ] != '\0';
 }
 
+#if defined( ZELTO_DEBUG_ASSERTS )
+// The instances of the cursors in a run loop on this thread, outermost first; a run holds one context, so there are
+// never more than the contexts.
+thread_local const CBaseZeltoGraphInstance *t_RunningInstances[ ZELTO_MAX_EXECUTION_CONTEXT_DEPTH ];
+thread_local uint32_t t_nRunningInstances = 0;
+#endif
+
 } // namespace
+
+#if defined( ZELTO_DEBUG_ASSERTS )
+bool ZeltoIsInstanceRunningOnThisThread( const CBaseZeltoGraphInstance *pInstance )
+{
+	for ( uint32_t i = 0; i < t_nRunningInstances; ++i )
+	{
+		if ( t_RunningInstances[ i ] == pInstance )
+			return true;
+	}
+	return false;
+}
+#endif
 
 void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pArgs )
 {
@@ -62,6 +85,12 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 	}
 
 	SetFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
+#if defined( ZELTO_DEBUG_ASSERTS )
+	Assert( t_nRunningInstances < ZELTO_MAX_EXECUTION_CONTEXT_DEPTH );
+	if ( t_nRunningInstances < ZELTO_MAX_EXECUTION_CONTEXT_DEPTH )
+		t_RunningInstances[ t_nRunningInstances ] = m_pGraphInstance;
+	++t_nRunningInstances;
+#endif
 	IZeltoRuntimeServices *pServices = ZeltoRuntimeServices();
 	const bool bStraightCodeAllowed = !pServices->RecordsHistoryWithoutDebugger();
 	const CZeltoGraphDef *pDef = GetGraphDef();
@@ -193,6 +222,9 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 		*pArgs->m_pResult = std::as_const( m_ActiveFrame ).GetReturnValue(); // read only: a void run makes none
 	if ( IZeltoGraphInstanceDebugger *pDebugger = m_pGraphInstance->GetDebugger() )
 		pDebugger->OnRunEnd( this );
+#if defined( ZELTO_DEBUG_ASSERTS )
+	--t_nRunningInstances;
+#endif
 	ClearFlag( ZELTO_CURSOR_FLAG_IN_RUN_LOOP );
 	ZeltoPopExecutionContext( this, pPrevious );
 }

@@ -92,6 +92,12 @@ struct ZeltoCursorRunArgs_t
 	const ZeltoRegisterMap_t *m_pRegisterMap = nullptr; // its m_Outparams: the register of each argument
 };
 
+#if defined( ZELTO_DEBUG_ASSERTS )
+// Debug builds: whether a cursor of the instance is in its run loop on this thread (destroying the instance then is
+// outside the design: the run would go on with the freed instance).
+bool ZeltoIsInstanceRunningOnThisThread( const CBaseZeltoGraphInstance *pInstance );
+#endif
+
 class CZeltoExecCursor : public IZeltoExecLog, public IZeltoHost_Unknown, public IZeltoHost_YieldingCursor, public IZeltoHost_BaseObservable
 {
 public:

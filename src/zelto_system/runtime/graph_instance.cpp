@@ -62,6 +62,15 @@ CBaseZeltoGraphInstance::~CBaseZeltoGraphInstance()
 {
 	if ( IsTraceEnabled() )
 		LoggingSystem_Log( ZeltoLogChannel(), LS_MESSAGE, "CBaseZeltoGraphInstance::~CBaseZeltoGraphInstance( %p )\n", static_cast<void *>( this ) );
+#if defined( ZELTO_DEBUG_ASSERTS )
+	// The run would go on with this instance freed: no way to recover, so the debug build stops here.
+	if ( ZeltoIsInstanceRunningOnThisThread( this ) )
+	{
+		Assert_ConditionFailed_Fatal( __FILE__, __LINE__, "!ZeltoIsInstanceRunningOnThisThread( this )",
+			"a graph instance is destroyed from inside a run of one of its own cursors (a bound function, host call, listener or debugger "
+			"callback of that run); destroy it once the call that started the run has returned" );
+	}
+#endif
 	Shutdown( false );
 	m_hDef.Release();
 	delete m_pExecutionHistory;

@@ -7,6 +7,7 @@
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/argument_frame.h"
 #include "zelto_system/runtime/cursor_handle.h"
+#include "zelto_system/runtime/domain_method_target.h"
 #include "zelto_system/runtime/prepared_hook_call.h"
 #include "zelto_system/values/reflected_class.h"
 
@@ -171,10 +172,10 @@ void SetIntResult( CZeltoArgumentFrame *pResults, int32_t nValue )
 
 CZeltoGraphInstance_TestDomain_Derived *DerivedOf( CBaseZeltoGraphInstance *pInstance )
 {
-	return dynamic_cast<CZeltoGraphInstance_TestDomain_Derived *>( pInstance );
+	return ZeltoDomainInstanceOf<CZeltoGraphInstance_TestDomain_Derived>( pInstance );
 }
 
-CTestDomainDerived_Cursor *DerivedCursorOf( CZeltoExecCursor *pCursor ) { return dynamic_cast<CTestDomainDerived_Cursor *>( pCursor ); }
+CTestDomainDerived_Cursor *DerivedCursorOf( CZeltoExecCursor *pCursor ) { return ZeltoDomainCursorOf<CTestDomainDerived_Cursor>( pCursor ); }
 
 int32_t SetInstanceValueX( CBaseZeltoGraphInstance *pInstance, CZeltoExecCursor *, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *pArguments,
 	uint64_t, CZeltoArgumentFrame * )

@@ -5,6 +5,8 @@
 #include "kovo0/mathutil.h"
 #include "kovo0/platform.h"
 #include "zelto_system/runtime/argument_frame.h"
+#include "zelto_system/runtime/bound_function.h"
+#include "zelto_system/runtime/domain_method_target.h"
 #include "zelto_system/values/reflected_class.h"
 #include "zelto_system/values/value_document.h"
 #include "zelto_system/values/variant.h"
@@ -64,44 +66,70 @@ const ZeltoSymbol_t &TurtleGraphicsSymbol()
 }
 
 // ---- The cursor methods ----
-// Every cursor of a turtle instance is a turtle: the instance makes all of them.
+// Every cursor of a turtle instance is a turtle, but a graph of another domain may call these too: its cursors are
+// no turtles, and the call reports its missing target.
 
-CZeltoTurtleGraphicsCursor &Turtle( CZeltoExecCursor *pCursor ) { return *static_cast<CZeltoTurtleGraphicsCursor *>( pCursor ); }
-
-template <typename T> const T &Argument0( CZeltoArgumentFrame *pArguments ) { return *static_cast<const T *>( pArguments->GetArgumentValue( 0 ) ); }
+template <typename T> const T *Argument0( CZeltoArgumentFrame *pArguments )
+{
+	return pArguments ? static_cast<const T *>( pArguments->GetArgumentValue( 0 ) ) : nullptr;
+}
 
 int32_t InvokePenUp( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *, uint64_t,
 	CZeltoArgumentFrame * )
 {
-	Turtle( pCursor ).PenUp();
+	CZeltoTurtleGraphicsCursor *pTurtle = ZeltoDomainCursorOf<CZeltoTurtleGraphicsCursor>( pCursor );
+	if ( !pTurtle )
+		return ZELTO_INVOKE_TARGET_MISSING;
+	pTurtle->PenUp();
 	return ZELTO_INVOKE_OK;
 }
 
 int32_t InvokePenDown( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *, uint64_t,
 	CZeltoArgumentFrame * )
 {
-	Turtle( pCursor ).PenDown();
+	CZeltoTurtleGraphicsCursor *pTurtle = ZeltoDomainCursorOf<CZeltoTurtleGraphicsCursor>( pCursor );
+	if ( !pTurtle )
+		return ZELTO_INVOKE_TARGET_MISSING;
+	pTurtle->PenDown();
 	return ZELTO_INVOKE_OK;
 }
 
 int32_t InvokeTurn( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *pArguments,
 	uint64_t, CZeltoArgumentFrame * )
 {
-	Turtle( pCursor ).Turn( Argument0<float>( pArguments ) );
+	CZeltoTurtleGraphicsCursor *pTurtle = ZeltoDomainCursorOf<CZeltoTurtleGraphicsCursor>( pCursor );
+	const float *pflDegrees = Argument0<float>( pArguments );
+	if ( !pTurtle )
+		return ZELTO_INVOKE_TARGET_MISSING;
+	if ( !pflDegrees )
+		return ZELTO_INVOKE_ARGUMENT_MISSING;
+	pTurtle->Turn( *pflDegrees );
 	return ZELTO_INVOKE_OK;
 }
 
 int32_t InvokeMove( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *pArguments,
 	uint64_t, CZeltoArgumentFrame * )
 {
-	Turtle( pCursor ).Move( Argument0<float>( pArguments ) );
+	CZeltoTurtleGraphicsCursor *pTurtle = ZeltoDomainCursorOf<CZeltoTurtleGraphicsCursor>( pCursor );
+	const float *pflDistance = Argument0<float>( pArguments );
+	if ( !pTurtle )
+		return ZELTO_INVOKE_TARGET_MISSING;
+	if ( !pflDistance )
+		return ZELTO_INVOKE_ARGUMENT_MISSING;
+	pTurtle->Move( *pflDistance );
 	return ZELTO_INVOKE_OK;
 }
 
 int32_t InvokeSetColor( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *, const ZeltoHostInterfaceSet_t *, CZeltoArgumentFrame *pArguments,
 	uint64_t, CZeltoArgumentFrame * )
 {
-	Turtle( pCursor ).SetColor( Argument0<Color>( pArguments ) );
+	CZeltoTurtleGraphicsCursor *pTurtle = ZeltoDomainCursorOf<CZeltoTurtleGraphicsCursor>( pCursor );
+	const Color *pColor = Argument0<Color>( pArguments );
+	if ( !pTurtle )
+		return ZELTO_INVOKE_TARGET_MISSING;
+	if ( !pColor )
+		return ZELTO_INVOKE_ARGUMENT_MISSING;
+	pTurtle->SetColor( *pColor );
 	return ZELTO_INVOKE_OK;
 }
 

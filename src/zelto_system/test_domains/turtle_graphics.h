@@ -5,6 +5,8 @@
 //  - the plane is y-down (screen coordinates): heading 0 faces +x and positive turns go from +x towards +y, which
 //    on screen is a right turn; nothing flips y;
 //  - every cursor, a child launched from an outflow too, starts as a fresh turtle: nothing is inherited;
+//  - the cursor methods act on turtles only: binding names resolve in every domain, so a cursor of another domain's
+//    instance may call them, and gets the missing-target report;
 //  - segments are only appended, in drawing order; the listener is told after the segment is in the list and before
 //    the turtle's position changes;
 //  - a turtle waiting in a saved instance keeps its pen, position and heading: its cursor document carries them in

@@ -174,3 +174,31 @@ TEST_F( HostRun, FloatsPrintInTheirShortestFormAndReadBack )
 	testkit::CommandRun run = Run( "div.vzelto Div 0 0" );
 	EXPECT_NE( run.m_Stdout.find( "nan\n" ), std::string::npos ) << run.m_Stdout;
 }
+
+// A graph that hands an object to a function of another class's: the call is refused with a report, the method ends
+// normally, and nothing crashes.
+TEST_F( HostRun, AFunctionOfAnotherClassIsRefusedWithAReport )
+{
+	const struct
+	{
+		const char *m_pszFixture;
+		const char *m_pszReport; // on stderr
+	} cases[] = {
+		// The wait cell's Wait bound to the method cell: refused at load.
+		{ "wait_on_method_cell", "Invoke binding 0 (CZeltoCell_Inflow_Wait::Wait) is not a function of cell 0 (CZeltoCell_Inflow_Method), converting to NOP\n" },
+		// The turtle's Move run by a cursor of a base-domain instance: refused at the call.
+		{ "move_in_base_domain", "Did not execute 'CZeltoTurtleGraphicsCursor::Move' because the 'Target' object was missing" },
+	};
+	for ( const auto &c : cases )
+	{
+		SCOPED_TRACE( c.m_pszFixture );
+		const std::string resource = std::string( c.m_pszFixture ) + ".vzelto";
+		testkit::CommandRun pack =
+			testkit::RunHost( "pack '" + std::string( ZELTO_TEST_DATA_DIR ) + "/class_checks/" + c.m_pszFixture + ".ov3' '" + Path( resource ) + "'" );
+		ASSERT_EQ( pack.m_nExitCode, 0 ) << pack.m_Stderr;
+		testkit::CommandRun run = Run( resource + " Run" );
+		EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+		EXPECT_EQ( run.m_Stdout, "" );
+		EXPECT_NE( run.m_Stderr.find( c.m_pszReport ), std::string::npos ) << run.m_Stderr;
+	}
+}
