@@ -1,6 +1,6 @@
 // A text a graph makes grows at most to the value limit: the ADD_STRING that would pass it is refused, reported once,
-// and the cursor ends Failed there, whether the run loop runs it as straight code or one instruction at a time under
-// a debugger. (The limit is lowered through the test seam; the production limit is 256 MiB.)
+// and the cursor ends Failed there, whether the run loop runs it in a stretch of straight code, one instruction at a
+// time, or under a debugger. (The limit is lowered through the test seam; the production limit is 256 MiB.)
 #include <string>
 
 #include "runtime/runtime_testing.h"
@@ -20,14 +20,21 @@ struct ScopedValueLimit
 	~ScopedValueLimit() { ZeltoSetValueByteLimitForTests( 0 ); }
 };
 
-class ValueLimitRun : public RuntimeTest, public ::testing::WithParamInterface<bool>
+enum RunMode
+{
+	STRAIGHT_CODE,      // services that record no history without a debugger: straight code runs as one stretch
+	ONE_AT_A_TIME,      // services that record every instruction
+	UNDER_A_DEBUGGER,
+};
+
+class ValueLimitRun : public RuntimeTest, public ::testing::WithParamInterface<RunMode>
 {
 protected:
-	// Runs a new cursor from chunk 0 (with the recording debugger attached when the parameter says so) and returns
-	// the result its observer heard, "" for none.
+	// Runs a new cursor from chunk 0 in the parameter's mode and returns the result its observer heard, "" for none.
 	std::string Run( TestInstance &instance, CZeltoVariant *pResult = nullptr )
 	{
-		if ( GetParam() )
+		m_Services.m_bHistoryWithoutDebugger = GetParam() != STRAIGHT_CODE;
+		if ( GetParam() == UNDER_A_DEBUGGER )
 			instance.m_pDebugger = &m_Debugger;
 		CursorPtr pObserver( instance.CreateCursor( nullptr ) );
 		pObserver->Yield( nullptr );
@@ -80,7 +87,7 @@ TEST_P( ValueLimitRun, ATextReachesTheLimitAndNoFurther )
 		EXPECT_EQ( Run( instance, &result ), kFailed );
 		EXPECT_TRUE( result.IsEmpty() ) << "the return after the refused text is not reached";
 		EXPECT_TRUE( log.Contains( "Zelto: ADD_STRING: a value of 64 bytes passes the limit of 63 bytes" ) ) << log.AllText();
-		if ( GetParam() )
+		if ( GetParam() == UNDER_A_DEBUGGER )
 		{
 			EXPECT_EQ( m_Debugger.CallsStartingWith( "error" ),
 				std::vector<std::string>{ "error \"ADD_STRING: a value of 64 bytes passes the limit of 63 bytes\"" } );
@@ -110,7 +117,9 @@ TEST_P( ValueLimitRun, ADoublingLoopEndsFailedWithOneReport )
 	EXPECT_FALSE( log.Contains( "infinite loop" ) );
 }
 
-INSTANTIATE_TEST_SUITE_P( StraightAndDebugged, ValueLimitRun, ::testing::Bool(),
-	[]( const ::testing::TestParamInfo<bool> &info ) { return info.param ? std::string( "UnderADebugger" ) : std::string( "StraightCode" ); } );
+INSTANTIATE_TEST_SUITE_P( RunModes, ValueLimitRun, ::testing::Values( STRAIGHT_CODE, ONE_AT_A_TIME, UNDER_A_DEBUGGER ),
+	[]( const ::testing::TestParamInfo<RunMode> &info ) {
+		return std::string( info.param == STRAIGHT_CODE ? "StraightCode" : info.param == ONE_AT_A_TIME ? "OneAtATime" : "UnderADebugger" );
+	} );
 
 } // namespace
