@@ -259,6 +259,8 @@ TEST_F( GraphInstance, AHostWriteConvertsWhatConvertsRefusesTheRestLoudlyAndPost
 	const int f = graph.AddVariable( "f", "ZVAL_FLOAT", Double( 1.0 ), 200 );
 	const int n = graph.AddVariable( "n", "ZVAL_INT", Int( 3 ), 201 );
 	graph.SetVariableMember( n, "m_bIsObservable", Bool( true ) );
+	const int texts = graph.AddVariable( "texts", "ZVAL_ARRAY:ZVAL_STRING", Array( {} ), 202 );
+	const int vectors = graph.AddVariable( "vectors", "ZVAL_ARRAY:ZVAL_VEC3", Array( {} ), 203 );
 	HostInstance &instance = Initialised( graph );
 
 	// An int into a float converts.
@@ -275,6 +277,22 @@ TEST_F( GraphInstance, AHostWriteConvertsWhatConvertsRefusesTheRestLoudlyAndPost
 	}
 	EXPECT_EQ( VariableText( instance, "n" ), "3" );
 	EXPECT_TRUE( m_Services.m_Changes.empty() );
+
+	// An array of other elements is never stored as it is: ints become texts, texts become no vectors.
+	const auto holds = [ & ]( int v, const CZeltoVariant &expected ) {
+		CZeltoVariant value;
+		instance.GetVariableValue( v, value );
+		return value.GetType() == expected.GetType() && value.Equals( expected );
+	};
+	instance.SetVariable( texts, MakeVariant( "ZVAL_ARRAY:ZVAL_INT", Array( { Int( 5 ), Int( 6 ) } ) ) );
+	EXPECT_TRUE( holds( texts, MakeVariant( "ZVAL_ARRAY:ZVAL_STRING", Array( { Text( "5" ), Text( "6" ) } ) ) ) );
+	{
+		testkit::LogCapture log;
+		instance.SetVariable( vectors, MakeVariant( "ZVAL_ARRAY:ZVAL_STRING", Array( { Text( "x" ) } ) ) );
+		EXPECT_TRUE( log.Contains( "SetVariable: a ZVAL_ARRAY:ZVAL_STRING value cannot be stored in variable 'vectors' of type ZVAL_ARRAY:ZVAL_VEC3" ) )
+			<< log.AllText();
+	}
+	EXPECT_TRUE( holds( vectors, MakeVariant( "ZVAL_ARRAY:ZVAL_VEC3", Array( {} ) ) ) );
 
 	// An observable write posts one change per write, even of an equal value, in the instance's clock scope.
 	instance.SetVariable( n, MakeVariant( "ZVAL_INT", Int( 8 ) ) );

@@ -9,6 +9,7 @@
 #include "typed_holder.h"
 #include "zelto_system/values/value_compare.h"
 #include "zelto_system/values/value_convert.h"
+#include "zelto_system/values/value_limits.h"
 
 using namespace values_test;
 
@@ -549,6 +550,44 @@ TEST( ValueConversion, ArraysElementByElement )
 		EXPECT_EQ( static_cast<const float *>( pInner->m_pElements )[ 0 ], 9.0f );
 	}
 	EXPECT_EQ( LiveBlocks(), nLive );
+}
+
+// A conversion that would make a value past the limit leaves its target as it was and says so: the text of an array
+// (which may pass the limit long before the array does) and an array of larger elements. Tried at and just past a
+// lowered limit.
+TEST( ValueConversion, ConversionsStopAtTheValueLimit )
+{
+	struct Limit
+	{
+		explicit Limit( uint64_t n ) { ZeltoSetValueByteLimitForTests( n ); }
+		~Limit() { ZeltoSetValueByteLimitForTests( 0 ); }
+	};
+	const CZeltoValueFullType intArray = ArrayOf( ZVAL_INT );
+	TypedValue ints( intArray );
+	FillInts( ints.Get(), intArray, { 1, -2, 3 } );
+	const uint64_t nVariants = 3 * uint64_t( ZeltoGetValueStorageInfo( ZVAL_VARIANT ).m_nSize );
+	for ( const bool bPast : { false, true } )
+	{
+		SCOPED_TRACE( bPast ? "just past" : "at the limit" );
+		TypedValue text( ZVAL_STRING );
+		*static_cast<CUtlString *>( text.Get() ) = "untouched";
+		{
+			Limit limit( 12 - bPast ); // "[ 1, -2, 3 ]" is 12 characters
+			testkit::LogCapture log;
+			ZeltoConvertTypedValue( ints.Type(), ints.Get(), text.Type(), text.Get() );
+			EXPECT_STREQ( text.Text(), bPast ? "untouched" : "[ 1, -2, 3 ]" );
+			EXPECT_EQ( log.Contains( "Array to text: a value of 12 bytes passes the limit of 11 bytes" ), bPast ) << log.AllText();
+		}
+		TypedValue variants( ArrayOf( ZVAL_VARIANT ) );
+		{
+			Limit limit( nVariants - bPast );
+			testkit::LogCapture log;
+			ZeltoConvertTypedValue( ints.Type(), ints.Get(), variants.Type(), variants.Get() );
+			EXPECT_EQ( ZeltoTypedArray_GetCount( variants.Block() ), bPast ? 0 : 3 );
+			EXPECT_EQ( log.Contains( "Array conversion: a value of " + std::to_string( nVariants ) + " bytes passes the limit" ), bPast )
+				<< log.AllText();
+		}
+	}
 }
 
 // A source without block gives the target an empty block of its own; whoever shared the target's old block keeps it.

@@ -17,6 +17,8 @@ struct ZeltoThreadExecutionContext_t
 };
 
 thread_local ZeltoThreadExecutionContext_t t_ExecutionContext;
+// The context whose run was asked to end failed, or null.
+thread_local const IZeltoExecLog *t_pFailedContext = nullptr;
 
 } // namespace
 
@@ -37,6 +39,9 @@ void ZeltoPopExecutionContext( IZeltoExecLog *, IZeltoExecLog *pPrevious )
 	Assert( context.m_nDepth > 0 );
 	if ( context.m_nDepth > 0 )
 		--context.m_nDepth;
+	// A request nobody took ends with its context.
+	if ( t_pFailedContext == context.m_pCurrent )
+		t_pFailedContext = nullptr;
 	context.m_pCurrent = pPrevious;
 }
 
@@ -93,4 +98,23 @@ void ZeltoReportExecWarning( const char *pFormat, ... )
 	va_start( args, pFormat );
 	Report( LS_WARNING, pFormat, args );
 	va_end( args );
+}
+
+void ZeltoFailCurrentExecution()
+{
+	if ( const IZeltoExecLog *pCurrent = t_ExecutionContext.m_pCurrent )
+		t_pFailedContext = pCurrent;
+}
+
+bool ZeltoTakeExecutionFailure( const IZeltoExecLog *pContext )
+{
+	if ( !pContext || t_pFailedContext != pContext )
+		return false;
+	t_pFailedContext = nullptr;
+	return true;
+}
+
+bool ZeltoIsExecutionFailureAsked()
+{
+	return t_pFailedContext && t_pFailedContext == t_ExecutionContext.m_pCurrent;
 }

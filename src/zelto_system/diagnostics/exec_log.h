@@ -42,3 +42,13 @@ uint32_t ZeltoGetExecutionContextDepth();
 // Reports to the current execution log, or to the "Zelto" channel when there is none.
 void ZeltoReportExecError( const char *pFormat, ... ) KOVO0_PRINTF_FORMAT( 1, 2 );
 void ZeltoReportExecWarning( const char *pFormat, ... ) KOVO0_PRINTF_FORMAT( 1, 2 );
+
+// Ending a run from below the runtime: code that refuses what a graph asked of it (a value past its size limit)
+// asks that the run of the current execution context end failed, and the run loop takes the request after the
+// instruction. A request lasts until it is taken or its context is popped; without a current context there is no
+// run to end and nothing is asked.
+void ZeltoFailCurrentExecution();
+// Whether the run of pContext was asked to end failed; the request is taken.
+bool ZeltoTakeExecutionFailure( const IZeltoExecLog *pContext );
+// Whether the current execution context has a request outstanding (nothing is taken).
+bool ZeltoIsExecutionFailureAsked();

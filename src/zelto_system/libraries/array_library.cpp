@@ -191,14 +191,17 @@ private:
 
 const CZeltoVariant CElementArgument::s_EmptyVariant;
 
-// A new count of a + nMore elements, or -1 (reported) when it passes the header's range.
-int64_t GrownCount( const char *pszFunction, int64_t nCount, int64_t nMore )
+// A new count of a + nMore elements, or -1 (reported) when it passes the header's range or its storage the value
+// limit (which also ends the run failed).
+int64_t GrownCount( const char *pszFunction, const CArrayArgument &a, int64_t nCount, int64_t nMore )
 {
 	const int64_t nNewCount = nCount + nMore;
-	if ( nNewCount <= MAX_ELEMENT_COUNT )
-		return nNewCount;
-	ZeltoReportExecError( "Bad count in %s (%lld)", pszFunction, static_cast<long long>( nNewCount ) );
-	return -1;
+	if ( nNewCount > MAX_ELEMENT_COUNT )
+	{
+		ZeltoReportExecError( "Bad count in %s (%lld)", pszFunction, static_cast<long long>( nNewCount ) );
+		return -1;
+	}
+	return ZeltoTypedArray_CheckCount( a.Type(), nNewCount, pszFunction ) ? nNewCount : -1;
 }
 
 // Removes every element for which bRemove holds, keeping the others in order, in one pass. The array is unique.
@@ -287,7 +290,7 @@ ARRAYLIB_INVOKE( ArraySetCount )
 	{
 		ZeltoReportExecError( "Bad count in ArraySetCount (%d)", nCount );
 	}
-	else
+	else if ( nCount <= a.Count() || ZeltoTypedArray_CheckCount( a.Type(), nCount, "ArraySetCount" ) )
 	{
 		a.MakeUnique();
 		a.Resize( nCount );
@@ -320,7 +323,7 @@ ARRAYLIB_INVOKE( ArrayAppend )
 	a.Take( IsMovable( nMovableMask, 0 ) );
 	const CElementArgument element( *pArguments, 1 );
 	const int32_t nCount = a.Count();
-	if ( GrownCount( "ArrayAppend", nCount, 1 ) >= 0 )
+	if ( GrownCount( "ArrayAppend", a, nCount, 1 ) >= 0 )
 	{
 		a.MakeUnique();
 		a.Resize( nCount + 1 );
@@ -345,7 +348,7 @@ ARRAYLIB_INVOKE( ArrayInsert )
 	{
 		ZeltoReportExecError( "Bad array index %d (array has %d elements)", nIndex, nCount );
 	}
-	else if ( GrownCount( "ArrayInsert", nCount, 1 ) >= 0 )
+	else if ( GrownCount( "ArrayInsert", a, nCount, 1 ) >= 0 )
 	{
 		a.MakeUnique();
 		a.Resize( nCount + 1 );
@@ -419,7 +422,7 @@ ARRAYLIB_INVOKE( ArrayConcatenate )
 	{
 		const int32_t nCountA = a.Count();
 		const int32_t nCountB = b.Count();
-		if ( GrownCount( "ArrayConcatenate", nCountA, nCountB ) >= 0 )
+		if ( GrownCount( "ArrayConcatenate", a, nCountA, nCountB ) >= 0 )
 		{
 			// b holds its own reference, so a block shared by both is copied here and b stays as it was.
 			a.MakeUnique();

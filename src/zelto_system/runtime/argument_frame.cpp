@@ -327,8 +327,16 @@ void *CZeltoArgumentFrame::PrepareArgumentValueSlow( int32_t i, const COV3Member
 	if ( !EnsureArgumentCount( i ) )
 		return nullptr;
 	SetArgumentName( i, name );
+	// A caller that bound its destination register gets a result of the register's type written straight into it;
+	// one of another type gets a value of the frame's own (the register holds its own type only, and the caller's
+	// write-back converts or refuses the result).
+	if ( void *pBound = m_pArgumentValues[ i ]; pBound && !storage.m_pOwnedValues[ i ] )
+	{
+		const CZeltoValueFullType *pCurrent = GetArgumentFullType( i );
+		if ( !pCurrent || !( pCurrent == &type || *pCurrent == type ) )
+			m_pArgumentValues[ i ] = nullptr;
+	}
 	SetArgumentType( i, type );
-	// A caller that bound its destination register gets the result written straight into it.
 	if ( !m_pArgumentValues[ i ] )
 		EnsureArgumentValue( i );
 	return m_pArgumentValues[ i ];

@@ -11,6 +11,9 @@
 //    work that has an effect (current node, position, budget);
 //  - a position outside the bound chunk (or no chunk at all) is reported and fails the cursor: definitions come from
 //    outside and the interpreter trusts its position;
+//  - code below the runtime that refuses a graph's request (a value past its size limit) reports an error and asks
+//    for the run to end (exec_log.h): the request is taken after the instruction (after a stretch of straight code)
+//    where the pending error is, and completes the cursor Failed;
 //  - stepping out before an instruction leaves the frame as a return does and does not execute the instruction at
 //    the position the return left (that is the call just returned from, or nothing once the cursor completed);
 //  - debug builds list the instance of every run on the thread's stack (entered after the context push, left with
@@ -129,7 +132,8 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 				bAfterStraightCode = true;
 				DropPendingDebuggerEvents();
 				nBudget -= nExecuted;
-				if ( nBudget == 0 )
+				// A stretch that ended the run failed has used no budget up.
+				if ( nBudget == 0 && IsRunnable() )
 				{
 					m_pGraphInstance->ReportProbableInfiniteLoop( this, ZELTO_RUN_BUDGET_REPORT_COUNT );
 					Complete( ZeltoCursorExecResult_t::Failed );
@@ -186,21 +190,25 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 			IZeltoGraphInstanceDebugger *pDebugger = m_pGraphInstance->GetDebugger();
 			if ( !pDebugger )
 				DropPendingDebuggerEvents();
-			else if ( m_nPendingDataBreakpointNodeID != -1 )
+			else
 			{
-				const int32_t nNodeID = m_nPendingDataBreakpointNodeID;
-				m_nPendingDataBreakpointNodeID = -1;
-				HandleBreakAnswer( pDebugger->OnBreak( this, nNodeID, true, "Data breakpoint hit" ) );
-			}
-			else if ( m_nPendingErrorNodeID != -1 || HasText( m_PendingErrorMessage ) )
-			{
-				const int32_t nNodeID = m_nPendingErrorNodeID;
-				CUtlString message;
-				message.Set( m_PendingErrorMessage.Get() );
-				m_nPendingErrorNodeID = -1;
-				m_PendingErrorMessage.Set( nullptr );
-				if ( pDebugger->ShouldBreakOnError() )
-					HandleBreakAnswer( pDebugger->OnBreak( this, nNodeID, true, message.Get() ) );
+				if ( m_nPendingDataBreakpointNodeID != -1 )
+				{
+					const int32_t nNodeID = m_nPendingDataBreakpointNodeID;
+					m_nPendingDataBreakpointNodeID = -1;
+					HandleBreakAnswer( pDebugger->OnBreak( this, nNodeID, true, "Data breakpoint hit" ) );
+				}
+				else if ( m_nPendingErrorNodeID != -1 || HasText( m_PendingErrorMessage ) )
+				{
+					const int32_t nNodeID = m_nPendingErrorNodeID;
+					CUtlString message;
+					message.Set( m_PendingErrorMessage.Get() );
+					m_nPendingErrorNodeID = -1;
+					m_PendingErrorMessage.Set( nullptr );
+					if ( pDebugger->ShouldBreakOnError() )
+						HandleBreakAnswer( pDebugger->OnBreak( this, nNodeID, true, message.Get() ) );
+				}
+				EndRunIfAsked();
 			}
 		}
 
@@ -237,7 +245,15 @@ void CZeltoExecCursor::DropPendingDebuggerEvents()
 		m_nPendingErrorNodeID = -1;
 		m_nPendingDataBreakpointNodeID = -1;
 		m_PendingErrorMessage.Set( nullptr );
+		// A request to end the run comes with the error it reported, so it is looked for only here.
+		EndRunIfAsked();
 	}
+}
+
+void CZeltoExecCursor::EndRunIfAsked()
+{
+	if ( ZeltoTakeExecutionFailure( this ) && IsRunnable() )
+		Complete( ZeltoCursorExecResult_t::Failed );
 }
 
 void CZeltoExecCursor::HandleBreakAnswer( int32_t nAnswer )

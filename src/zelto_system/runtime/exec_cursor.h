@@ -254,8 +254,11 @@ private:
 	void LogLifecycle( const char *pszWhat );
 	// Answers a debugger break: step out leaves the active frame, any other answer becomes the step mode.
 	void HandleBreakAnswer( int32_t nAnswer );
-	// Without a debugger, the errors and data breakpoints an instruction left pending are dropped.
+	// Without a debugger, the errors and data breakpoints an instruction left pending are dropped (and a request to
+	// end the run, which comes with an error, is taken).
 	void DropPendingDebuggerEvents();
+	// Completes the cursor Failed when code it ran asked for its run to end (exec_log.h).
+	void EndRunIfAsked();
 	// The writes of a run's arguments into the registers its register map names.
 	void CopyRunArgumentsToRegisters( const ZeltoCursorRunArgs_t &args );
 	// A scheduled resume's payload into the registers its target's register map names.

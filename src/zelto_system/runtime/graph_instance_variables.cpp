@@ -94,10 +94,13 @@ void CBaseZeltoGraphInstance::SetVariable( int32_t nVar, const CZeltoVariant &va
 	void *pStored = GetStorage() + pVar->m_nStorageOffset;
 	const CZeltoValueFullType &from = value.GetType();
 	const CZeltoValueFullType &to = pVar->m_Type;
-	if ( ZeltoIsValueOfFullType( from, value.GetDataPointer(), to ) )
+	// An array of other elements is never stored as it is (its block would be freed and copied as the variable's):
+	// it converts element by element or not at all.
+	const bool bArrayOfOtherElements = !ZeltoArrayElementsMatch( from, to );
+	if ( !bArrayOfOtherElements && ZeltoIsValueOfFullType( from, value.GetDataPointer(), to ) )
 		ZeltoCopyTypedValue( to, value.GetDataPointer(), pStored );
 	else if ( from.m_nType != ZVAL_UNKNOWN && to.m_nType != ZVAL_UNKNOWN && !ZeltoFindValueConverter( from, to, false ) &&
-		!from.IsCompatibleWith( to, kTypeServicesCheck ) )
+		( bArrayOfOtherElements || !from.IsCompatibleWith( to, kTypeServicesCheck ) ) )
 	{
 		CBufferStringN<64> fromText, toText;
 		from.ToText( fromText );

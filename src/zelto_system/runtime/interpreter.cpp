@@ -370,6 +370,15 @@ ZELTO_THREADED_DISPATCH_FUNCTION int32_t ExecuteStraightCode( CZeltoExecCursor *
 		else                                                                                                           \
 		{                                                                                                              \
 			ZeltoExecuteCode<Code::name>( x );                                                                         \
+			/* A text refused at the value limit ends the run: the run loop fails the cursor after the stretch. */     \
+			if constexpr ( Code::name == Code::ADD_STRING )                                                            \
+			{                                                                                                          \
+				if ( ZeltoIsExecutionFailureAsked() )                                                                  \
+				{                                                                                                      \
+					StepOn();                                                                                          \
+					goto leave;                                                                                        \
+				}                                                                                                      \
+			}                                                                                                          \
 			if ( !StepOn() )                                                                                           \
 				goto leave;                                                                                            \
 		}                                                                                                              \

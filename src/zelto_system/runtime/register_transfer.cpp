@@ -45,6 +45,14 @@ bool IsVariantArgument( uint64_t nVariantMask, int32_t k )
 	return k >= 0 && k < 64 && ( ( nVariantMask >> k ) & 1 ) != 0;
 }
 
+void ReportCannotConvert( const CZeltoValueFullType &valueType, const CZeltoValueFullType &registerType )
+{
+	CBufferStringN<64> from, to;
+	valueType.GetText( from );
+	registerType.GetText( to );
+	ZeltoReportExecError( "INTERNAL ERROR: Cannot convert or reinterpret from %s to %s", from.Get(), to.Get() );
+}
+
 } // namespace
 
 void ZeltoCopyArgumentToRegister( const CZeltoArgumentFrame &frame, int32_t k, CZeltoRegisterFile &registers, int16_t r )
@@ -70,16 +78,23 @@ void ZeltoCopyArgumentToRegister( const CZeltoArgumentFrame &frame, int32_t k, C
 	const CZeltoValueFullType &valueType = value.GetType();
 	if ( ZeltoIsValueOfFullType( valueType, value.GetDataPointer(), registerType ) )
 	{
-		registers.WriteRegisterFromValue( r, value.GetDataPointer() );
-		return;
+		if ( ZeltoArrayElementsMatch( valueType, registerType ) )
+		{
+			registers.WriteRegisterFromValue( r, value.GetDataPointer() );
+			return;
+		}
+		// An array of other elements (a result that follows its argument's type, say) would be freed and copied as
+		// the register's: it is converted element by element, or refused.
+		if ( !ZeltoFindValueConverter( valueType, registerType, false ) )
+		{
+			ReportCannotConvert( valueType, registerType );
+			return;
+		}
 	}
-	if ( valueType.m_nType != ZVAL_UNKNOWN && registerType.m_nType != ZVAL_UNKNOWN && !ZeltoFindValueConverter( valueType, registerType, false )
+	else if ( valueType.m_nType != ZVAL_UNKNOWN && registerType.m_nType != ZVAL_UNKNOWN && !ZeltoFindValueConverter( valueType, registerType, false )
 		&& !valueType.IsCompatibleWith( registerType, g_ZeltoTypeServicesAssignabilityCheck ) )
 	{
-		CBufferStringN<64> from, to;
-		valueType.GetText( from );
-		registerType.GetText( to );
-		ZeltoReportExecError( "INTERNAL ERROR: Cannot convert or reinterpret from %s to %s", from.Get(), to.Get() );
+		ReportCannotConvert( valueType, registerType );
 		return;
 	}
 	CZeltoVariant converted;

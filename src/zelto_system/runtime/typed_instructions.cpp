@@ -7,6 +7,7 @@
 #include "kovo0/utlstring.h"
 #include "zelto_system/values/handle_resolution.h"
 #include "zelto_system/values/type_service_routing.h"
+#include "zelto_system/values/value_limits.h"
 
 namespace ZeltoTypedInstructions
 {
@@ -27,6 +28,9 @@ constexpr uint32_t kInvalidHandle32 = uint32_t( ZELTO_INVALID_HANDLE32 );
 // first would free or overwrite the text still to be appended.
 void ZeltoConcatenateRegisterStrings( ZeltoTrustedRegisters_t registers, int r0, int r1, int r2 )
 {
+	// A text doubled in a loop reaches any size the instruction budget allows: it stops at the value limit.
+	if ( !ZeltoCheckValueBytes( "ADD_STRING", uint64_t( StringAt( registers, r1 ).Length() ) + uint64_t( StringAt( registers, r2 ).Length() ) ) )
+		return;
 	CUtlString result( StringAt( registers, r1 ).Get() );
 	result.Append( StringAt( registers, r2 ).Get() );
 	*static_cast<CUtlString *>( registers.AddressForWrite( r0 ) ) = std::move( result );

@@ -11,7 +11,7 @@
 //  - every NE_ code writes exactly the negation of its EQ_ code, NaN included;
 //  - only ADD_STRING allocates, only the handle codes ask the host, only the array codes read the register table;
 //    each of those is out of line in typed_instructions.cpp, the rest is straight-line code inlined into the
-//    dispatch.
+//    dispatch; ADD_STRING is also the only code that can end a run (a text past the value limit).
 #pragma once
 
 #include <concepts>
@@ -190,7 +190,8 @@ template <typename T, bool ( *pfnIsValid )( T )> inline constexpr auto kHandlesE
 
 template <auto op> inline constexpr auto kNot = []( const auto &a, const auto &b ) { return !op( a, b ); };
 
-// The string codes (texts owned by the registers): r0 := r1 followed by r2, and r1 equal to r2.
+// The string codes (texts owned by the registers): r0 := r1 followed by r2, and r1 equal to r2. A text that would
+// pass the value limit is refused (r0 keeps its text), reported, and the run asked to end failed.
 void ZeltoConcatenateRegisterStrings( ZeltoTrustedRegisters_t registers, int r0, int r1, int r2 );
 bool ZeltoRegisterStringsEqual( ZeltoTrustedRegisters_t registers, int r1, int r2 );
 // Arrays: the same block, or the same count of elements equal by the first operand's element type; a register

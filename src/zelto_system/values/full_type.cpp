@@ -211,6 +211,22 @@ bool ZeltoIsValueOfFullType( const CZeltoValueFullType &type, const void *pValue
 	return false;
 }
 
+bool ZeltoArrayElementsMatch( const CZeltoValueFullType &type, const CZeltoValueFullType &place )
+{
+	if ( type.m_nType != ZVAL_ARRAY || place.m_nType != ZVAL_ARRAY )
+		return true;
+	const CZeltoValueFullType *pA = type.m_pElementType;
+	const CZeltoValueFullType *pB = place.m_pElementType;
+	while ( pA && pB )
+	{
+		if ( pA->m_nType != pB->m_nType )
+			return false;
+		pA = pA->m_pElementType;
+		pB = pB->m_pElementType;
+	}
+	return pA == pB;
+}
+
 uint32_t CZeltoValueFullType::Hash() const
 {
 	uint32_t nHash = 0;

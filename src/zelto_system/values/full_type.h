@@ -138,3 +138,8 @@ static_assert( sizeof( CZeltoValueFullType ) == 24 );
 
 // May this particular value (at pValue, of full type "type") be taken as "desired".
 bool ZeltoIsValueOfFullType( const CZeltoValueFullType &type, const void *pValue, const CZeltoValueFullType &desired );
+
+// Whether a value of "type" may be stored as it is where "place" is the type, as far as arrays go: an array block
+// does not know its elements and is freed and copied as the place's array, so both element chains must have the same
+// type id at every level (names may differ). True for everything that is not an array.
+bool ZeltoArrayElementsMatch( const CZeltoValueFullType &type, const CZeltoValueFullType &place );

@@ -11,6 +11,7 @@
 #include "zelto_system/values/full_type.h"
 #include "zelto_system/values/typed_value.h"
 #include "zelto_system/values/value_hooks.h"
+#include "zelto_system/values/value_limits.h"
 
 namespace
 {
@@ -121,6 +122,13 @@ void ZeltoTypedArray_ResizeGeneral( ZeltoTypedArrayHeader_t *pBlock, const CZelt
 		int64_t nNewCapacity = nCapacity == 0 ? ( nNewCount > 4 ? nNewCount : 4 ) : ( 2 * nCapacity > nNewCount ? 2 * nCapacity : nNewCount );
 		if ( nNewCapacity > MAX_ELEMENT_COUNT )
 			nNewCapacity = MAX_ELEMENT_COUNT;
+		// Doubling stops at the value limit: the storage of a count within it stays within it.
+		if ( element.m_Row.m_nSize > 0 )
+		{
+			const int64_t nMostWithinLimit = int64_t( ZeltoGetValueByteLimit() / element.m_Row.m_nSize );
+			if ( nNewCapacity > nMostWithinLimit )
+				nNewCapacity = nMostWithinLimit > nNewCount ? nMostWithinLimit : nNewCount;
+		}
 		size_t nBytes = size_t( nNewCapacity ) * element.m_Row.m_nSize;
 		void *pNewElements = nBytes ? MemAlloc_AllocFunc( nBytes ) : nullptr;
 		if ( element.IsPlain() )
@@ -145,6 +153,14 @@ void ZeltoTypedArray_ResizeGeneral( ZeltoTypedArrayHeader_t *pBlock, const CZelt
 	else
 		DestroyElements( element, pBlock->m_pElements, nNewCount, nCount );
 	pBlock->m_nCount = nNewCount;
+}
+
+bool ZeltoTypedArray_CheckCount( const CZeltoValueFullType &arrayType, int64_t nCount, const char *pszWhat )
+{
+	if ( nCount <= 0 )
+		return true;
+	const uint64_t nElementSize = ZeltoGetValueStorageInfo( ZeltoTypedArray_GetElementType( arrayType ).m_nType ).m_nSize;
+	return ZeltoCheckValueBytes( pszWhat, uint64_t( nCount ) * nElementSize );
 }
 
 void ZeltoTypedArray_Free( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueFullType &arrayType )
@@ -265,7 +281,12 @@ void ZeltoFormatTypedArrayText( const CZeltoValueFullType &arrayType, const void
 		CUtlString elementText;
 		for ( int i = 0; i < pBlock->m_nCount; ++i )
 		{
+			elementText.Set( "" );
 			pfnToText( elementType, element.At( static_cast<const void *>( pBlock->m_pElements ), i ), stringType, &elementText );
+			// The text of a large array may pass the value limit long before its storage does: the target then
+			// keeps what it held.
+			if ( !ZeltoCheckValueBytes( "Array to text", uint64_t( text.Length() ) + 2 + uint64_t( elementText.Length() ) + 2 ) )
+				return;
 			text.Append( i == 0 ? " " : ", " );
 			text.Append( elementText.Get() );
 		}

@@ -83,6 +83,11 @@ inline void ZeltoTypedArray_Resize( ZeltoTypedArrayHeader_t *pBlock, const CZelt
 	ZeltoTypedArray_ResizeGeneral( pBlock, arrayType, nNewCount );
 }
 
+// Whether an array of the type may hold nCount elements: their storage (count times element size) within the value
+// limit (value_limits.h). When not, the refusal is reported for pszWhat and the current run asked to end failed.
+// Callers that grow an array ask first and leave it as it was when refused.
+bool ZeltoTypedArray_CheckCount( const CZeltoValueFullType &arrayType, int64_t nCount, const char *pszWhat );
+
 // Destroys every element and frees the element storage; the block stays, with count and capacity 0.
 void ZeltoTypedArray_Free( ZeltoTypedArrayHeader_t *pBlock, const CZeltoValueFullType &arrayType );
 

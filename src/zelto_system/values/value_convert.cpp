@@ -345,6 +345,9 @@ void ZeltoConvertTypedArray( const CZeltoValueFullType &sourceType, const void *
 		ZeltoTypedArray_Resize( ZeltoTypedArray_MakeUnique( ppTarget, targetType ), targetType, 0 );
 		return;
 	}
+	// Elements of a larger type may take the converted array past the value limit: the target then stays as it is.
+	if ( !ZeltoTypedArray_CheckCount( targetType, pSourceBlock->m_nCount, "Array conversion" ) )
+		return;
 
 	// Hold the source block while the target is rewritten: the target may be the source itself, or share its
 	// block, and must then get a block of its own without the source changing under the conversion. Its elements
