@@ -97,7 +97,7 @@ void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
 	const float flNow = ZeltoCursorClockNow( pCursor );
 	const float flElapsed = flNow - pState->m_StartTime.m_Value;
 	// A timer with an end reached here has its end after its start: the last wait before it sets the end wake.
-	const bool bHasEnd = pState->m_EndTime.m_Value != 0.0f;
+	const bool bHasEnd = pState->m_bHasEnd;
 	float flFraction = 0.0f;
 	if ( bHasEnd )
 	{
@@ -132,17 +132,31 @@ void CZeltoCell_IntervalTimer::DestroyCursorState( void *pState ) const
 	delete static_cast<CursorState_t *>( pState );
 }
 
+// A timer without end saves a null end time: an end time of 0 is a real end on a clock that started below 0.
 bool CZeltoCell_IntervalTimer::SaveCursorState( const CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) const
 {
-	if ( const CursorState_t *pState = StateOf( pCursor ) )
-		pState->SaveToOV3( context );
+	const CursorState_t *pState = StateOf( pCursor );
+	if ( !pState )
+		return true;
+	pState->SaveToOV3( context );
+	Orvane3 *pNode = context.GetCurrentNode();
+	Orvane3 *pEnd = !pState->m_bHasEnd && pNode ? pNode->FindMember( OV3_MEMBER_NAME( "m_EndTime" ) ) : nullptr;
+	if ( pEnd )
+		pEnd->SetNull();
 	return true;
 }
 
+// The end time decides whether the restored timer ends: a null or absent one means no end, and so does one before the
+// start (a timer with an end never has it there; older documents saved 0 for no end).
 bool CZeltoCell_IntervalTimer::LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) const
 {
-	if ( CursorState_t *pState = StateOf( pCursor ) )
-		pState->LoadFromOV3( context );
+	CursorState_t *pState = StateOf( pCursor );
+	if ( !pState )
+		return true;
+	pState->LoadFromOV3( context );
+	const Orvane3 *pNode = context.GetCurrentNode();
+	const Orvane3 *pEnd = pNode && pNode->IsTable() ? pNode->FindMember( OV3_MEMBER_NAME( "m_EndTime" ) ) : nullptr;
+	pState->m_bHasEnd = pEnd && !pEnd->IsNull() && pState->m_EndTime.m_Value >= pState->m_StartTime.m_Value;
 	return true;
 }
 
@@ -175,6 +189,7 @@ int32_t Start( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObje
 	pState->m_EndTime.m_Value = bHasEnd ? flNow + flDuration : 0.0f;
 	pState->m_flWaitInterval = flInterval;
 	pState->m_flWaitIntervalHigh = flHigh;
+	pState->m_bHasEnd = bHasEnd;
 	CZeltoCell_IntervalTimer::ScheduleNextWake( pCursor, *pState, flNow, bHasEnd );
 	return ZELTO_INVOKE_OK;
 }
