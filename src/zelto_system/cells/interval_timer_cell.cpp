@@ -237,7 +237,22 @@ const char *const kStartDescription = "Start a timer with the specified duration
 const char *const kStopDescription = "Stop any active timers - the completed outflow will still fire";
 const ZeltoBindingMetadata_t kDefaultInflow[] = { { ZELTO_META_CELL_INFLOW_IS_DEFAULT, nullptr } };
 const char *const kOnIntervalOutflow = "m_OnInterval";
-const ZeltoBindingMetadata_t kOnIntervalMetadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOnIntervalOutflow } };
+const ZeltoBindingMetadata_t kOnIntervalMetadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOnIntervalOutflow } };
+const char *const kOnIntervalDescription = "Signature hook to fill out arguments for OnInterval";
+const char *const kElapsedDescription = "Time since the start of the timer";
+const char *const kPercentageDescription = "Value 0-1 how far along duration (always 0 if duration is -1)";
+const ZeltoBindingMetadata_t kElapsedMetadata[] = { { ZELTO_META_ADVANCED, nullptr }, { ZELTO_META_PROPERTY_DESCRIPTION, &kElapsedDescription } };
+const ZeltoBindingMetadata_t kPercentageMetadata[] = { { ZELTO_META_ADVANCED, nullptr }, { ZELTO_META_PROPERTY_DESCRIPTION, &kPercentageDescription } };
+
+// The payload every interval child receives, as the editor offers it at m_OnInterval.
+ZeltoBindingParamList_t OnIntervalArgs()
+{
+	static const ZeltoBindingParam_t s_Args[] = {
+		{ OV3_MEMBER_NAME( "flElapsed" ), CZeltoValueFullType( ZVAL_FLOAT ), CZeltoVariant(), 2, kElapsedMetadata, &ZeltoBindingParamMetadata_None },
+		{ OV3_MEMBER_NAME( "flPercentage" ), CZeltoValueFullType( ZVAL_FLOAT ), CZeltoVariant(), 2, kPercentageMetadata, &ZeltoBindingParamMetadata_None },
+	};
+	return ZeltoMakeBindingParamList( s_Args );
+}
 
 constexpr uint64_t kYieldingFlow = ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_YIELDING_CURSOR;
 constexpr uint64_t kCursorFlow = ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_CURSOR;
@@ -254,6 +269,9 @@ ZeltoBindingParamList_t ZeltoIntervalTimerStartArgs()
 	return ZeltoMakeBindingParamList( s_Args );
 }
 
+const ZeltoFunctionBindingSignature_t g_CZeltoCell_IntervalTimer_OnIntervalSignature = { "CZeltoCell_IntervalTimer::OnInterval", "OnInterval",
+	kOnIntervalDescription, &OnIntervalArgs, nullptr, 1, kOnIntervalMetadata, 0 };
+
 const ZeltoFunctionBinding_t g_CZeltoCell_IntervalTimer_Bindings[ 2 ] = {
 	{ "CZeltoCell_IntervalTimer::Start", "Start", kStartDescription, &StartArgs, nullptr, 1, kDefaultInflow, kYieldingFlow, 0, &Start },
 	{ "CZeltoCell_IntervalTimer::StopTimer", "Stop Timer", kStopDescription, nullptr, nullptr, 0, nullptr, kCursorFlow, 0, &StopTimer },
@@ -261,12 +279,9 @@ const ZeltoFunctionBinding_t g_CZeltoCell_IntervalTimer_Bindings[ 2 ] = {
 
 void ZeltoIntervalTimerCell_Register()
 {
-	static const ZeltoCellNamedRecord_t s_Signatures[] = {
-		{ "CZeltoCell_IntervalTimer::OnInterval", 1, kOnIntervalMetadata },
-	};
 	static ZeltoCellRegistration_t s_Cell = ZeltoBaseDomainCell( "CZeltoCell_IntervalTimer", g_CZeltoCell_IntervalTimer_Bindings );
-	s_Cell.m_ClassNode.m_nNamedRecordCount = 1;
-	s_Cell.m_ClassNode.m_pNamedRecords = s_Signatures;
+	s_Cell.m_ClassNode.m_nSignatureCount = 1;
+	s_Cell.m_ClassNode.m_pSignatures = &g_CZeltoCell_IntervalTimer_OnIntervalSignature;
 	ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::RegisterType();
 	ZeltoRegisterCell( s_Cell );
 }

@@ -57,6 +57,8 @@ ZELTO_DECLARE_SCHEMA_CLASS_AS( CZeltoCell_IntervalTimer::CursorState_t, CZeltoCe
 
 // Start (flDuration, flWaitInterval, flWaitIntervalHigh) and Stop Timer.
 extern const ZeltoFunctionBinding_t g_CZeltoCell_IntervalTimer_Bindings[ 2 ];
+// The signature record of m_OnInterval: the payload names of every interval child.
+extern const ZeltoFunctionBindingSignature_t g_CZeltoCell_IntervalTimer_OnIntervalSignature;
 // The parameters of Start (built once).
 ZeltoBindingParamList_t ZeltoIntervalTimerStartArgs();
 

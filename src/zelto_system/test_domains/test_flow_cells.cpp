@@ -241,8 +241,21 @@ const ZeltoBindingMetadata_t kDefaultInflow[] = { { ZELTO_META_CELL_INFLOW_IS_DE
 const ZeltoBindingMetadata_t kTerminates[] = { { ZELTO_META_CURSOR_TERMINATES, nullptr } };
 const char *const kOut1 = "m_Out1";
 const char *const kOut2 = "m_Out2";
-const ZeltoBindingMetadata_t kOut1Metadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOut1 } };
-const ZeltoBindingMetadata_t kOut2Metadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOut2 } };
+const ZeltoBindingMetadata_t kOut1Metadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOut1 } };
+const ZeltoBindingMetadata_t kOut2Metadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOut2 } };
+
+// What each outflow hands on, as the editor offers it.
+ZeltoBindingParamList_t OnOut1Args()
+{
+	static const ZeltoBindingParam_t s_Params[] = { INT_PARAM( "nRetValue" ),
+		{ OV3_MEMBER_NAME( "nRetValue2" ), CZeltoValueFullType( ZVAL_FLOAT ), CZeltoVariant(), 0, nullptr, nullptr } };
+	return ZeltoMakeBindingParamList( s_Params );
+}
+ZeltoBindingParamList_t OnOut2Args()
+{
+	static const ZeltoBindingParam_t s_Params[] = { TEXT_PARAM( "pRetName" ) };
+	return ZeltoMakeBindingParamList( s_Params );
+}
 
 } // namespace
 
@@ -273,7 +286,9 @@ const ZeltoFunctionBinding_t g_CZeltoCell_Outflow_TestExplicitYesNo_Bindings[ 1 
 	{ "CZeltoCell_Outflow_TestExplicitYesNo::Run", "Run", "", nullptr, nullptr, 0, nullptr, kCursorFlow, 0, &ExplicitYesNo },
 };
 
-const ZeltoCellNamedRecord_t g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures[ 2 ] = {
-	{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut1", 1, kOut1Metadata },
-	{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut2", 1, kOut2Metadata },
+const ZeltoFunctionBindingSignature_t g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures[ 2 ] = {
+	{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut1", "OnOut1", "Signature hook to fill out arguments for OnOut1", &OnOut1Args, nullptr, 1,
+		kOut1Metadata, 0 },
+	{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut2", "OnOut2", "Signature hook to fill out arguments for OnOut2", &OnOut2Args, nullptr, 1,
+		kOut2Metadata, 0 },
 };
