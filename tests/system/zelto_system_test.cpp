@@ -75,6 +75,11 @@ public:
 		m_Calls.push_back( std::string( "ResolveResource " ) + pszName );
 		return m_pHandles ? m_pHandles->FindOrCreateBinding( pszName ) : nullptr;
 	}
+	ResourceBinding_t *FindOrLoadResourceSync( const char *pszName, const char *pszContext ) override
+	{
+		m_Calls.push_back( std::string( "FindOrLoadResourceSync " ) + pszName + " " + pszContext );
+		return FindResource( pszName );
+	}
 	ResourceBinding_t *AddManualResource( const char *pszName, void * ) override
 	{
 		m_Calls.push_back( std::string( "AddManualResource " ) + pszName );
