@@ -189,6 +189,8 @@ TEST( TurtleGraphicsRegistration, TheDomainItsCursorMethodsAndItsHookAreInTheMod
 			CBufferStringN<32> type;
 			args.m_pParams[ a ].m_Type.GetText( type );
 			text += std::string( args.m_pParams[ a ].m_Name.m_pText ) + ": " + type.Get();
+			// The empty editor callback, not none.
+			EXPECT_EQ( args.m_pParams[ a ].m_pfnAddEditorMetadata, &ZeltoBindingParamMetadata_None ) << text;
 		}
 		text += ")";
 		EXPECT_EQ( binding.m_pfnGetOutputs().m_nCount, 0 ) << text;

@@ -27,13 +27,22 @@ const SchemaMetadataEntry_t kTimerMetadata[] = {
 	{ "MPropertyDescription", &kDescription },
 	{ ZELTO_META_EDITOR_HEADER_ICON, &kHeaderIcon },
 };
+
+const char *const kCompletedDescription =
+	"Called when timer reaches the duration OR is stopped. NOTE: This will run a little while AFTER the last interval fires unless they line up perfectly.";
+const char *const kOnIntervalFieldDescription = "New child cursor starts here every time the wait interval elapses";
+const SchemaMetadataEntry_t kCompletedMetadata[] = { { "MPropertyDescription", &kCompletedDescription } };
+const SchemaMetadataEntry_t kOnIntervalFieldMetadata[] = { { "MPropertyDescription", &kOnIntervalFieldDescription } };
 } // namespace
 
 template <> struct ZeltoReflection<CZeltoCell_IntervalTimer> : ZeltoCellReflection<CZeltoCell_IntervalTimer, CZeltoCell_BaseYieldingInflow>
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kTimerMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kTimerMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_Completed ), ZELTO_MEMBER( m_OnInterval ) }; }
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_Completed, kCompletedMetadata ), ZELTO_MEMBER_WITH_METADATA( m_OnInterval, kOnIntervalFieldMetadata ) };
+	}
 };
 
 template <> struct ZeltoReflection<CZeltoCell_IntervalTimer::CursorState_t> : ZeltoRecordReflection<CZeltoCell_IntervalTimer::CursorState_t>
@@ -226,7 +235,7 @@ void WriteOne( Orvane3 *pNode ) { ZeltoWriteBindingParamDefault( pNode, FloatVal
 ZeltoBindingParam_t FloatParam( const COV3MemberName &name, float flDefault, const ZeltoBindingMetadata_t *pMetadata, uint16_t nMetadata,
 	ZeltoBindingParamDefaultWriterFn_t pfnWrite )
 {
-	ZeltoBindingParam_t param{ name, CZeltoValueFullType( ZVAL_FLOAT ), FloatValue( flDefault ), nMetadata, pMetadata, nullptr };
+	ZeltoBindingParam_t param{ name, CZeltoValueFullType( ZVAL_FLOAT ), FloatValue( flDefault ), nMetadata, pMetadata, &ZeltoBindingParamMetadata_None };
 	param.m_pfnWriteDefaultValue = pfnWrite;
 	return param;
 }

@@ -34,6 +34,14 @@ const SchemaMetadataEntry_t kExplicitMetadata[] = {
 	{ "MPropertyFriendlyName", &kExplicitName },
 	{ "MPropertyDescription", &kExplicitDescription },
 };
+
+const char *const kYesName = "Yes";
+const char *const kNoName = "No";
+const char *const kHalfTheTime = "Randomly taken half of the time";
+const SchemaMetadataEntry_t kRandomYesMetadata[] = { { "MPropertyFriendlyName", &kYesName }, { "MPropertyDescription", &kHalfTheTime } };
+const SchemaMetadataEntry_t kRandomNoMetadata[] = { { "MPropertyFriendlyName", &kNoName }, { "MPropertyDescription", &kHalfTheTime } };
+const SchemaMetadataEntry_t kExplicitYesMetadata[] = { { "MPropertyFriendlyName", &kYesName } };
+const SchemaMetadataEntry_t kExplicitNoMetadata[] = { { "MPropertyFriendlyName", &kNoName } };
 } // namespace
 
 template <> struct ZeltoReflection<CZeltoCell_Test_NoInflow> : ZeltoCellReflection<CZeltoCell_Test_NoInflow, CZeltoCell_BaseFlow>
@@ -62,14 +70,20 @@ struct ZeltoReflection<CZeltoCell_Outflow_TestRandomYesNo> : ZeltoCellReflection
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kRandomMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kRandomMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_Yes ), ZELTO_MEMBER( m_No ) }; }
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_Yes, kRandomYesMetadata ), ZELTO_MEMBER_WITH_METADATA( m_No, kRandomNoMetadata ) };
+	}
 };
 template <>
 struct ZeltoReflection<CZeltoCell_Outflow_TestExplicitYesNo> : ZeltoCellReflection<CZeltoCell_Outflow_TestExplicitYesNo, CZeltoCell_BaseFlow>
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kExplicitMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kExplicitMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_Yes ), ZELTO_MEMBER( m_No ) }; }
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_Yes, kExplicitYesMetadata ), ZELTO_MEMBER_WITH_METADATA( m_No, kExplicitNoMetadata ) };
+	}
 };
 
 ZELTO_DEFINE_REFLECTED_CELL( CZeltoCell_Test_NoInflow )
