@@ -199,6 +199,6 @@ void ZeltoTestDomain_StaticInit()
 	for ( ZeltoCellRegistration_t &cell : s_FlowCells )
 		ZeltoRegisterCell( cell );
 
+	// The test enums register from the module initialiser, after the system's schema scope.
 	ZeltoInstallTestDomainMaker( &kMaker );
-	ZeltoTestEnums_StaticInit();
 }
