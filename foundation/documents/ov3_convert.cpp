@@ -251,7 +251,8 @@ void Orvane3::ConvertToBasicType( uint8_t nBasicType )
 		{
 			const double d = std::bit_cast<double>( m_nPayload );
 			n = TruncateToUInt64( d );
-			if ( !DoubleIsUInt64( d, n ) )
+			// Compared as doubles: the truncated value read back through another truncation would always match.
+			if ( !( double( n ) == d ) )
 				ReportCast( nLevel, pListener, V_DoubleToString_Unsafe( d, szSource ), V_UInt64ToString_Unsafe( n, szResult ) );
 		}
 		else if ( nSource == OV3_BASIC_STRING )

@@ -19,14 +19,14 @@ CGenericExpr::CGenericExpr() : m_VariableSymbols( 16, false ), m_FunctionSymbols
 
 CGenericExpr::~CGenericExpr()
 {
-	delete m_pRoot;
+	CGenericExprPart::DeleteTree( m_pRoot );
 	m_FunctionSymbols.Purge();
 	m_VariableSymbols.Purge();
 }
 
 void CGenericExpr::Clear()
 {
-	delete m_pRoot;
+	CGenericExprPart::DeleteTree( m_pRoot );
 	m_pRoot = nullptr;
 	m_FunctionSymbols.RemoveAll();
 	m_VariableSymbols.RemoveAll();
@@ -78,33 +78,33 @@ bool CGenericExpr::Parse( const char *pText, CBufferString *pErr )
 	return bOk;
 }
 
-void CGenericExpr::BindSymbols( CGenericExprPart *pNode )
+// Depth first, left to right, with a stack of its own: a chain of operators is as deep as it is long.
+void CGenericExpr::BindSymbols( CGenericExprPart *pRoot )
 {
-	if ( !pNode )
-		return;
-	switch ( pNode->GetKind() )
+	CUtlVectorFixedGrowable<CGenericExprPart *, 16> pending;
+	if ( pRoot )
+		pending.AddToTail( pRoot );
+	while ( !pending.IsEmpty() )
 	{
-	case GENERIC_EXPR_VARIABLE_REFERENCE:
-	{
-		auto *pVariable = static_cast<CGenericExpr_VariableReference *>( pNode );
-		pVariable->m_nSymbol = SymbolIndex( m_VariableSymbols.AddString( pVariable->m_Name.Get() ) );
-		return;
-	}
-	case GENERIC_EXPR_FUNCTION_CALL:
-	{
-		auto *pCall = static_cast<CGenericExpr_FunctionCall *>( pNode );
-		pCall->m_nSymbol = SymbolIndex( m_FunctionSymbols.AddString( pCall->m_Name.Get() ) );
-		for ( CGenericExprPart *pArg : pCall->m_Args )
-			BindSymbols( pArg );
-		return;
-	}
-	default:
-	{
-		// Unary and property operands, left then right, condition then branches: the child slots in order.
-		const int nChildren = pNode->GetChildCount();
-		for ( int i = 0; i < nChildren; ++i )
-			BindSymbols( pNode->GetChild( i ) );
-		return;
-	}
+		CGenericExprPart *pNode = pending.Tail();
+		pending.Remove( pending.Count() - 1 );
+		if ( pNode->GetKind() == GENERIC_EXPR_VARIABLE_REFERENCE )
+		{
+			auto *pVariable = static_cast<CGenericExpr_VariableReference *>( pNode );
+			pVariable->m_nSymbol = SymbolIndex( m_VariableSymbols.AddString( pVariable->m_Name.Get() ) );
+			continue;
+		}
+		if ( pNode->GetKind() == GENERIC_EXPR_FUNCTION_CALL )
+		{
+			auto *pCall = static_cast<CGenericExpr_FunctionCall *>( pNode );
+			pCall->m_nSymbol = SymbolIndex( m_FunctionSymbols.AddString( pCall->m_Name.Get() ) );
+		}
+		// Unary and property operands, left then right, condition then branches, arguments: the child slots in
+		// order, pushed last first.
+		for ( int i = pNode->GetChildCount() - 1; i >= 0; --i )
+		{
+			if ( CGenericExprPart *pChild = pNode->GetChild( i ) )
+				pending.AddToTail( pChild );
+		}
 	}
 }

@@ -2,7 +2,8 @@
 //
 // Rules to keep:
 //  - both operands of every two-operand node are evaluated before the operator applies ("&&" and "||" included),
-//    and the first failure ends the evaluation with its one message;
+//    and the first failure ends the evaluation with its one message; a chain of operators is walked in a loop,
+//    never by one recursion per operand;
 //  - temporaries are free-standing nodes on the stack, released on every path (CTempNode); scalars allocate
 //    nothing, texts are built in a local buffer and stored once;
 //  - integer arithmetic other than "%" goes through doubles and is converted back with the node conversions (their
@@ -17,6 +18,7 @@
 #include "foundation/documents/ov3_node.h"
 #include "foundation/documents/ov3_text.h"
 #include "foundation/stringtoken.h"
+#include "foundation/utlvector.h"
 #include "kovo0/errorlistener.h"
 #include "kovo0/numbertostring.h"
 #include "kovo0/stringparse.h"
@@ -116,15 +118,10 @@ void Arithmetic( uint32_t nOperator, const Orvane3 &l, const Orvane3 &r, Orvane3
 		pOut->ConvertToBasicType( nLeft );
 }
 
-int32_t EvaluateBinary( const GenericExprEvalContext_t &context, const CGenericExpr_Binary &node, Orvane3 *pOut, CBufferString &err )
+// One operator over its two evaluated operands.
+int32_t ApplyBinary( uint32_t nOperator, Orvane3 &l, Orvane3 &r, Orvane3 *pOut )
 {
-	CTempNode left;
-	CTempNode right;
-	if ( EvaluateGenericExpr( context, node.m_pLeft, &left.m_Node, err ) != 0 || EvaluateGenericExpr( context, node.m_pRight, &right.m_Node, err ) != 0 )
-		return 1;
-	Orvane3 &l = left.m_Node;
-	Orvane3 &r = right.m_Node;
-	switch ( node.m_nOperator )
+	switch ( nOperator )
 	{
 	case GENERIC_EXPR_BINARY_LT:
 		pOut->SetBool( l.GetDouble() < r.GetDouble() );
@@ -153,12 +150,12 @@ int32_t EvaluateBinary( const GenericExprEvalContext_t &context, const CGenericE
 	case GENERIC_EXPR_BINARY_ADD:
 		if ( Concatenate( l, r, pOut ) )
 			return 0;
-		Arithmetic( node.m_nOperator, l, r, pOut );
+		Arithmetic( nOperator, l, r, pOut );
 		return 0;
 	case GENERIC_EXPR_BINARY_MUL:
 	case GENERIC_EXPR_BINARY_DIV:
 	case GENERIC_EXPR_BINARY_SUB:
-		Arithmetic( node.m_nOperator, l, r, pOut );
+		Arithmetic( nOperator, l, r, pOut );
 		return 0;
 	case GENERIC_EXPR_BINARY_MOD:
 		Remainder( l, r, pOut );
@@ -167,6 +164,37 @@ int32_t EvaluateBinary( const GenericExprEvalContext_t &context, const CGenericE
 		pOut->SetNull();
 		return 1;
 	}
+}
+
+// A chain of operators is a left-leaning spine of any length (it is one nesting level), so it is evaluated in a loop:
+// the innermost left operand first, then up the spine each node's right operand and the operator over the value so
+// far, the order recursion would take. Short spines stay in the inline room.
+int32_t EvaluateBinary( const GenericExprEvalContext_t &context, const CGenericExpr_Binary &node, Orvane3 *pOut, CBufferString &err )
+{
+	CUtlVectorFixedGrowable<const CGenericExpr_Binary *, 32> spine;
+	const CGenericExprPart *pLeftmost = &node;
+	while ( pLeftmost && pLeftmost->GetKind() == GENERIC_EXPR_BINARY )
+	{
+		const auto *pBinary = static_cast<const CGenericExpr_Binary *>( pLeftmost );
+		spine.AddToTail( pBinary );
+		pLeftmost = pBinary->m_pLeft;
+	}
+	CTempNode values[ 2 ];
+	int nCurrent = 0;
+	if ( EvaluateGenericExpr( context, pLeftmost, &values[ 0 ].m_Node, err ) != 0 )
+		return 1;
+	for ( int i = spine.Count() - 1; i >= 0; --i )
+	{
+		CTempNode right;
+		if ( EvaluateGenericExpr( context, spine[ i ]->m_pRight, &right.m_Node, err ) != 0 )
+			return 1;
+		Orvane3 *pResult = i == 0 ? pOut : &values[ 1 - nCurrent ].m_Node;
+		if ( ApplyBinary( spine[ i ]->m_nOperator, values[ nCurrent ].m_Node, right.m_Node, pResult ) != 0 )
+			return 1;
+		values[ nCurrent ].m_Node.ReleaseValue();
+		nCurrent = 1 - nCurrent;
+	}
+	return 0;
 }
 
 int32_t EvaluateUnary( const GenericExprEvalContext_t &context, const CGenericExpr_Unary &node, Orvane3 *pOut, CBufferString &err )
@@ -189,8 +217,17 @@ int32_t EvaluateUnary( const GenericExprEvalContext_t &context, const CGenericEx
 		return 0;
 	case OV3_BASIC_UINT:
 	{
-		// The conversion reports a pattern beyond the signed range, or a pointer (whose value is then 0).
-		const uint64_t nBits = IsPointer( *pOut ) ? 0 : pOut->GetPayload();
+		// The conversion reports a pointer (whose value is then 0); a pattern beyond the signed range is reported
+		// here, since the conversion keeps every 64-bit pattern silently.
+		const bool bPointer = IsPointer( *pOut );
+		const uint64_t nBits = bPointer ? 0 : pOut->GetPayload();
+		if ( !bPointer && nBits > uint64_t( INT64_MAX ) )
+		{
+			char szSource[ NUMBER_TO_STRING_SIZE ];
+			char szResult[ NUMBER_TO_STRING_SIZE ];
+			V_StringParseError( V_PARSE_LEVEL_WARNING, nullptr, "Cast of %s loses value information (returning %s)\n",
+				V_UInt64ToString_Unsafe( nBits, szSource ), V_Int64ToString_Unsafe( int64_t( nBits ), szResult ) );
+		}
 		pOut->ConvertToBasicType( OV3_BASIC_INT );
 		pOut->SetInt64( NegateBits( nBits ) );
 		return 0;

@@ -56,33 +56,6 @@ void AbandonTooDeep( pANTLR3_PARSER pParser )
 	GenericExprSkipRest( pParser );
 }
 
-// Depth of a tree (a lone node is 1), counted without recursion; stops counting past nLimit.
-int TreeDepthUpTo( CGenericExprPart *pRoot, int nLimit )
-{
-	struct Pending_t
-	{
-		CGenericExprPart *m_pNode;
-		int m_nDepth;
-	};
-	CUtlVector<Pending_t> pending;
-	pending.AddToTail( { pRoot, 1 } );
-	int nDeepest = 0;
-	while ( !pending.IsEmpty() )
-	{
-		const Pending_t item = pending.Tail();
-		pending.Remove( pending.Count() - 1 );
-		if ( !item.m_pNode )
-			continue;
-		if ( item.m_nDepth > nDeepest )
-			nDeepest = item.m_nDepth;
-		if ( nDeepest > nLimit )
-			break;
-		const int nChildren = item.m_pNode->GetChildCount();
-		for ( int i = 0; i < nChildren; ++i )
-			pending.AddToTail( { item.m_pNode->GetChild( i ), item.m_nDepth + 1 } );
-	}
-	return nDeepest;
-}
 } // namespace
 
 CGenericExprPart *GenericExprMakeBinary( pANTLR3_PARSER pParser, uint32_t nOperator, CGenericExprPart *pLeft, CGenericExprPart *pRight )
@@ -193,10 +166,5 @@ void GenericExprStoreRoot( pANTLR3_PARSER pParser, CGenericExprPart *pRoot )
 	pANTLR3_RECOGNIZER_SHARED_STATE pShared = pParser->rec->state;
 	if ( pShared->errorRecovery )
 		return;
-	if ( TreeDepthUpTo( pRoot, GENERIC_EXPR_MAX_NESTING ) > GENERIC_EXPR_MAX_NESTING )
-	{
-		AbandonTooDeep( pParser );
-		return;
-	}
 	*StateOf( pParser ).RootSlot() = pRoot;
 }

@@ -32,8 +32,8 @@ CGenericExprPart *GenericExprMakeString( pANTLR3_PARSER pParser, pANTLR3_COMMON_
 void GenericExprEnterNesting( pANTLR3_PARSER pParser );
 void GenericExprLeaveNesting( pANTLR3_PARSER pParser );
 
-// The start rule's result: stored in the root slot unless the parser is still recovering from an error. A tree
-// deeper than GENERIC_EXPR_MAX_NESTING is an error line instead.
+// The start rule's result: stored in the root slot unless the parser is still recovering from an error. The nesting
+// counts syntactic levels only: a chain of operators of any length is one level.
 void GenericExprStoreRoot( pANTLR3_PARSER pParser, CGenericExprPart *pRoot );
 
 // Ends a parse early: the rest of the input is skipped and the parser stays in its error state, so the enclosing

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "foundation/utlvector.h"
+
 namespace
 {
 const char *const s_BinaryNames[] = { "BinInvalid", "BinMul", "BinDiv", "BinMod", "BinAdd", "BinSub", "BinLt", "BinGt",
@@ -22,11 +24,34 @@ bool CGenericExprPart::ChildrenEqual( const CGenericExprPart *pA, const CGeneric
 	return pA->Equals( *pB );
 }
 
+void CGenericExprPart::DeleteTree( CGenericExprPart *pRoot )
+{
+	CUtlVectorFixedGrowable<CGenericExprPart *, 16> pending;
+	if ( pRoot )
+		pending.AddToTail( pRoot );
+	while ( !pending.IsEmpty() )
+	{
+		CGenericExprPart *pNode = pending.Tail();
+		pending.Remove( pending.Count() - 1 );
+		const int nChildren = pNode->GetChildCount();
+		for ( int i = 0; i < nChildren; ++i )
+		{
+			CGenericExprPart **ppChild = pNode->GetChildSlot( i );
+			if ( ppChild && *ppChild )
+			{
+				pending.AddToTail( *ppChild );
+				*ppChild = nullptr;
+			}
+		}
+		delete pNode;
+	}
+}
+
 // ---- Unary ----
 
 CGenericExpr_Unary::~CGenericExpr_Unary()
 {
-	delete m_pOperand;
+	DeleteTree( m_pOperand );
 }
 
 void CGenericExpr_Unary::Describe( CBufferString &out ) const
@@ -46,8 +71,8 @@ bool CGenericExpr_Unary::Equals( const CGenericExprPart &other ) const
 
 CGenericExpr_Binary::~CGenericExpr_Binary()
 {
-	delete m_pLeft;
-	delete m_pRight;
+	DeleteTree( m_pLeft );
+	DeleteTree( m_pRight );
 }
 
 void CGenericExpr_Binary::Describe( CBufferString &out ) const
@@ -55,21 +80,34 @@ void CGenericExpr_Binary::Describe( CBufferString &out ) const
 	out.Set( m_nOperator <= GENERIC_EXPR_BINARY_LOGICAL_OR ? s_BinaryNames[ m_nOperator ] : s_BinaryNames[ 0 ] );
 }
 
+// Down the left spine in a loop: a chain is left-leaning, so only the right operands recurse.
 bool CGenericExpr_Binary::Equals( const CGenericExprPart &other ) const
 {
-	if ( other.GetKind() != GetKind() )
-		return false;
-	const auto &o = static_cast<const CGenericExpr_Binary &>( other );
-	return m_nOperator == o.m_nOperator && ChildrenEqual( m_pLeft, o.m_pLeft ) && ChildrenEqual( m_pRight, o.m_pRight );
+	const CGenericExprPart *pA = this;
+	const CGenericExprPart *pB = &other;
+	while ( pA->GetKind() == GENERIC_EXPR_BINARY )
+	{
+		if ( pB->GetKind() != GENERIC_EXPR_BINARY )
+			return false;
+		const auto &a = static_cast<const CGenericExpr_Binary &>( *pA );
+		const auto &b = static_cast<const CGenericExpr_Binary &>( *pB );
+		if ( a.m_nOperator != b.m_nOperator || !ChildrenEqual( a.m_pRight, b.m_pRight ) )
+			return false;
+		pA = a.m_pLeft;
+		pB = b.m_pLeft;
+		if ( !pA || !pB )
+			return pA == pB;
+	}
+	return pA->Equals( *pB );
 }
 
 // ---- Ternary ----
 
 CGenericExpr_TernaryConditional::~CGenericExpr_TernaryConditional()
 {
-	delete m_pCondition;
-	delete m_pTrue;
-	delete m_pFalse;
+	DeleteTree( m_pCondition );
+	DeleteTree( m_pTrue );
+	DeleteTree( m_pFalse );
 }
 
 void CGenericExpr_TernaryConditional::Describe( CBufferString &out ) const
@@ -144,7 +182,7 @@ bool CGenericExpr_VariableReference::Equals( const CGenericExprPart &other ) con
 
 CGenericExpr_Property::~CGenericExpr_Property()
 {
-	delete m_pOperand;
+	DeleteTree( m_pOperand );
 }
 
 void CGenericExpr_Property::Describe( CBufferString &out ) const
@@ -163,7 +201,7 @@ bool CGenericExpr_Property::Equals( const CGenericExprPart &other ) const
 CGenericExpr_FunctionCall::~CGenericExpr_FunctionCall()
 {
 	for ( CGenericExprPart *pArg : m_Args )
-		delete pArg;
+		DeleteTree( pArg );
 	m_Args.Purge();
 }
 

@@ -6,7 +6,9 @@
 //  - children may be null (trees left by a failed parse): destruction, Equals and the child accessors skip or
 //    compare them without dereferencing; GetChildSlot and GetArg give null for an index they have no slot for;
 //  - symbol indices (-1 until CGenericExpr::BindSymbols numbers the names) never take part in Equals;
-//  - every walk here recurses once per tree level: the parser keeps its trees within GENERIC_EXPR_MAX_NESTING.
+//  - no walk recurses once per operand of a chain of binary operators (a left-leaning spine of any length, since a
+//    chain is one nesting level): destruction goes node by node, Equals loops down the left spine; every other
+//    recursion is bounded by GENERIC_EXPR_MAX_NESTING.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +57,8 @@ enum GenericExprBinaryOp_t : uint32_t
 	GENERIC_EXPR_BINARY_LOGICAL_OR = 13,
 };
 
-// Deepest tree (and deepest nesting of parentheses and argument lists) the parser builds.
+// Deepest nesting of syntactic levels the parser accepts: the whole text is one, each parenthesis, argument list,
+// unary prefix or ternary one more; a chain of binary operators is one level whatever its length.
 constexpr int GENERIC_EXPR_MAX_NESTING = 256;
 // Syntax errors the parser reports before it gives up on a text.
 constexpr int GENERIC_EXPR_MAX_SYNTAX_ERRORS = 100;
@@ -86,6 +89,9 @@ public:
 
 	// Equals on two child pointers that may be null: two nulls are equal, a null and a node are not.
 	static bool ChildrenEqual( const CGenericExprPart *pA, const CGenericExprPart *pB );
+	// Deletes a subtree (null does nothing) node by node: each node's children are detached before it goes, so no
+	// destructor recurses.
+	static void DeleteTree( CGenericExprPart *pRoot );
 
 private:
 	uint32_t m_nKind;

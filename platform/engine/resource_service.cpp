@@ -212,6 +212,15 @@ ResourceBinding_t *CResourceService::FindResource( const char *pszName )
 	return NormaliseResourceName( pszName, &name ) ? m_Handles.FindBinding( name.c_str() ) : nullptr;
 }
 
+ResourceBinding_t *CResourceService::FindOrLoadResourceSync( const char *pszName, const char *pszContext )
+{
+	Record( ResourceServiceEvent_t::FIND_OR_LOAD, pszName ? pszName : "" ).m_Referrer = pszContext ? pszContext : "";
+	ResourceBinding_t *pBinding = LoadResource( pszName );
+	// The object stays in the binding without the reference: a binding that holds one is never freed.
+	ReleaseResource( pBinding );
+	return pBinding;
+}
+
 ResourceBinding_t *CResourceService::ResolveResource( const char *pszName )
 {
 	std::string name;

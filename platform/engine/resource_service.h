@@ -55,6 +55,7 @@ struct ResourceServiceEvent_t
 		DEALLOCATE,              // m_Name: the resource; m_pObject: the object given back; m_bFailedReload
 		STATUS_CHANGED,          // m_Name: the resource; m_nStatus
 		ADD_MANUAL,              // m_Name: the resource; m_pObject: the object provided by hand
+		FIND_OR_LOAD,            // m_Name: the name asked for (as given); m_Referrer: the context that asked
 	};
 	Kind_t m_nKind = REGISTER_TYPE_MANAGER;
 	std::string m_Name;
@@ -86,6 +87,8 @@ public:
 	// The resource stays loaded until it is unloaded (a purge unloads it once nobody refers to it); it has no file, so
 	// reloads leave it alone.
 	ResourceBinding_t *AddManualResource( const char *pszName, void *pObject ) override;
+	// Loads as LoadResource does (same name rules, under the root only), without keeping a reference for the caller.
+	ResourceBinding_t *FindOrLoadResourceSync( const char *pszName, const char *pszContext ) override;
 
 	// ---- Names and files ----
 

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "engine/app_system_interface.h"
+#include "engine/asset_service_interface.h"
 #include "engine/console_interface.h"
 #include "engine/resource_handle_interface.h"
+#include "engine/resource_manifest_registry_interface.h"
 #include "engine/resource_service_interface.h"
 #include "engine/schema_interface.h"
 #include "engine/test_script_manager_interface.h"
@@ -36,6 +38,10 @@ void *CModuleSession::HostFactory( const char *pName, int *pReturnCode )
 			pInterface = static_cast<ITestScriptManager *>( &services.m_TestScripts );
 		else if ( strcmp( pName, TOOL_FRAMEWORK_INTERFACE_VERSION ) == 0 )
 			pInterface = static_cast<IToolFramework *>( &services.m_Tools );
+		else if ( strcmp( pName, ASSET_SERVICE_INTERFACE_VERSION ) == 0 )
+			pInterface = static_cast<IAssetService *>( &services.m_Assets );
+		else if ( strcmp( pName, RESOURCE_MANIFEST_REGISTRY_INTERFACE_VERSION ) == 0 )
+			pInterface = static_cast<IResourceManifestRegistry *>( &services.m_Manifests );
 		else if ( pSession->m_Loader.GetFactory() )
 			return pSession->m_Loader.GetFactory()( pName, pReturnCode );
 	}

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "engine/asset_service.h"
 #include "engine/console_service.h"
 #include "engine/resource_handle_service.h"
+#include "engine/resource_manifest_registry.h"
 #include "engine/resource_service.h"
 #include "engine/schema_service.h"
 #include "engine/test_script_manager.h"
@@ -24,6 +26,8 @@ struct CHostServices
 	CResourceHandleUtils m_ResourceHandles;
 	CResourceService m_Resources{ m_ResourceHandles }; // its bindings are the handle utilities'
 	CToolFramework m_Tools;                             // keeps what the module sends the editor tools
+	CAssetService m_Assets;                             // the editor link needs it connected
+	CResourceManifestRegistry m_Manifests;              // hears of the module's connections
 	CTestScriptManager m_TestScripts;                   // keeps the checkpoints graphs reach
 };
 

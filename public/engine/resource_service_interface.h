@@ -112,6 +112,10 @@ public:
 	// Null, nothing taken, when the service refuses the name, has no manager for its type, or has that resource
 	// loaded already. No reference is taken.
 	virtual ResourceBinding_t *AddManualResource( const char *pszName, void *pObject ) = 0;
+	// The binding of the resource of that normalised name, loaded now when it is not loaded yet (the call returns once
+	// the load has ended), or null when the name is refused or the load fails. pszContext names who asks, for the
+	// service's diagnostics. No reference is taken: the resource stays loaded until the service unloads it.
+	virtual ResourceBinding_t *FindOrLoadResourceSync( const char *pszName, const char *pszContext ) = 0;
 
 protected:
 	~IResourceService() = default;

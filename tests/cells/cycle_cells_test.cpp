@@ -248,8 +248,8 @@ TEST_F( CycleCells, ShuffledGoesOnAcrossASaveAndRestore )
 	EXPECT_EQ( Runs( restored, 10 ), fromSaved );
 }
 
-// Restored bags the cell never makes itself: a bag that does not fit the outputs is refilled in order, a sweep
-// position outside the bag starts a new sweep; a valid one goes on from its position.
+// Restored bags the cell never makes itself: a bag that does not fit the outputs or names one twice is refilled in
+// order, a sweep position outside the bag starts a new sweep; a valid one goes on from its position.
 TEST_F( CycleCells, ShuffledRestoredWithAnyBagSelectsOnlyItsOutputs )
 {
 	const GraphBuilder graph = CycleGraph( "CZeltoCell_Outflow_CycleShuffled", 3 );
@@ -268,6 +268,7 @@ TEST_F( CycleCells, ShuffledRestoredWithAnyBagSelectsOnlyItsOutputs )
 		{ "a sweep under way", bag( { 2, 0, 1 }, 1 ), { 0, 1 } },
 		{ "an entry past the outputs", bag( { 2, 7, 1 }, 1 ), { 1, 2 } },
 		{ "too few entries", bag( { 2, 0 }, 1 ), { 1, 2 } },
+		{ "a repeated entry", bag( { 0, 0, 1 }, 1 ), { 1, 2 } },
 		{ "a negative position", bag( { 2, 0, 1 }, -5 ), { 2, 0 } },
 		{ "a position past the bag", bag( { 2, 0, 1 }, 3 ), { 2, 0 } },
 		{ "no bag", Table( {} ), { 0, 1, 2 } },

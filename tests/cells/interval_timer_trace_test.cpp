@@ -130,6 +130,31 @@ TEST( IntervalTimerTrace, AZeroDurationAtClockZeroEnds )
 	EXPECT_EQ( TracePerFrame( kit, td, 3, 1.0 ), ( Frames{ { "done" }, {}, {} } ) );
 }
 
+// A timer with an end on a clock below 0 ends where its end time is 0, live and restored from a save after its first
+// tick: an end time of 0 never stands for "no end".
+TEST( IntervalTimerTrace, ATimerEndingAtClockZeroEnds )
+{
+	tdkit::TestGraph graph;
+	TimerGraph( graph, 3.0, 1.0 );
+	tdkit::TestDomainKit kit;
+	tdkit::InstanceOptions options;
+	options.m_flStartTime = -3.0;
+	IZeltoGraphInstance_TestDomain &td = kit.Create( graph, options );
+	ASSERT_TRUE( td.CallMethodByName( "Run", nullptr, nullptr, nullptr ) );
+	EXPECT_EQ( TracePerFrame( kit, td, 5, 1.0 ), ( Frames{ { "tick" }, { "tick" }, { "done" }, {}, {} } ) );
+	kit.Destroy( td );
+
+	const std::vector<std::string> restored = tdkit::ExpectRestoredRunTracesTheSame(
+		kit, graph,
+		[ & ]( IZeltoGraphInstance_TestDomain &instance ) {
+			instance.SetExplicitClockTime( -3.0 );
+			instance.CallMethodByName( "Run", nullptr, nullptr, nullptr );
+			kit.Frames( instance, 1, 1.0 );
+		},
+		[ & ]( IZeltoGraphInstance_TestDomain &instance ) { kit.Frames( instance, 4, 1.0 ); } );
+	EXPECT_EQ( restored, ( std::vector<std::string>{ "tick", "done" } ) );
+}
+
 // A timer without end ticks until another entry stops it; the stopping flow ends at the stop.
 TEST( IntervalTimerTrace, ATimerWithoutEndRunsUntilStopped )
 {

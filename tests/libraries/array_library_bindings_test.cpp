@@ -147,11 +147,20 @@ TEST( ArrayLibraryBindings, DescriptorsNameTheirTokensMetadataDefaultsAndEditorH
 				if ( expected.m_nDefault == INT32_MIN )
 				{
 					EXPECT_TRUE( param.m_DefaultValue.IsEmpty() );
+					EXPECT_EQ( param.m_pfnWriteDefaultValue, nullptr );
 				}
 				else
 				{
 					ASSERT_EQ( param.m_DefaultValue.GetValueType(), ZVAL_INT );
 					EXPECT_EQ( *static_cast<const int32_t *>( param.m_DefaultValue.GetDataPointer() ), expected.m_nDefault );
+					// The editor's node receives the default as a variant document: type text and value.
+					ASSERT_NE( param.m_pfnWriteDefaultValue, nullptr );
+					COV3Arena written;
+					param.m_pfnWriteDefaultValue( written.Root() );
+					ASSERT_TRUE( written.Root()->IsArray() );
+					ASSERT_EQ( written.Root()->GetArrayCount(), 2 );
+					EXPECT_STREQ( written.Root()->GetArrayElement( 0 )->GetString(), "ZVAL_INT" );
+					EXPECT_EQ( written.Root()->GetArrayElement( 1 )->GetInt64(), expected.m_nDefault );
 				}
 
 				COV3Arena arena;

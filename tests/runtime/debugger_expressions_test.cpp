@@ -8,6 +8,7 @@
 #include "zelto_system/module/expression_evaluator.h"
 #include "zelto_system/runtime/breakpoint_expressions.h"
 #include "zelto_system/runtime/execution_history.h"
+#include "zelto_system/values/schema_registration.h"
 
 namespace
 {
@@ -247,6 +248,71 @@ TEST_F( DebuggerExpressions, AHistoryIsSavedWithItsMapsByDecimalKeyAndReadBack )
 	EXPECT_STREQ( loaded.m_mapCellDesc.Element( loaded.m_mapCellDesc.Find( 7 ) )->strCellDesc.Get(), "seven" );
 	EXPECT_EQ( loaded.m_vecHistory.Count(), 0 );
 	EXPECT_EQ( loaded.m_mapCursorDesc.Count(), 0 );
+}
+
+// The history itself is a class of the schema service: its five fields typed (the maps as ordered maps of
+// description pointers, the entries as a vector of entry pointers), and made through its class.
+TEST_F( DebuggerExpressions, TheHistoryIsDescribedToTheSchemaServiceWithItsMaps )
+{
+	testkit::ModuleSchema();
+	ISchemaTypeScope *pScope = ZeltoGetSchemaTypeScope();
+	ASSERT_NE( pScope, nullptr );
+	const SchemaType_t *pType = pScope->FindDeclaredClass( "CZeltoGraphExecutionHistory" );
+	ASSERT_NE( pType, nullptr );
+	const SchemaClassInfo_t *pClass = pType->m_pClassInfo;
+	ASSERT_NE( pClass, nullptr );
+	ASSERT_EQ( pClass->m_nFieldCount, 5 );
+	const char *const kNames[] = { "m_nInstanceID", "m_strFileName", "m_vecHistory", "m_mapCellDesc", "m_mapCursorDesc" };
+	for ( int i = 0; i < 5; ++i )
+	{
+		EXPECT_STREQ( pClass->m_pFields[ i ].m_pszName, kNames[ i ] );
+		ASSERT_NE( pClass->m_pFields[ i ].m_pType, nullptr ) << kNames[ i ];
+	}
+	const SchemaType_t *pEntries = pClass->m_pFields[ 2 ].m_pType;
+	EXPECT_EQ( pEntries->m_nCategory, SCHEMA_TYPE_COLLECTION );
+	ASSERT_NE( pEntries->m_pInner, nullptr );
+	EXPECT_EQ( pEntries->m_pInner->m_nCategory, SCHEMA_TYPE_POINTER );
+	EXPECT_EQ( pEntries->m_pInner->m_pInner, pScope->FindDeclaredClass( "ZeltoGraphExecutionHistoryEntry_t" ) );
+	const struct
+	{
+		int m_nField;
+		const char *m_pszDesc;
+	} kMaps[] = { { 3, "ZeltoGraphExecutionHistoryNodeDesc_t" }, { 4, "ZeltoGraphExecutionHistoryCursorDesc_t" } };
+	for ( const auto &map : kMaps )
+	{
+		const SchemaType_t *pMap = pClass->m_pFields[ map.m_nField ].m_pType;
+		EXPECT_EQ( pMap->m_nCategory, SCHEMA_TYPE_ATOMIC_TEMPLATE );
+		EXPECT_STREQ( pMap->m_pszName, "CUtlOrderedMap" );
+		EXPECT_EQ( pMap->m_nSize, int32_t( sizeof( CUtlMap<int32_t, ZeltoGraphExecutionHistoryNodeDesc_t *> ) ) );
+		ASSERT_NE( pMap->m_pInner, nullptr );
+		EXPECT_EQ( pMap->m_pInner->m_nCategory, SCHEMA_TYPE_POINTER );
+		EXPECT_EQ( pMap->m_pInner->m_pInner, pScope->FindDeclaredClass( map.m_pszDesc ) );
+	}
+
+	auto *pMade = reinterpret_cast<CZeltoGraphExecutionHistory *>( pClass->m_pfnCallback( SCHEMA_CLASS_OP_NEW, nullptr ) );
+	ASSERT_NE( pMade, nullptr );
+	EXPECT_EQ( pMade->m_nInstanceID, 0u );
+	EXPECT_EQ( pMade->m_mapCellDesc.Count(), 0 );
+	delete pMade;
+}
+
+// Map keys that are no decimal integers are reported and skipped; a value that is no table is reported and holds no
+// description; null stays a null description.
+TEST_F( DebuggerExpressions, ABadMapKeyOrValueIsReportedAndTheRestIsRead )
+{
+	testkit::ModuleSchema();
+	using namespace graphdef_testing;
+	CDocument document( Table( { { "m_mapCellDesc", Table( { { "x7", Table( {} ) }, { "3", Table( { { "strCellDesc", Text( "three" ) } } ) },
+										{ "4", Int( 5 ) }, { "5", Null() } } ) } } ) );
+	CZeltoGraphExecutionHistory loaded;
+	COV3TransferLoadContext load;
+	LoadRecord( loaded, document.Root(), load );
+	const std::string errors = load.GetErrorString();
+	EXPECT_NE( errors.find( "Map key 'x7' is not a decimal integer" ), std::string::npos ) << errors;
+	EXPECT_NE( errors.find( "not a table" ), std::string::npos ) << errors;
+	ASSERT_EQ( loaded.m_mapCellDesc.Count(), 3 );
+	EXPECT_STREQ( loaded.m_mapCellDesc.Element( loaded.m_mapCellDesc.Find( 3 ) )->strCellDesc.Get(), "three" );
+	EXPECT_EQ( loaded.m_mapCellDesc.Element( loaded.m_mapCellDesc.Find( 5 ) ), nullptr );
 }
 
 TEST_F( DebuggerExpressions, AnEntryLineShowsTheAncestorsAndTheFirstMarkThenRetired )

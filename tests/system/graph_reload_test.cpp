@@ -3,6 +3,7 @@
 // their waiting cursors where the new definition still has the nodes they wait at, with each pending change delivered
 // once; a reload that fails keeps the old definition running; an instance that registered while the reload ran is
 // left as it is.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/interfaces/zelto_system_listeners.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/system/zelto_system.h"
 
 namespace
@@ -373,6 +375,47 @@ TEST_F( GraphReload, ATestResourceIsANumberedResourceOfItsOwnThatRunsAndReloadsL
 	m_Kit.Frames( td, 2, 1.0 );
 	EXPECT_TRUE( tdkit::TraceIs( td, { "walk", "walked v2" } ) );
 	// The resource service gives both definitions back to the type manager when the system shuts down.
+}
+
+// A reload whose snapshot restores with errors (a waiting cursor's register that no longer reads as its new type)
+// says so on the channel, with the errors a restore of the same document reports.
+TEST_F( GraphReload, ARestoreWithErrorsDuringAReloadIsReportedOnTheChannel )
+{
+	tdkit::TestGraph v1, v2;
+	tdkit::Entry &walk1 = v1.Method( "Walk" );
+	walk1.Trace( "walk" ).Wait( 1.0 ).TraceValue( walk1.Text( "not a number" ) );
+	tdkit::Entry &walk2 = v2.Method( "Walk" );
+	walk2.Trace( "walk" ).Wait( 1.0 ).TraceValue( walk2.Int( 7 ) );
+	ResourceBinding_t *pBinding = Load( v1 );
+	ASSERT_NE( pBinding, nullptr );
+	const CStrongHandle hResource( pBinding );
+	IZeltoGraphInstance_TestDomain &td = m_Kit.CreateOn( pBinding );
+	td.CallMethodByName( "Walk", nullptr, nullptr, nullptr );
+	graphdef_testing::CDocument saved;
+	tdkit::SaveInstance( *td.GetGraphInstance(), saved );
+
+	CZeltoGraphDef *pNewDef = Definition( v2, pBinding );
+	ASSERT_NE( pNewDef, nullptr );
+	testkit::LogCapture log;
+	ASSERT_TRUE( System().ReplaceGraphDefinition( hResource, pNewDef, nullptr ) );
+	const std::string reloadLog = log.ChannelText( "Zelto" );
+
+	std::unique_ptr<CBaseZeltoGraphInstance> pFresh( ZeltoGetTestDomainMaker()->m_pfnCreate( "TestDomain" ) );
+	ASSERT_NE( pFresh, nullptr );
+	const std::string restoreErrors = tdkit::RestoreInstance( *pFresh, saved.Root() );
+	ASSERT_NE( restoreErrors, "" );
+	EXPECT_NE( reloadLog.find( "restored with errors:\n" + restoreErrors ), std::string::npos ) << reloadLog;
+	bool bWarned = false;
+	for ( const testkit::CapturedRecord &record : log.OnChannel( "Zelto" ) )
+		bWarned = bWarned || ( record.m_nSeverity == LS_WARNING && record.m_Text.find( restoreErrors ) != std::string::npos );
+	EXPECT_TRUE( bWarned );
+
+	// A reload whose snapshot restores cleanly says nothing of errors.
+	log.Clear();
+	CZeltoGraphDef *pSameDef = Definition( v2, pBinding );
+	ASSERT_NE( pSameDef, nullptr );
+	ASSERT_TRUE( System().ReplaceGraphDefinition( hResource, pSameDef, nullptr ) );
+	EXPECT_EQ( log.ChannelText( "Zelto" ).find( "restored with errors" ), std::string::npos );
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset_service_interface.h"
 #include "engine/console_service.h"
+#include "engine/resource_manifest_registry.h"
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
 #include "engine/test_script_manager_interface.h"
@@ -73,6 +75,11 @@ public:
 		m_Calls.push_back( std::string( "ResolveResource " ) + pszName );
 		return m_pHandles ? m_pHandles->FindOrCreateBinding( pszName ) : nullptr;
 	}
+	ResourceBinding_t *FindOrLoadResourceSync( const char *pszName, const char *pszContext ) override
+	{
+		m_Calls.push_back( std::string( "FindOrLoadResourceSync " ) + pszName + " " + pszContext );
+		return FindResource( pszName );
+	}
 	ResourceBinding_t *AddManualResource( const char *pszName, void * ) override
 	{
 		m_Calls.push_back( std::string( "AddManualResource " ) + pszName );
@@ -138,6 +145,8 @@ struct SystemFixture : ::testing::Test
 			pInterface = static_cast<IResourceHandleUtils *>( &f.m_Handles );
 		else if ( f.m_bOfferResources && strcmp( pName, RESOURCE_SERVICE_INTERFACE_VERSION ) == 0 )
 			pInterface = static_cast<IResourceService *>( &f.m_Resources );
+		else if ( f.m_bOfferManifests && strcmp( pName, RESOURCE_MANIFEST_REGISTRY_INTERFACE_VERSION ) == 0 )
+			pInterface = static_cast<IResourceManifestRegistry *>( &f.m_Manifests );
 		else if ( f.m_bOfferSystem )
 			return CreateInterface( pName, pReturnCode ); // the host asks the loaded modules for the rest
 		if ( pReturnCode )
@@ -154,6 +163,8 @@ struct SystemFixture : ::testing::Test
 	CSchemaService m_Schema;
 	CResourceHandleUtils m_Handles;
 	CRecordingResourceService m_Resources;
+	CResourceManifestRegistry m_Manifests;
+	bool m_bOfferManifests = false;
 	bool m_bOfferConsole = true;
 	bool m_bOfferSchema = false;
 	bool m_bOfferHandles = true;
@@ -168,7 +179,8 @@ struct SystemFixture : ::testing::Test
 SystemFixture *SystemFixture::s_pFixture = nullptr;
 
 const std::vector<std::string> kAllInterfaces = { CONSOLE_SERVICE_INTERFACE_VERSION, SCHEMA_SERVICE_INTERFACE_VERSION,
-	RESOURCE_HANDLE_UTILS_INTERFACE_VERSION, RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001", TEST_SCRIPT_MANAGER_INTERFACE_VERSION, TOOL_FRAMEWORK_INTERFACE_VERSION };
+	RESOURCE_HANDLE_UTILS_INTERFACE_VERSION, RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001", TEST_SCRIPT_MANAGER_INTERFACE_VERSION, TOOL_FRAMEWORK_INTERFACE_VERSION,
+	RESOURCE_MANIFEST_REGISTRY_INTERFACE_VERSION, ASSET_SERVICE_INTERFACE_VERSION };
 
 TEST_F( SystemFixture, CreateInterfaceYieldsTheGlobalSystemObject )
 {
@@ -341,7 +353,8 @@ TEST_F( SystemFixture, LaterConnectsRebindEveryInterfaceAndDisconnectUndoesOneLe
 	m_bOfferResources = false;
 	AppSystem()->Connect( &Factory );
 	EXPECT_EQ( m_Asked, ( std::vector<std::string>{ CONSOLE_SERVICE_INTERFACE_VERSION, RESOURCE_HANDLE_UTILS_INTERFACE_VERSION,
-							RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001", TEST_SCRIPT_MANAGER_INTERFACE_VERSION, TOOL_FRAMEWORK_INTERFACE_VERSION } ) );
+							RESOURCE_SERVICE_INTERFACE_VERSION, "IZeltoSystem_001", TEST_SCRIPT_MANAGER_INTERFACE_VERSION, TOOL_FRAMEWORK_INTERFACE_VERSION,
+							RESOURCE_MANIFEST_REGISTRY_INTERFACE_VERSION, ASSET_SERVICE_INTERFACE_VERSION } ) );
 	EXPECT_EQ( ZeltoAppSystem_GetRegistrationCount(), 3 );
 	EXPECT_EQ( g_pSchemaService, &m_Schema );
 
@@ -394,6 +407,69 @@ TEST_F( SystemFixture, ReconnectFetchesTheNamedInterfaceOrAll )
 	EXPECT_EQ( m_Asked, kAllInterfaces );
 	EXPECT_EQ( m_pSystem->GetConnectCount(), 4u );
 	EXPECT_EQ( ZeltoAppSystem_GetConnectDepth(), 1 );
+}
+
+// The manifest registry hears of the module once however often it connects, and is untold when the last connection
+// goes; the system's own manifest registrations that are marked registered are taken back first.
+TEST_F( SystemFixture, TheManifestRegistryIsToldOnceAndUntoldAtTheLastDisconnect )
+{
+	m_bOfferManifests = true;
+	AppSystem()->Connect( &Factory );
+	EXPECT_EQ( g_pResourceManifestRegistry, &m_Manifests );
+	EXPECT_TRUE( m_Manifests.HasModule( ZeltoAppSystem_GetManifestRegistrationWord() ) );
+	EXPECT_TRUE( ZeltoAppSystem_IsManifestRegistryTold() );
+	AppSystem()->Connect( &Factory );
+	AppSystem()->Reconnect( &Factory, nullptr );
+	EXPECT_EQ( m_Manifests.GetEventLog(), ( std::vector<std::string>{ "add module" } ) );
+
+	ResourceManifestRegistration_t held = { "held", 0 };
+	ResourceManifestRegistration_t never = { "never", 0 };
+	m_Manifests.AddManifest( &held );
+	CUtlVector<ResourceManifestRegistration_t *> &manifests = m_pSystem->GetManifestRegistrations();
+	manifests.AddToTail( &held );
+	manifests.AddToTail( &never );
+	m_Manifests.ClearEventLog();
+	AppSystem()->Disconnect();
+	manifests.RemoveAll();
+	EXPECT_EQ( m_Manifests.GetEventLog(), ( std::vector<std::string>{ "remove manifest held", "remove module" } ) );
+	EXPECT_EQ( held.m_bRegistered, 0 );
+	EXPECT_EQ( m_Manifests.GetModuleCount(), 0 );
+	EXPECT_FALSE( ZeltoAppSystem_IsManifestRegistryTold() );
+
+	// A later connection tells it again.
+	m_Manifests.ClearEventLog();
+	AppSystem()->Connect( &Factory );
+	AppSystem()->Disconnect();
+	EXPECT_EQ( m_Manifests.GetEventLog(), ( std::vector<std::string>{ "add module", "remove module" } ) );
+}
+
+// A registry missing at Connect hears nothing; bound later by a Reconnect, it is told then. A Disconnect that finds no
+// registry still clears the marks of the system's manifests and leaves the module told, for the registry to hear of
+// the end when it is there again.
+TEST_F( SystemFixture, AManifestRegistryBoundLateIsToldThenAndAMissingOneIsNotCalled )
+{
+	AppSystem()->Connect( &Factory );
+	EXPECT_EQ( g_pResourceManifestRegistry, nullptr );
+	EXPECT_FALSE( ZeltoAppSystem_IsManifestRegistryTold() );
+	m_bOfferManifests = true;
+	AppSystem()->Reconnect( &Factory, RESOURCE_MANIFEST_REGISTRY_INTERFACE_VERSION );
+	EXPECT_EQ( m_Manifests.GetEventLog(), ( std::vector<std::string>{ "add module" } ) );
+
+	ResourceManifestRegistration_t marked = { "marked", 1 };
+	m_pSystem->GetManifestRegistrations().AddToTail( &marked );
+	g_pResourceManifestRegistry = nullptr;
+	AppSystem()->Disconnect();
+	m_pSystem->GetManifestRegistrations().RemoveAll();
+	EXPECT_EQ( marked.m_bRegistered, 0 );
+	EXPECT_TRUE( ZeltoAppSystem_IsManifestRegistryTold() );
+	EXPECT_EQ( m_Manifests.GetEventLog(), ( std::vector<std::string>{ "add module" } ) );
+
+	// Connected again with the registry, the module is not told twice, and its last disconnect untells it.
+	AppSystem()->Connect( &Factory );
+	EXPECT_EQ( g_pResourceManifestRegistry, &m_Manifests );
+	AppSystem()->Disconnect();
+	EXPECT_EQ( m_Manifests.GetEventLog(), ( std::vector<std::string>{ "add module", "remove module" } ) );
+	EXPECT_FALSE( ZeltoAppSystem_IsManifestRegistryTold() );
 }
 
 TEST_F( SystemFixture, FixedAnswersOfTheApplicationSystem )

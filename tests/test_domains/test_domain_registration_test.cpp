@@ -2,6 +2,8 @@
 // cannot instantiate), the inflows of its step and value cells, and the cell-class nodes of its cells and its
 // instance class with its events.
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -163,9 +165,9 @@ TEST_F( TestDomainRegistration, TheListsHoldTheTestDomainEntriesInTheirOrder )
 		}
 		const bool bCell = p->m_nKind == ZELTO_BINDING_TABLE_KIND_CELL && !p->m_bDomainClass;
 		EXPECT_TRUE( bCell || ( p->m_nKind == 0 && p->m_bDomainClass == 1 ) ) << p->m_pszClassName;
-		// Only the instance classes with events carry event signatures.
-		const std::string cls = p->m_pszClassName;
-		EXPECT_EQ( p->m_nSignatureCount, cls == "CZeltoGraphInstance_TestDomain" ? 4 : cls == "CZeltoGraphInstance_TestDomain_Derived" ? 1 : 0 ) << cls;
+		// Events and outflow signatures sit on the cell-class nodes: every second table here is empty.
+		EXPECT_EQ( p->m_nSignatureCount, 0 ) << p->m_pszClassName;
+		EXPECT_EQ( p->m_pSignatures, nullptr ) << p->m_pszClassName;
 		actual.push_back( line( p->m_pszDomain, p->m_pszClassName, bCell, bindings ) );
 	}
 	EXPECT_EQ( actual, expected );
@@ -212,8 +214,8 @@ TEST_F( TestDomainRegistration, TheListsHoldTheTestDomainEntriesInTheirOrder )
 		if ( std::none_of( kNodes.begin(), kNodes.end(), [ p ]( const ExpectedClassNode &e ) { return e.m_Class == p->m_pszClassName; } ) )
 			continue;
 		std::vector<std::string> signatures;
-		for ( int32_t i = 0; i < p->m_nNamedRecordCount; ++i )
-			signatures.push_back( p->m_pNamedRecords[ i ].m_pszName );
+		for ( int32_t i = 0; i < p->m_nSignatureCount; ++i )
+			signatures.push_back( p->m_pSignatures[ i ].m_pszBindingName );
 		// Cells carry the empty text and flag 1, domain classes no text and flag 0.
 		const bool bCell = p->m_pszInstanceClassName == kBase;
 		EXPECT_EQ( p->m_nFlags, bCell ? 1 : 0 ) << p->m_pszClassName;
@@ -221,6 +223,76 @@ TEST_F( TestDomainRegistration, TheListsHoldTheTestDomainEntriesInTheirOrder )
 		actual.push_back( nodeLine( p->m_pszInstanceClassName, p->m_pszClassName, signatures ) );
 	}
 	EXPECT_EQ( actual, expected );
+}
+
+// Every signature record on the cell-class list is whole: named under its class, with its friendly name, its
+// description and metadata texts in the one pointer form; an outflow signature names its outflow and lists what the
+// outflow hands on, with the parameters' descriptions.
+TEST_F( TestDomainRegistration, SignatureRecordsAreRegisteredWhole )
+{
+	const std::string kTimer = "'Time since the start of the timer'";
+	const std::string kFraction = "'Value 0-1 how far along duration (always 0 if duration is -1)'";
+	const std::string kYielding = "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::";
+	const std::map<std::string, std::string> kOutflowSignatures = {
+		{ "CZeltoCell_IntervalTimer::OnInterval", "m_OnInterval (flElapsed:ZVAL_FLOAT" + kTimer + " flPercentage:ZVAL_FLOAT" + kFraction + ")" },
+		{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut1", "m_Out1 (nRetValue:ZVAL_INT nRetValue2:ZVAL_FLOAT)" },
+		{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut2", "m_Out2 (pRetName:ZVAL_STRING)" },
+		{ kYielding + "OnOut1", "m_Out1 (nRetValue:ZVAL_INT)" },
+		{ kYielding + "OnAsyncChild1", "m_AsyncChild1 (nAsyncRet1:ZVAL_INT)" },
+		{ kYielding + "OnAsyncChild2", "m_AsyncChild2 (pAsyncRet2:ZVAL_STRING)" },
+		{ kYielding + "OnYieldResume1", "m_YieldResume1 (nYieldArg1:ZVAL_INT)" },
+		{ kYielding + "OnYieldResume2", "m_YieldResume2 (pYieldArg2:ZVAL_STRING)" },
+	};
+	std::map<std::string, std::string> outflowSignatures;
+	int nSignatures = 0;
+	for ( const ZeltoCellClassRegistration_t *p = ZeltoGetCellClassRegistrations(); p; p = p->m_pNext )
+	{
+		for ( int32_t i = 0; i < p->m_nSignatureCount; ++i )
+		{
+			const ZeltoFunctionBindingSignature_t &signature = p->m_pSignatures[ i ];
+			const std::string name = signature.m_pszBindingName;
+			++nSignatures;
+			EXPECT_EQ( name.rfind( std::string( p->m_pszClassName ) + "::", 0 ), 0u ) << name;
+			ASSERT_NE( signature.m_pszFriendlyName, nullptr ) << name;
+			EXPECT_EQ( signature.m_pszFriendlyName, name.substr( name.find( "::" ) + 2 ) );
+			ASSERT_NE( signature.m_pszDescription, nullptr ) << name;
+			EXPECT_NE( signature.m_pszDescription[ 0 ], 0 ) << name;
+			EXPECT_EQ( signature.m_nFlags, 0u ) << name;
+			const char *pszOutflow = nullptr;
+			for ( uint16_t m = 0; m < signature.m_nMetadataCount; ++m )
+			{
+				const ZeltoBindingMetadata_t &pair = signature.m_pMetadata[ m ];
+				if ( strcmp( pair.m_pszKey, ZELTO_META_SIGNATURE_FOR_OUTFLOW ) == 0 )
+					pszOutflow = ZeltoBindingMetadataText( pair );
+				if ( strcmp( pair.m_pszKey, ZELTO_META_PROPERTY_DESCRIPTION ) == 0 )
+				{
+					EXPECT_STREQ( ZeltoBindingMetadataText( pair ), signature.m_pszDescription ) << name;
+				}
+			}
+			if ( !pszOutflow )
+				continue;
+			EXPECT_EQ( std::string( signature.m_pszDescription ), "Signature hook to fill out arguments for " + name.substr( name.find( "::" ) + 2 ) );
+			std::string text = std::string( pszOutflow ) + " (";
+			const ZeltoBindingParamList_t args = signature.m_pfnGetArgs ? signature.m_pfnGetArgs() : ZeltoBindingParamList_t{ 0, nullptr };
+			for ( int32_t a = 0; a < args.m_nCount; ++a )
+			{
+				const ZeltoBindingParam_t &param = args.m_pParams[ a ];
+				CBufferStringN<32> type;
+				param.m_Type.GetText( type );
+				text += std::string( a ? " " : "" ) + param.m_Name.m_pText + ":" + type.Get();
+				for ( uint16_t m = 0; m < param.m_nMetadataCount; ++m )
+				{
+					if ( strcmp( param.m_pMetadata[ m ].m_pszKey, ZELTO_META_PROPERTY_DESCRIPTION ) == 0 )
+						text += std::string( "'" ) + ZeltoBindingMetadataText( param.m_pMetadata[ m ] ) + "'";
+				}
+			}
+			EXPECT_EQ( signature.m_pfnGetOutputs, nullptr ) << name;
+			outflowSignatures[ name ] = text + ")";
+		}
+	}
+	EXPECT_EQ( outflowSignatures, kOutflowSignatures );
+	// The outflows above, the four test-domain events, the derived domain's and the turtle's hook.
+	EXPECT_EQ( nSignatures, int( kOutflowSignatures.size() ) + 6 );
 }
 
 TEST_F( TestDomainRegistration, TheTestEnumerationsAreSchemaEnumsOfTheirValues )

@@ -8,6 +8,7 @@
 
 #include "kovo0/platform.h"
 #include "test_domains/turtle_testing.h"
+#include "zelto_system/bindings/cell_class_registration.h"
 #include "zelto_system/bindings/domain_descriptor.h"
 
 namespace
@@ -188,6 +189,8 @@ TEST( TurtleGraphicsRegistration, TheDomainItsCursorMethodsAndItsHookAreInTheMod
 			CBufferStringN<32> type;
 			args.m_pParams[ a ].m_Type.GetText( type );
 			text += std::string( args.m_pParams[ a ].m_Name.m_pText ) + ": " + type.Get();
+			// The empty editor callback, not none.
+			EXPECT_EQ( args.m_pParams[ a ].m_pfnAddEditorMetadata, &ZeltoBindingParamMetadata_None ) << text;
 		}
 		text += ")";
 		EXPECT_EQ( binding.m_pfnGetOutputs().m_nCount, 0 ) << text;
@@ -198,9 +201,21 @@ TEST( TurtleGraphicsRegistration, TheDomainItsCursorMethodsAndItsHookAreInTheMod
 							"CZeltoTurtleGraphicsCursor::Turn \"Turn\" (flDegrees: ZVAL_FLOAT)", "CZeltoTurtleGraphicsCursor::Move \"Move\" (flDistance: ZVAL_FLOAT)",
 							"CZeltoTurtleGraphicsCursor::SetColor \"Set Color\" (color: ZVAL_COLOR_RGB)" } ) );
 	EXPECT_EQ( pCursorTable->m_bDomainClass, 1 );
-	ASSERT_EQ( pInstanceTable->m_nSignatureCount, 1 );
-	EXPECT_STREQ( pInstanceTable->m_pSignatures[ 0 ].m_pszBindingName, "CZeltoGraphInstance_TurtleGraphics::Go" );
-	EXPECT_STREQ( pInstanceTable->m_pSignatures[ 0 ].m_pszDescription, "Called to invoke the graph" );
+	// The hook is the signature record of the instance class's node on the cell-class list, not of its binding node.
+	EXPECT_EQ( pInstanceTable->m_nBindingCount, 0 );
+	EXPECT_EQ( pInstanceTable->m_nSignatureCount, 0 );
+	const ZeltoCellClassRegistration_t *pEventNode = nullptr;
+	for ( const ZeltoCellClassRegistration_t *p = ZeltoGetCellClassRegistrations(); p; p = p->m_pNext )
+	{
+		if ( strcmp( p->m_pszClassName, "CZeltoGraphInstance_TurtleGraphics" ) == 0 )
+			pEventNode = p;
+	}
+	ASSERT_NE( pEventNode, nullptr );
+	EXPECT_STREQ( pEventNode->m_pszInstanceClassName, "TurtleGraphics" );
+	ASSERT_EQ( pEventNode->m_nSignatureCount, 1 );
+	EXPECT_STREQ( pEventNode->m_pSignatures[ 0 ].m_pszBindingName, "CZeltoGraphInstance_TurtleGraphics::Go" );
+	EXPECT_STREQ( pEventNode->m_pSignatures[ 0 ].m_pszFriendlyName, "Go" );
+	EXPECT_STREQ( pEventNode->m_pSignatures[ 0 ].m_pszDescription, "Called to invoke the graph" );
 }
 
 } // namespace

@@ -54,6 +54,7 @@ public:
 	ResourceBinding_t *FindResource( const char *pszName ) override { return m_Utils.FindBinding( pszName ); }
 	ResourceBinding_t *ResolveResource( const char *pszName ) override { return m_Utils.FindOrCreateBinding( pszName ); }
 	ResourceBinding_t *AddManualResource( const char *, void * ) override { return nullptr; }
+	ResourceBinding_t *FindOrLoadResourceSync( const char *pszName, const char * ) override { return m_Utils.FindBinding( pszName ); }
 
 	// Makes a resource known (no reference taken).
 	ResourceBinding_t *Add( const char *pName ) { return m_Utils.FindOrCreateBinding( pName ); }

@@ -1,26 +1,19 @@
-// The cell-class registration list: one static node per cell class, naming the instance class it belongs to and the
-// named records it carries (a name and metadata pairs; the loader reads their legacy names). Nodes are linked from
-// the module initialiser, newest first, and never unlinked.
+// The cell-class registration list: one static node per cell class or domain instance class, naming the instance
+// class (or domain) it belongs to and the signature records it carries whole (outflow signatures of cells, events of
+// domains: names, editor texts, parameters, metadata; the loader reads their legacy names). Nodes are linked from the
+// module initialiser, newest first, and never unlinked.
 #pragma once
 
 #include <cstdint>
 
 #include "zelto_system/bindings/function_binding.h"
 
-// A record a cell class describes by name (an outflow, an event) with its metadata.
-struct ZeltoCellNamedRecord_t
-{
-	const char *m_pszName;
-	uint16_t m_nMetadataCount;
-	const ZeltoBindingMetadata_t *m_pMetadata;
-};
-
 struct ZeltoCellClassRegistration_t
 {
 	ZeltoCellClassRegistration_t *m_pNext;      // the node linked before this one
 	const char *m_pszInstanceClassName;         // "CBaseZeltoGraphInstance" for the standard cells
-	int32_t m_nNamedRecordCount;
-	const ZeltoCellNamedRecord_t *m_pNamedRecords;
+	int32_t m_nSignatureCount;
+	const ZeltoFunctionBindingSignature_t *m_pSignatures; // m_nSignatureCount consecutive records
 	const char *m_pszClassName;                 // the cell class
 	const char *m_pszText;                      // empty for the standard cells
 	uint8_t m_nFlags;                           // 1 for the standard cells
@@ -32,7 +25,7 @@ void ZeltoRegisterCellClass( ZeltoCellClassRegistration_t *pNode );
 ZeltoCellClassRegistration_t *ZeltoGetCellClassRegistrations();
 
 // The two nodes one cell class of the base domain registers: its class node (instance class
-// "CBaseZeltoGraphInstance", no named records, flag 1) and the node of its inflow table (none for a cell the system
+// "CBaseZeltoGraphInstance", no signature records, flag 1) and the node of its inflow table (none for a cell the system
 // enters rather than invokes).
 struct ZeltoCellRegistration_t
 {

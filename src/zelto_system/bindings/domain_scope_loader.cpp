@@ -262,15 +262,15 @@ void CZeltoDomainScopeLoader::BuildNameMaps()
 			}
 		}
 	}
-	// The named records of the cell classes (their outflows and events) by their old names.
+	// The signature records of the cell classes (their outflows and events) by their old names.
 	for ( const ZeltoCellClassRegistration_t *pNode = ZeltoGetCellClassRegistrations(); pNode; pNode = pNode->m_pNext )
 	{
-		for ( int32_t i = 0; pNode->m_pNamedRecords && i < pNode->m_nNamedRecordCount; ++i )
+		for ( int32_t i = 0; pNode->m_pSignatures && i < pNode->m_nSignatureCount; ++i )
 		{
-			const ZeltoCellNamedRecord_t &record = pNode->m_pNamedRecords[ i ];
-			ForEachLegacyName( record.m_nMetadataCount, record.m_pMetadata, [ this, &record ]( const char *pszLegacyName ) {
+			const ZeltoFunctionBindingSignature_t &signature = pNode->m_pSignatures[ i ];
+			ForEachLegacyName( signature.m_nMetadataCount, signature.m_pMetadata, [ this, &signature ]( const char *pszLegacyName ) {
 				if ( m_LegacyNames.Find( pszLegacyName ) < 0 )
-					m_LegacyNames.Insert( pszLegacyName, CUtlString( record.m_pszName ? record.m_pszName : "" ) );
+					m_LegacyNames.Insert( pszLegacyName, CUtlString( signature.m_pszBindingName ? signature.m_pszBindingName : "" ) );
 			} );
 		}
 	}

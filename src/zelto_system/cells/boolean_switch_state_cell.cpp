@@ -29,6 +29,16 @@ const SchemaMetadataEntry_t kSwitchMetadata[] = {
 	{ "MPropertyDescription", &kDescription },
 	{ ZELTO_META_EDITOR_CANVAS_ITEM_SPEC, &kCanvasItemSpec },
 };
+
+const char *const kConditionDescription = "Condition to evaluate when any of its dependent values change.";
+const char *const kConditionName = "Observable";
+const char *const kAlwaysDescription = "Fired immediately when this node begins for chaining purposes.";
+const char *const kWhenTrueDescription = "Fired when the observable boolean is true, and killed when false.";
+const char *const kWhenFalseDescription = "Fired when the observable boolean is false, and killed when true.";
+const SchemaMetadataEntry_t kConditionMetadata[] = { { "MPropertyDescription", &kConditionDescription }, { "MPropertyFriendlyName", &kConditionName } };
+const SchemaMetadataEntry_t kAlwaysMetadata[] = { { "MPropertyDescription", &kAlwaysDescription } };
+const SchemaMetadataEntry_t kWhenTrueMetadata[] = { { "MPropertyDescription", &kWhenTrueDescription } };
+const SchemaMetadataEntry_t kWhenFalseMetadata[] = { { "MPropertyDescription", &kWhenFalseDescription } };
 } // namespace
 
 // Described, never created: like the yielding base, it publishes a getter that gives no defaults.
@@ -47,7 +57,8 @@ template <> struct ZeltoReflection<CZeltoCell_BooleanSwitchState> : ZeltoCellRef
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kSwitchMetadata ) );
 	static constexpr auto Members()
 	{
-		return std::tuple{ ZELTO_MEMBER( m_Condition ), ZELTO_MEMBER( m_Always ), ZELTO_MEMBER( m_WhenTrue ), ZELTO_MEMBER( m_WhenFalse ) };
+		return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_Condition, kConditionMetadata ), ZELTO_MEMBER_WITH_METADATA( m_Always, kAlwaysMetadata ),
+			ZELTO_MEMBER_WITH_METADATA( m_WhenTrue, kWhenTrueMetadata ), ZELTO_MEMBER_WITH_METADATA( m_WhenFalse, kWhenFalseMetadata ) };
 	}
 };
 

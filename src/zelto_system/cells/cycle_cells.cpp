@@ -100,6 +100,35 @@ int32_t CZeltoCell_Outflow_CycleOrdered::TakeNextOutput( InstanceState_t *pState
 	return i;
 }
 
+namespace
+{
+
+// Whether the bag holds each of the n outputs once. Entries below n leave the top bit free (n is an i32), so it marks
+// the outputs seen in place and is cleared again: no allocation on the run path.
+bool IsPermutationOfOutputs( CUtlLeanVector<uint32_t> &bag, int32_t n )
+{
+	constexpr uint32_t kSeen = 0x80000000u;
+	if ( bag.Count() != n )
+		return false;
+	for ( int32_t k = 0; k < n; ++k )
+	{
+		if ( bag[ k ] >= uint32_t( n ) )
+			return false;
+	}
+	bool bDistinct = true;
+	for ( int32_t k = 0; k < n && bDistinct; ++k )
+	{
+		uint32_t &seen = bag[ int32_t( bag[ k ] & ~kSeen ) ];
+		bDistinct = ( seen & kSeen ) == 0;
+		seen |= kSeen;
+	}
+	for ( int32_t k = 0; k < n; ++k )
+		bag[ k ] &= ~kSeen;
+	return bDistinct;
+}
+
+} // namespace
+
 int32_t CZeltoCell_Outflow_CycleShuffled::TakeNextOutput( InstanceState_t *pState ) const
 {
 	const int32_t n = m_Outputs.Count();
@@ -110,12 +139,10 @@ int32_t CZeltoCell_Outflow_CycleShuffled::TakeNextOutput( InstanceState_t *pStat
 		return RandomInt( 0, n - 1 );
 
 	CUtlLeanVector<uint32_t> &bag = pState->m_Shuffle;
-	bool bFits = bag.Count() == n;
-	for ( int k = 0; bFits && k < n; ++k )
-		bFits = bag[ k ] < uint32_t( n );
-	if ( !bFits )
+	if ( !IsPermutationOfOutputs( bag, n ) )
 	{
-		// The first run, a changed number of outputs, or a restored bag that names outputs the cell lacks.
+		// The first run, a changed number of outputs, or a restored bag that names outputs the cell lacks or names
+		// one twice (it would never take some other).
 		bag.SetCount( n );
 		for ( int32_t k = 0; k < n; ++k )
 			bag[ k ] = uint32_t( k );

@@ -27,13 +27,22 @@ const SchemaMetadataEntry_t kTimerMetadata[] = {
 	{ "MPropertyDescription", &kDescription },
 	{ ZELTO_META_EDITOR_HEADER_ICON, &kHeaderIcon },
 };
+
+const char *const kCompletedDescription =
+	"Called when timer reaches the duration OR is stopped. NOTE: This will run a little while AFTER the last interval fires unless they line up perfectly.";
+const char *const kOnIntervalFieldDescription = "New child cursor starts here every time the wait interval elapses";
+const SchemaMetadataEntry_t kCompletedMetadata[] = { { "MPropertyDescription", &kCompletedDescription } };
+const SchemaMetadataEntry_t kOnIntervalFieldMetadata[] = { { "MPropertyDescription", &kOnIntervalFieldDescription } };
 } // namespace
 
 template <> struct ZeltoReflection<CZeltoCell_IntervalTimer> : ZeltoCellReflection<CZeltoCell_IntervalTimer, CZeltoCell_BaseYieldingInflow>
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kTimerMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kTimerMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_Completed ), ZELTO_MEMBER( m_OnInterval ) }; }
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_Completed, kCompletedMetadata ), ZELTO_MEMBER_WITH_METADATA( m_OnInterval, kOnIntervalFieldMetadata ) };
+	}
 };
 
 template <> struct ZeltoReflection<CZeltoCell_IntervalTimer::CursorState_t> : ZeltoRecordReflection<CZeltoCell_IntervalTimer::CursorState_t>
@@ -97,7 +106,7 @@ void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
 	const float flNow = ZeltoCursorClockNow( pCursor );
 	const float flElapsed = flNow - pState->m_StartTime.m_Value;
 	// A timer with an end reached here has its end after its start: the last wait before it sets the end wake.
-	const bool bHasEnd = pState->m_EndTime.m_Value != 0.0f;
+	const bool bHasEnd = pState->m_bHasEnd;
 	float flFraction = 0.0f;
 	if ( bHasEnd )
 	{
@@ -132,17 +141,31 @@ void CZeltoCell_IntervalTimer::DestroyCursorState( void *pState ) const
 	delete static_cast<CursorState_t *>( pState );
 }
 
+// A timer without end saves a null end time: an end time of 0 is a real end on a clock that started below 0.
 bool CZeltoCell_IntervalTimer::SaveCursorState( const CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) const
 {
-	if ( const CursorState_t *pState = StateOf( pCursor ) )
-		pState->SaveToOV3( context );
+	const CursorState_t *pState = StateOf( pCursor );
+	if ( !pState )
+		return true;
+	pState->SaveToOV3( context );
+	Orvane3 *pNode = context.GetCurrentNode();
+	Orvane3 *pEnd = !pState->m_bHasEnd && pNode ? pNode->FindMember( OV3_MEMBER_NAME( "m_EndTime" ) ) : nullptr;
+	if ( pEnd )
+		pEnd->SetNull();
 	return true;
 }
 
+// The end time decides whether the restored timer ends: a null or absent one means no end, and so does one before the
+// start (a timer with an end never has it there; older documents saved 0 for no end).
 bool CZeltoCell_IntervalTimer::LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) const
 {
-	if ( CursorState_t *pState = StateOf( pCursor ) )
-		pState->LoadFromOV3( context );
+	CursorState_t *pState = StateOf( pCursor );
+	if ( !pState )
+		return true;
+	pState->LoadFromOV3( context );
+	const Orvane3 *pNode = context.GetCurrentNode();
+	const Orvane3 *pEnd = pNode && pNode->IsTable() ? pNode->FindMember( OV3_MEMBER_NAME( "m_EndTime" ) ) : nullptr;
+	pState->m_bHasEnd = pEnd && !pEnd->IsNull() && pState->m_EndTime.m_Value >= pState->m_StartTime.m_Value;
 	return true;
 }
 
@@ -175,6 +198,7 @@ int32_t Start( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObje
 	pState->m_EndTime.m_Value = bHasEnd ? flNow + flDuration : 0.0f;
 	pState->m_flWaitInterval = flInterval;
 	pState->m_flWaitIntervalHigh = flHigh;
+	pState->m_bHasEnd = bHasEnd;
 	CZeltoCell_IntervalTimer::ScheduleNextWake( pCursor, *pState, flNow, bHasEnd );
 	return ZELTO_INVOKE_OK;
 }
@@ -211,7 +235,7 @@ void WriteOne( Orvane3 *pNode ) { ZeltoWriteBindingParamDefault( pNode, FloatVal
 ZeltoBindingParam_t FloatParam( const COV3MemberName &name, float flDefault, const ZeltoBindingMetadata_t *pMetadata, uint16_t nMetadata,
 	ZeltoBindingParamDefaultWriterFn_t pfnWrite )
 {
-	ZeltoBindingParam_t param{ name, CZeltoValueFullType( ZVAL_FLOAT ), FloatValue( flDefault ), nMetadata, pMetadata, nullptr };
+	ZeltoBindingParam_t param{ name, CZeltoValueFullType( ZVAL_FLOAT ), FloatValue( flDefault ), nMetadata, pMetadata, &ZeltoBindingParamMetadata_None };
 	param.m_pfnWriteDefaultValue = pfnWrite;
 	return param;
 }
@@ -222,7 +246,22 @@ const char *const kStartDescription = "Start a timer with the specified duration
 const char *const kStopDescription = "Stop any active timers - the completed outflow will still fire";
 const ZeltoBindingMetadata_t kDefaultInflow[] = { { ZELTO_META_CELL_INFLOW_IS_DEFAULT, nullptr } };
 const char *const kOnIntervalOutflow = "m_OnInterval";
-const ZeltoBindingMetadata_t kOnIntervalMetadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOnIntervalOutflow } };
+const ZeltoBindingMetadata_t kOnIntervalMetadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOnIntervalOutflow } };
+const char *const kOnIntervalDescription = "Signature hook to fill out arguments for OnInterval";
+const char *const kElapsedDescription = "Time since the start of the timer";
+const char *const kPercentageDescription = "Value 0-1 how far along duration (always 0 if duration is -1)";
+const ZeltoBindingMetadata_t kElapsedMetadata[] = { { ZELTO_META_ADVANCED, nullptr }, { ZELTO_META_PROPERTY_DESCRIPTION, &kElapsedDescription } };
+const ZeltoBindingMetadata_t kPercentageMetadata[] = { { ZELTO_META_ADVANCED, nullptr }, { ZELTO_META_PROPERTY_DESCRIPTION, &kPercentageDescription } };
+
+// The payload every interval child receives, as the editor offers it at m_OnInterval.
+ZeltoBindingParamList_t OnIntervalArgs()
+{
+	static const ZeltoBindingParam_t s_Args[] = {
+		{ OV3_MEMBER_NAME( "flElapsed" ), CZeltoValueFullType( ZVAL_FLOAT ), CZeltoVariant(), 2, kElapsedMetadata, &ZeltoBindingParamMetadata_None },
+		{ OV3_MEMBER_NAME( "flPercentage" ), CZeltoValueFullType( ZVAL_FLOAT ), CZeltoVariant(), 2, kPercentageMetadata, &ZeltoBindingParamMetadata_None },
+	};
+	return ZeltoMakeBindingParamList( s_Args );
+}
 
 constexpr uint64_t kYieldingFlow = ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_YIELDING_CURSOR;
 constexpr uint64_t kCursorFlow = ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_CURSOR;
@@ -239,6 +278,9 @@ ZeltoBindingParamList_t ZeltoIntervalTimerStartArgs()
 	return ZeltoMakeBindingParamList( s_Args );
 }
 
+const ZeltoFunctionBindingSignature_t g_CZeltoCell_IntervalTimer_OnIntervalSignature = { "CZeltoCell_IntervalTimer::OnInterval", "OnInterval",
+	kOnIntervalDescription, &OnIntervalArgs, nullptr, 1, kOnIntervalMetadata, 0 };
+
 const ZeltoFunctionBinding_t g_CZeltoCell_IntervalTimer_Bindings[ 2 ] = {
 	{ "CZeltoCell_IntervalTimer::Start", "Start", kStartDescription, &StartArgs, nullptr, 1, kDefaultInflow, kYieldingFlow, 0, &Start },
 	{ "CZeltoCell_IntervalTimer::StopTimer", "Stop Timer", kStopDescription, nullptr, nullptr, 0, nullptr, kCursorFlow, 0, &StopTimer },
@@ -246,12 +288,9 @@ const ZeltoFunctionBinding_t g_CZeltoCell_IntervalTimer_Bindings[ 2 ] = {
 
 void ZeltoIntervalTimerCell_Register()
 {
-	static const ZeltoCellNamedRecord_t s_Signatures[] = {
-		{ "CZeltoCell_IntervalTimer::OnInterval", 1, kOnIntervalMetadata },
-	};
 	static ZeltoCellRegistration_t s_Cell = ZeltoBaseDomainCell( "CZeltoCell_IntervalTimer", g_CZeltoCell_IntervalTimer_Bindings );
-	s_Cell.m_ClassNode.m_nNamedRecordCount = 1;
-	s_Cell.m_ClassNode.m_pNamedRecords = s_Signatures;
+	s_Cell.m_ClassNode.m_nSignatureCount = 1;
+	s_Cell.m_ClassNode.m_pSignatures = &g_CZeltoCell_IntervalTimer_OnIntervalSignature;
 	ZeltoBindingSchemaEnumTraits_t<ZeltoCursorCancelPriority_t>::RegisterType();
 	ZeltoRegisterCell( s_Cell );
 }

@@ -4,7 +4,8 @@
 // stopped, or the cursor is canceled (then with result Canceled).
 //
 // Rules to keep:
-//  - whether the timer ends is decided from the duration (>= 0), never from an end time of 0: a clock may start at 0;
+//  - whether the timer ends is decided from the duration (>= 0) at Start and kept beside the state, never from an end
+//    time of 0: a clock may start at 0 or below; its document carries a timer without end as a null end time;
 //  - a negative wait counts as 0 before it is compared with the end, so it never postpones the end;
 //  - each wake starts at most one child; lateness is not made up (the next wait counts from the actual wake);
 //  - the child runs within the wake and may end the waiting cursor: the wake finds the cursor again by its handle.
@@ -27,10 +28,11 @@ public:
 		ZELTO_RECORD_GLUE_DECLS();
 
 		GameTime_t m_StartTime;            // instance clock when Start ran
-		GameTime_t m_EndTime;              // start plus duration; 0 for a timer without end unless it ends next wake
+		GameTime_t m_EndTime;              // start plus duration; 0 for a timer without end
 		float m_flWaitInterval = 0.0f;     // the interval, or the low bound of a random one
 		float m_flWaitIntervalHigh = 0.0f; // the high bound of a random interval; negative: not random
 		bool m_bCompleteOnNextWake = false; // the next wake ends the timer instead of starting a child
+		bool m_bHasEnd = false;             // set at Start from the duration (not reflected: the end time says it)
 	};
 
 	// Cancel of any priority: the cursor goes on Canceled at m_Completed.
@@ -55,6 +57,8 @@ ZELTO_DECLARE_SCHEMA_CLASS_AS( CZeltoCell_IntervalTimer::CursorState_t, CZeltoCe
 
 // Start (flDuration, flWaitInterval, flWaitIntervalHigh) and Stop Timer.
 extern const ZeltoFunctionBinding_t g_CZeltoCell_IntervalTimer_Bindings[ 2 ];
+// The signature record of m_OnInterval: the payload names of every interval child.
+extern const ZeltoFunctionBindingSignature_t g_CZeltoCell_IntervalTimer_OnIntervalSignature;
 // The parameters of Start (built once).
 ZeltoBindingParamList_t ZeltoIntervalTimerStartArgs();
 

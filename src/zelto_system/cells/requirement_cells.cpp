@@ -24,6 +24,7 @@ const SchemaMetadataEntry_t kLimitMetadata[] = {
 	{ "MPropertyFriendlyName", &kLimitFriendlyName },
 	{ "MPropertyDescription", &kLimitDescription },
 };
+const SchemaMetadataEntry_t kLimitCountFieldMetadata[] = { { "MPropertyFlattenIntoParentRow", nullptr } };
 } // namespace
 
 template <>
@@ -31,7 +32,7 @@ struct ZeltoReflection<CZeltoCell_LimitCount> : ZeltoCellReflection<CZeltoCell_L
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kLimitMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kLimitMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_nLimitCount ) }; }
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_nLimitCount, kLimitCountFieldMetadata ) }; }
 };
 
 template <> struct ZeltoReflection<CZeltoCell_LimitCount::InstanceState_t> : ZeltoRecordReflection<CZeltoCell_LimitCount::InstanceState_t>

@@ -24,13 +24,17 @@ const SchemaMetadataEntry_t kWaitMetadata[] = {
 	{ "MPropertyFriendlyName", &kFriendlyName },
 	{ "MPropertyDescription", &kDescription },
 };
+
+const char *const kConditionDescription = "Condition to evaluate when any of its dependent values change.";
+const char *const kConditionName = "Observable";
+const SchemaMetadataEntry_t kConditionMetadata[] = { { "MPropertyDescription", &kConditionDescription }, { "MPropertyFriendlyName", &kConditionName } };
 } // namespace
 
 template <> struct ZeltoReflection<CZeltoCell_WaitForObservable> : ZeltoCellReflection<CZeltoCell_WaitForObservable, CZeltoCell_BaseYieldingInflow>
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kWaitMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kWaitMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_Condition ), ZELTO_MEMBER( m_OnTrue ) }; }
+	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_Condition, kConditionMetadata ), ZELTO_MEMBER( m_OnTrue ) }; }
 };
 
 ZELTO_DEFINE_REFLECTED_CELL( CZeltoCell_WaitForObservable )

@@ -33,6 +33,9 @@ CZeltoVariant IntDefault( int32_t n )
 	return value;
 }
 
+// The editor's default of nMaxElements: the ZVAL_INT variant 1.
+void WriteDefaultOne( Orvane3 *pNode ) { ZeltoWriteBindingParamDefault( pNode, IntDefault( 1 ) ); }
+
 #define ARRAY_PARAM( name ) { OV3_MEMBER_NAME( name ), AnyArray(), CZeltoVariant(), 0, nullptr, &ZeltoBindingParamMetadata_PolymorphicArg }
 #define INT_PARAM( name ) { OV3_MEMBER_NAME( name ), CZeltoValueFullType( ZVAL_INT ), CZeltoVariant(), 0, nullptr, &ZeltoBindingParamMetadata_None }
 #define ELEMENT_PARAM                                                                                                                           \
@@ -54,7 +57,8 @@ ZeltoBindingParamList_t SetCountArgs()
 ZeltoBindingParamList_t FirstNElementsArgs()
 {
 	static const ZeltoBindingParam_t s_Params[] = { ARRAY_PARAM( "a" ),
-		{ OV3_MEMBER_NAME( "nMaxElements" ), CZeltoValueFullType( ZVAL_INT ), IntDefault( 1 ), 0, nullptr, &ZeltoBindingParamMetadata_None } };
+		{ OV3_MEMBER_NAME( "nMaxElements" ), CZeltoValueFullType( ZVAL_INT ), IntDefault( 1 ), 0, nullptr, &ZeltoBindingParamMetadata_None,
+			&WriteDefaultOne } };
 	return ZeltoMakeBindingParamList( s_Params );
 }
 ZeltoBindingParamList_t ElementArgs()

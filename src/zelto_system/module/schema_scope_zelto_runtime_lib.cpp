@@ -106,7 +106,7 @@ SchemaClassInfo_t *const kClasses[] = {
 	&g_SchemaClass_ZeltoGraphExecutionHistoryEntry_t,
 	&g_SchemaClass_ZeltoGraphExecutionHistoryNodeDesc_t,
 	&g_SchemaClass_ZeltoGraphExecutionHistoryCursorDesc_t,
-	// &g_SchemaClass_CZeltoGraphExecutionHistory,
+	&g_SchemaClass_CZeltoGraphExecutionHistory,
 	&g_SchemaClass_CZeltoArraylib,
 	&g_SchemaClass_CZeltoMathlib,
 	&g_SchemaClass_CZeltoTestScriptLib,

@@ -5,10 +5,11 @@
 #include "zelto_system/runtime/graph_instance.h"
 
 IToolFramework *g_pToolFramework = nullptr;
+IAssetService *g_pAssetService = nullptr;
 
 void ZeltoOpenGraphInEditor( const CBaseZeltoGraphInstance *pInstance, int32_t nEditorNodeID )
 {
-	if ( !g_pToolFramework || !pInstance )
+	if ( !g_pToolFramework || !g_pAssetService || !pInstance )
 		return;
 	CResourceNameBuffer name;
 	pInstance->m_hDef.GetResourceName( name );

@@ -100,12 +100,11 @@ public:
 	ZeltoGraphExecutionHistoryCursorDesc_t *FindCursorDesc( int32_t nCursorID );
 	ZeltoGraphExecutionHistoryEntry_t *GetLastEntry() { return m_vecHistory.Count() ? m_vecHistory.Tail() : nullptr; }
 
-	// The history into the context's current node (a table): m_nInstanceID, m_strFileName, m_vecHistory (an array
-	// of entry tables), m_mapCellDesc and m_mapCursorDesc (tables whose member names are the decimal keys).
-	void SaveToOV3( COV3TransferSaveContext &context ) const;
-	// The same back from the context's current node, replacing what the history held; a map may also be an array of
-	// {key, value} tables. Entries and descriptions are made through their schema classes.
-	void LoadFromOV3( COV3TransferLoadContext &context );
+	// The history is a reflected record: its members below, in order, are its document members: m_nInstanceID,
+	// m_strFileName, m_vecHistory (an array of entry tables), m_mapCellDesc and m_mapCursorDesc (tables whose member
+	// names are the decimal keys; read also from arrays of {key, value} tables). Loading replaces what the history
+	// held; entries and descriptions are made through their schema classes.
+	ZELTO_RECORD_GLUE_DECLS();
 
 	uint32_t m_nInstanceID = 0;
 	CUtlString m_strFileName;
@@ -113,6 +112,8 @@ public:
 	CUtlMap<int32_t, ZeltoGraphExecutionHistoryNodeDesc_t *> m_mapCellDesc;
 	CUtlMap<int32_t, ZeltoGraphExecutionHistoryCursorDesc_t *> m_mapCursorDesc;
 };
+
+ZELTO_DECLARE_SCHEMA_CLASS( CZeltoGraphExecutionHistory );
 
 // The most entries one history keeps: zelto_save_execution_history_limit, read at every recording. Until the console
 // service holds the variable, its default (10000) applies.

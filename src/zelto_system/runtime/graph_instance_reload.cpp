@@ -5,7 +5,9 @@
 //  - the snapshot is the saved-instance document, so everything a save carries (variables, cell states, yielded
 //    cursors, history, listeners, the system's pending work) crosses the reload, and what a restore checks (cursor
 //    positions, cell states) is checked against the new definition;
-//  - between the two calls the instance holds no values and no cursors.
+//  - between the two calls the instance holds no values and no cursors;
+//  - a snapshot that restores with errors is said so on the "Zelto" channel with the restore's errors: nobody else
+//    sees the reload's load context.
 #include "foundation/documents/ov3_node.h"
 #include "foundation/documents/ov3_transfer.h"
 #include "zelto_system/diagnostics/zelto_log_channel.h"
@@ -58,4 +60,12 @@ void CBaseZeltoGraphInstance::EndGraphReload( Orvane3 *pSnapshot, IZeltoReloadLi
 	context.PushNode( pSnapshot ? pSnapshot : &Orvane3::GlobalNull );
 	LoadInstanceState( context, true );
 	context.PopNode();
+	const char *pszErrors = context.GetErrorString();
+	if ( !context.IsOk() || ( pszErrors && *pszErrors ) )
+	{
+		CResourceNameBuffer name;
+		m_hDef.GetResourceName( name );
+		LoggingSystem_Log( ZeltoLogChannel(), LS_WARNING, "CBaseZeltoGraphInstance::EndGraphReload( %p ) %s restored with errors:\n%s\n",
+			static_cast<const void *>( this ), name.Get(), pszErrors && *pszErrors ? pszErrors : "the restore failed" );
+	}
 }

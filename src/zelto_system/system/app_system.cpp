@@ -22,6 +22,9 @@ int32_t s_RegisteredDepth[ kMaxInterfaces ] = { kNotRegistered, kNotRegistered, 
 int32_t s_nRegistrationCount = 0;
 int32_t s_nConnectDepth = 0;
 int32_t s_nModuleConnectCount = 0;
+// The module's word the manifest registry is told of, and whether it holds it now.
+uint32_t s_nManifestRegistrationWord = 0;
+bool s_bManifestRegistryTold = false;
 
 const ZeltoEngineInterface_t *Interfaces( int32_t *pnCount )
 {
@@ -44,7 +47,19 @@ void FetchRow( const ZeltoEngineInterface_t &row, int32_t i, CreateInterfaceFn p
 	}
 }
 
+// After the post-connect callbacks of every Connect and Reconnect: the registry hears of the module once.
+void TellManifestRegistry()
+{
+	if ( g_pResourceManifestRegistry && !s_bManifestRegistryTold )
+	{
+		g_pResourceManifestRegistry->AddModule( &s_nManifestRegistrationWord );
+		s_bManifestRegistryTold = true;
+	}
+}
+
 } // namespace
+
+IResourceManifestRegistry *g_pResourceManifestRegistry = nullptr;
 
 void ZeltoAppSystem_ConnectInterfaces( CreateInterfaceFn pfnFactory )
 {
@@ -66,6 +81,7 @@ void ZeltoAppSystem_ConnectInterfaces( CreateInterfaceFn pfnFactory )
 	++s_nConnectDepth;
 	ZeltoSchemaEmptyCallback();
 	RunPostConnectCallbacks();
+	TellManifestRegistry();
 }
 
 void ZeltoAppSystem_ReconnectInterfaces( CreateInterfaceFn pfnFactory, const char *pszIdentifier )
@@ -81,6 +97,7 @@ void ZeltoAppSystem_ReconnectInterfaces( CreateInterfaceFn pfnFactory, const cha
 		}
 	}
 	RunPostConnectCallbacks();
+	TellManifestRegistry();
 }
 
 void ZeltoAppSystem_DisconnectInterfaces()
@@ -102,6 +119,8 @@ void ZeltoAppSystem_DisconnectInterfaces()
 int32_t ZeltoAppSystem_GetRegistrationCount() { return s_nRegistrationCount; }
 int32_t ZeltoAppSystem_GetConnectDepth() { return s_nConnectDepth; }
 int32_t ZeltoAppSystem_GetModuleConnectCount() { return s_nModuleConnectCount; }
+bool ZeltoAppSystem_IsManifestRegistryTold() { return s_bManifestRegistryTold; }
+uint32_t *ZeltoAppSystem_GetManifestRegistrationWord() { return &s_nManifestRegistrationWord; }
 
 void ZeltoAppSystem_CountConnection( uint32_t *pnConnectCount )
 {
@@ -109,10 +128,24 @@ void ZeltoAppSystem_CountConnection( uint32_t *pnConnectCount )
 	++*pnConnectCount;
 }
 
-void ZeltoAppSystem_Disconnect( uint32_t *pnConnectCount )
+void ZeltoAppSystem_Disconnect( CUtlVector<ResourceManifestRegistration_t *> &manifests, uint32_t *pnConnectCount )
 {
+	for ( ResourceManifestRegistration_t *pManifest : manifests )
+	{
+		if ( !pManifest || !pManifest->m_bRegistered )
+			continue;
+		if ( g_pResourceManifestRegistry )
+			g_pResourceManifestRegistry->RemoveManifest( pManifest );
+		pManifest->m_bRegistered = 0;
+	}
 	for ( ; *pnConnectCount > 0; --*pnConnectCount )
-		--s_nModuleConnectCount;
+	{
+		if ( --s_nModuleConnectCount == 0 && g_pResourceManifestRegistry && s_bManifestRegistryTold )
+		{
+			g_pResourceManifestRegistry->RemoveModule( &s_nManifestRegistrationWord );
+			s_bManifestRegistryTold = false;
+		}
+	}
 	ZeltoAppSystem_DisconnectInterfaces();
 }
 

@@ -8,12 +8,21 @@
 //    again and store each answer, null included;
 //  - Disconnect lowers the connect depth by one and sets back to null the globals first registered at the depth it
 //    leaves; registrations themselves stay;
+//  - the resource manifest registry is told of the module once (its registration word) by the first Connect or
+//    Reconnect that finds it connected, and untold when the module connect counter comes back to 0 while it is
+//    connected; an application system's own manifest registrations marked registered are taken back at Disconnect,
+//    before any interface is unbound;
 //  - everything here runs on the host's thread while nothing else uses the module: no lock.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/app_system_interface.h"
+#include "engine/resource_manifest_registry_interface.h"
+#include "foundation/utlvector.h"
+
+// The resource manifest registry; bound by Connect, null before (and after Disconnect).
+extern IResourceManifestRegistry *g_pResourceManifestRegistry;
 
 // Binds the engine interfaces through the factory (a null factory binds nothing), then runs the module's connect
 // hooks: the empty schema callback, then the post-connect callbacks. Ends the process when the registration count is
@@ -31,6 +40,9 @@ int32_t ZeltoAppSystem_GetRegistrationCount();
 int32_t ZeltoAppSystem_GetConnectDepth();
 // Connects and reconnects of every application system of the module not yet undone by a Disconnect.
 int32_t ZeltoAppSystem_GetModuleConnectCount();
+// Whether the manifest registry holds the module's registration word, and the word's address.
+bool ZeltoAppSystem_IsManifestRegistryTold();
+uint32_t *ZeltoAppSystem_GetManifestRegistrationWord();
 
 // The levels of the chain. Only level 2 has code of its own.
 template <typename I> class CBaseAppSystem : public I
@@ -75,10 +87,14 @@ public:
 	int32_t GetConstantTwo() override { return 2; }
 
 	uint32_t GetConnectCount() const { return m_nConnectCount; }
+	// This application system's manifest registrations (not owned); those marked registered are taken back from the
+	// manifest registry at Disconnect.
+	CUtlVector<ResourceManifestRegistration_t *> &GetManifestRegistrations() { return m_ManifestRegistrations; }
 
 protected:
 	void CountConnection();
 
+	CUtlVector<ResourceManifestRegistration_t *> m_ManifestRegistrations;
 	uint32_t m_nConnectCount = 0;
 };
 
@@ -88,11 +104,11 @@ template <typename I> class CKovo3AppSystem : public CKovo2AppSystem<I>
 
 // The level-2 code that does not depend on the interface.
 void ZeltoAppSystem_CountConnection( uint32_t *pnConnectCount );
-void ZeltoAppSystem_Disconnect( uint32_t *pnConnectCount );
+void ZeltoAppSystem_Disconnect( CUtlVector<ResourceManifestRegistration_t *> &manifests, uint32_t *pnConnectCount );
 bool ZeltoAppSystem_Init();
 void ZeltoAppSystem_Shutdown();
 
 template <typename I> void CKovo2AppSystem<I>::CountConnection() { ZeltoAppSystem_CountConnection( &m_nConnectCount ); }
-template <typename I> void CKovo2AppSystem<I>::Disconnect() { ZeltoAppSystem_Disconnect( &m_nConnectCount ); }
+template <typename I> void CKovo2AppSystem<I>::Disconnect() { ZeltoAppSystem_Disconnect( m_ManifestRegistrations, &m_nConnectCount ); }
 template <typename I> bool CKovo2AppSystem<I>::Init() { return ZeltoAppSystem_Init(); }
 template <typename I> void CKovo2AppSystem<I>::Shutdown() { ZeltoAppSystem_Shutdown(); }

@@ -98,7 +98,8 @@ void ZeltoDebugPrintCommand( const CConCommandArgs &args )
 	FixupResourceName( name, 0 );
 	if ( !name.IsEmpty() && name.m_nTypeCode == ZeltoResourceTypeCode && g_pResourceService )
 	{
-		const ResourceBinding_t *pBinding = g_pResourceService->FindResource( name.Get() );
+		// Found, or loaded now: a definition nobody has loaded yet can be printed too.
+		const ResourceBinding_t *pBinding = g_pResourceService->FindOrLoadResourceSync( name.Get(), "test_zelto" );
 		if ( const CZeltoGraphDef *pDef = pBinding ? static_cast<const CZeltoGraphDef *>( pBinding->m_pData ) : nullptr )
 		{
 			pDef->DebugPrint();

@@ -5,6 +5,7 @@
 #include "zelto_system/handles/strong_handle.h"
 #include "zelto_system/interfaces/zelto_system_interface.h"
 #include "zelto_system/runtime/editor_link.h"
+#include "zelto_system/system/app_system.h"
 #include "zelto_system/system/test_domain_services.h"
 #include "zelto_system/values/schema_registration.h"
 
@@ -27,6 +28,8 @@ constexpr ZeltoEngineInterface_t s_EngineInterfaces[] = {
 	Row<IZeltoSystem, &g_pZeltoSystem>( ZELTO_SYSTEM_INTERFACE_VERSION ),
 	Row<ITestScriptManager, &g_pTestScriptManager>( TEST_SCRIPT_MANAGER_INTERFACE_VERSION ),
 	Row<IToolFramework, &g_pToolFramework>( TOOL_FRAMEWORK_INTERFACE_VERSION ),
+	Row<IResourceManifestRegistry, &g_pResourceManifestRegistry>( RESOURCE_MANIFEST_REGISTRY_INTERFACE_VERSION ),
+	Row<IAssetService, &g_pAssetService>( ASSET_SERVICE_INTERFACE_VERSION ),
 };
 
 } // namespace

@@ -13,31 +13,67 @@
 #include "zelto_system/values/handle_resolution.h"
 #include "zelto_system/values/weak_handle_table.h"
 
+namespace
+{
+const char *const kTracepointName = "Tracepoint";
+const char *const kCreateName = "Spawn Fake Entity";
+const char *const kDestroyName = "Destroy Fake Entity";
+const char *const kEntFireName = "Fake Ent-Fire";
+const char *const kEntFireHeader = "Fire input {m_Input}";
+const char *const kGetNameName = "Get Fake Entity Name";
+const char *const kFindName = "Find Fake Entity";
+
+const SchemaMetadataEntry_t kTracepointMetadata[] = { ZELTO_CLASS_DEFAULTS_METADATA( CZeltoCell_Step_TestDomainTracepoint ),
+	{ "MPropertyFriendlyName", &kTracepointName } };
+const SchemaMetadataEntry_t kCreateMetadata[] = { ZELTO_CLASS_DEFAULTS_METADATA( CZeltoCell_Step_TestDomainCreateFakeEntity ),
+	{ "MPropertyFriendlyName", &kCreateName } };
+const SchemaMetadataEntry_t kDestroyMetadata[] = { ZELTO_CLASS_DEFAULTS_METADATA( CZeltoCell_Step_TestDomainDestroyFakeEntity ),
+	{ "MPropertyFriendlyName", &kDestroyName } };
+const SchemaMetadataEntry_t kEntFireMetadata[] = { ZELTO_CLASS_DEFAULTS_METADATA( CZeltoCell_Step_TestDomainEntFire ),
+	{ "MPropertyFriendlyName", &kEntFireName }, { "MZeltoEditorHeaderText", &kEntFireHeader } };
+const SchemaMetadataEntry_t kGetNameMetadata[] = { ZELTO_CLASS_DEFAULTS_METADATA( CZeltoCell_Val_TestDomainGetEntityName ),
+	{ "MPropertyFriendlyName", &kGetNameName } };
+const SchemaMetadataEntry_t kFindMetadata[] = { ZELTO_CLASS_DEFAULTS_METADATA( CZeltoCell_Val_TestDomainFindEntityByName ),
+	{ "MPropertyFriendlyName", &kFindName } };
+} // namespace
+
+#define ZELTO_TEST_CELL_METADATA( Metadata )                                                                                                        \
+	static constexpr const SchemaMetadataEntry_t *kMetadata = Metadata;                                                                          \
+	static constexpr int32_t kMetadataCount = int32_t( std::size( Metadata ) );
+
 template <>
 struct ZeltoReflection<CZeltoCell_Step_TestDomainTracepoint> : ZeltoCellReflection<CZeltoCell_Step_TestDomainTracepoint, CZeltoCell_BaseFlow>
 {
+	ZELTO_TEST_CELL_METADATA( kTracepointMetadata )
 };
 template <>
 struct ZeltoReflection<CZeltoCell_Step_TestDomainCreateFakeEntity> : ZeltoCellReflection<CZeltoCell_Step_TestDomainCreateFakeEntity, CZeltoCell_BaseFlow>
 {
+	ZELTO_TEST_CELL_METADATA( kCreateMetadata )
 };
 template <>
 struct ZeltoReflection<CZeltoCell_Step_TestDomainDestroyFakeEntity>
 	: ZeltoCellReflection<CZeltoCell_Step_TestDomainDestroyFakeEntity, CZeltoCell_BaseFlow>
 {
+	ZELTO_TEST_CELL_METADATA( kDestroyMetadata )
 };
 template <> struct ZeltoReflection<CZeltoCell_Step_TestDomainEntFire> : ZeltoCellReflection<CZeltoCell_Step_TestDomainEntFire, CZeltoCell_BaseFlow>
 {
+	ZELTO_TEST_CELL_METADATA( kEntFireMetadata )
 	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_Input ) }; }
 };
 template <>
 struct ZeltoReflection<CZeltoCell_Val_TestDomainGetEntityName> : ZeltoCellReflection<CZeltoCell_Val_TestDomainGetEntityName, CZeltoCell_BaseValue>
 {
+	ZELTO_TEST_CELL_METADATA( kGetNameMetadata )
 };
 template <>
 struct ZeltoReflection<CZeltoCell_Val_TestDomainFindEntityByName> : ZeltoCellReflection<CZeltoCell_Val_TestDomainFindEntityByName, CZeltoCell_BaseValue>
 {
+	ZELTO_TEST_CELL_METADATA( kFindMetadata )
 };
+
+#undef ZELTO_TEST_CELL_METADATA
 
 ZELTO_DEFINE_REFLECTED_CELL( CZeltoCell_Step_TestDomainTracepoint )
 ZELTO_DEFINE_REFLECTED_CELL( CZeltoCell_Step_TestDomainCreateFakeEntity )

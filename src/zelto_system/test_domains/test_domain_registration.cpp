@@ -56,14 +56,6 @@ const ZeltoBindingMetadata_t kGenerateIntMetadata[] = { { ZELTO_META_PROPERTY_DE
 const ZeltoBindingMetadata_t kGenerateVectorMetadata[] = { { ZELTO_META_PROPERTY_DESCRIPTION, &kGenerateVectorDescription } };
 const ZeltoBindingMetadata_t kGenerateIntWithResultMetadata[] = { { ZELTO_META_PROPERTY_DESCRIPTION, &kGenerateIntWithResultDescription } };
 
-// The events as the cell-class node names them.
-const ZeltoCellNamedRecord_t kEventRecords[] = {
-	{ "CZeltoGraphInstance_TestDomain::HandleInt", 1, kHandleIntMetadata },
-	{ "CZeltoGraphInstance_TestDomain::GenerateInt", 1, kGenerateIntMetadata },
-	{ "CZeltoGraphInstance_TestDomain::GenerateVector", 1, kGenerateVectorMetadata },
-	{ "CZeltoGraphInstance_TestDomain::GenerateIntWithResult", 1, kGenerateIntWithResultMetadata },
-};
-
 const char *const kCellClasses[] = {
 	"CZeltoCell_Step_TestDomainTracepoint",
 	"CZeltoCell_Step_TestDomainCreateFakeEntity",
@@ -130,10 +122,11 @@ void ZeltoTestDomain_StaticInit()
 		"A testing-only domain that doesn't correspond to any in-engine use case.", "CZeltoExecCursor", 0, nullptr };
 	static ZeltoCellClassRegistration_t s_CellClassNodes[ std::size( kCellClasses ) ] = {};
 	static ZeltoFunctionBindingRegistration_t s_CellBindingNodes[ std::size( kCellClasses ) ] = {};
-	static ZeltoCellClassRegistration_t s_InstanceClassNode = { nullptr, "TestDomain", int32_t( std::size( kEventRecords ) ), kEventRecords,
-		"CZeltoGraphInstance_TestDomain", nullptr, 0 };
-	static ZeltoFunctionBindingRegistration_t s_InstanceBindingNode = { nullptr, "TestDomain", 0, 0, nullptr,
-		int32_t( std::size( g_ZeltoTestDomainEventSignatures ) ), g_ZeltoTestDomainEventSignatures, "CZeltoGraphInstance_TestDomain", 0, 1, 0 };
+	// The events are the instance class's signature records; its binding node has no second table.
+	static ZeltoCellClassRegistration_t s_InstanceClassNode = { nullptr, "TestDomain", int32_t( std::size( g_ZeltoTestDomainEventSignatures ) ),
+		g_ZeltoTestDomainEventSignatures, "CZeltoGraphInstance_TestDomain", nullptr, 0 };
+	static ZeltoFunctionBindingRegistration_t s_InstanceBindingNode = { nullptr, "TestDomain", 0, 0, nullptr, 0, nullptr, "CZeltoGraphInstance_TestDomain",
+		0, 1, 0 };
 	static bool s_bDone = false;
 	if ( s_bDone )
 		return;
@@ -167,15 +160,11 @@ void ZeltoTestDomain_StaticInit()
 	static ZeltoFunctionBindingRegistration_t s_DerivedCursorBindingNode = { nullptr, "TestDomain_Derived", 0,
 		int32_t( std::size( g_ZeltoTestDomainDerivedCursorBindings ) ), g_ZeltoTestDomainDerivedCursorBindings, 0, nullptr, "CTestDomainDerived_Cursor", 0,
 		1, 0 };
-	static const ZeltoCellNamedRecord_t s_DerivedEvents[] = {
-		{ g_ZeltoTestDomainDerivedEventSignature.m_pszBindingName, g_ZeltoTestDomainDerivedEventSignature.m_nMetadataCount,
-			g_ZeltoTestDomainDerivedEventSignature.m_pMetadata },
-	};
-	static ZeltoCellClassRegistration_t s_DerivedClassNode = { nullptr, "TestDomain_Derived", int32_t( std::size( s_DerivedEvents ) ), s_DerivedEvents,
+	static ZeltoCellClassRegistration_t s_DerivedClassNode = { nullptr, "TestDomain_Derived", 1, &g_ZeltoTestDomainDerivedEventSignature,
 		"CZeltoGraphInstance_TestDomain_Derived", nullptr, 0 };
 	static ZeltoFunctionBindingRegistration_t s_DerivedBindingNode = { nullptr, "TestDomain_Derived", 0,
-		int32_t( std::size( g_ZeltoTestDomainDerivedInstanceBindings ) ), g_ZeltoTestDomainDerivedInstanceBindings, 1,
-		&g_ZeltoTestDomainDerivedEventSignature, "CZeltoGraphInstance_TestDomain_Derived", 0, 1, 0 };
+		int32_t( std::size( g_ZeltoTestDomainDerivedInstanceBindings ) ), g_ZeltoTestDomainDerivedInstanceBindings, 0, nullptr,
+		"CZeltoGraphInstance_TestDomain_Derived", 0, 1, 0 };
 	ZeltoRegisterDomain( &s_DerivedDomain );
 	ZeltoRegisterFunctionBindings( &s_DerivedCursorBindingNode );
 	ZeltoRegisterCellClass( &s_DerivedClassNode );
@@ -203,13 +192,13 @@ void ZeltoTestDomain_StaticInit()
 		TestDomainCell( "CZeltoCell_Outflow_TestRandomYesNo", g_CZeltoCell_Outflow_TestRandomYesNo_Bindings ),
 		TestDomainCell( "CZeltoCell_Outflow_TestExplicitYesNo", g_CZeltoCell_Outflow_TestExplicitYesNo_Bindings ),
 	};
-	s_FlowCells[ 3 ].m_ClassNode.m_nNamedRecordCount = int32_t( std::size( g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures ) );
-	s_FlowCells[ 3 ].m_ClassNode.m_pNamedRecords = g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures;
-	s_FlowCells[ 4 ].m_ClassNode.m_nNamedRecordCount = int32_t( std::size( g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures ) );
-	s_FlowCells[ 4 ].m_ClassNode.m_pNamedRecords = g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures;
+	s_FlowCells[ 3 ].m_ClassNode.m_nSignatureCount = int32_t( std::size( g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures ) );
+	s_FlowCells[ 3 ].m_ClassNode.m_pSignatures = g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures;
+	s_FlowCells[ 4 ].m_ClassNode.m_nSignatureCount = int32_t( std::size( g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures ) );
+	s_FlowCells[ 4 ].m_ClassNode.m_pSignatures = g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures;
 	for ( ZeltoCellRegistration_t &cell : s_FlowCells )
 		ZeltoRegisterCell( cell );
 
+	// The test enums register from the module initialiser, after the system's schema scope.
 	ZeltoInstallTestDomainMaker( &kMaker );
-	ZeltoTestEnums_StaticInit();
 }

@@ -34,6 +34,14 @@ const SchemaMetadataEntry_t kExplicitMetadata[] = {
 	{ "MPropertyFriendlyName", &kExplicitName },
 	{ "MPropertyDescription", &kExplicitDescription },
 };
+
+const char *const kYesName = "Yes";
+const char *const kNoName = "No";
+const char *const kHalfTheTime = "Randomly taken half of the time";
+const SchemaMetadataEntry_t kRandomYesMetadata[] = { { "MPropertyFriendlyName", &kYesName }, { "MPropertyDescription", &kHalfTheTime } };
+const SchemaMetadataEntry_t kRandomNoMetadata[] = { { "MPropertyFriendlyName", &kNoName }, { "MPropertyDescription", &kHalfTheTime } };
+const SchemaMetadataEntry_t kExplicitYesMetadata[] = { { "MPropertyFriendlyName", &kYesName } };
+const SchemaMetadataEntry_t kExplicitNoMetadata[] = { { "MPropertyFriendlyName", &kNoName } };
 } // namespace
 
 template <> struct ZeltoReflection<CZeltoCell_Test_NoInflow> : ZeltoCellReflection<CZeltoCell_Test_NoInflow, CZeltoCell_BaseFlow>
@@ -62,14 +70,20 @@ struct ZeltoReflection<CZeltoCell_Outflow_TestRandomYesNo> : ZeltoCellReflection
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kRandomMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kRandomMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_Yes ), ZELTO_MEMBER( m_No ) }; }
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_Yes, kRandomYesMetadata ), ZELTO_MEMBER_WITH_METADATA( m_No, kRandomNoMetadata ) };
+	}
 };
 template <>
 struct ZeltoReflection<CZeltoCell_Outflow_TestExplicitYesNo> : ZeltoCellReflection<CZeltoCell_Outflow_TestExplicitYesNo, CZeltoCell_BaseFlow>
 {
 	static constexpr const SchemaMetadataEntry_t *kMetadata = kExplicitMetadata;
 	static constexpr int32_t kMetadataCount = int32_t( std::size( kExplicitMetadata ) );
-	static constexpr auto Members() { return std::tuple{ ZELTO_MEMBER( m_Yes ), ZELTO_MEMBER( m_No ) }; }
+	static constexpr auto Members()
+	{
+		return std::tuple{ ZELTO_MEMBER_WITH_METADATA( m_Yes, kExplicitYesMetadata ), ZELTO_MEMBER_WITH_METADATA( m_No, kExplicitNoMetadata ) };
+	}
 };
 
 ZELTO_DEFINE_REFLECTED_CELL( CZeltoCell_Test_NoInflow )
@@ -241,8 +255,21 @@ const ZeltoBindingMetadata_t kDefaultInflow[] = { { ZELTO_META_CELL_INFLOW_IS_DE
 const ZeltoBindingMetadata_t kTerminates[] = { { ZELTO_META_CURSOR_TERMINATES, nullptr } };
 const char *const kOut1 = "m_Out1";
 const char *const kOut2 = "m_Out2";
-const ZeltoBindingMetadata_t kOut1Metadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOut1 } };
-const ZeltoBindingMetadata_t kOut2Metadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOut2 } };
+const ZeltoBindingMetadata_t kOut1Metadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOut1 } };
+const ZeltoBindingMetadata_t kOut2Metadata[] = { { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOut2 } };
+
+// What each outflow hands on, as the editor offers it.
+ZeltoBindingParamList_t OnOut1Args()
+{
+	static const ZeltoBindingParam_t s_Params[] = { INT_PARAM( "nRetValue" ),
+		{ OV3_MEMBER_NAME( "nRetValue2" ), CZeltoValueFullType( ZVAL_FLOAT ), CZeltoVariant(), 0, nullptr, nullptr } };
+	return ZeltoMakeBindingParamList( s_Params );
+}
+ZeltoBindingParamList_t OnOut2Args()
+{
+	static const ZeltoBindingParam_t s_Params[] = { TEXT_PARAM( "pRetName" ) };
+	return ZeltoMakeBindingParamList( s_Params );
+}
 
 } // namespace
 
@@ -273,7 +300,9 @@ const ZeltoFunctionBinding_t g_CZeltoCell_Outflow_TestExplicitYesNo_Bindings[ 1 
 	{ "CZeltoCell_Outflow_TestExplicitYesNo::Run", "Run", "", nullptr, nullptr, 0, nullptr, kCursorFlow, 0, &ExplicitYesNo },
 };
 
-const ZeltoCellNamedRecord_t g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures[ 2 ] = {
-	{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut1", 1, kOut1Metadata },
-	{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut2", 1, kOut2Metadata },
+const ZeltoFunctionBindingSignature_t g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures[ 2 ] = {
+	{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut1", "OnOut1", "Signature hook to fill out arguments for OnOut1", &OnOut1Args, nullptr, 1,
+		kOut1Metadata, 0 },
+	{ "CZeltoCell_Test_MultiOutflow_WithParams::OnOut2", "OnOut2", "Signature hook to fill out arguments for OnOut2", &OnOut2Args, nullptr, 1,
+		kOut2Metadata, 0 },
 };

@@ -80,4 +80,4 @@ extern const ZeltoFunctionBinding_t g_CZeltoCell_Outflow_TestRandomYesNo_Binding
 extern const ZeltoFunctionBinding_t g_CZeltoCell_Outflow_TestExplicitYesNo_Bindings[ 1 ];
 
 // The outflow signatures of the two-outflow cell, OnOut1 then OnOut2 (on its cell-class node).
-extern const ZeltoCellNamedRecord_t g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures[ 2 ];
+extern const ZeltoFunctionBindingSignature_t g_CZeltoCell_Test_MultiOutflow_WithParams_Signatures[ 2 ];

@@ -138,12 +138,19 @@ const ZeltoBindingMetadata_t kDefaultInflow[] = { { ZELTO_META_CELL_INFLOW_IS_DE
 const ZeltoBindingMetadata_t kTerminates[] = { { ZELTO_META_CURSOR_TERMINATES, nullptr } };
 const char *const kOutflows[] = { "m_Out1", "m_AsyncChild1", "m_AsyncChild2", "m_YieldResume1", "m_YieldResume2" };
 const ZeltoBindingMetadata_t kSignatureMetadata[][ 1 ] = {
-	{ { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOutflows[ 0 ] } },
-	{ { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOutflows[ 1 ] } },
-	{ { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOutflows[ 2 ] } },
-	{ { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOutflows[ 3 ] } },
-	{ { ZELTO_META_SIGNATURE_FOR_OUTFLOW, kOutflows[ 4 ] } },
+	{ { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOutflows[ 0 ] } },
+	{ { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOutflows[ 1 ] } },
+	{ { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOutflows[ 2 ] } },
+	{ { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOutflows[ 3 ] } },
+	{ { ZELTO_META_SIGNATURE_FOR_OUTFLOW, &kOutflows[ 4 ] } },
 };
+
+// What each outflow hands on: one argument each, as the editor offers it.
+template <ZeltoValueType_t Type, ZeltoNameLiteral Name> ZeltoBindingParamList_t OneArg()
+{
+	static const ZeltoBindingParam_t s_Params[] = { { OV3_MEMBER_NAME( Name.m_Text ), CZeltoValueFullType( Type ), CZeltoVariant(), 0, nullptr, nullptr } };
+	return ZeltoMakeBindingParamList( s_Params );
+}
 
 } // namespace
 
@@ -154,10 +161,15 @@ const ZeltoFunctionBinding_t g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_
 		ZELTO_BINDING_FLAG_FLOW | ZELTO_BINDING_REQUIRES_CURSOR, 0, &Stop },
 };
 
-const ZeltoCellNamedRecord_t g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures[ 5 ] = {
-	{ "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnOut1", 1, kSignatureMetadata[ 0 ] },
-	{ "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnAsyncChild1", 1, kSignatureMetadata[ 1 ] },
-	{ "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnAsyncChild2", 1, kSignatureMetadata[ 2 ] },
-	{ "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnYieldResume1", 1, kSignatureMetadata[ 3 ] },
-	{ "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnYieldResume2", 1, kSignatureMetadata[ 4 ] },
+const ZeltoFunctionBindingSignature_t g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures[ 5 ] = {
+	{ "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnOut1", "OnOut1", "Signature hook to fill out arguments for OnOut1",
+		&OneArg<ZVAL_INT, "nRetValue">, nullptr, 1, kSignatureMetadata[ 0 ], 0 },
+	{ "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnAsyncChild1", "OnAsyncChild1", "Signature hook to fill out arguments for OnAsyncChild1",
+		&OneArg<ZVAL_INT, "nAsyncRet1">, nullptr, 1, kSignatureMetadata[ 1 ], 0 },
+	{ "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnAsyncChild2", "OnAsyncChild2", "Signature hook to fill out arguments for OnAsyncChild2",
+		&OneArg<ZVAL_STRING, "pAsyncRet2">, nullptr, 1, kSignatureMetadata[ 2 ], 0 },
+	{ "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnYieldResume1", "OnYieldResume1", "Signature hook to fill out arguments for OnYieldResume1",
+		&OneArg<ZVAL_INT, "nYieldArg1">, nullptr, 1, kSignatureMetadata[ 3 ], 0 },
+	{ "CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnYieldResume2", "OnYieldResume2", "Signature hook to fill out arguments for OnYieldResume2",
+		&OneArg<ZVAL_STRING, "pYieldArg2">, nullptr, 1, kSignatureMetadata[ 4 ], 0 },
 };

@@ -46,4 +46,4 @@ ZELTO_DECLARE_SCHEMA_CLASS_AS( CZeltoCell_Test_MultiOutflow_WithParams_Yielding:
 // Start and Stop.
 extern const ZeltoFunctionBinding_t g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Bindings[ 2 ];
 // The outflow signatures OnOut1, OnAsyncChild1, OnAsyncChild2, OnYieldResume1, OnYieldResume2 (on its cell-class node).
-extern const ZeltoCellNamedRecord_t g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures[ 5 ];
+extern const ZeltoFunctionBindingSignature_t g_CZeltoCell_Test_MultiOutflow_WithParams_Yielding_Signatures[ 5 ];

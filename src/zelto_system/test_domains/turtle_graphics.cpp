@@ -136,19 +136,19 @@ int32_t InvokeSetColor( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, vo
 ZeltoBindingParamList_t DegreesArgs()
 {
 	static const ZeltoBindingParam_t s_Params[] = { { OV3_MEMBER_NAME( "flDegrees" ), CZeltoValueFullType( ZVAL_FLOAT ), CZeltoVariant(), 0, nullptr,
-		nullptr } };
+		&ZeltoBindingParamMetadata_None } };
 	return ZeltoMakeBindingParamList( s_Params );
 }
 ZeltoBindingParamList_t DistanceArgs()
 {
 	static const ZeltoBindingParam_t s_Params[] = { { OV3_MEMBER_NAME( "flDistance" ), CZeltoValueFullType( ZVAL_FLOAT ), CZeltoVariant(), 0, nullptr,
-		nullptr } };
+		&ZeltoBindingParamMetadata_None } };
 	return ZeltoMakeBindingParamList( s_Params );
 }
 ZeltoBindingParamList_t ColorArgs()
 {
 	static const ZeltoBindingParam_t s_Params[] = { { OV3_MEMBER_NAME( "color" ), CZeltoValueFullType( ZVAL_COLOR_RGB ), CZeltoVariant(), 0, nullptr,
-		nullptr } };
+		&ZeltoBindingParamMetadata_None } };
 	return ZeltoMakeBindingParamList( s_Params );
 }
 ZeltoBindingParamList_t NoParams() { return ZeltoBindingParamList_t{ 0, nullptr }; }

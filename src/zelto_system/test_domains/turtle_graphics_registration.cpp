@@ -22,10 +22,6 @@ IZeltoGraphInstance_TurtleGraphics *TurtleGraphicsInterfaceOf( CBaseZeltoGraphIn
 
 const ZeltoTurtleGraphicsMaker_t kMaker = { &CreateTurtleGraphicsInstance, &TurtleGraphicsInterfaceOf };
 
-const ZeltoCellNamedRecord_t kEventRecords[] = {
-	{ g_ZeltoTurtleGraphicsGoSignature.m_pszBindingName, g_ZeltoTurtleGraphicsGoSignature.m_nMetadataCount, g_ZeltoTurtleGraphicsGoSignature.m_pMetadata },
-};
-
 } // namespace
 
 void ZeltoTurtleGraphics_StaticInit()
@@ -34,10 +30,11 @@ void ZeltoTurtleGraphics_StaticInit()
 		"A testing-only domain that draws on a 2D canvas with a LOGO-like 'turtle' cursor.", "CZeltoTurtleGraphicsCursor", 0, nullptr };
 	static ZeltoFunctionBindingRegistration_t s_CursorBindings = { nullptr, "TurtleGraphics", 0, int32_t( std::size( g_ZeltoTurtleGraphicsCursorBindings ) ),
 		g_ZeltoTurtleGraphicsCursorBindings, 0, nullptr, "CZeltoTurtleGraphicsCursor", 0, 1, 0 };
-	static ZeltoFunctionBindingRegistration_t s_InstanceBindings = { nullptr, "TurtleGraphics", 0, 0, nullptr, 1, &g_ZeltoTurtleGraphicsGoSignature,
+	// The Go hook is the event node's signature record; the instance's binding node holds nothing.
+	static ZeltoFunctionBindingRegistration_t s_InstanceBindings = { nullptr, "TurtleGraphics", 0, 0, nullptr, 0, nullptr,
 		"CZeltoGraphInstance_TurtleGraphics", 0, 1, 0 };
-	static ZeltoCellClassRegistration_t s_EventNode = { nullptr, "TurtleGraphics", int32_t( std::size( kEventRecords ) ), kEventRecords,
-		"CZeltoGraphInstance_TurtleGraphics", nullptr, 0 };
+	static ZeltoCellClassRegistration_t s_EventNode = { nullptr, "TurtleGraphics", 1, &g_ZeltoTurtleGraphicsGoSignature, "CZeltoGraphInstance_TurtleGraphics",
+		nullptr, 0 };
 	static bool s_bDone = false;
 	if ( s_bDone )
 		return;

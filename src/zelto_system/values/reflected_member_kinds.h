@@ -27,15 +27,28 @@
 //                                  the same for a type the schema knows only by name)
 //   vectors of reflected classes   an array of nested tables, empty when it has no elements; a lean vector being
 //                                  loaded takes its storage from the load's scratch pool
+//
+// Kinds a member names (ZELTO_MEMBER_AS), for owned records behind pointers (null allowed, null in the document):
+//   ZeltoOwnedRecordVectorKind     a CUtlVector of owned record pointers: an array of nested tables, empty when it has
+//                                  no elements
+//   ZeltoOwnedRecordMapKind        a CUtlMap from a 32-bit integer key to owned record pointers: a table whose member
+//                                  names are the keys in decimal, ascending; read from such a table or from an array of
+//                                  {key, value} tables; never empty
+// Both free what they held before they read, and make each record they read through a maker (plain new unless the
+// member's kind names another).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <type_traits>
 
 #include "engine/schema_interface.h"
 #include "foundation/documents/ov3_member_protocol.h"
 #include "foundation/documents/ov3membername.h"
+#include "foundation/documents/ov3_transfer.h"
+#include "foundation/utlmap.h"
 #include "foundation/utlleanvector.h"
 #include "foundation/utlvector.h"
 #include "kovo0/globalsymbol.h"
@@ -310,6 +323,130 @@ template <typename V> struct ZeltoRecordVectorKind : ZeltoMemberKindBase
 		ZeltoSizeLoadedRecords( context, vector, nCount );
 		for ( int i = 0; i < nCount; ++i )
 			OV3LoadNestedElement( context, const_cast<Orvane3 *>( &node ), i, vector[ i ], &Element_t::LoadFromOV3 );
+	}
+};
+
+// ---- Owned records behind pointers ----
+
+// How the owned-record kinds make a record they read.
+template <typename T> struct ZeltoNewRecordMaker
+{
+	static T *Make( COV3TransferLoadContext & ) { return new T(); }
+};
+
+// One owned record from a node: none from a missing node, from a null one, and (bTablesOnly) from anything but a
+// table; else a new record (none when the maker makes none) that read reads from the node.
+template <typename T, template <typename> class Maker, typename ReadFn>
+T *ZeltoReadOwnedRecord( COV3TransferLoadContext &context, const Orvane3 *pNode, bool bTablesOnly, ReadFn &&read )
+{
+	if ( !pNode || pNode->IsNull() || ( bTablesOnly && !pNode->IsTable() ) )
+		return nullptr;
+	T *pRecord = Maker<T>::Make( context );
+	if ( pRecord )
+		read( *pRecord );
+	return pRecord;
+}
+
+template <typename V, template <typename> class Maker = ZeltoNewRecordMaker> struct ZeltoOwnedRecordVectorKind : ZeltoMemberKindBase
+{
+	typedef std::remove_pointer_t<typename ZeltoSchemaVectorTraits<V>::Element_t> Record_t;
+	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types ) { return ZeltoSchemaFieldVectorType<V>( types ); }
+	static bool IsEmpty( const V &vector ) { return vector.Count() == 0; }
+	static void Write( COV3TransferSaveContext &context, const COV3MemberName &name, const V &vector )
+	{
+		const int nCount = vector.Count();
+		Orvane3 *pArray = ZeltoAddMemberArray( context, name, nCount, sizeof( Record_t * ) );
+		for ( int i = 0; i < nCount; ++i )
+			OV3SaveNested( context, vector[ i ], pArray->GetArrayElement( i ), OV3PrepareEmptyTable, &Record_t::SaveToOV3 );
+	}
+	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, V &vector )
+	{
+		for ( Record_t *pRecord : vector )
+			delete pRecord;
+		vector.RemoveAll();
+		Orvane3 &array = const_cast<Orvane3 &>( node );
+		const int nCount = node.IsArray() ? node.GetArrayCount() : 0;
+		for ( int i = 0; i < nCount; ++i )
+		{
+			// An element that is no table holds no record.
+			vector.AddToTail( ZeltoReadOwnedRecord<Record_t, Maker>( context, array.GetArrayElement( i ), true,
+				[ & ]( Record_t &record ) { OV3LoadNestedElement( context, &array, i, record, &Record_t::LoadFromOV3 ); } ) );
+		}
+	}
+};
+
+template <typename V, template <typename> class Maker = ZeltoNewRecordMaker> struct ZeltoOwnedRecordMapKind;
+template <typename T, template <typename> class Maker> struct ZeltoOwnedRecordMapKind<CUtlMap<int32_t, T *>, Maker> : ZeltoMemberKindBase
+{
+	typedef CUtlMap<int32_t, T *> Map_t;
+	static SchemaType_t *SchemaType( const CZeltoSchemaFieldTypes &types )
+	{
+		return types.Template( "CUtlOrderedMap", int32_t( sizeof( Map_t ) ), int32_t( alignof( Map_t ) ), types.PointerTo( ZeltoSchemaClassType<T>( types ) ) );
+	}
+	static void Write( COV3TransferSaveContext &context, const COV3MemberName &name, const Map_t &map )
+	{
+		Orvane3 *pTable = context.AddMember( name );
+		pTable->MakeEmptyTable();
+		for ( int i = map.FirstInorder(); i != map.InvalidIndex(); i = map.NextInorder( i ) )
+		{
+			char szKey[ 16 ];
+			snprintf( szKey, sizeof( szKey ), "%d", map.Key( i ) );
+			if ( Orvane3 *pMember = pTable->InsertMember( COV3MemberName::FromText( szKey ) ) )
+				OV3SaveNested( context, map.Element( i ), pMember, OV3PrepareEmptyTable, &T::SaveToOV3 );
+		}
+		if ( pTable->GetMemberCount() != map.Count() )
+			context.ReportError( "Only wrote %d (of %d) values when saving map!", pTable->GetMemberCount(), map.Count() );
+	}
+	// A key read twice keeps its first value.
+	static void Read( COV3TransferLoadContext &context, const Orvane3 &node, Map_t &map )
+	{
+		for ( int i = map.FirstInorder(); i != map.InvalidIndex(); i = map.NextInorder( i ) )
+			delete map.Element( i );
+		map.RemoveAll();
+		Orvane3 &source = const_cast<Orvane3 &>( node );
+		const auto readFrom = [ & ]( Orvane3 *pNode ) {
+			// A value that is no table is reported by the nested read.
+			return ZeltoReadOwnedRecord<T, Maker>( context, pNode, false, [ & ]( T &record ) { OV3LoadNested( context, pNode, record, &T::LoadFromOV3 ); } );
+		};
+		if ( node.IsArray() )
+		{
+			for ( int i = 0; i < node.GetArrayCount(); ++i )
+			{
+				Orvane3 *pPair = source.GetArrayElement( i );
+				if ( !pPair || !pPair->IsTable() )
+					continue;
+				context.PushArrayIndex( i );
+				context.PushPathText( OV3_PATH_MAP_KEY );
+				const Orvane3 *pKey = pPair->FindMember( OV3_MEMBER_NAME( "key" ) );
+				const int32_t nKey = pKey ? pKey->GetInt32Checked( &context ) : 0;
+				context.PopPath();
+				context.PushPathText( OV3_PATH_MAP_VALUE );
+				T *pRecord = readFrom( pPair->FindMember( OV3_MEMBER_NAME( "value" ) ) );
+				context.PopPath();
+				context.PopPath();
+				if ( map.Find( nKey ) != map.InvalidIndex() )
+					delete pRecord;
+				else
+					map.Insert( nKey, pRecord );
+			}
+			return;
+		}
+		for ( int i = 0; node.IsTable() && i < node.GetMemberCount(); ++i )
+		{
+			context.PushPathText( OV3_PATH_MAP_KEY );
+			char *pEnd = nullptr;
+			const char *pszKey = node.GetMemberNameText( i );
+			const long nKey = strtol( pszKey, &pEnd, 10 );
+			const bool bKey = pEnd != pszKey && *pEnd == '\0' && nKey >= INT32_MIN && nKey <= INT32_MAX;
+			if ( !bKey )
+				context.ReportError( "Map key '%s' is not a decimal integer", pszKey );
+			context.PopPath();
+			if ( !bKey || map.Find( int32_t( nKey ) ) != map.InvalidIndex() )
+				continue;
+			context.PushPathText( OV3_PATH_MAP_VALUE );
+			map.Insert( int32_t( nKey ), readFrom( source.GetMemberNode( i ) ) );
+			context.PopPath();
+		}
 	}
 };
 

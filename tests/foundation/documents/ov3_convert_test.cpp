@@ -242,6 +242,7 @@ TEST( OV3Convert, ConvertToBasicTypeConvertsInPlaceWithTheDefaultSubtypeAndWarns
 		{ "negative int to uint keeps its bits", Int( -1 ), OV3_BASIC_UINT, UINT64_MAX, "" },
 		{ "double 1e19 to uint (upper range)", Double( 1e19 ), OV3_BASIC_UINT, 10000000000000000000ull, "" },
 		{ "double -1 to uint", Double( -1.0 ), OV3_BASIC_UINT, UINT64_MAX, Cast( "-1", "18446744073709551615" ) },
+		{ "double with a fraction to uint", Double( 2.5 ), OV3_BASIC_UINT, 2, Cast( "2.5", "2" ) },
 		{ "NaN to uint", Double( NaN ), OV3_BASIC_UINT, 0x8000000000000000ull, Cast( "nan", "9223372036854775808" ) },
 		{ "double 2^64 to uint", Double( 18446744073709551616.0 ), OV3_BASIC_UINT, 0x8000000000000000ull,
 		  Cast( "18446744073709551616", "9223372036854775808" ) },

@@ -61,6 +61,8 @@ public:
 	GenericExprEval()
 	{
 		Add( "x" )->SetUInt64( 5 );
+		Add( "three" )->SetUInt64( 3 );
+		Add( "huge" )->SetUInt64( ( uint64_t( 1 ) << 63 ) + 5 );
 		Add( "health" )->SetInt64( 5 );
 		Add( "lo" )->SetInt64( INT64_MIN );
 		Add( "big" )->SetInt64( ( int64_t( 1 ) << 60 ) + 1 );
@@ -154,6 +156,7 @@ TEST_F( GenericExprEval, LiteralsAndArithmetic )
 		{ "true + 1", "double25:2" },
 		{ "s * 2", "double25:6" },
 		{ "x + x", "uint23:10" },
+		{ "x / three", "uint23:1", "Cast of 1.6666666666666667 loses value information (returning 1)\n" },
 		{ "x * 2", "double25:10" },
 		{ "x - 6 - x", "double25:-6" },
 		// Integers go through doubles: beyond 2^53 they come back rounded.
@@ -173,6 +176,33 @@ TEST_F( GenericExprEval, LiteralsAndArithmetic )
 	ExpectAll( *this, cases, std::size( cases ) );
 }
 
+// A chain of operators of any length parses, evaluates left to right, compares and frees without one recursion per
+// operand (a recursive walk would overflow the stack here).
+TEST_F( GenericExprEval, LongChainsOfOperatorsEvaluate )
+{
+	constexpr int kOperators = 100000;
+	std::string sum = "1";
+	std::string difference = std::to_string( kOperators + 1 );
+	for ( int i = 0; i < kOperators; ++i )
+	{
+		sum += "+1";
+		difference += i % 2 ? "-1" : "-health+4";
+	}
+	EXPECT_EQ( Evaluate( sum.c_str() ).m_Value, "int22:" + std::to_string( kOperators + 1 ) );
+	// Left to right every step takes 1 ("-health+4" takes 5 and gives 4 back): grouped to the right it would not.
+	EXPECT_EQ( Evaluate( difference.c_str() ).m_Value, "int22:1" );
+
+	CGenericExpr a;
+	CGenericExpr b;
+	ASSERT_TRUE( a.Parse( sum.c_str(), nullptr ) );
+	ASSERT_TRUE( b.Parse( sum.c_str(), nullptr ) );
+	EXPECT_TRUE( a.GetRoot()->Equals( *b.GetRoot() ) );
+	ASSERT_TRUE( b.Parse( ( sum + "-1" ).c_str(), nullptr ) );
+	EXPECT_FALSE( a.GetRoot()->Equals( *b.GetRoot() ) );
+	ASSERT_TRUE( b.Parse( ( "2" + sum.substr( 1 ) ).c_str(), nullptr ) );
+	EXPECT_FALSE( a.GetRoot()->Equals( *b.GetRoot() ) );
+}
+
 TEST_F( GenericExprEval, UnaryOperators )
 {
 	const EvalCase cases[] = {
@@ -180,6 +210,7 @@ TEST_F( GenericExprEval, UnaryOperators )
 		{ "-0", "int22:0" },
 		{ "-lo", "int22:-9223372036854775808" },
 		{ "-x", "int22:-5" },
+		{ "-huge", "int22:9223372036854775803", "Cast of 9223372036854775813 loses value information (returning -9223372036854775803)\n" },
 		{ "-p", "int22:0", "Pointers cannot be used as numeric values\n" },
 		{ "-true", "double25:-1" },
 		{ "-'3'", "double25:-3" },

@@ -148,21 +148,22 @@ std::string Chain( int nOperators, const char *pOperator )
 TEST( GenericExpr, NestingIsLimited )
 {
 	const std::string tooDeep = "error:Expression nested more than 256 levels deep\nParser encountered 1 error(s)";
-	// The whole text is one level and each parenthesis or argument list one more; a tree may be 256 nodes deep.
+	// The whole text is one level and each parenthesis or argument list one more.
 	EXPECT_EQ( Compile( Nested( 255, "(", "x", ")" ) ), "Var( x )" );
 	EXPECT_EQ( Compile( Nested( 256, "(", "x", ")" ) ), tooDeep );
 	EXPECT_EQ( Compile( Nested( 256, "f(", "", ")" ) ).substr( 0, 9 ), "Func( f )" );
 	EXPECT_EQ( Compile( Nested( 257, "f(", "", ")" ) ), tooDeep );
-	EXPECT_EQ( Compile( Chain( 255, "+" ) ).substr( 0, 7 ), "BinAdd[" );
-	EXPECT_EQ( Compile( Chain( 256, "+" ) ), tooDeep );
-	EXPECT_EQ( Compile( Chain( 256, "||" ) ), tooDeep );
-	EXPECT_EQ( Compile( "-" + Chain( 255, "*" ) ), tooDeep );
+	// A chain of operators is one level whatever its length, inside the deepest parentheses too.
+	EXPECT_EQ( Compile( Chain( 256, "+" ) ).substr( 0, 7 ), "BinAdd[" );
+	EXPECT_EQ( Compile( Chain( 256, "||" ) ).substr( 0, 9 ), "BinLogOr[" );
+	EXPECT_EQ( Compile( "-" + Chain( 255, "*" ) ).substr( 0, 7 ), "BinMul[" );
+	EXPECT_EQ( Compile( Nested( 255, "(", Chain( 300, "-" ).c_str(), ")" ) ).substr( 0, 7 ), "BinSub[" );
+	EXPECT_EQ( Compile( Nested( 256, "(", Chain( 300, "-" ).c_str(), ")" ) ), tooDeep );
 
 	// Far deeper texts fail the same way, with one line, whether they are closed or not.
 	EXPECT_EQ( Compile( Nested( 20000, "(", "x", ")" ) ), tooDeep );
 	EXPECT_EQ( Compile( Nested( 20000, "(", "", "" ) ), tooDeep );
 	EXPECT_EQ( Compile( Nested( 10000, "f(1,", "", "" ) ), tooDeep );
-	EXPECT_EQ( Compile( Chain( 20000, "-" ) ), tooDeep );
 	// Recovery from an earlier error skips what would be too deep.
 	EXPECT_EQ( Compile( "1 2 + " + Nested( 1000, "(", "x", ")" ) ), "error:Unexpected token '2' \nParser encountered 1 error(s)" );
 }
@@ -184,7 +185,7 @@ TEST( GenericExpr, FailedParsesFreeEveryNode )
 {
 	// Nodes built before an error, inside and outside the stored tree, and trees beyond the nesting limit.
 	const std::string texts[] = { "a +", "f(1, g(2), h(3,)) + x.y", "(a.b).c.d", "1 2 3", "- - a", "c ? 'long text literal' : 'x' :",
-		"$a + f(b)", Nested( 300, "(", "a+b", ")" ), Chain( 5000, "*" ), Nested( 400, "f('abcdefghij', ", "1", ")" ), "a & b", "'x' 1e" };
+		"$a + f(b)", Nested( 300, "(", "a+b", ")" ), Chain( 5000, "*" ) + " +", Nested( 400, "f('abcdefghij', ", "1", ")" ), "a & b", "'x' 1e" };
 	for ( const std::string &text : texts )
 	{
 		const int64_t nBefore = ov3test::LiveBlocks();

@@ -140,7 +140,7 @@ protected:
 	// The service's log as short words, one per event.
 	std::vector<std::string> EventWords() const
 	{
-		static const char *const kWords[] = { "register", "refuse", "unregister", "datablock", "load", "succeeded", "failed", "resolve", "deallocate", "status", "manual" };
+		static const char *const kWords[] = { "register", "refuse", "unregister", "datablock", "load", "succeeded", "failed", "resolve", "deallocate", "status", "manual", "find or load" };
 		std::vector<std::string> words;
 		for ( const ResourceServiceEvent_t &event : m_Service.GetEvents() )
 		{
@@ -239,6 +239,33 @@ TEST_F( ResourceServiceTest, NothingOutsideTheRootIsOpened )
 	EXPECT_EQ( Content( pAlias ), "inside" );
 	EXPECT_STREQ( pAlias->m_pNameRecord->m_pName, "alias.txt" );
 	m_Service.ReleaseResource( pAlias );
+}
+
+// A synchronous find-or-load loads once, keeps no reference for the caller and names who asked; it follows the root
+// rule and fails like a load.
+TEST_F( ResourceServiceTest, FindOrLoadLoadsOnceWithoutAReferenceUnderTheRootOnly )
+{
+	m_Root.Write( "graphs/a.txt", "alpha" );
+	m_Service.ClearEvents();
+	ResourceBinding_t *pBinding = m_Service.FindOrLoadResourceSync( "Graphs/A.txt", "test_zelto" );
+	ASSERT_NE( pBinding, nullptr );
+	EXPECT_EQ( Content( pBinding ), "alpha" );
+	EXPECT_EQ( pBinding->m_nRefCount.load(), 0u );
+	EXPECT_EQ( m_Service.FindOrLoadResourceSync( "graphs/a.txt", "test_zelto" ), pBinding );
+	EXPECT_EQ( m_Text.m_Reloads.size(), 1u ) << "a loaded resource is not loaded again";
+	ASSERT_FALSE( m_Service.GetEvents().empty() );
+	EXPECT_EQ( m_Service.GetEvents().front().m_nKind, ResourceServiceEvent_t::FIND_OR_LOAD );
+	EXPECT_EQ( m_Service.GetEvents().front().m_Name, "Graphs/A.txt" );
+	EXPECT_EQ( m_Service.GetEvents().front().m_Referrer, "test_zelto" );
+	// Nobody refers to it: the purge unloads it.
+	EXPECT_EQ( m_Service.PurgeUnreferencedResources(), 1 );
+
+	TempRoot outside;
+	outside.Write( "b.txt", "beta" );
+	const std::string escape = "../" + fs::path( outside.Path() ).filename().string() + "/b.txt";
+	for ( const std::string &name : { escape, outside.Path() + "/b.txt", std::string( "missing.txt" ), std::string( "noext" ) } )
+		EXPECT_EQ( m_Service.FindOrLoadResourceSync( name.c_str(), "test_zelto" ), nullptr ) << name;
+	EXPECT_EQ( m_Text.m_Reloads.size(), 1u ) << "nothing else reached the manager";
 }
 
 TEST_F( ResourceServiceTest, LoadFailuresNameTheirReason )

@@ -172,6 +172,20 @@ TEST_F( HostConsoleOverGraphs, DebugPrintDumpsALoadedGraphOrSaysWhy )
 	EXPECT_EQ( run.m_Stderr, "Failed to load: 'graphs/missing.vzelto' graph not found\nzelto: console command \"zelto_debug_print\" failed (above)\n" );
 }
 
+// A graph under the resource root that nobody loaded is loaded for the print; a name that climbs out of the root is
+// never opened.
+TEST_F( HostConsoleOverGraphs, DebugPrintLoadsAGraphNotLoadedYetFromUnderTheRootOnly )
+{
+	testkit::CommandRun run = testkit::RunHost( "console --load accumulate.vzelto 'zelto_debug_print Add_Ints.vzelto'", m_Dir.Path() );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, testkit::ReadFile( std::string( ZELTO_TEST_DATA_DIR ) + "/examples/add_ints.dump" ) );
+	const std::string root = m_Dir.Path().substr( m_Dir.Path().rfind( '/' ) + 1 );
+	run = testkit::RunHost( "console --load accumulate.vzelto 'zelto_debug_print ../" + root + "/add_ints.vzelto'", m_Dir.Path() );
+	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_Stdout, "" );
+	EXPECT_NE( run.m_Stderr.find( "graph not found" ), std::string::npos ) << run.m_Stderr;
+}
+
 TEST_F( HostConsoleOverGraphs, OpenGraphIdSendsTheEditorTheInstanceAndNode )
 {
 	const char *const kMessage = "tool zelto_editor: {\n\tshow_vzelto_file = \"add_ints.vzelto\"\n\thighlight_instance_id = u32 1\n\thighlight_node_id = i32 ";
