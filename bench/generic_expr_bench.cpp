@@ -103,19 +103,15 @@ BENCHMARK( BM_ExprEvaluateParsed );
 
 void BM_ExprRecognizersOnly( benchmark::State &state )
 {
-	CBufferString err;
-	CGenericExprPart *pRoot = nullptr;
-	GenericExprParseState_t parseState( &pRoot, err );
 	for ( auto _ : state )
 	{
-		GenericExprRecognizers_t recognizers = { nullptr, nullptr, nullptr, nullptr, &parseState };
+		CGenericExprRecognizers recognizers;
 		recognizers.m_pInput = antlr3StringStreamNew( reinterpret_cast<pANTLR3_UINT8>( const_cast<char *>( CONDITION ) ), ANTLR3_ENC_8BIT,
 			ANTLR3_UINT32( sizeof( CONDITION ) - 1 ), reinterpret_cast<pANTLR3_UINT8>( const_cast<char *>( GENERIC_EXPR_INPUT_NAME ) ) );
 		recognizers.m_pLexer = generic_exprLexerNew( recognizers.m_pInput );
 		recognizers.m_pTokens = antlr3CommonTokenStreamSourceNew( ANTLR3_SIZE_HINT, TOKENSOURCE( recognizers.m_pLexer ) );
 		recognizers.m_pParser = generic_exprParserNew( recognizers.m_pTokens );
 		benchmark::DoNotOptimize( recognizers.m_pParser );
-		recognizers.Free();
 	}
 }
 BENCHMARK( BM_ExprRecognizersOnly );

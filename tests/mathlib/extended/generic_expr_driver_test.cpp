@@ -1,0 +1,95 @@
+// The parse driver: recognizers kept from one parse to the next parse every text as new ones would.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "generic_expr_testing.h"
+#include "mathlib/extended/generic_expr_driver.h"
+#include "mathlib/extended/generic_expr_part.h"
+
+namespace
+{
+
+// One parse through the driver: "ok:" or "failed:", the error lines, then the printed tree (or "null").
+std::string ParseWith( CGenericExprRecognizers &recognizers, const std::string &text )
+{
+	CBufferString err;
+	CGenericExprPart *pRoot = nullptr;
+	GenericExprParseState_t state( &pRoot, err );
+	const bool bOk = ParseGenericExprText( recognizers, state, text.c_str(), text.size() ) && !state.HasErrors();
+	std::string result = std::string( bOk ? "ok:" : "failed:" ) + err.Get() + "|" + exprtest::PrintTree( bOk ? pRoot : nullptr );
+	if ( bOk )
+	{
+		state.KeepNodes();
+		CGenericExprPart::DeleteTree( pRoot );
+	}
+	else
+	{
+		state.FreeNodes();
+	}
+	return result;
+}
+
+std::string Repeated( const char *pPiece, int nCount )
+{
+	std::string text;
+	for ( int i = 0; i < nCount; ++i )
+		text += pPiece;
+	return text;
+}
+
+TEST( GenericExprDriver, KeptRecognizersParseLikeNewOnes )
+{
+	// Clean parses, and every way a parse can leave the recognizers in a state of its own: lexer errors, parser
+	// errors with recovery (an invented token, a skipped one), the nesting limit, the error limit, more tokens than
+	// one pool holds, with and without errors, and a text that parses but fails later ("$").
+	const std::string texts[] = {
+		"health < 10 && name == 'boss' || (x * 2 + y) > 100",
+		"f(a, 'text', 1.5) + g()",
+		"1e + )",
+		"c?a:b",
+		"f(1",
+		"1 2",
+		"(1 +) + (2 *)",
+		Repeated( "(", 300 ) + "x" + Repeated( ")", 300 ),
+		Repeated( " + +", 200 ),
+		"1" + Repeated( " + 1", 700 ),
+		"1" + Repeated( " + 1", 700 ) + " +",
+		"$x > 1",
+		"a /* comment */ - // line\n b.c",
+	};
+	CGenericExprRecognizers kept;
+	for ( const std::string &before : texts )
+	{
+		for ( const std::string &text : texts )
+		{
+			ParseWith( kept, before );
+			CGenericExprRecognizers fresh;
+			EXPECT_EQ( ParseWith( kept, text ), ParseWith( fresh, text ) ) << "after " << before.substr( 0, 40 ) << ": " << text.substr( 0, 40 );
+		}
+	}
+}
+
+TEST( GenericExprDriver, OnlyACleanParseKeepsItsRecognizers )
+{
+	const struct
+	{
+		std::string m_Text;
+		bool m_bKept;
+	} cases[] = {
+		{ "a + b", true },
+		{ "$x", true }, // the recognizers reported nothing; the name is refused afterwards
+		{ "a +", false },
+		{ "a & b", false },
+		{ "f(1", false },
+		{ "1" + Repeated( "+1", 600 ), false }, // 1201 tokens: a second token pool
+	};
+	for ( const auto &c : cases )
+	{
+		CGenericExprRecognizers recognizers;
+		ParseWith( recognizers, c.m_Text );
+		EXPECT_EQ( recognizers.IsCreated(), c.m_bKept ) << c.m_Text.substr( 0, 40 );
+	}
+}
+
+} // namespace
