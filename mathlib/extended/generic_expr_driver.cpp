@@ -6,6 +6,7 @@
 
 #include "generic_exprLexer.h"
 #include "generic_exprParser.h"
+#include "mathlib/extended/generic_expr_direct_parse.h"
 #include "mathlib/extended/generic_expr_parser_actions.h"
 #include "mathlib/extended/generic_expr_part.h"
 
@@ -160,7 +161,7 @@ CGenericExprRecognizerLease::~CGenericExprRecognizerLease()
 		s_bKeptInUse.store( false, std::memory_order_release );
 }
 
-bool ParseGenericExprText( CGenericExprRecognizers &recognizers, GenericExprParseState_t &state, const char *pText, size_t nLength )
+bool ParseGenericExprText( CGenericExprRecognizers &recognizers, GenericExprParseState_t &state, const char *pText, size_t nLength, GenericExprParseMode_t eMode )
 {
 	if ( nLength == 0 )
 	{
@@ -184,7 +185,21 @@ bool ParseGenericExprText( CGenericExprRecognizers &recognizers, GenericExprPars
 	ResetSharedState( pLexerRecognizer->state, state );
 	ResetSharedState( pParserRecognizer->state, state );
 
-	recognizers.m_pParser->start( recognizers.m_pParser );
+	// The whole text is lexed before the parser reads a token. A text that lexed cleanly is tried directly first;
+	// whatever that made is freed again when it gives up.
+	bool bParsedDirectly = false;
+	if ( eMode == GENERIC_EXPR_PARSE_DIRECT_FIRST )
+	{
+		fillBufferExt( recognizers.m_pTokens );
+		if ( pLexerRecognizer->state->errorCount == 0 )
+		{
+			bParsedDirectly = GenericExprParseDirectly( recognizers.m_pParser->pParser, recognizers.m_pTokens->tokens, state.RootSlot() );
+			if ( !bParsedDirectly )
+				state.FreeNodes();
+		}
+	}
+	if ( !bParsedDirectly )
+		recognizers.m_pParser->start( recognizers.m_pParser );
 
 	bool bOk = true;
 	if ( const ANTLR3_UINT32 nLexerErrors = pLexerRecognizer->state->errorCount )

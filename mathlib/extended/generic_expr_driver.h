@@ -90,10 +90,19 @@ private:
 // The name of the input in messages.
 inline constexpr const char GENERIC_EXPR_INPUT_NAME[] = "expr";
 
-// Runs the start rule over nLength bytes of pText, which must stay alive until the parse ends, with the recognizers
-// of the set (created when it has none, else reset), reporting into state. True when the text lexed and parsed
-// without any error. A set that IsReusable refuses afterwards is freed before the return.
-bool ParseGenericExprText( CGenericExprRecognizers &recognizers, GenericExprParseState_t &state, const char *pText, size_t nLength );
+// How a lexed text is parsed: directly, and by the generated parser when the direct parse gives up; or by the
+// generated parser alone (to compare the two). The result is the same.
+enum GenericExprParseMode_t
+{
+	GENERIC_EXPR_PARSE_DIRECT_FIRST,
+	GENERIC_EXPR_PARSE_GENERATED_ONLY,
+};
+
+// Parses nLength bytes of pText, which must stay alive until the parse ends, with the recognizers of the set
+// (created when it has none, else reset), reporting into state. True when the text lexed and parsed without any
+// error. A set that IsReusable refuses afterwards is freed before the return.
+bool ParseGenericExprText( CGenericExprRecognizers &recognizers, GenericExprParseState_t &state, const char *pText, size_t nLength,
+	GenericExprParseMode_t eMode = GENERIC_EXPR_PARSE_DIRECT_FIRST );
 
 // The display routine of both recognizers: appends one line for the exception the recognizer holds.
 void GenericExprDisplayRecognitionError( ANTLR3_BASE_RECOGNIZER_struct *pRecognizer, unsigned char **ppTokenNames );

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "generic_expr_testing.h"
+#include "mathlib/extended/generic_expr_direct_parse.h"
 #include "mathlib/extended/generic_expr_driver.h"
 #include "mathlib/extended/generic_expr_part.h"
 
@@ -11,12 +12,12 @@ namespace
 {
 
 // One parse through the driver: "ok:" or "failed:", the error lines, then the printed tree (or "null").
-std::string ParseWith( CGenericExprRecognizers &recognizers, const std::string &text )
+std::string ParseWith( CGenericExprRecognizers &recognizers, const std::string &text, GenericExprParseMode_t eMode = GENERIC_EXPR_PARSE_DIRECT_FIRST )
 {
 	CBufferString err;
 	CGenericExprPart *pRoot = nullptr;
 	GenericExprParseState_t state( &pRoot, err );
-	const bool bOk = ParseGenericExprText( recognizers, state, text.c_str(), text.size() ) && !state.HasErrors();
+	const bool bOk = ParseGenericExprText( recognizers, state, text.c_str(), text.size(), eMode ) && !state.HasErrors();
 	std::string result = std::string( bOk ? "ok:" : "failed:" ) + err.Get() + "|" + exprtest::PrintTree( bOk ? pRoot : nullptr );
 	if ( bOk )
 	{
@@ -90,6 +91,41 @@ TEST( GenericExprDriver, OnlyACleanParseKeepsItsRecognizers )
 		ParseWith( recognizers, c.m_Text );
 		EXPECT_EQ( recognizers.IsCreated(), c.m_bKept ) << c.m_Text.substr( 0, 40 );
 	}
+}
+
+TEST( GenericExprDriver, DirectParseAgreesWithTheGeneratedParser )
+{
+	// Every rule and alternative once, texts it must give up on (errors of each kind, one more level than it takes,
+	// tokens after a complete expression), and the deepest text it takes.
+	const std::string texts[] = {
+		"c ? a || b && !d : -e.f",
+		"a == b && c != d || e < f && g > h || i <= j && k >= l",
+		"a + b - c * d / e % f - -g",
+		"f(1, 'two', \"three\", 4.5, true, false, g(), h(x)(1))",
+		"f(1, 'two', \"three\", 4.5, true, false, g(), h(x))",
+		"(a).b + ((c))",
+		"ns::f(@v)",
+		"a < b < c",
+		"a == b != c",
+		"c ? 1 : d ? 2 : 3",
+		"f(1,)",
+		"f(,1)",
+		"a b",
+		"a.b.c",
+		"a.1",
+		"- -a",
+		"(a",
+		"a)",
+		"1 2",
+		"x = 1",
+		Repeated( "(", GENERIC_EXPR_DIRECT_MAX_NESTING - 1 ) + "x" + Repeated( ")", GENERIC_EXPR_DIRECT_MAX_NESTING - 1 ),
+		Repeated( "(", GENERIC_EXPR_DIRECT_MAX_NESTING ) + "x" + Repeated( ")", GENERIC_EXPR_DIRECT_MAX_NESTING ),
+		Repeated( "f(", 300 ) + Repeated( ")", 300 ),
+		"1" + Repeated( " * 1", 2000 ),
+	};
+	CGenericExprRecognizers recognizers;
+	for ( const std::string &text : texts )
+		EXPECT_EQ( ParseWith( recognizers, text ), ParseWith( recognizers, text, GENERIC_EXPR_PARSE_GENERATED_ONLY ) ) << text.substr( 0, 60 );
 }
 
 } // namespace
