@@ -1,10 +1,14 @@
 // A typical breakpoint condition, health < 10 && name == 'boss' || (x * 2 + y) > 100, through the expression
 // language next to Lua 5.4 doing the same work:
-//   - parse, bind the variables and evaluate (Lua: luaL_loadstring the same condition and run it);
-//   - evaluate an already parsed condition (Lua: run an already loaded chunk);
-//   - only create and free the recognizers that every parse makes (input stream, lexer, token stream, parser),
-//     the fixed share of the first figure.
-// The variables hold health 5, name "boss", x 60, y 1 (Lua: globals of the same values, set once).
+//   - parse, bind the variables by name and evaluate (Lua: luaL_loadstring the same condition and run it, its
+//     globals found by name);
+//   - evaluate an already parsed condition, binding by name (Lua: run an already loaded chunk);
+//   - create and free the four recognizers alone, what every parse paid before parses kept them.
+// The variables hold health 5, name "boss", x 60, y 1 (Lua: globals of the same values, set once); every iteration
+// on both sides checks that the condition holds. Run ours and the peer interleaved on one core and compare
+// medians, e.g.
+//   taskset -c 3 generic_expr_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=10
+//     --benchmark_report_aggregates_only=true
 #include <cstring>
 #include <string>
 
@@ -82,9 +86,11 @@ void BM_ExprParseAndEvaluate( benchmark::State &state )
 	for ( auto _ : state )
 	{
 		CGenericExpr expr;
-		if ( !expr.Parse( CONDITION, &err ) )
-			state.SkipWithError( err.Get() );
-		benchmark::DoNotOptimize( Evaluate( expr, variables, err ) );
+		if ( !expr.Parse( CONDITION, &err ) || !Evaluate( expr, variables, err ) )
+		{
+			state.SkipWithError( "the condition does not hold" );
+			break;
+		}
 	}
 }
 BENCHMARK( BM_ExprParseAndEvaluate );
@@ -97,7 +103,13 @@ void BM_ExprEvaluateParsed( benchmark::State &state )
 	if ( !expr.Parse( CONDITION, &err ) || !Evaluate( expr, variables, err ) )
 		state.SkipWithError( "the condition does not hold" );
 	for ( auto _ : state )
-		benchmark::DoNotOptimize( Evaluate( expr, variables, err ) );
+	{
+		if ( !Evaluate( expr, variables, err ) )
+		{
+			state.SkipWithError( "the condition does not hold" );
+			break;
+		}
+	}
 }
 BENCHMARK( BM_ExprEvaluateParsed );
 
@@ -142,9 +154,11 @@ void BM_LuaLoadAndRun( benchmark::State &state )
 	lua_State *L = NewLuaState();
 	for ( auto _ : state )
 	{
-		if ( luaL_loadstring( L, LUA_CONDITION ) != LUA_OK )
-			state.SkipWithError( "luaL_loadstring failed" );
-		benchmark::DoNotOptimize( RunLuaChunk( L ) );
+		if ( luaL_loadstring( L, LUA_CONDITION ) != LUA_OK || !RunLuaChunk( L ) )
+		{
+			state.SkipWithError( "the condition does not hold" );
+			break;
+		}
 	}
 	lua_close( L );
 }
@@ -158,7 +172,11 @@ void BM_LuaRunLoaded( benchmark::State &state )
 	for ( auto _ : state )
 	{
 		lua_pushvalue( L, -1 );
-		benchmark::DoNotOptimize( RunLuaChunk( L ) );
+		if ( !RunLuaChunk( L ) )
+		{
+			state.SkipWithError( "the condition does not hold" );
+			break;
+		}
 	}
 	lua_close( L );
 }
