@@ -54,6 +54,33 @@ bool IsPointer( const Orvane3 &node )
 	return node.GetBasicType() == OV3_BASIC_UINT && node.GetSubtype() == OV3_SUBTYPE_POINTER;
 }
 
+// GetDouble and GetBool with the common kinds read here (the same values) and the rest left to the node.
+double NumberOf( const Orvane3 &node )
+{
+	switch ( node.GetBasicType() )
+	{
+	case OV3_BASIC_INT:
+		return double( int64_t( node.GetPayload() ) );
+	case OV3_BASIC_DOUBLE:
+		return std::bit_cast<double>( node.GetPayload() );
+	default:
+		return node.GetDouble();
+	}
+}
+
+bool TruthOf( const Orvane3 &node )
+{
+	switch ( node.GetBasicType() )
+	{
+	case OV3_BASIC_BOOL:
+		return uint8_t( node.GetPayload() ) != 0;
+	case OV3_BASIC_INT:
+		return node.GetPayload() != 0;
+	default:
+		return node.GetBool();
+	}
+}
+
 // Two's-complement negation of a 64-bit pattern (the most negative value stays itself).
 int64_t NegateBits( uint64_t nBits )
 {
@@ -104,8 +131,8 @@ void Remainder( const Orvane3 &l, const Orvane3 &r, Orvane3 *pOut )
 // "*", "/", "+", "-" in doubles; two int operands give an int, two uint operands a uint.
 void Arithmetic( uint32_t nOperator, const Orvane3 &l, const Orvane3 &r, Orvane3 *pOut )
 {
-	const double a = l.GetDouble();
-	const double b = r.GetDouble();
+	const double a = NumberOf( l );
+	const double b = NumberOf( r );
 	double d;
 	switch ( nOperator )
 	{
@@ -158,16 +185,16 @@ int32_t ApplyBinary( uint32_t nOperator, const Orvane3 &l, const Orvane3 &r, Orv
 	switch ( nOperator )
 	{
 	case GENERIC_EXPR_BINARY_LT:
-		pOut->SetBool( l.GetDouble() < r.GetDouble() );
+		pOut->SetBool( NumberOf( l ) < NumberOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_GT:
-		pOut->SetBool( l.GetDouble() > r.GetDouble() );
+		pOut->SetBool( NumberOf( l ) > NumberOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_LE:
-		pOut->SetBool( l.GetDouble() <= r.GetDouble() );
+		pOut->SetBool( NumberOf( l ) <= NumberOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_GE:
-		pOut->SetBool( l.GetDouble() >= r.GetDouble() );
+		pOut->SetBool( NumberOf( l ) >= NumberOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_EQ:
 		pOut->SetBool( OperandsEqual( l, r ) );
@@ -176,10 +203,10 @@ int32_t ApplyBinary( uint32_t nOperator, const Orvane3 &l, const Orvane3 &r, Orv
 		pOut->SetBool( !OperandsEqual( l, r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_LOGICAL_AND:
-		pOut->SetBool( l.GetBool() && r.GetBool() );
+		pOut->SetBool( TruthOf( l ) && TruthOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_LOGICAL_OR:
-		pOut->SetBool( l.GetBool() || r.GetBool() );
+		pOut->SetBool( TruthOf( l ) || TruthOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_ADD:
 		if ( Concatenate( l, r, pOut ) )
@@ -224,15 +251,20 @@ int32_t EvaluateOperand( const GenericExprEvalContext_t &context, const CGeneric
 		return 0;
 	}
 	*ppValue = &scratch.m_Node;
-	if ( pNode && pNode->GetKind() == GENERIC_EXPR_PROPERTY )
-		return EvaluateProperty( context, *static_cast<const CGenericExpr_Property *>( pNode ), ppValue, err );
-	// A text literal lends its characters for as long as the operand lives.
-	if ( pNode && pNode->GetKind() == GENERIC_EXPR_STRING_LITERAL )
+	switch ( pNode ? pNode->GetKind() : GENERIC_EXPR_KIND_COUNT )
 	{
+	case GENERIC_EXPR_PROPERTY:
+		return EvaluateProperty( context, *static_cast<const CGenericExpr_Property *>( pNode ), ppValue, err );
+	case GENERIC_EXPR_STRING_LITERAL:
+		// A text literal lends its characters for as long as the operand lives.
 		scratch.m_Node.SetStringBorrowed( static_cast<const CGenericExpr_StringLiteral *>( pNode )->m_Text.Get() );
 		return 0;
+	case GENERIC_EXPR_INT_LITERAL:
+		scratch.m_Node.SetInt32( static_cast<const CGenericExpr_IntLiteral *>( pNode )->m_nValue );
+		return 0;
+	default:
+		return EvaluateGenericExpr( context, pNode, &scratch.m_Node, err );
 	}
-	return EvaluateGenericExpr( context, pNode, &scratch.m_Node, err );
 }
 
 // A chain of operators is a left-leaning spine of any length (it is one nesting level), so it is evaluated in a loop:
@@ -451,7 +483,7 @@ int32_t EvaluateGenericExpr( const GenericExprEvalContext_t &context, const CGen
 		const Orvane3 *pCondition;
 		if ( EvaluateOperand( context, pTernary->m_pCondition, scratch, &pCondition, err ) != 0 )
 			return 1;
-		return EvaluateGenericExpr( context, pCondition->GetBool() ? pTernary->m_pTrue : pTernary->m_pFalse, pOut, err );
+		return EvaluateGenericExpr( context, TruthOf( *pCondition ) ? pTernary->m_pTrue : pTernary->m_pFalse, pOut, err );
 	}
 	case GENERIC_EXPR_UNARY:
 		return EvaluateUnary( context, *static_cast<const CGenericExpr_Unary *>( pNode ), pOut, err );
