@@ -2,7 +2,9 @@
 // language next to Lua 5.4 doing the same work:
 //   - parse, bind the variables by name and evaluate (Lua: luaL_loadstring the same condition and run it, its
 //     globals found by name);
-//   - evaluate an already parsed condition, binding by name (Lua: run an already loaded chunk);
+//   - evaluate an already parsed condition, binding by name (Lua: run an already loaded chunk); the language
+//     evaluates both operands of "&&" and "||" where Lua skips the right one when the left decides, so a second
+//     Lua chunk evaluates every operand first, the same work;
 //   - create and free the four recognizers alone, what every parse paid before parses kept them.
 // The variables hold health 5, name "boss", x 60, y 1 (Lua: globals of the same values, set once); every iteration
 // on both sides checks that the condition holds. Run ours and the peer interleaved on one core and compare
@@ -28,6 +30,7 @@ namespace
 
 const char CONDITION[] = "health < 10 && name == 'boss' || (x * 2 + y) > 100";
 const char LUA_CONDITION[] = "return health < 10 and name == 'boss' or (x * 2 + y) > 100";
+const char LUA_CONDITION_EVERY_OPERAND[] = "local a, b, c = health < 10, name == 'boss', (x * 2 + y) > 100 return a and b or c";
 
 // The values of the condition's variables, found by name as the debugger finds instance variables.
 struct Variables
@@ -164,10 +167,10 @@ void BM_LuaLoadAndRun( benchmark::State &state )
 }
 BENCHMARK( BM_LuaLoadAndRun );
 
-void BM_LuaRunLoaded( benchmark::State &state )
+void LuaRunLoaded( benchmark::State &state, const char *pChunk )
 {
 	lua_State *L = NewLuaState();
-	if ( luaL_loadstring( L, LUA_CONDITION ) != LUA_OK )
+	if ( luaL_loadstring( L, pChunk ) != LUA_OK )
 		state.SkipWithError( "luaL_loadstring failed" );
 	for ( auto _ : state )
 	{
@@ -180,7 +183,18 @@ void BM_LuaRunLoaded( benchmark::State &state )
 	}
 	lua_close( L );
 }
+
+void BM_LuaRunLoaded( benchmark::State &state )
+{
+	LuaRunLoaded( state, LUA_CONDITION );
+}
 BENCHMARK( BM_LuaRunLoaded );
+
+void BM_LuaRunLoadedEveryOperand( benchmark::State &state )
+{
+	LuaRunLoaded( state, LUA_CONDITION_EVERY_OPERAND );
+}
+BENCHMARK( BM_LuaRunLoadedEveryOperand );
 
 } // namespace
 

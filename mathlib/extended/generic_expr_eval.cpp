@@ -243,7 +243,7 @@ int32_t EvaluateProperty( const GenericExprEvalContext_t &context, const CGeneri
 
 // An operand's value: a variable's own node or a member of it, read in place, else the operand evaluated into
 // scratch.
-int32_t EvaluateOperand( const GenericExprEvalContext_t &context, const CGenericExprPart *pNode, CTempNode &scratch, const Orvane3 **ppValue, CBufferString &err )
+[[gnu::always_inline]] inline int32_t EvaluateOperand( const GenericExprEvalContext_t &context, const CGenericExprPart *pNode, CTempNode &scratch, const Orvane3 **ppValue, CBufferString &err )
 {
 	if ( const Orvane3 *pVariable = FindInPlace( context, pNode ) )
 	{
