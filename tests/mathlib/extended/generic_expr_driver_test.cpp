@@ -1,7 +1,10 @@
 // The parse driver: recognizers kept from one parse to the next parse every text as new ones would.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "generic_expr_testing.h"
 #include "mathlib/extended/generic_expr_direct_parse.h"
@@ -91,6 +94,31 @@ TEST( GenericExprDriver, OnlyACleanParseKeepsItsRecognizers )
 		ParseWith( recognizers, c.m_Text );
 		EXPECT_EQ( recognizers.IsCreated(), c.m_bKept ) << c.m_Text.substr( 0, 40 );
 	}
+}
+
+TEST( GenericExprDriver, ParsesOnSeveralThreadsAtOnce )
+{
+	// One thread holds the kept recognizers at a time; the others parse with sets of their own.
+	const std::string texts[] = { "a + b * c", "f(1", "x.y == 'z'", "1 2" };
+	std::string expected[ std::size( texts ) ];
+	for ( size_t i = 0; i < std::size( texts ); ++i )
+		expected[ i ] = exprtest::Compile( texts[ i ] );
+	std::atomic<int> nMismatches{ 0 };
+	std::vector<std::thread> threads;
+	for ( int t = 0; t < 4; ++t )
+	{
+		threads.emplace_back( [ & ] {
+			for ( int i = 0; i < 200; ++i )
+			{
+				const size_t n = size_t( i ) % std::size( texts );
+				if ( exprtest::Compile( texts[ n ] ) != expected[ n ] )
+					++nMismatches;
+			}
+		} );
+	}
+	for ( std::thread &thread : threads )
+		thread.join();
+	EXPECT_EQ( nMismatches.load(), 0 );
 }
 
 TEST( GenericExprDriver, DirectParseAgreesWithTheGeneratedParser )
