@@ -1,5 +1,5 @@
-// The parse driver: runs the generated lexer and parser over one text and turns every recognition error into a
-// line of text.
+// The parse driver: runs the generated lexer over one text, then the direct parse or the generated parser, and
+// turns every recognition error into a line of text.
 //
 // Rules to keep:
 //  - the recognizers are kept between parses (creating them costs as much as parsing a short condition): a parse
