@@ -1,10 +1,16 @@
 // A typical breakpoint condition, health < 10 && name == 'boss' || (x * 2 + y) > 100, through the expression
 // language next to Lua 5.4 doing the same work:
-//   - parse, bind the variables and evaluate (Lua: luaL_loadstring the same condition and run it);
-//   - evaluate an already parsed condition (Lua: run an already loaded chunk);
-//   - only create and free the recognizers that every parse makes (input stream, lexer, token stream, parser),
-//     the fixed share of the first figure.
-// The variables hold health 5, name "boss", x 60, y 1 (Lua: globals of the same values, set once).
+//   - parse, bind the variables by name and evaluate (Lua: luaL_loadstring the same condition and run it, its
+//     globals found by name);
+//   - evaluate an already parsed condition, binding by name (Lua: run an already loaded chunk); the language
+//     evaluates both operands of "&&" and "||" where Lua skips the right one when the left decides, so a second
+//     Lua chunk evaluates every operand first, the same work;
+//   - create and free the four recognizers alone, what every parse paid before parses kept them.
+// The variables hold health 5, name "boss", x 60, y 1 (Lua: globals of the same values, set once); every iteration
+// on both sides checks that the condition holds. Run ours and the peer interleaved on one core and compare
+// medians, e.g.
+//   taskset -c 3 generic_expr_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=10
+//     --benchmark_report_aggregates_only=true
 #include <cstring>
 #include <string>
 
@@ -24,6 +30,7 @@ namespace
 
 const char CONDITION[] = "health < 10 && name == 'boss' || (x * 2 + y) > 100";
 const char LUA_CONDITION[] = "return health < 10 and name == 'boss' or (x * 2 + y) > 100";
+const char LUA_CONDITION_EVERY_OPERAND[] = "local a, b, c = health < 10, name == 'boss', (x * 2 + y) > 100 return a and b or c";
 
 // The values of the condition's variables, found by name as the debugger finds instance variables.
 struct Variables
@@ -82,9 +89,11 @@ void BM_ExprParseAndEvaluate( benchmark::State &state )
 	for ( auto _ : state )
 	{
 		CGenericExpr expr;
-		if ( !expr.Parse( CONDITION, &err ) )
-			state.SkipWithError( err.Get() );
-		benchmark::DoNotOptimize( Evaluate( expr, variables, err ) );
+		if ( !expr.Parse( CONDITION, &err ) || !Evaluate( expr, variables, err ) )
+		{
+			state.SkipWithError( "the condition does not hold" );
+			break;
+		}
 	}
 }
 BENCHMARK( BM_ExprParseAndEvaluate );
@@ -97,25 +106,27 @@ void BM_ExprEvaluateParsed( benchmark::State &state )
 	if ( !expr.Parse( CONDITION, &err ) || !Evaluate( expr, variables, err ) )
 		state.SkipWithError( "the condition does not hold" );
 	for ( auto _ : state )
-		benchmark::DoNotOptimize( Evaluate( expr, variables, err ) );
+	{
+		if ( !Evaluate( expr, variables, err ) )
+		{
+			state.SkipWithError( "the condition does not hold" );
+			break;
+		}
+	}
 }
 BENCHMARK( BM_ExprEvaluateParsed );
 
 void BM_ExprRecognizersOnly( benchmark::State &state )
 {
-	CBufferString err;
-	CGenericExprPart *pRoot = nullptr;
-	GenericExprParseState_t parseState( &pRoot, err );
 	for ( auto _ : state )
 	{
-		GenericExprRecognizers_t recognizers = { nullptr, nullptr, nullptr, nullptr, &parseState };
+		CGenericExprRecognizers recognizers;
 		recognizers.m_pInput = antlr3StringStreamNew( reinterpret_cast<pANTLR3_UINT8>( const_cast<char *>( CONDITION ) ), ANTLR3_ENC_8BIT,
 			ANTLR3_UINT32( sizeof( CONDITION ) - 1 ), reinterpret_cast<pANTLR3_UINT8>( const_cast<char *>( GENERIC_EXPR_INPUT_NAME ) ) );
 		recognizers.m_pLexer = generic_exprLexerNew( recognizers.m_pInput );
 		recognizers.m_pTokens = antlr3CommonTokenStreamSourceNew( ANTLR3_SIZE_HINT, TOKENSOURCE( recognizers.m_pLexer ) );
 		recognizers.m_pParser = generic_exprParserNew( recognizers.m_pTokens );
 		benchmark::DoNotOptimize( recognizers.m_pParser );
-		recognizers.Free();
 	}
 }
 BENCHMARK( BM_ExprRecognizersOnly );
@@ -146,27 +157,44 @@ void BM_LuaLoadAndRun( benchmark::State &state )
 	lua_State *L = NewLuaState();
 	for ( auto _ : state )
 	{
-		if ( luaL_loadstring( L, LUA_CONDITION ) != LUA_OK )
-			state.SkipWithError( "luaL_loadstring failed" );
-		benchmark::DoNotOptimize( RunLuaChunk( L ) );
+		if ( luaL_loadstring( L, LUA_CONDITION ) != LUA_OK || !RunLuaChunk( L ) )
+		{
+			state.SkipWithError( "the condition does not hold" );
+			break;
+		}
 	}
 	lua_close( L );
 }
 BENCHMARK( BM_LuaLoadAndRun );
 
-void BM_LuaRunLoaded( benchmark::State &state )
+void LuaRunLoaded( benchmark::State &state, const char *pChunk )
 {
 	lua_State *L = NewLuaState();
-	if ( luaL_loadstring( L, LUA_CONDITION ) != LUA_OK )
+	if ( luaL_loadstring( L, pChunk ) != LUA_OK )
 		state.SkipWithError( "luaL_loadstring failed" );
 	for ( auto _ : state )
 	{
 		lua_pushvalue( L, -1 );
-		benchmark::DoNotOptimize( RunLuaChunk( L ) );
+		if ( !RunLuaChunk( L ) )
+		{
+			state.SkipWithError( "the condition does not hold" );
+			break;
+		}
 	}
 	lua_close( L );
 }
+
+void BM_LuaRunLoaded( benchmark::State &state )
+{
+	LuaRunLoaded( state, LUA_CONDITION );
+}
 BENCHMARK( BM_LuaRunLoaded );
+
+void BM_LuaRunLoadedEveryOperand( benchmark::State &state )
+{
+	LuaRunLoaded( state, LUA_CONDITION_EVERY_OPERAND );
+}
+BENCHMARK( BM_LuaRunLoadedEveryOperand );
 
 } // namespace
 

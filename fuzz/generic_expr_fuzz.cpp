@@ -2,17 +2,20 @@
 // and evaluated against values of every document kind (and against missing values, as names or as failures).
 //
 // What must hold for every input: a compile either gives a root and numbered names or leaves the expression empty
-// with an error text; evaluation returns 0 or 1; nothing crashes, hangs, leaks, reads out of bounds or recurses
+// with an error text; the direct parse and the generated parser give the same result, tree and error lines;
+// evaluation returns 0 or 1; nothing crashes, hangs, leaks, reads out of bounds or recurses
 // deeper than the nesting limit allows (the sanitizers and the stack watch the rest).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "foundation/documents/ov3_node.h"
 #include "kovo0/bufferstring.h"
 #include "kovo0/dbg.h"
 #include "mathlib/extended/generic_expr.h"
+#include "mathlib/extended/generic_expr_driver.h"
 #include "mathlib/extended/generic_expr_eval.h"
 
 namespace
@@ -52,6 +55,43 @@ void MakeValues()
 	s_Values[ 8 ].SetBool( true );
 }
 
+// One parse through the driver: whether it succeeded, its error lines and its tree (null after a failure, which
+// frees its nodes). The caller deletes the tree.
+struct DriverParse
+{
+	bool m_bOk;
+	CBufferString m_Err;
+	CGenericExprPart *m_pRoot = nullptr;
+};
+
+void ParseThroughDriver( const char *pText, GenericExprParseMode_t eMode, DriverParse &out )
+{
+	static CGenericExprRecognizers s_Recognizers;
+	GenericExprParseState_t state( &out.m_pRoot, out.m_Err );
+	out.m_bOk = ParseGenericExprText( s_Recognizers, state, pText, strlen( pText ), eMode ) && !state.HasErrors();
+	if ( out.m_bOk )
+	{
+		state.KeepNodes();
+		return;
+	}
+	out.m_pRoot = nullptr;
+	state.FreeNodes();
+}
+
+void CompareParseModes( const char *pText )
+{
+	DriverParse direct;
+	DriverParse generated;
+	ParseThroughDriver( pText, GENERIC_EXPR_PARSE_DIRECT_FIRST, direct );
+	ParseThroughDriver( pText, GENERIC_EXPR_PARSE_GENERATED_ONLY, generated );
+	const bool bSame = direct.m_bOk == generated.m_bOk && strcmp( direct.m_Err.Get(), generated.m_Err.Get() ) == 0 &&
+					   CGenericExprPart::ChildrenEqual( direct.m_pRoot, generated.m_pRoot );
+	CGenericExprPart::DeleteTree( direct.m_pRoot );
+	CGenericExprPart::DeleteTree( generated.m_pRoot );
+	if ( !bSame )
+		Die( "the direct parse and the generated parser disagree" );
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize( int *, char *** )
@@ -65,6 +105,7 @@ extern "C" int LLVMFuzzerInitialize( int *, char *** )
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t *pData, size_t nSize )
 {
 	const std::string text( reinterpret_cast<const char *>( pData ), nSize ); // stops at the first NUL, as every caller's text does
+	CompareParseModes( text.c_str() );
 	CGenericExpr expr;
 	CBufferString err;
 	const bool bCompiled = expr.Parse( text.c_str(), &err );

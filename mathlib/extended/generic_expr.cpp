@@ -39,9 +39,9 @@ bool CGenericExpr::Parse( const char *pText, CBufferString *pErr )
 	CBufferString localErr;
 	CBufferString &err = pErr ? *pErr : localErr;
 	GenericExprParseState_t state( &m_pRoot, err );
-	GenericExprRecognizers_t recognizers = { nullptr, nullptr, nullptr, nullptr, &state };
+	CGenericExprRecognizerLease recognizers;
 
-	bool bOk = ParseGenericExprText( recognizers, pText, pText ? strlen( pText ) : 0 ) && !state.HasErrors();
+	bool bOk = ParseGenericExprText( recognizers.Get(), state, pText, pText ? strlen( pText ) : 0 ) && !state.HasErrors();
 	if ( bOk && !m_pRoot )
 	{
 		err.Set( "No data" );
@@ -74,7 +74,6 @@ bool CGenericExpr::Parse( const char *pText, CBufferString *pErr )
 		m_FunctionSymbols.RemoveAll();
 		m_VariableSymbols.RemoveAll();
 	}
-	recognizers.Free();
 	return bOk;
 }
 

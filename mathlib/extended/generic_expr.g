@@ -7,7 +7,9 @@
 //  - every rule result starts as NULL (a rule that fails returns no node), and every node is made through the
 //    GenericExprMake* actions, which record it in the parse state so that a failed parse frees it;
 //  - expr enters and leaves one nesting level (GenericExprEnterNesting) around everything it parses;
-//  - no '%' in actions (the tool reads it as template syntax).
+//  - no '%' in actions (the tool reads it as template syntax);
+//  - generic_expr_direct_parse.cpp mirrors the parser rules for texts without errors: a change to them is a change
+//    there too.
 grammar generic_expr;
 
 options

@@ -1,10 +1,12 @@
 // The parse driver and the recognition error texts.
 #include "mathlib/extended/generic_expr_driver.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "generic_exprLexer.h"
 #include "generic_exprParser.h"
+#include "mathlib/extended/generic_expr_direct_parse.h"
 #include "mathlib/extended/generic_expr_parser_actions.h"
 #include "mathlib/extended/generic_expr_part.h"
 
@@ -57,7 +59,7 @@ void GenericExprParseState_t::FreeNodes()
 	m_Nodes.RemoveAll();
 }
 
-void GenericExprRecognizers_t::Free()
+void CGenericExprRecognizers::Free()
 {
 	if ( m_pParser )
 		m_pParser->free( m_pParser );
@@ -71,20 +73,49 @@ void GenericExprRecognizers_t::Free()
 	m_pTokens = nullptr;
 	m_pLexer = nullptr;
 	m_pInput = nullptr;
+	m_nBaseStrings = 0;
 }
 
-bool ParseGenericExprText( GenericExprRecognizers_t &recognizers, const char *pText, size_t nLength )
+bool CGenericExprRecognizers::IsReusable() const
 {
-	GenericExprParseState_t &state = *recognizers.m_pState;
-	if ( nLength == 0 )
-	{
-		AddLine( state, "No input data for '%s'. (Empty buffer.)", GENERIC_EXPR_INPUT_NAME );
+	if ( !IsCreated() )
 		return false;
+	const pANTLR3_RECOGNIZER_SHARED_STATE pLexerState = m_pLexer->pLexer->rec->state;
+	const pANTLR3_RECOGNIZER_SHARED_STATE pParserState = m_pParser->pParser->rec->state;
+	for ( const pANTLR3_RECOGNIZER_SHARED_STATE pShared : { pLexerState, pParserState } )
+	{
+		if ( pShared->errorCount != 0 || pShared->error || pShared->errorRecovery || pShared->exception )
+			return false;
 	}
+	// The parser makes a token factory of its own for the tokens it invents while recovering; the lexer's factory
+	// starts a second pool past ANTLR3_FACTORY_POOL_SIZE tokens, which a reset would keep.
+	const pANTLR3_TOKEN_FACTORY pTokenFactory = pLexerState->tokFactory;
+	return !pParserState->tokFactory && pTokenFactory && pTokenFactory->thisPool == 0 && m_pInput->strFactory->index == m_nBaseStrings &&
+		   pParserState->following->size( pParserState->following ) == 0;
+}
 
-	// The runtime reads the bytes in place and never writes them.
-	recognizers.m_pInput = antlr3StringStreamNew( reinterpret_cast<pANTLR3_UINT8>( const_cast<char *>( pText ) ), ANTLR3_ENC_8BIT,
-		ANTLR3_UINT32( nLength ), reinterpret_cast<pANTLR3_UINT8>( const_cast<char *>( GENERIC_EXPR_INPUT_NAME ) ) );
+namespace
+{
+// The set kept between parses and whether a parse holds it.
+CGenericExprRecognizers s_KeptRecognizers;
+std::atomic<bool> s_bKeptInUse{ false };
+
+void ResetSharedState( pANTLR3_RECOGNIZER_SHARED_STATE pShared, GenericExprParseState_t &state )
+{
+	pShared->error = ANTLR3_FALSE;
+	pShared->errorRecovery = ANTLR3_FALSE;
+	pShared->lastErrorIndex = -1;
+	pShared->failed = ANTLR3_FALSE;
+	pShared->errorCount = 0;
+	pShared->backtracking = 0;
+	pShared->userp = &state;
+}
+
+// A new set over the text; false (with a line) when an object could not be made.
+bool CreateRecognizers( CGenericExprRecognizers &recognizers, GenericExprParseState_t &state, pANTLR3_UINT8 pBytes, ANTLR3_UINT32 nLength )
+{
+	recognizers.m_pInput =
+		antlr3StringStreamNew( pBytes, ANTLR3_ENC_8BIT, nLength, reinterpret_cast<pANTLR3_UINT8>( const_cast<char *>( GENERIC_EXPR_INPUT_NAME ) ) );
 	if ( recognizers.m_pInput )
 		recognizers.m_pLexer = generic_exprLexerNew( recognizers.m_pInput );
 	if ( !recognizers.m_pLexer )
@@ -92,9 +123,8 @@ bool ParseGenericExprText( GenericExprRecognizers_t &recognizers, const char *pT
 		AddLine( state, "Failed to allocate a lexer for '%s'. (Out of memory?)", GENERIC_EXPR_INPUT_NAME );
 		return false;
 	}
-	pANTLR3_BASE_RECOGNIZER pLexerRecognizer = recognizers.m_pLexer->pLexer->rec;
-	pLexerRecognizer->displayRecognitionError = GenericExprDisplayRecognitionError;
-	pLexerRecognizer->state->userp = &state;
+	recognizers.m_nBaseStrings = recognizers.m_pInput->strFactory->index;
+	recognizers.m_pLexer->pLexer->rec->displayRecognitionError = GenericExprDisplayRecognitionError;
 
 	recognizers.m_pTokens = antlr3CommonTokenStreamSourceNew( ANTLR3_SIZE_HINT, TOKENSOURCE( recognizers.m_pLexer ) );
 	if ( recognizers.m_pTokens )
@@ -105,27 +135,92 @@ bool ParseGenericExprText( GenericExprRecognizers_t &recognizers, const char *pT
 		return false;
 	}
 	// The generated constructor has set the token-name table and created the rule-scope stacks.
+	recognizers.m_pParser->pParser->rec->displayRecognitionError = GenericExprDisplayRecognitionError;
+	return true;
+}
+
+// A set that IsReusable accepted, over a new text: the input at its first character, the lexer's token pool and
+// the token list empty, both recognizers' error bookkeeping cleared. Rule-scope stacks and the follow stack are
+// empty after every complete parse.
+void ResetRecognizers( CGenericExprRecognizers &recognizers, pANTLR3_UINT8 pBytes, ANTLR3_UINT32 nLength )
+{
+	recognizers.m_pInput->reuse( recognizers.m_pInput, pBytes, nLength, reinterpret_cast<pANTLR3_UINT8>( const_cast<char *>( GENERIC_EXPR_INPUT_NAME ) ) );
+	recognizers.m_pLexer->reset( recognizers.m_pLexer );
+	recognizers.m_pTokens->reset( recognizers.m_pTokens );
+}
+} // namespace
+
+CGenericExprRecognizerLease::CGenericExprRecognizerLease()
+{
+	m_pRecognizers = s_bKeptInUse.exchange( true, std::memory_order_acquire ) ? &m_Own : &s_KeptRecognizers;
+}
+
+CGenericExprRecognizerLease::~CGenericExprRecognizerLease()
+{
+	if ( m_pRecognizers == &s_KeptRecognizers )
+		s_bKeptInUse.store( false, std::memory_order_release );
+}
+
+bool ParseGenericExprText( CGenericExprRecognizers &recognizers, GenericExprParseState_t &state, const char *pText, size_t nLength, GenericExprParseMode_t eMode )
+{
+	if ( nLength == 0 )
+	{
+		AddLine( state, "No input data for '%s'. (Empty buffer.)", GENERIC_EXPR_INPUT_NAME );
+		return false;
+	}
+
+	// The runtime reads the bytes in place and never writes them.
+	pANTLR3_UINT8 pBytes = reinterpret_cast<pANTLR3_UINT8>( const_cast<char *>( pText ) );
+	if ( recognizers.IsCreated() )
+	{
+		ResetRecognizers( recognizers, pBytes, ANTLR3_UINT32( nLength ) );
+	}
+	else if ( !CreateRecognizers( recognizers, state, pBytes, ANTLR3_UINT32( nLength ) ) )
+	{
+		recognizers.Free();
+		return false;
+	}
+	pANTLR3_BASE_RECOGNIZER pLexerRecognizer = recognizers.m_pLexer->pLexer->rec;
 	pANTLR3_BASE_RECOGNIZER pParserRecognizer = recognizers.m_pParser->pParser->rec;
-	pParserRecognizer->displayRecognitionError = GenericExprDisplayRecognitionError;
-	pParserRecognizer->state->userp = &state;
+	ResetSharedState( pLexerRecognizer->state, state );
+	ResetSharedState( pParserRecognizer->state, state );
 
-	recognizers.m_pParser->start( recognizers.m_pParser );
+	// The whole text is lexed before the parser reads a token. A text that lexed cleanly is tried directly first;
+	// whatever that made is freed again when it gives up.
+	bool bParsedDirectly = false;
+	if ( eMode == GENERIC_EXPR_PARSE_DIRECT_FIRST )
+	{
+		fillBufferExt( recognizers.m_pTokens );
+		if ( pLexerRecognizer->state->errorCount == 0 )
+		{
+			bParsedDirectly = GenericExprParseDirectly( recognizers.m_pParser->pParser, recognizers.m_pTokens->tokens, state.RootSlot() );
+			if ( !bParsedDirectly )
+				state.FreeNodes();
+		}
+	}
+	if ( !bParsedDirectly )
+		recognizers.m_pParser->start( recognizers.m_pParser );
 
+	bool bOk = true;
 	if ( const ANTLR3_UINT32 nLexerErrors = pLexerRecognizer->state->errorCount )
 	{
 		CFormatBufferString line;
 		line.Format( "Lexer encountered %d error(s)", int( nLexerErrors ) );
 		state.AppendLine( line.Get() );
-		return false;
+		bOk = false;
 	}
-	if ( const ANTLR3_UINT32 nParserErrors = pParserRecognizer->state->errorCount )
+	else if ( const ANTLR3_UINT32 nParserErrors = pParserRecognizer->state->errorCount )
 	{
 		CFormatBufferString line;
 		line.Format( "Parser encountered %d error(s)", int( nParserErrors ) );
 		state.AppendLine( line.Get() );
-		return false;
+		bOk = false;
 	}
-	return true;
+	// Every line is in the parse state and every node holds copies of its texts: nothing refers to the
+	// recognizers any more.
+	if ( !recognizers.IsReusable() )
+		recognizers.Free();
+	return bOk;
 }
 
 void GenericExprDisplayRecognitionError( pANTLR3_BASE_RECOGNIZER pRecognizer, pANTLR3_UINT8 *ppTokenNames )

@@ -6,6 +6,10 @@
 //    never by one recursion per operand;
 //  - temporaries are free-standing nodes on the stack, released on every path (CTempNode); scalars allocate
 //    nothing, texts are built in a local buffer and stored once;
+//  - an operand that is a variable, or a member of one, is read in place rather than copied (EvaluateOperand): the
+//    variables are never changed, so the equality compares copies of containers (Orvane3::IsEqual may normalise
+//    packed arrays inside them), and every operator reads both operands before it writes its result, which may be
+//    a variable's own node;
 //  - integer arithmetic other than "%" goes through doubles and is converted back with the node conversions (their
 //    lossy-cast diagnostics included); "%" on integers never divides by zero or overflows in C++;
 //  - a variable slot is read only when the symbol lies inside the context's value count.
@@ -33,7 +37,13 @@ constexpr int EQUALITY_REPORT_LEVEL = 26;
 struct CTempNode
 {
 	CTempNode() { m_Node.InitNull(); }
-	~CTempNode() { m_Node.ReleaseValue(); }
+	~CTempNode() { Release(); }
+	// Values held in the payload word alone own nothing.
+	void Release()
+	{
+		if ( !Orvane3::IsPlainType( m_Node.GetType() ) )
+			m_Node.ReleaseValue();
+	}
 	CTempNode( const CTempNode & ) = delete;
 	CTempNode &operator=( const CTempNode & ) = delete;
 	Orvane3 m_Node;
@@ -42,6 +52,33 @@ struct CTempNode
 bool IsPointer( const Orvane3 &node )
 {
 	return node.GetBasicType() == OV3_BASIC_UINT && node.GetSubtype() == OV3_SUBTYPE_POINTER;
+}
+
+// GetDouble and GetBool with the common kinds read here (the same values) and the rest left to the node.
+double NumberOf( const Orvane3 &node )
+{
+	switch ( node.GetBasicType() )
+	{
+	case OV3_BASIC_INT:
+		return double( int64_t( node.GetPayload() ) );
+	case OV3_BASIC_DOUBLE:
+		return std::bit_cast<double>( node.GetPayload() );
+	default:
+		return node.GetDouble();
+	}
+}
+
+bool TruthOf( const Orvane3 &node )
+{
+	switch ( node.GetBasicType() )
+	{
+	case OV3_BASIC_BOOL:
+		return uint8_t( node.GetPayload() ) != 0;
+	case OV3_BASIC_INT:
+		return node.GetPayload() != 0;
+	default:
+		return node.GetBool();
+	}
 }
 
 // Two's-complement negation of a 64-bit pattern (the most negative value stays itself).
@@ -94,8 +131,8 @@ void Remainder( const Orvane3 &l, const Orvane3 &r, Orvane3 *pOut )
 // "*", "/", "+", "-" in doubles; two int operands give an int, two uint operands a uint.
 void Arithmetic( uint32_t nOperator, const Orvane3 &l, const Orvane3 &r, Orvane3 *pOut )
 {
-	const double a = l.GetDouble();
-	const double b = r.GetDouble();
+	const double a = NumberOf( l );
+	const double b = NumberOf( r );
 	double d;
 	switch ( nOperator )
 	{
@@ -112,40 +149,64 @@ void Arithmetic( uint32_t nOperator, const Orvane3 &l, const Orvane3 &r, Orvane3
 		d = a - b;
 		break;
 	}
-	pOut->SetDouble( d );
 	const uint8_t nLeft = l.GetBasicType();
-	if ( nLeft == r.GetBasicType() && ( nLeft == OV3_BASIC_INT || nLeft == OV3_BASIC_UINT ) )
+	const bool bIntegers = nLeft == r.GetBasicType() && ( nLeft == OV3_BASIC_INT || nLeft == OV3_BASIC_UINT );
+	if ( bIntegers && nLeft == OV3_BASIC_INT )
+	{
+		// What the conversion below does when it reports nothing: an int result that the double holds exactly.
+		const int64_t n = OV3TruncateToInt64( d );
+		if ( double( n ) == d )
+		{
+			pOut->SetInt64( n, Orvane3::GetDefaultSubtype( OV3_BASIC_INT ) );
+			return;
+		}
+	}
+	pOut->SetDouble( d );
+	if ( bIntegers )
 		pOut->ConvertToBasicType( nLeft );
 }
 
+// The equality of two operands that may be variables' own nodes: containers are compared as copies.
+bool OperandsEqual( const Orvane3 &l, const Orvane3 &r )
+{
+	const auto IsContainer = []( const Orvane3 &node ) { return node.IsArray() || node.IsTable(); };
+	if ( !IsContainer( l ) && !IsContainer( r ) )
+		return GenericExprValuesEqual( const_cast<Orvane3 &>( l ), const_cast<Orvane3 &>( r ) );
+	CTempNode a;
+	CTempNode b;
+	a.m_Node.CopyFrom( &l );
+	b.m_Node.CopyFrom( &r );
+	return GenericExprValuesEqual( a.m_Node, b.m_Node );
+}
+
 // One operator over its two evaluated operands.
-int32_t ApplyBinary( uint32_t nOperator, Orvane3 &l, Orvane3 &r, Orvane3 *pOut )
+int32_t ApplyBinary( uint32_t nOperator, const Orvane3 &l, const Orvane3 &r, Orvane3 *pOut )
 {
 	switch ( nOperator )
 	{
 	case GENERIC_EXPR_BINARY_LT:
-		pOut->SetBool( l.GetDouble() < r.GetDouble() );
+		pOut->SetBool( NumberOf( l ) < NumberOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_GT:
-		pOut->SetBool( l.GetDouble() > r.GetDouble() );
+		pOut->SetBool( NumberOf( l ) > NumberOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_LE:
-		pOut->SetBool( l.GetDouble() <= r.GetDouble() );
+		pOut->SetBool( NumberOf( l ) <= NumberOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_GE:
-		pOut->SetBool( l.GetDouble() >= r.GetDouble() );
+		pOut->SetBool( NumberOf( l ) >= NumberOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_EQ:
-		pOut->SetBool( GenericExprValuesEqual( l, r ) );
+		pOut->SetBool( OperandsEqual( l, r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_NE:
-		pOut->SetBool( !GenericExprValuesEqual( l, r ) );
+		pOut->SetBool( !OperandsEqual( l, r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_LOGICAL_AND:
-		pOut->SetBool( l.GetBool() && r.GetBool() );
+		pOut->SetBool( TruthOf( l ) && TruthOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_LOGICAL_OR:
-		pOut->SetBool( l.GetBool() || r.GetBool() );
+		pOut->SetBool( TruthOf( l ) || TruthOf( r ) );
 		return 0;
 	case GENERIC_EXPR_BINARY_ADD:
 		if ( Concatenate( l, r, pOut ) )
@@ -166,6 +227,46 @@ int32_t ApplyBinary( uint32_t nOperator, Orvane3 &l, Orvane3 &r, Orvane3 *pOut )
 	}
 }
 
+// The value of a variable reference, or of a member of one: the node in the context, or null (with nothing
+// reported) when the reference has to be evaluated.
+const Orvane3 *FindInPlace( const GenericExprEvalContext_t &context, const CGenericExprPart *pNode )
+{
+	if ( !pNode || pNode->GetKind() != GENERIC_EXPR_VARIABLE_REFERENCE )
+		return nullptr;
+	const int32_t nSymbol = static_cast<const CGenericExpr_VariableReference *>( pNode )->m_nSymbol;
+	if ( context.m_ppVariableNodes && nSymbol >= 0 && nSymbol < context.m_nValueCount )
+		return context.m_ppVariableNodes[ nSymbol ];
+	return nullptr;
+}
+
+int32_t EvaluateProperty( const GenericExprEvalContext_t &context, const CGenericExpr_Property &node, const Orvane3 **ppMember, CBufferString &err );
+
+// An operand's value: a variable's own node or a member of it, read in place, else the operand evaluated into
+// scratch.
+[[gnu::always_inline]] inline int32_t EvaluateOperand( const GenericExprEvalContext_t &context, const CGenericExprPart *pNode, CTempNode &scratch, const Orvane3 **ppValue, CBufferString &err )
+{
+	if ( const Orvane3 *pVariable = FindInPlace( context, pNode ) )
+	{
+		*ppValue = pVariable;
+		return 0;
+	}
+	*ppValue = &scratch.m_Node;
+	switch ( pNode ? pNode->GetKind() : GENERIC_EXPR_KIND_COUNT )
+	{
+	case GENERIC_EXPR_PROPERTY:
+		return EvaluateProperty( context, *static_cast<const CGenericExpr_Property *>( pNode ), ppValue, err );
+	case GENERIC_EXPR_STRING_LITERAL:
+		// A text literal lends its characters for as long as the operand lives.
+		scratch.m_Node.SetStringBorrowed( static_cast<const CGenericExpr_StringLiteral *>( pNode )->m_Text.Get() );
+		return 0;
+	case GENERIC_EXPR_INT_LITERAL:
+		scratch.m_Node.SetInt32( static_cast<const CGenericExpr_IntLiteral *>( pNode )->m_nValue );
+		return 0;
+	default:
+		return EvaluateGenericExpr( context, pNode, &scratch.m_Node, err );
+	}
+}
+
 // A chain of operators is a left-leaning spine of any length (it is one nesting level), so it is evaluated in a loop:
 // the innermost left operand first, then up the spine each node's right operand and the operator over the value so
 // far, the order recursion would take. Short spines stay in the inline room.
@@ -181,18 +282,21 @@ int32_t EvaluateBinary( const GenericExprEvalContext_t &context, const CGenericE
 	}
 	CTempNode values[ 2 ];
 	int nCurrent = 0;
-	if ( EvaluateGenericExpr( context, pLeftmost, &values[ 0 ].m_Node, err ) != 0 )
+	const Orvane3 *pLeft;
+	if ( EvaluateOperand( context, pLeftmost, values[ 0 ], &pLeft, err ) != 0 )
 		return 1;
 	for ( int i = spine.Count() - 1; i >= 0; --i )
 	{
 		CTempNode right;
-		if ( EvaluateGenericExpr( context, spine[ i ]->m_pRight, &right.m_Node, err ) != 0 )
+		const Orvane3 *pRight;
+		if ( EvaluateOperand( context, spine[ i ]->m_pRight, right, &pRight, err ) != 0 )
 			return 1;
 		Orvane3 *pResult = i == 0 ? pOut : &values[ 1 - nCurrent ].m_Node;
-		if ( ApplyBinary( spine[ i ]->m_nOperator, values[ nCurrent ].m_Node, right.m_Node, pResult ) != 0 )
+		if ( ApplyBinary( spine[ i ]->m_nOperator, *pLeft, *pRight, pResult ) != 0 )
 			return 1;
-		values[ nCurrent ].m_Node.ReleaseValue();
+		values[ nCurrent ].Release();
 		nCurrent = 1 - nCurrent;
+		pLeft = &values[ nCurrent ].m_Node;
 	}
 	return 0;
 }
@@ -262,17 +366,24 @@ int32_t EvaluateVariable( const GenericExprEvalContext_t &context, const CGeneri
 	return Fail( err, "Unknown variable %s", node.m_Name.Get() );
 }
 
-int32_t EvaluateProperty( const GenericExprEvalContext_t &context, const CGenericExpr_Property &node, Orvane3 *pOut, CBufferString &err )
+// The member a property names, in place in its operand: the operand is read in place or evaluated into a
+// temporary, and then *ppMember is either the member itself (the operand was read in place) or a copy of it in
+// the node *ppMember points to on entry (the operand was a temporary, which goes).
+int32_t EvaluateProperty( const GenericExprEvalContext_t &context, const CGenericExpr_Property &node, const Orvane3 **ppMember, CBufferString &err )
 {
 	CTempNode operand;
-	if ( EvaluateGenericExpr( context, node.m_pOperand, &operand.m_Node, err ) != 0 )
+	const Orvane3 *pOperand;
+	if ( EvaluateOperand( context, node.m_pOperand, operand, &pOperand, err ) != 0 )
 		return 1;
 	const CBufferString &name = node.m_MemberName;
 	const StringToken_t nToken = name.IsEmpty() ? 0 : MakeStringToken( name.Get(), size_t( name.Length() ) );
-	const Orvane3 *pMember = operand.m_Node.FindMember( COV3MemberName( nToken, -1, name.Get() ) );
+	const Orvane3 *pMember = pOperand->FindMember( COV3MemberName( nToken, -1, name.Get() ) );
 	if ( !pMember )
 		return Fail( err, "Unknown property %s", name.Get() );
-	pOut->CopyFrom( pMember );
+	if ( pOperand == &operand.m_Node )
+		const_cast<Orvane3 *>( *ppMember )->CopyFrom( pMember );
+	else
+		*ppMember = pMember;
 	return 0;
 }
 
@@ -355,16 +466,24 @@ int32_t EvaluateGenericExpr( const GenericExprEvalContext_t &context, const CGen
 	case GENERIC_EXPR_VARIABLE_REFERENCE:
 		return EvaluateVariable( context, *static_cast<const CGenericExpr_VariableReference *>( pNode ), pOut, err );
 	case GENERIC_EXPR_PROPERTY:
-		return EvaluateProperty( context, *static_cast<const CGenericExpr_Property *>( pNode ), pOut, err );
+	{
+		const Orvane3 *pMember = pOut;
+		if ( EvaluateProperty( context, *static_cast<const CGenericExpr_Property *>( pNode ), &pMember, err ) != 0 )
+			return 1;
+		if ( pMember != pOut )
+			pOut->CopyFrom( pMember );
+		return 0;
+	}
 	case GENERIC_EXPR_FUNCTION_CALL:
 		return Fail( err, "Functions not supported in this evaluator (%s)", static_cast<const CGenericExpr_FunctionCall *>( pNode )->m_Name.Get() );
 	case GENERIC_EXPR_TERNARY_CONDITIONAL:
 	{
 		const auto *pTernary = static_cast<const CGenericExpr_TernaryConditional *>( pNode );
-		CTempNode condition;
-		if ( EvaluateGenericExpr( context, pTernary->m_pCondition, &condition.m_Node, err ) != 0 )
+		CTempNode scratch;
+		const Orvane3 *pCondition;
+		if ( EvaluateOperand( context, pTernary->m_pCondition, scratch, &pCondition, err ) != 0 )
 			return 1;
-		return EvaluateGenericExpr( context, condition.m_Node.GetBool() ? pTernary->m_pTrue : pTernary->m_pFalse, pOut, err );
+		return EvaluateGenericExpr( context, TruthOf( *pCondition ) ? pTernary->m_pTrue : pTernary->m_pFalse, pOut, err );
 	}
 	case GENERIC_EXPR_UNARY:
 		return EvaluateUnary( context, *static_cast<const CGenericExpr_Unary *>( pNode ), pOut, err );

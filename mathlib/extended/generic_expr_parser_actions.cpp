@@ -2,6 +2,7 @@
 #include "mathlib/extended/generic_expr_parser_actions.h"
 
 #include "foundation/string_literal.h"
+#include "foundation/utlvector.h"
 #include "kovo0/stringparse.h"
 #include "mathlib/extended/generic_expr_driver.h"
 
@@ -117,13 +118,22 @@ CGenericExprPart *GenericExprMakeInt( pANTLR3_PARSER pParser, pANTLR3_COMMON_TOK
 {
 	// Apostrophes separate digits anywhere after the first one ("1'000", "0x'FF"): they carry no value.
 	const TokenText_t text = TextOf( pToken );
-	CTokenTextBuffer digits;
+	char szShort[ 64 ];
+	CUtlVector<char> longText;
+	char *pDigits = szShort;
+	if ( text.m_nLength >= int( sizeof( szShort ) ) )
+	{
+		longText.SetCount( text.m_nLength + 1 );
+		pDigits = longText.Base();
+	}
+	int nDigits = 0;
 	for ( int i = 0; i < text.m_nLength; ++i )
 	{
 		if ( text.m_pText[ i ] != '\'' )
-			digits.AppendChar( text.m_pText[ i ] );
+			pDigits[ nDigits++ ] = text.m_pText[ i ];
 	}
-	return Record( pParser, new CGenericExpr_IntLiteral( V_atoi( digits.Get() ) ) );
+	pDigits[ nDigits ] = '\0';
+	return Record( pParser, new CGenericExpr_IntLiteral( V_atoi( pDigits ) ) );
 }
 
 CGenericExprPart *GenericExprMakeFloat( pANTLR3_PARSER pParser, pANTLR3_COMMON_TOKEN pToken )

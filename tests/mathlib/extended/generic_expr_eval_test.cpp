@@ -369,4 +369,61 @@ TEST_F( GenericExprEval, VariableValuesAreCopied )
 	EXPECT_STREQ( pTable->GetMemberString( COV3MemberName::FromText( "name" ), "" ), "boss" );
 }
 
+TEST_F( GenericExprEval, OperandsReadInPlaceStayAsTheyAre )
+{
+	// The equality normalises packed arrays it compares element by element; a variable's own array must not change.
+	Orvane3 *pGeneric = Add( "gen" );
+	for ( double d : { 1.0, 2.5, 3.0 } )
+		pGeneric->ArrayAddToTail()->SetDouble( d );
+	Orvane3 *pInner = m_Values[ "t" ]->InsertMember( COV3MemberName::FromText( "arr" ) );
+	const float values[] = { 1.0f, 2.5f, 3.0f };
+	pInner->SetFloat32Array( 3, values );
+	const EvalCase cases[] = {
+		{ "arr == gen", "bool:true", "Unsupported OV3 basic type 'array' (8)!\n" },
+		{ "gen != arr", "bool:false", "Unsupported OV3 basic type 'array' (8)!\n" },
+		{ "t.arr == gen", "bool:true", "Unsupported OV3 basic type 'array' (8)!\n" },
+		{ "t == t", "bool:true", "Unsupported OV3 basic type 'table' (9)!\n" },
+	};
+	ExpectAll( *this, cases, std::size( cases ) );
+	EXPECT_TRUE( m_Values[ "arr" ]->IsPackedArray() );
+	EXPECT_TRUE( pInner->IsPackedArray() );
+	EXPECT_TRUE( pGeneric->IsGenericArray() );
+}
+
+TEST_F( GenericExprEval, ResultMayGoIntoAnOperandsOwnNode )
+{
+	// Every operator reads both operands before it writes the result, even when the result is one of them.
+	const struct
+	{
+		const char *m_pText;
+		const char *m_pInto; // the variable whose node receives the result
+		const char *m_pValue;
+	} cases[] = {
+		{ "x + three", "x", "uint23:8" },
+		{ "three * x - x", "x", "uint23:10" },
+		{ "health % 3", "health", "int22:2" },
+		{ "health == health", "health", "bool:true" },
+		{ "t.name + '!'", "t", "text:boss!" },
+		{ "s + s", "s", "text:33" },
+		{ "t.name == 'boss' ? t.name : s", "t", "text:boss" },
+	};
+	for ( const auto &c : cases )
+	{
+		// Fresh copies of the variables for each case.
+		std::map<std::string, FreeNode> copies;
+		for ( const auto &entry : m_Values )
+			copies[ entry.first ].m_Node.CopyFrom( entry.second.get() );
+		CGenericExpr expr;
+		ASSERT_TRUE( expr.Parse( c.m_pText, nullptr ) ) << c.m_pText;
+		std::vector<Orvane3 *> slots;
+		for ( int i = 0; i < expr.GetVariableCount(); ++i )
+			slots.push_back( &copies[ expr.GetVariableSymbols().String( CUtlSymbol( UtlSymId_t( i ) ) ) ].m_Node );
+		const GenericExprEvalContext_t context = { slots.data(), int32_t( slots.size() ), false };
+		CBufferString err;
+		Orvane3 *pInto = &copies[ c.m_pInto ].m_Node;
+		ASSERT_EQ( EvaluateGenericExpr( context, expr.GetRoot(), pInto, err ), 0 ) << c.m_pText;
+		EXPECT_EQ( Show( *pInto ), c.m_pValue ) << c.m_pText;
+	}
+}
+
 } // namespace
