@@ -96,23 +96,20 @@ std::string HostModuleListing( CConsoleService &console )
 				events.push_back( "  " + domain + signature );
 		}
 	}
-	std::set<std::string> namedRecords;
+	// A class node's signatures: a cell class's outflows, or the hooks and events a domain's graphs are entered by.
 	for ( const ZeltoCellClassRegistration_t *pNode = ZeltoGetCellClassRegistrations(); pNode; pNode = pNode->m_pNext )
 	{
-		if ( !cells.count( pNode->m_pszClassName ) && !( pNode->m_nFlags & 1 ) )
+		const bool bDomainClass = !cells.count( pNode->m_pszClassName ) && !( pNode->m_nFlags & 1 );
+		std::vector<std::string> *pCell = bDomainClass ? nullptr : &cells[ pNode->m_pszClassName ];
+		for ( int32_t i = 0; i < pNode->m_nSignatureCount && pNode->m_pSignatures; ++i )
 		{
-			// A domain's instance class: its named records are the hooks graphs of the domain are entered by.
-			for ( int32_t i = 0; i < pNode->m_nNamedRecordCount; ++i )
-			{
-				const char *pszName = pNode->m_pNamedRecords[ i ].m_pszName;
-				if ( !hooks.count( pszName ) )
-					hooks[ pszName ] = std::string( "  [" ) + pNode->m_pszInstanceClassName + "] " + pszName;
-			}
-			continue;
+			const ZeltoFunctionBindingSignature_t &record = pNode->m_pSignatures[ i ];
+			const std::string signature = Signature( record, false );
+			if ( pCell )
+				pCell->push_back( "    outflow " + signature );
+			else if ( !hooks.count( record.m_pszBindingName ) )
+				hooks[ record.m_pszBindingName ] = std::string( "  [" ) + pNode->m_pszInstanceClassName + "] " + signature;
 		}
-		std::vector<std::string> &cell = cells[ pNode->m_pszClassName ];
-		for ( int32_t i = 0; i < pNode->m_nNamedRecordCount; ++i )
-			cell.push_back( std::string( "    outflow " ) + pNode->m_pNamedRecords[ i ].m_pszName );
 	}
 	std::vector<std::string> cellLines;
 	for ( auto &[ name, entries ] : cells )
