@@ -25,6 +25,7 @@
 #include "zelto_system/runtime/host_interfaces.h"
 #include "zelto_system/runtime/cursor_tag.h"
 #include "zelto_system/runtime/register_file.h"
+#include "zelto_system/runtime/yielded_cursor_list.h"
 #include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
@@ -233,6 +234,9 @@ public:
 	bool HasFlag( uint8_t nFlag ) const { return ( m_nFlags & nFlag ) != 0; }
 	void SetFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags | nFlag ); }
 	void ClearFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags & ~nFlag ); }
+
+	// The cursor's place in its instance's yielded list (changed by the list only).
+	ZeltoYieldOrderLink_t<CZeltoExecCursor> m_YieldOrderLink;
 
 protected:
 	// Every change of position while a bound function runs suppresses that invoke's write-back.
