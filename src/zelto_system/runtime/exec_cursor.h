@@ -291,7 +291,7 @@ private:
 	CZeltoCursorControlStorage *m_pControlStorage = nullptr;
 	ZeltoHostInterfaceSet_t *m_pHostInterfaces = nullptr;
 	ZeltoCursorRequirementStore_t *m_pRequirementStore = nullptr;
-	CUtlVector<CZeltoRegisterFile *> m_CallerFrames; // innermost last
+	CUtlVectorFixedGrowable<CZeltoRegisterFile *, 16> m_CallerFrames; // innermost last; calls 16 deep need no block
 	CZeltoRegisterFile m_ActiveFrame;
 	int32_t m_nCurrentNodeID = -1;
 	int32_t m_nStepDepth = -1;
