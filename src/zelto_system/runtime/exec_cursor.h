@@ -71,6 +71,10 @@ struct ZeltoCursorYieldRecord_t
 	bool m_bResumePending = false;
 	int32_t m_nResumeResult = 0;            // ZeltoCursorExecResult_t
 	bool m_bObservableReevaluation = false;
+
+	// Taken from and given back to the thread's recycled blocks: a cursor that waits again and again reuses one.
+	static void *operator new( size_t nSize );
+	static void operator delete( void *pRecord, size_t nSize );
 };
 
 // The process-wide yield-token counter: takes the next token. It starts at 1, counts through all 32 bits and wraps
