@@ -61,30 +61,32 @@ TEST_F( RecycledBlocks, ABlockComesBackOnlyForARequestItServesWithoutWaste )
 
 TEST_F( RecycledBlocks, KeepsAFewSmallBlocksAndGivesTheRestToTheAllocator )
 {
+	constexpr int kKept = ZELTO_RECYCLED_BLOCKS_PER_CLASS;
+	constexpr int kTaken = kKept + 32;
 	void *pLarge = ZeltoTakeRecycledBlock( 4096 );
 	std::vector<void *> blocks;
-	blocks.reserve( 40 ); // the test's own vector does not count
+	blocks.reserve( kTaken ); // the test's own vector does not count
 	testkit::AllocatorSpy spy;
 	ZeltoRecycleBlock( pLarge, 4096 );
 	EXPECT_EQ( spy.Count( testkit::AllocatorCall::FREE ), 1 ) << "a large block is not kept";
 	ZeltoRecycleBlock( nullptr, 16 );
 
-	for ( int i = 0; i < 40; ++i )
+	for ( int i = 0; i < kTaken; ++i )
 		blocks.push_back( ZeltoTakeRecycledBlock( 48 ) );
-	EXPECT_EQ( spy.Count( testkit::AllocatorCall::ALLOC ), 40 );
+	EXPECT_EQ( spy.Count( testkit::AllocatorCall::ALLOC ), kTaken );
 	for ( void *pBlock : blocks )
 		ZeltoRecycleBlock( pBlock, 48 );
-	EXPECT_EQ( ZeltoRecycledBlockCount(), 8 );
+	EXPECT_EQ( ZeltoRecycledBlockCount(), kKept );
 	EXPECT_EQ( spy.Count( testkit::AllocatorCall::FREE ), 1 + 32 ) << "past the bound the blocks are freed";
 
-	for ( int i = 0; i < 8; ++i )
+	for ( int i = 0; i < kKept; ++i )
 		blocks[ size_t( i ) ] = ZeltoTakeRecycledBlock( 48 );
-	for ( int i = 0; i < 8; ++i )
+	for ( int i = 0; i < kKept; ++i )
 		ZeltoRecycleBlock( blocks[ size_t( i ) ], 48 );
-	EXPECT_EQ( spy.Count( testkit::AllocatorCall::ALLOC ), 40 ) << "kept blocks are handed out again";
+	EXPECT_EQ( spy.Count( testkit::AllocatorCall::ALLOC ), kTaken ) << "kept blocks are handed out again";
 	ZeltoReleaseRecycledBlocks();
 	EXPECT_EQ( ZeltoRecycledBlockCount(), 0 );
-	EXPECT_EQ( spy.Count( testkit::AllocatorCall::FREE ), 1 + 32 + 8 );
+	EXPECT_EQ( spy.Count( testkit::AllocatorCall::FREE ), 1 + 32 + kKept );
 }
 
 TEST_F( RecycledBlocks, BlocksAreAllocatorBlocksAndEachThreadKeepsItsOwn )

@@ -9,13 +9,18 @@
 //  - a return ends every scoped tag added deeper than the call level it returns to;
 //  - an outflow leads somewhere only when neither its chunk nor its instruction is negative; any other outflow
 //    returns (a jump) or launches nothing, and its payload reaches no register (it was meant for a destination);
-//  - values cross between frames in argument frames over storage on the stack: a jump builds none, a call that
-//    passes nothing allocates nothing beyond the caller's frame copy;
+//  - values cross between frames as if through argument frames (a call's named inputs, a return's "retval"): where
+//    every value is of a plain math type and lands in a register of its own type, they are copied register to
+//    register, which gives the same registers without building a frame; anything else takes the frames;
+//  - a jump builds nothing; a steady-state call and return make no allocator call (the caller's frame copy comes
+//    from the recycled blocks);
 //  - a launched child is deleted as soon as its first run ends, unless it yielded or a run loop of its own is still
 //    on the stack; the launching cursor keeps only a handle to it;
 //  - no child is created past the instance's live-cursor limit: the launch is a runaway, reported by the instance.
+#include <cstring>
 #include <utility>
 
+#include "foundation/documents/ov3_table.h"
 #include "zelto_system/graphdef/entry_cells.h"
 #include "zelto_system/graphdef/graphdef.h"
 #include "zelto_system/runtime/argument_frame.h"
@@ -23,12 +28,118 @@
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
 #include "zelto_system/runtime/register_transfer.h"
+#include "zelto_system/values/typed_value.h"
 
 namespace
 {
 
 // The name a method's result goes back to its caller under.
 constexpr COV3MemberName kRetvalName = COV3MemberName::FromText( "retval" );
+
+// Types whose values pass between frames as their bytes: through an argument frame such a value keeps its type and
+// is copied bytewise on the way in and on the way out.
+bool IsPlainMathType( const CZeltoValueFullType &type )
+{
+	switch ( type.m_nType )
+	{
+	case ZVAL_BOOL:
+	case ZVAL_INT:
+	case ZVAL_FLOAT:
+	case ZVAL_VEC2:
+	case ZVAL_VEC3:
+	case ZVAL_QANGLE:
+	case ZVAL_VEC3_WORLDSPACE:
+	case ZVAL_VEC4:
+	case ZVAL_TRANSFORM:
+	case ZVAL_TRANSFORM_WORLDSPACE:
+	case ZVAL_COLOR_RGB:
+	case ZVAL_GAMETIME:
+		return true;
+	default:
+		return false;
+	}
+}
+constexpr int kLargestPlainMathSize = 32;
+
+const COV3Table *MembersOf( const Orvane3 &table )
+{
+	const COV3Table *pTable = table.GetTable();
+	return pTable && pTable->Count() > 0 ? pTable : nullptr;
+}
+
+// The caller's register a call passes under the token: the register of the first input of that name whose register
+// exists (an input of a register that does not exist takes no name in the frame), or -1.
+int16_t InputRegister( const COV3Table &inputs, StringToken_t nToken, const CZeltoRegisterFile &caller )
+{
+	for ( int32_t i = 0; i < int32_t( inputs.Count() ); ++i )
+	{
+		if ( inputs.Token( i ) != nToken )
+			continue;
+		const int16_t r = ZeltoRegisterIndexFromNode( *inputs.Node( i ) );
+		if ( caller.IsValidRegister( r ) )
+			return r;
+	}
+	return -1;
+}
+
+// A call's inputs straight from the caller's frame copy into the callee's registers, when every parameter the
+// callee takes is a plain math value of its register's type (or is not passed): false, touching nothing, otherwise.
+bool CopyInputsRegisterToRegister( const Orvane3 &inparams, const CZeltoRegisterFile &caller, const Orvane3 &outparams, CZeltoRegisterFile &callee )
+{
+	const COV3Table *pInputs = MembersOf( inparams );
+	const COV3Table *pParameters = MembersOf( outparams );
+	// A frame holds 16 arguments: a longer list is refused there, with its report.
+	if ( pInputs && int32_t( pInputs->Count() ) > ZELTO_ARGUMENT_FRAME_CAPACITY )
+		return false;
+	if ( !pInputs || !pParameters )
+		return true;
+	for ( int32_t j = 0; j < int32_t( pParameters->Count() ); ++j )
+	{
+		const int16_t r = InputRegister( *pInputs, pParameters->Token( j ), caller );
+		const int16_t d = ZeltoRegisterIndexFromNode( *pParameters->Node( j ) );
+		if ( r < 0 || !callee.IsValidRegister( d ) )
+			continue;
+		const CZeltoValueFullType &type = caller.GetRegisterType( r );
+		if ( !IsPlainMathType( type ) || !( type == callee.GetRegisterType( d ) ) )
+			return false;
+	}
+	for ( int32_t j = 0; j < int32_t( pParameters->Count() ); ++j )
+	{
+		const int16_t r = InputRegister( *pInputs, pParameters->Token( j ), caller );
+		const int16_t d = ZeltoRegisterIndexFromNode( *pParameters->Node( j ) );
+		if ( r >= 0 && callee.IsValidRegister( d ) )
+			ZeltoCopyTypedValue( callee.GetRegisterType( d ), caller.GetRegisterAddress( r ), callee.GetRegisterAddressForWrite( d ) );
+	}
+	return true;
+}
+
+// Whether a returned value of the type lands register to register: every register the call's outputs name for
+// "retval" that exists in the caller's frame is of that type, which is a plain math type.
+bool ReturnsRegisterToRegister( const CZeltoValueFullType &type, const Orvane3 &outparams, const CZeltoRegisterFile &caller )
+{
+	if ( !IsPlainMathType( type ) || ZeltoGetValueStorageInfo( type.m_nType ).m_nSize > kLargestPlainMathSize )
+		return false;
+	const COV3Table *pOutputs = MembersOf( outparams );
+	for ( int32_t j = 0; pOutputs && j < int32_t( pOutputs->Count() ); ++j )
+	{
+		const int16_t r = ZeltoRegisterIndexFromNode( *pOutputs->Node( j ) );
+		if ( pOutputs->Token( j ) == kRetvalName.m_nToken && caller.IsValidRegister( r ) && !( caller.GetRegisterType( r ) == type ) )
+			return false;
+	}
+	return true;
+}
+
+// The returned bytes into every register the outputs name for "retval".
+void WriteReturnedValue( const void *pValue, const Orvane3 &outparams, CZeltoRegisterFile &registers )
+{
+	const COV3Table *pOutputs = MembersOf( outparams );
+	for ( int32_t j = 0; pOutputs && j < int32_t( pOutputs->Count() ); ++j )
+	{
+		const int16_t r = ZeltoRegisterIndexFromNode( *pOutputs->Node( j ) );
+		if ( pOutputs->Token( j ) == kRetvalName.m_nToken && registers.IsValidRegister( r ) )
+			ZeltoCopyTypedValue( registers.GetRegisterType( r ), pValue, registers.GetRegisterAddressForWrite( r ) );
+	}
+}
 
 } // namespace
 
@@ -59,16 +170,19 @@ void CZeltoExecCursor::CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex )
 	const CZeltoGraphDef *pDef = GetGraphDef();
 	const CZelto_CallInfo *pCallInfo =
 		pDef && nCallInfoIndex >= 0 && nCallInfoIndex < pDef->m_CallInfos.Count() ? pDef->m_CallInfos[ nCallInfoIndex ] : nullptr;
-	ZeltoArgumentFrameStorage_t inputStorage;
-	CZeltoArgumentFrame inputs( inputStorage );
-	const CZeltoCell_Inflow_Method *pMethod = nullptr;
-	if ( pCallInfo )
-	{
-		ZeltoCopyRegistersToArguments( pCallInfo->m_RegisterMap.m_Inparams, nullptr, *pCaller, inputs );
-		pMethod = pDef->FindMethodCellByNodeID( pCallInfo->m_CallMethodID );
-	}
+	const CZeltoCell_Inflow_Method *pMethod = pCallInfo ? pDef->FindMethodCellByNodeID( pCallInfo->m_CallMethodID ) : nullptr;
 	NoteControlMoved();
 	m_ActiveFrame.SetPosition( c, i, GetDefinitionChunk( c ) );
+	if ( pMethod &&
+		 CopyInputsRegisterToRegister( pCallInfo->m_RegisterMap.m_Inparams, *pCaller, pMethod->m_RegisterMap.m_Outparams, m_ActiveFrame ) )
+	{
+		ClearFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
+		return;
+	}
+	ZeltoArgumentFrameStorage_t inputStorage;
+	CZeltoArgumentFrame inputs( inputStorage );
+	if ( pCallInfo )
+		ZeltoCopyRegistersToArguments( pCallInfo->m_RegisterMap.m_Inparams, nullptr, *pCaller, inputs );
 	if ( pMethod )
 		ZeltoCopyArgumentsToRegisters( this, pMethod->m_RegisterMap.m_Outparams, inputs );
 	ClearFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
@@ -96,15 +210,27 @@ void CZeltoExecCursor::Return()
 	CZeltoArgumentFrame outputs( outputStorage );
 	// Read only: a chunk that returned nothing has no value to make.
 	const CZeltoVariant &returned = std::as_const( m_ActiveFrame ).GetReturnValue();
+	const Orvane3 &outparams = pCallInfo->m_RegisterMap.m_Outparams;
+	// A plain math value the caller's registers take as it is waits in these bytes while the frame changes back.
+	alignas( 16 ) uint8_t returnedBytes[ kLargestPlainMathSize ];
+	bool bReturnsBytes = false;
 	if ( !returned.IsEmpty() && pDef->FindMethodCellByNodeID( pCallInfo->m_CallMethodID ) )
-		outputs.SetArgument( kRetvalName, 0, returned, CZeltoValueFullType() );
+	{
+		bReturnsBytes = ReturnsRegisterToRegister( returned.GetType(), outparams, *pCaller );
+		if ( bReturnsBytes )
+			memcpy( returnedBytes, returned.GetDataPointer(), ZeltoGetValueStorageInfo( returned.GetValueType() ).m_nSize );
+		else
+			outputs.SetArgument( kRetvalName, 0, returned, CZeltoValueFullType() );
+	}
 
 	NoteControlMoved();
 	m_ActiveFrame.SetPosition( nCallerChunk, nCallerInstruction, pCaller->GetChunk() );
 	m_ActiveFrame.CopyRegisterValuesFrom( *pCaller );
 	m_ActiveFrame.ResetReturnValue();
-	if ( outputs.GetArgumentCount() > 0 )
-		ZeltoCopyArgumentsToRegisters( this, pCallInfo->m_RegisterMap.m_Outparams, outputs );
+	if ( bReturnsBytes )
+		WriteReturnedValue( returnedBytes, outparams, m_ActiveFrame );
+	else if ( outputs.GetArgumentCount() > 0 )
+		ZeltoCopyArgumentsToRegisters( this, outparams, outputs );
 	delete pCaller;
 	m_CallerFrames.Remove( m_CallerFrames.Count() - 1 );
 	RemoveTagsOutOfScope( m_CallerFrames.Count() );

@@ -16,6 +16,7 @@
 #include "zelto_system/runtime/cursor_control_storage.h"
 #include "zelto_system/runtime/exec_cursor.h"
 #include "zelto_system/runtime/graph_instance.h"
+#include "zelto_system/runtime/recycled_blocks.h"
 #include "zelto_system/runtime/register_transfer.h"
 #include "zelto_system/runtime/runtime_services.h"
 #include "zelto_system/diagnostics/exec_log.h"
@@ -41,6 +42,16 @@ uint32_t ValidToken( int32_t nToken )
 }
 
 } // namespace
+
+void *ZeltoCursorYieldRecord_t::operator new( size_t nSize )
+{
+	return ZeltoTakeRecycledBlock( nSize );
+}
+
+void ZeltoCursorYieldRecord_t::operator delete( void *pRecord, size_t nSize )
+{
+	ZeltoRecycleBlock( pRecord, nSize );
+}
 
 int32_t ZeltoTakeYieldToken()
 {

@@ -89,6 +89,8 @@ CZeltoExecCursor::~CZeltoExecCursor()
 {
 	if ( IsYielded() )
 		Unyield();
+	// Never left behind in the yielded list (a shutdown deletes the list's head until it is empty).
+	m_pGraphInstance->RemoveYieldedCursor( this );
 	// States a selector stored and never released still belong to their cells.
 	ReleaseRequirementStates();
 

@@ -25,6 +25,7 @@
 #include "zelto_system/runtime/host_interfaces.h"
 #include "zelto_system/runtime/cursor_tag.h"
 #include "zelto_system/runtime/register_file.h"
+#include "zelto_system/runtime/yielded_cursor_list.h"
 #include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
@@ -70,6 +71,10 @@ struct ZeltoCursorYieldRecord_t
 	bool m_bResumePending = false;
 	int32_t m_nResumeResult = 0;            // ZeltoCursorExecResult_t
 	bool m_bObservableReevaluation = false;
+
+	// Taken from and given back to the thread's recycled blocks: a cursor that waits again and again reuses one.
+	static void *operator new( size_t nSize );
+	static void operator delete( void *pRecord, size_t nSize );
 };
 
 // The process-wide yield-token counter: takes the next token. It starts at 1, counts through all 32 bits and wraps
@@ -240,6 +245,9 @@ public:
 	void SetFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags | nFlag ); }
 	void ClearFlag( uint8_t nFlag ) { m_nFlags = uint8_t( m_nFlags & ~nFlag ); }
 
+	// The cursor's place in its instance's yielded list (changed by the list only).
+	ZeltoYieldOrderLink_t<CZeltoExecCursor> m_YieldOrderLink;
+
 protected:
 	// Every change of position while a bound function runs suppresses that invoke's write-back.
 	void NoteControlMoved()
@@ -296,7 +304,7 @@ private:
 	CZeltoCursorControlStorage *m_pControlStorage = nullptr;
 	ZeltoHostInterfaceSet_t *m_pHostInterfaces = nullptr;
 	ZeltoCursorRequirementStore_t *m_pRequirementStore = nullptr;
-	CUtlVector<CZeltoRegisterFile *> m_CallerFrames; // innermost last
+	CUtlVectorFixedGrowable<CZeltoRegisterFile *, 16> m_CallerFrames; // innermost last; calls 16 deep need no block
 	CZeltoRegisterFile m_ActiveFrame;
 	int32_t m_nCurrentNodeID = -1;
 	int32_t m_nStepDepth = -1;

@@ -272,10 +272,8 @@ void CBaseZeltoGraphInstance::LoadCellStates( const CZeltoGraphDef &def, CZeltoG
 
 void CBaseZeltoGraphInstance::Shutdown( bool bReloading )
 {
-	// Each deletion takes its cursor out of the list (and out of the system's lists): work on a copy.
-	CUtlVector<CZeltoExecCursor *> cursors;
-	cursors.AddMultipleToTail( m_YieldedCursors.Count(), m_YieldedCursors.Base() );
-	for ( CZeltoExecCursor *pCursor : cursors )
+	// Each deletion takes its cursor out of the list (and out of the system's lists), first to last.
+	while ( CZeltoExecCursor *pCursor = m_YieldedCursors.Head() )
 		delete pCursor;
 
 	if ( m_bRegisteredWithSystem && !bReloading )
@@ -393,10 +391,8 @@ void CBaseZeltoGraphInstance::AddYieldedCursor( CZeltoExecCursor *pCursor )
 
 void CBaseZeltoGraphInstance::RemoveYieldedCursor( CZeltoExecCursor *pCursor )
 {
-	const int nPosition = m_YieldedCursors.Find( pCursor );
-	if ( nPosition < 0 )
+	if ( !m_YieldedCursors.Remove( pCursor ) )
 		return;
-	m_YieldedCursors.Remove( nPosition );
 	const int32_t nID = pCursor->GetCursorID();
 	const int i = m_YieldedByID.Find( nID );
 	if ( i >= 0 && m_YieldedByID.Element( i ) != pCursor )

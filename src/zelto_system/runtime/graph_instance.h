@@ -5,7 +5,8 @@
 //
 // Rules to keep:
 //  - the yielded list holds the instance's Yielded cursors in the order they yielded; a cursor enters it at its
-//    yield and leaves it (the others keeping their order) when the yield ends;
+//    yield and leaves it (the others keeping their order) when the yield ends, both in constant time (the links
+//    live in the cursors); a shutdown deletes them in one pass;
 //  - every entry point runs synchronously on a fresh cursor without parent: a cursor that finished is deleted before
 //    the call returns, one that yielded stays in the yielded list;
 //  - the storage holds live typed values only between a successful initialisation and the shutdown; each record of
@@ -27,6 +28,7 @@
 #include "zelto_system/runtime/cursor_cancel_priority.h"
 #include "zelto_system/runtime/cursor_handle.h"
 #include "zelto_system/runtime/host_interfaces.h"
+#include "zelto_system/runtime/yielded_cursor_list.h"
 #include "zelto_system/values/schema_glue.h"
 #include "zelto_system/values/zelto_symbol.h"
 
@@ -261,8 +263,8 @@ public:
 	void SetVariableChangeListener( IZeltoVariableChangeListener *pListener ) { m_pVariableChangeListener = pListener; }
 
 	CStrongHandle m_hDef;                          // the definition resource
-	CUtlVector<CZeltoExecCursor *> m_YieldedCursors; // in yield order; not owned by the vector; changed only through
-	                                                 // AddYieldedCursor and RemoveYieldedCursor
+	CZeltoYieldOrderList<CZeltoExecCursor> m_YieldedCursors; // in yield order; not owned by the list; changed only
+	                                                         // through AddYieldedCursor and RemoveYieldedCursor
 	bool m_bInitialized = false;
 	bool m_bRegisteredWithSystem = false;
 	uint32_t m_nInstanceID = 0;

@@ -125,12 +125,13 @@ void CBaseZeltoGraphInstance::SaveInstanceState( COV3TransferSaveContext &ctx ) 
 	if ( m_YieldedCursors.Count() > 0 )
 	{
 		pCursors->SetArrayCount( m_YieldedCursors.Count() );
-		for ( int i = 0; i < m_YieldedCursors.Count(); ++i )
+		int i = 0;
+		for ( const CZeltoExecCursor *pCursor : m_YieldedCursors )
 		{
-			Orvane3 *pElement = pCursors->GetArrayElement( i );
+			Orvane3 *pElement = pCursors->GetArrayElement( i++ );
 			pElement->MakeEmptyTable();
 			bool bSaved = false;
-			OV3WithCurrentNode( ctx, pElement, [ & ] { bSaved = m_YieldedCursors[ i ]->SaveYieldedCursor( ctx ); } );
+			OV3WithCurrentNode( ctx, pElement, [ & ] { bSaved = pCursor->SaveYieldedCursor( ctx ); } );
 			if ( !bSaved )
 				pElement->SetNull();
 		}

@@ -29,7 +29,7 @@ namespace
 // whose capacities lie between the request's class size and twice it, so a fit serves without waste.
 constexpr size_t kMaxKeptSize = 1024; // larger blocks (register storage of big chunks) are not worth keeping
 constexpr int kClassCount = 11;       // capacities 1 to 1024: classes 0 to 10
-constexpr int kBlocksPerClass = 8;    // the pieces of a few cursors alive at once (a call and the children it runs)
+constexpr int kBlocksPerClass = ZELTO_RECYCLED_BLOCKS_PER_CLASS;
 
 int SizeClass( size_t nSize )
 {

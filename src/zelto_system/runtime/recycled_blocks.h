@@ -1,5 +1,5 @@
-// The blocks a finished cursor leaves behind (the cursor object, its host-interface set, its frame's register
-// storage and return value), kept per thread for the next cursor, so that a host call that creates and ends a cursor
+// The blocks a finished cursor or a returning call leaves behind (the cursor object, its host-interface set, its
+// frames' register storage and return values, the copies of its callers' frames), kept per thread for the next cursor, so that a host call that creates and ends a cursor
 // does not go to the allocator for each piece every time.
 //
 // Rules to keep:
@@ -16,6 +16,10 @@
 #pragma once
 
 #include <cstddef>
+
+// The most blocks of one size class a thread keeps: the pieces of a few cursors alive at once, and the frame copies
+// of a call stack a few dozen calls deep.
+constexpr int ZELTO_RECYCLED_BLOCKS_PER_CLASS = 32;
 
 // A block of at least nSize bytes, and of 16 at least (16-byte aligned); *pnCapacity, when given, receives its
 // capacity.

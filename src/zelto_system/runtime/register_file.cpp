@@ -12,6 +12,16 @@ const CZeltoVariant CZeltoRegisterFile::s_NoReturnValue;
 
 CZeltoRegisterFile::CZeltoRegisterFile() : m_pBytes( m_InlineBytes ), m_pReturnValue( nullptr ) {}
 
+void *CZeltoRegisterFile::operator new( size_t nSize )
+{
+	return ZeltoTakeRecycledBlock( nSize );
+}
+
+void CZeltoRegisterFile::operator delete( void *pFrame, size_t nSize )
+{
+	ZeltoRecycleBlock( pFrame, nSize );
+}
+
 CZeltoRegisterFile::~CZeltoRegisterFile()
 {
 	// Unbinding, less what the end of the object makes moot (emptying the return value, resizing the bits).
@@ -37,6 +47,18 @@ CZeltoVariant &CZeltoRegisterFile::CreateReturnValue()
 CZeltoRegisterFile *CZeltoRegisterFile::CreateCopy( const CZeltoRegisterFile &source )
 {
 	CZeltoRegisterFile *pCopy = new CZeltoRegisterFile;
+	if ( source.m_pChunk && source.m_bPlainRegisters )
+	{
+		// Bound like the source without making the defaults that the copy overwrites at once.
+		const CZelto_Chunk &chunk = *source.m_pChunk;
+		pCopy->m_nChunkIndex = source.m_nChunkIndex;
+		pCopy->m_nInstructionIndex = source.m_nInstructionIndex;
+		pCopy->m_pChunk = &chunk;
+		pCopy->ReserveBytes( int32_t( chunk.m_nRegisterFrameSize ), chunk.m_nRegisterFrameAlignment );
+		memcpy( pCopy->m_pBytes, source.m_pBytes, size_t( pCopy->m_nByteSize ) );
+		pCopy->m_DetachedRegisters.ResizeAndClearAll( chunk.m_Registers.Count() );
+		return pCopy;
+	}
 	pCopy->SetPosition( source.m_nChunkIndex, source.m_nInstructionIndex, source.m_pChunk );
 	pCopy->CopyRegisterValuesFrom( source );
 	return pCopy;
@@ -47,6 +69,11 @@ void CZeltoRegisterFile::CopyRegisterValuesFrom( const CZeltoRegisterFile &sourc
 	Assert( source.m_pChunk == m_pChunk );
 	if ( !m_pChunk || source.m_pChunk != m_pChunk )
 		return;
+	if ( m_bPlainRegisters )
+	{
+		memcpy( m_pBytes, source.m_pBytes, size_t( m_nByteSize ) );
+		return;
+	}
 	for ( int r = 0; r < m_pChunk->m_Registers.Count(); ++r )
 		ZeltoCopyTypedValue( m_pChunk->m_Registers[ r ].m_Type, source.RegisterAddress( r ), RegisterAddress( r ) );
 }
@@ -70,11 +97,13 @@ void CZeltoRegisterFile::SetPosition( int32_t c, int32_t i, const CZelto_Chunk *
 	}
 
 	ReserveBytes( int32_t( pChunk->m_nRegisterFrameSize ), pChunk->m_nRegisterFrameAlignment );
+	bool bPlain = true;
 	for ( int r = 0; r < pChunk->m_Registers.Count(); ++r )
 	{
 		// Plain words of the common sizes as one store each (a copy of a length known only now is a call).
 		const int32_t nType = pChunk->m_Registers[ r ].m_Type.m_nType;
 		const ZeltoValueStorageInfo_t &row = ZeltoGetValueStorageInfo( nType );
+		bPlain &= row.m_nKind <= ZVAL_STORAGE_PLAIN;
 		void *pRegister = RegisterAddress( r );
 		const uint64_t nDefault = row.m_nDefaultWord;
 		if ( row.m_nKind == ZVAL_STORAGE_PLAIN && row.m_nSize == 4 )
@@ -84,12 +113,13 @@ void CZeltoRegisterFile::SetPosition( int32_t c, int32_t i, const CZelto_Chunk *
 		else
 			ZeltoInitDefaultValue( nType, pRegister );
 	}
+	m_bPlainRegisters = bPlain;
 	m_DetachedRegisters.ResizeAndClearAll( pChunk->m_Registers.Count() );
 }
 
 void CZeltoRegisterFile::DestroyRegisterValues()
 {
-	if ( !m_pChunk )
+	if ( !m_pChunk || m_bPlainRegisters )
 		return;
 	for ( int r = 0; r < m_pChunk->m_Registers.Count(); ++r )
 		ZeltoDestroyTypedValue( m_pChunk->m_Registers[ r ].m_Type, RegisterAddress( r ) );

@@ -11,8 +11,8 @@
 //    in descriptor order, constructs the new chunk's defaults, clears the bits and empties the return value;
 //  - the return value is made on its first write (a frame that never returns a value has none to make); read before
 //    that, it is the empty variant;
-//  - the register storage and the return value come from, and go back to, the thread's recycled blocks
-//    (recycled_blocks.h), so a frame of a new cursor usually reuses what a finished one left.
+//  - the register storage, the return value and frames made by new come from, and go back to, the thread's recycled
+//    blocks (recycled_blocks.h), so a frame of a new cursor or a call usually reuses what a finished one left.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +53,10 @@ class CZeltoRegisterFile
 public:
 	CZeltoRegisterFile();
 	~CZeltoRegisterFile();
+	// Frames made by new (the copies of callers' frames) live in the thread's recycled blocks: a call's copy usually
+	// takes the block the last return left.
+	static void *operator new( size_t nSize );
+	static void operator delete( void *pFrame, size_t nSize );
 	CZeltoRegisterFile( const CZeltoRegisterFile & ) = delete;
 	CZeltoRegisterFile &operator=( const CZeltoRegisterFile & ) = delete;
 
@@ -136,4 +140,7 @@ private:
 	alignas( 8 ) uint8_t m_InlineBytes[ 8 ];
 	CBitVecDynamic m_DetachedRegisters;
 	CZeltoVariant *m_pReturnValue;
+	// Every register of the bound chunk holds plain data (owns nothing): the values are copied as one block and need
+	// no destruction.
+	bool m_bPlainRegisters = true;
 };
