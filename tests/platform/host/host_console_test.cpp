@@ -180,8 +180,9 @@ TEST_F( HostConsoleOverGraphs, DebugPrintLoadsAGraphNotLoadedYetFromUnderTheRoot
 	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
 	EXPECT_EQ( run.m_Stdout, testkit::ReadFile( std::string( ZELTO_TEST_DATA_DIR ) + "/examples/add_ints.dump" ) );
 	const std::string root = m_Dir.Path().substr( m_Dir.Path().rfind( '/' ) + 1 );
+	// A name that leads above the root is refused, and the console run fails with it.
 	run = testkit::RunHost( "console --load accumulate.vzelto 'zelto_debug_print ../" + root + "/add_ints.vzelto'", m_Dir.Path() );
-	EXPECT_EQ( run.m_nExitCode, 0 ) << run.m_Stderr;
+	EXPECT_EQ( run.m_nExitCode, 1 ) << run.m_Stderr;
 	EXPECT_EQ( run.m_Stdout, "" );
 	EXPECT_NE( run.m_Stderr.find( "graph not found" ), std::string::npos ) << run.m_Stderr;
 }
