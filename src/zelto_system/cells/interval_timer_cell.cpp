@@ -53,10 +53,9 @@ ZELTO_DEFINE_REFLECTED_RECORD_AS( CZeltoCell_IntervalTimer::CursorState_t, CZelt
 namespace
 {
 
-CZeltoCell_IntervalTimer::CursorState_t *StateOf( const CZeltoExecCursor *pCursor )
+CZeltoCell_IntervalTimer::CursorState_t *StateOf( const CZeltoExecCursor *pCursor, const CZeltoCell_IntervalTimer *pCell )
 {
-	const ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
-	return pYield ? static_cast<CZeltoCell_IntervalTimer::CursorState_t *>( pYield->m_pCellState ) : nullptr;
+	return pCursor ? static_cast<CZeltoCell_IntervalTimer::CursorState_t *>( pCursor->GetCellStateAt( pCell ) ) : nullptr;
 }
 
 // The next wait, never negative (a negative one would postpone the end).
@@ -88,7 +87,7 @@ void CZeltoCell_IntervalTimer::OnCursorCanceled( CZeltoExecCursor *pCursor, Zelt
 
 void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
 {
-	CursorState_t *pState = StateOf( pCursor );
+	CursorState_t *pState = StateOf( pCursor, this );
 	if ( !pState || pState->m_bCompleteOnNextWake )
 	{
 		ZeltoScheduleResumeAtOutflow( pCursor, m_Completed, nullptr );
@@ -117,7 +116,7 @@ void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
 	// is looked up again by its handle before anything touches it.
 	const ZeltoCursorHandle_t hSelf = ZeltoCursorHandle_t::FromCursor( pCursor );
 	pCursor->LaunchChildFromOutflow( m_OnInterval, &payload, nullptr );
-	if ( hSelf.GetCursor() != pCursor || StateOf( pCursor ) != pState || pCursor->GetYieldRecord()->m_pYieldingCell != this )
+	if ( hSelf.GetCursor() != pCursor || StateOf( pCursor, this ) != pState )
 		return;
 	ScheduleNextWake( pCursor, *pState, flNow, bHasEnd );
 }
@@ -134,14 +133,14 @@ void CZeltoCell_IntervalTimer::DestroyCursorState( void *pState ) const
 
 bool CZeltoCell_IntervalTimer::SaveCursorState( const CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) const
 {
-	if ( const CursorState_t *pState = StateOf( pCursor ) )
+	if ( const CursorState_t *pState = StateOf( pCursor, this ) )
 		pState->SaveToOV3( context );
 	return true;
 }
 
 bool CZeltoCell_IntervalTimer::LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) const
 {
-	if ( CursorState_t *pState = StateOf( pCursor ) )
+	if ( CursorState_t *pState = StateOf( pCursor, this ) )
 		pState->LoadFromOV3( context );
 	return true;
 }
@@ -165,8 +164,9 @@ int32_t Start( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObje
 	const float flDuration = FloatArgument( pArguments, 0, -1.0f );
 	const float flInterval = FloatArgument( pArguments, 1, 1.0f );
 	const float flHigh = FloatArgument( pArguments, 2, -1.0f );
-	pHosts->YieldingCursor()->Yield( static_cast<const CZeltoCell_IntervalTimer *>( pObject ) );
-	CZeltoCell_IntervalTimer::CursorState_t *pState = StateOf( pCursor );
+	const CZeltoCell_IntervalTimer *pCell = static_cast<const CZeltoCell_IntervalTimer *>( pObject );
+	pHosts->YieldingCursor()->Yield( pCell );
+	CZeltoCell_IntervalTimer::CursorState_t *pState = StateOf( pCursor, pCell );
 	if ( !pState )
 		return ZELTO_INVOKE_OK;
 	const float flNow = ZeltoCursorClockNow( pCursor );
