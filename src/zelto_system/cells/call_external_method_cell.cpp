@@ -64,10 +64,9 @@ namespace
 constexpr COV3MemberName kTargetMember = OV3_MEMBER_NAME( "m_externalMethodTargetGraph" );
 const char *const kNoTarget = "ZeltoDebugLog: Calling external method on non-existent entity or game blackboard";
 
-CZeltoCell_Step_CallExternalMethod::CursorState_t *StateOf( const CZeltoExecCursor *pCursor )
+CZeltoCell_Step_CallExternalMethod::CursorState_t *StateOf( const CZeltoExecCursor *pCursor, const CZeltoCell_Step_CallExternalMethod *pCell )
 {
-	const ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
-	return pYield ? static_cast<CZeltoCell_Step_CallExternalMethod::CursorState_t *>( pYield->m_pCellState ) : nullptr;
+	return pCursor ? static_cast<CZeltoCell_Step_CallExternalMethod::CursorState_t *>( pCursor->GetCellStateAt( pCell ) ) : nullptr;
 }
 
 // "<instance id>:<cursor id>" of the caller.
@@ -168,7 +167,7 @@ void CZeltoCell_Step_CallExternalMethod::Run( CZeltoExecCursor *pCaller, const C
 	{
 		// Yielded first: the observer registration names the caller's yield.
 		pCaller->Yield( this );
-		if ( CursorState_t *pState = StateOf( pCaller ) )
+		if ( CursorState_t *pState = StateOf( pCaller, this ) )
 			pState->m_externalMethodTargetGraph.m_nGraphID = pTarget->GetInstanceID();
 		CZeltoExecCursor::RegisterObserver( *pMethodCursor, *pCaller );
 		pMethodCursor->AddTag( ZELTO_EXTERNAL_METHOD_PARENT_TAG, ParentTagValue( *pCaller ), false, false );
@@ -185,7 +184,7 @@ void CZeltoCell_Step_CallExternalMethod::OnObservedCursorResult( CZeltoExecCurso
 {
 	if ( !WaitsAt( pCursor, this ) )
 		return;
-	const CursorState_t *pState = StateOf( pCursor );
+	const CursorState_t *pState = StateOf( pCursor, this );
 	CBaseZeltoGraphInstance *pTarget = InstanceByID( pState ? pState->m_externalMethodTargetGraph.m_nGraphID : 0u );
 	if ( !pTarget )
 	{
@@ -203,7 +202,7 @@ void CZeltoCell_Step_CallExternalMethod::OnObservedCursorResult( CZeltoExecCurso
 void CZeltoCell_Step_CallExternalMethod::OnCursorCanceled( CZeltoExecCursor *pCursor, ZeltoCursorCancelPriority_t nPriority ) const
 {
 	const ZeltoCursorHandle_t hCaller = ZeltoCursorHandle_t::FromCursor( pCursor );
-	const CursorState_t *pState = StateOf( pCursor );
+	const CursorState_t *pState = StateOf( pCursor, this );
 	if ( CBaseZeltoGraphInstance *pTarget = InstanceByID( pState ? pState->m_externalMethodTargetGraph.m_nGraphID : 0u ) )
 		pTarget->CancelCursorsWithTag( ZELTO_EXTERNAL_METHOD_PARENT_TAG, ParentTagValue( *pCursor ), nPriority, ZELTO_NO_NODE_TO_SKIP );
 	if ( CZeltoExecCursor *pCaller = hCaller.GetCursor() )
@@ -222,7 +221,7 @@ void CZeltoCell_Step_CallExternalMethod::DestroyCursorState( void *pState ) cons
 
 bool CZeltoCell_Step_CallExternalMethod::SaveCursorState( const CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) const
 {
-	const CursorState_t *pState = StateOf( pCursor );
+	const CursorState_t *pState = StateOf( pCursor, this );
 	const ZeltoGraphHandle_t hTarget = pState ? pState->m_externalMethodTargetGraph : ZeltoGraphHandle_t{ 0 };
 	ZeltoSaveGraphHandleNested( context, &hTarget, context.AddMember( kTargetMember ) );
 	return true;
@@ -230,7 +229,7 @@ bool CZeltoCell_Step_CallExternalMethod::SaveCursorState( const CZeltoExecCursor
 
 bool CZeltoCell_Step_CallExternalMethod::LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) const
 {
-	CursorState_t *pState = StateOf( pCursor );
+	CursorState_t *pState = StateOf( pCursor, this );
 	if ( !pState )
 		return true;
 	OV3WithMember( context, kTargetMember, [ & ]( Orvane3 *pNode ) { ZeltoLoadGraphHandleNested( context, pNode, pState->m_externalMethodTargetGraph ); } );

@@ -62,10 +62,9 @@ ZELTO_DEFINE_REFLECTED_RECORD_AS( CZeltoCell_IntervalTimer::CursorState_t, CZelt
 namespace
 {
 
-CZeltoCell_IntervalTimer::CursorState_t *StateOf( const CZeltoExecCursor *pCursor )
+CZeltoCell_IntervalTimer::CursorState_t *StateOf( const CZeltoExecCursor *pCursor, const CZeltoCell_IntervalTimer *pCell )
 {
-	const ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
-	return pYield ? static_cast<CZeltoCell_IntervalTimer::CursorState_t *>( pYield->m_pCellState ) : nullptr;
+	return pCursor ? static_cast<CZeltoCell_IntervalTimer::CursorState_t *>( pCursor->GetCellStateAt( pCell ) ) : nullptr;
 }
 
 // The next wait, never negative (a negative one would postpone the end).
@@ -97,7 +96,7 @@ void CZeltoCell_IntervalTimer::OnCursorCanceled( CZeltoExecCursor *pCursor, Zelt
 
 void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
 {
-	CursorState_t *pState = StateOf( pCursor );
+	CursorState_t *pState = StateOf( pCursor, this );
 	if ( !pState || pState->m_bCompleteOnNextWake )
 	{
 		ZeltoScheduleResumeAtOutflow( pCursor, m_Completed, nullptr );
@@ -126,7 +125,7 @@ void CZeltoCell_IntervalTimer::OnCursorWake( CZeltoExecCursor *pCursor ) const
 	// is looked up again by its handle before anything touches it.
 	const ZeltoCursorHandle_t hSelf = ZeltoCursorHandle_t::FromCursor( pCursor );
 	pCursor->LaunchChildFromOutflow( m_OnInterval, &payload, nullptr );
-	if ( hSelf.GetCursor() != pCursor || StateOf( pCursor ) != pState || pCursor->GetYieldRecord()->m_pYieldingCell != this )
+	if ( hSelf.GetCursor() != pCursor || StateOf( pCursor, this ) != pState )
 		return;
 	ScheduleNextWake( pCursor, *pState, flNow, bHasEnd );
 }
@@ -144,7 +143,7 @@ void CZeltoCell_IntervalTimer::DestroyCursorState( void *pState ) const
 // A timer without end saves a null end time: an end time of 0 is a real end on a clock that started below 0.
 bool CZeltoCell_IntervalTimer::SaveCursorState( const CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) const
 {
-	const CursorState_t *pState = StateOf( pCursor );
+	const CursorState_t *pState = StateOf( pCursor, this );
 	if ( !pState )
 		return true;
 	pState->SaveToOV3( context );
@@ -159,7 +158,7 @@ bool CZeltoCell_IntervalTimer::SaveCursorState( const CZeltoExecCursor *pCursor,
 // start (a timer with an end never has it there; older documents saved 0 for no end).
 bool CZeltoCell_IntervalTimer::LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) const
 {
-	CursorState_t *pState = StateOf( pCursor );
+	CursorState_t *pState = StateOf( pCursor, this );
 	if ( !pState )
 		return true;
 	pState->LoadFromOV3( context );
@@ -188,8 +187,9 @@ int32_t Start( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObje
 	const float flDuration = FloatArgument( pArguments, 0, -1.0f );
 	const float flInterval = FloatArgument( pArguments, 1, 1.0f );
 	const float flHigh = FloatArgument( pArguments, 2, -1.0f );
-	pHosts->YieldingCursor()->Yield( static_cast<const CZeltoCell_IntervalTimer *>( pObject ) );
-	CZeltoCell_IntervalTimer::CursorState_t *pState = StateOf( pCursor );
+	const CZeltoCell_IntervalTimer *pCell = static_cast<const CZeltoCell_IntervalTimer *>( pObject );
+	pHosts->YieldingCursor()->Yield( pCell );
+	CZeltoCell_IntervalTimer::CursorState_t *pState = StateOf( pCursor, pCell );
 	if ( !pState )
 		return ZELTO_INVOKE_OK;
 	const float flNow = ZeltoCursorClockNow( pCursor );

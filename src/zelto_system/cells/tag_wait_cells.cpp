@@ -121,10 +121,9 @@ int32_t CZeltoCell_CursorQueue::GetOtherCursorsAllowedToRun() const
 namespace
 {
 
-CZeltoCell_WaitForCursorsWithTagBase::CursorState_t *StateOf( const CZeltoExecCursor *pCursor )
+CZeltoCell_WaitForCursorsWithTagBase::CursorState_t *StateOf( const CZeltoExecCursor *pCursor, const CZeltoCell_WaitForCursorsWithTagBase *pCell )
 {
-	const ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
-	return pYield ? static_cast<CZeltoCell_WaitForCursorsWithTagBase::CursorState_t *>( pYield->m_pCellState ) : nullptr;
+	return pCursor ? static_cast<CZeltoCell_WaitForCursorsWithTagBase::CursorState_t *>( pCursor->GetCellStateAt( pCell ) ) : nullptr;
 }
 
 int32_t CountYieldedAt( const CBaseZeltoGraphInstance &instance, const CZeltoCell_BaseYieldingInflow *pCell )
@@ -186,7 +185,7 @@ void CZeltoCell_WaitForCursorsWithTagBase::WaitForTag( CZeltoExecCursor *pCursor
 	}
 	pCursor->Yield( this );
 	CheckTaggedCursors( pCursor, pszTagName, tagValue, true );
-	if ( CursorState_t *pState = StateOf( pCursor ) )
+	if ( CursorState_t *pState = StateOf( pCursor, this ) )
 	{
 		pState->m_TagName = ZeltoSymbol_t( pszTagName );
 		pState->m_TagValue = ZeltoCursorTagValueOf( tagValue );
@@ -195,7 +194,7 @@ void CZeltoCell_WaitForCursorsWithTagBase::WaitForTag( CZeltoExecCursor *pCursor
 
 void CZeltoCell_WaitForCursorsWithTagBase::OnObservedCursorResult( CZeltoExecCursor *pCursor, int32_t, ZeltoCursorExecResult_t ) const
 {
-	const CursorState_t *pState = StateOf( pCursor );
+	const CursorState_t *pState = StateOf( pCursor, this );
 	if ( !pState )
 		return;
 	// Copies: the resume may end the cursor, and its state with it.
@@ -222,7 +221,7 @@ void CZeltoCell_WaitForCursorsWithTagBase::DestroyCursorState( void *pState ) co
 
 bool CZeltoCell_WaitForCursorsWithTagBase::SaveCursorState( const CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) const
 {
-	const CursorState_t *pState = StateOf( pCursor );
+	const CursorState_t *pState = StateOf( pCursor, this );
 	if ( !pState )
 		return true;
 	const char *pszName = pState->m_TagName.String();
@@ -233,7 +232,7 @@ bool CZeltoCell_WaitForCursorsWithTagBase::SaveCursorState( const CZeltoExecCurs
 
 bool CZeltoCell_WaitForCursorsWithTagBase::LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) const
 {
-	CursorState_t *pState = StateOf( pCursor );
+	CursorState_t *pState = StateOf( pCursor, this );
 	if ( !pState )
 		return true;
 	OV3WithMember( context, kTagName, [ & ]( Orvane3 *pName ) { ZeltoConvertSymbol( context, *pName, pState->m_TagName ); } );

@@ -45,8 +45,7 @@ const char *const kParentTag = "__TimelineParent__";
 // The state of a cursor waiting at this very cell, else null.
 CZeltoCell_Timeline::CursorState_t *StateAt( const CZeltoExecCursor *pCursor, const CZeltoCell_Timeline *pCell )
 {
-	const ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
-	return pYield && pYield->m_pYieldingCell == pCell ? static_cast<CZeltoCell_Timeline::CursorState_t *>( pYield->m_pCellState ) : nullptr;
+	return pCursor ? static_cast<CZeltoCell_Timeline::CursorState_t *>( pCursor->GetCellStateAt( pCell ) ) : nullptr;
 }
 
 CZeltoVariant ParentTagValue( const CZeltoExecCursor *pCursor )

@@ -221,6 +221,12 @@ public:
 	int32_t GetPendingDataBreakpointNodeID() const { return m_nPendingDataBreakpointNodeID; }
 	const ZeltoCursorYieldRecord_t *GetYieldRecord() const { return m_pYieldRecord; }
 	ZeltoCursorYieldRecord_t *GetYieldRecord() { return m_pYieldRecord; }
+	// The per-cursor state the cell made, while the cursor waits at that very cell; else null. Cells read their state
+	// only through this: a cursor waiting at another cell carries that cell's state, of another type.
+	void *GetCellStateAt( const CZeltoCell_BaseYieldingInflow *pCell ) const
+	{
+		return m_pYieldRecord && pCell && m_pYieldRecord->m_pYieldingCell == pCell ? m_pYieldRecord->m_pCellState : nullptr;
+	}
 	CZeltoCursorControlStorage *GetControlStorage() const { return m_pControlStorage; }
 	const ZeltoHostInterfaceSet_t *GetHostInterfaces() const { return m_pHostInterfaces; }
 	const ZeltoCursorRequirementStore_t *GetRequirementStore() const { return m_pRequirementStore; }

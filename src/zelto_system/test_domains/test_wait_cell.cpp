@@ -28,17 +28,16 @@ static_assert( sizeof( CZeltoCell_TestWaitWithCursorState::CursorState_t ) == 8 
 namespace
 {
 
-CZeltoCell_TestWaitWithCursorState::CursorState_t *StateOf( const CZeltoExecCursor *pCursor )
+CZeltoCell_TestWaitWithCursorState::CursorState_t *StateOf( const CZeltoExecCursor *pCursor, const CZeltoCell_TestWaitWithCursorState *pCell )
 {
-	const ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
-	return pYield ? static_cast<CZeltoCell_TestWaitWithCursorState::CursorState_t *>( pYield->m_pCellState ) : nullptr;
+	return pCursor ? static_cast<CZeltoCell_TestWaitWithCursorState::CursorState_t *>( pCursor->GetCellStateAt( pCell ) ) : nullptr;
 }
 
 } // namespace
 
 void CZeltoCell_TestWaitWithCursorState::OnCursorCanceled( CZeltoExecCursor *pCursor, ZeltoCursorCancelPriority_t ) const
 {
-	const CursorState_t *pState = StateOf( pCursor );
+	const CursorState_t *pState = StateOf( pCursor, this );
 	if ( pState && pState->bFailOnCancel )
 		pCursor->ScheduleResume( ZeltoCursorExecResult_t::Failed, m_WakeFail, nullptr );
 	else
@@ -62,14 +61,14 @@ void CZeltoCell_TestWaitWithCursorState::DestroyCursorState( void *pState ) cons
 
 bool CZeltoCell_TestWaitWithCursorState::SaveCursorState( const CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) const
 {
-	if ( const CursorState_t *pState = StateOf( pCursor ) )
+	if ( const CursorState_t *pState = StateOf( pCursor, this ) )
 		pState->SaveToOV3( context );
 	return true;
 }
 
 bool CZeltoCell_TestWaitWithCursorState::LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) const
 {
-	if ( CursorState_t *pState = StateOf( pCursor ) )
+	if ( CursorState_t *pState = StateOf( pCursor, this ) )
 		pState->LoadFromOV3( context );
 	return true;
 }
@@ -89,7 +88,7 @@ int32_t Wait( CBaseZeltoGraphInstance *, CZeltoExecCursor *pCursor, void *pObjec
 	const bool *pbFail = pArguments ? static_cast<const bool *>( pArguments->GetArgumentValue( 1 ) ) : nullptr;
 	const float flDuration = pflDuration ? *pflDuration : 0.0f;
 	pHosts->YieldingCursor()->Yield( pCell );
-	if ( CZeltoCell_TestWaitWithCursorState::CursorState_t *pState = StateOf( pCursor ) )
+	if ( CZeltoCell_TestWaitWithCursorState::CursorState_t *pState = StateOf( pCursor, pCell ) )
 	{
 		pState->flWaitValue = flDuration;
 		pState->bFailOnCancel = pbFail && *pbFail;

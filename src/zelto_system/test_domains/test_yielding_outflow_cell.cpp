@@ -38,10 +38,9 @@ namespace
 
 typedef CZeltoCell_Test_MultiOutflow_WithParams_Yielding::CursorState_t State_t;
 
-State_t *StateOf( const CZeltoExecCursor *pCursor )
+State_t *StateOf( const CZeltoExecCursor *pCursor, const CZeltoCell_Test_MultiOutflow_WithParams_Yielding *pCell )
 {
-	const ZeltoCursorYieldRecord_t *pYield = pCursor ? pCursor->GetYieldRecord() : nullptr;
-	return pYield ? static_cast<State_t *>( pYield->m_pCellState ) : nullptr;
+	return pCursor ? static_cast<State_t *>( pCursor->GetCellStateAt( pCell ) ) : nullptr;
 }
 
 void WakeAfterASecond( CZeltoExecCursor *pCursor )
@@ -56,7 +55,7 @@ void CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnCursorCanceled( CZeltoE
 
 void CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnCursorWake( CZeltoExecCursor *pCursor ) const
 {
-	State_t *pState = StateOf( pCursor );
+	State_t *pState = StateOf( pCursor, this );
 	if ( !pState || pState->nTestStep < 0 || pState->nTestStep > 2 )
 		return;
 	ZeltoArgumentFrameStorage_t storage;
@@ -83,7 +82,7 @@ void CZeltoCell_Test_MultiOutflow_WithParams_Yielding::OnCursorWake( CZeltoExecC
 	++pState->nTestStep;
 	// The child runs at once and may end this cursor's wait: only a cursor still waiting here waits on.
 	pCursor->LaunchChildFromOutflow( bFirst ? m_AsyncChild1 : m_AsyncChild2, &payload, nullptr );
-	if ( StateOf( pCursor ) != pState || pCursor->GetYieldRecord()->m_pYieldingCell != this )
+	if ( StateOf( pCursor, this ) != pState )
 		return;
 	WakeAfterASecond( pCursor );
 }
@@ -100,14 +99,14 @@ void CZeltoCell_Test_MultiOutflow_WithParams_Yielding::DestroyCursorState( void 
 
 bool CZeltoCell_Test_MultiOutflow_WithParams_Yielding::SaveCursorState( const CZeltoExecCursor *pCursor, COV3TransferSaveContext &context ) const
 {
-	if ( const State_t *pState = StateOf( pCursor ) )
+	if ( const State_t *pState = StateOf( pCursor, this ) )
 		pState->SaveToOV3( context );
 	return true;
 }
 
 bool CZeltoCell_Test_MultiOutflow_WithParams_Yielding::LoadCursorState( CZeltoExecCursor *pCursor, COV3TransferLoadContext &context ) const
 {
-	if ( State_t *pState = StateOf( pCursor ) )
+	if ( State_t *pState = StateOf( pCursor, this ) )
 		pState->LoadFromOV3( context );
 	return true;
 }
