@@ -291,6 +291,7 @@ private:
 	void InvokeByRegisterMap( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject, const ZeltoHostInterfaceSet_t &hosts );
 	// The end of the observable scope the call used, when the cursor has one.
 	void EndObservableScope();
+	void EndObservableScopeOf( CZeltoCursorControlStorage &storage );
 
 	ZeltoCursorYieldRecord_t *m_pYieldRecord = nullptr;
 	CZeltoCursorControlStorage *m_pControlStorage = nullptr;
