@@ -400,11 +400,28 @@ leave:
 
 } // namespace
 
+namespace
+{
+
+// Whether a stretch of straight code may start at an instruction of each code, from the rows of the dispatch.
+constexpr bool kStartsStraightCode[ ZELTO_INSTRUCTION_CODE_COUNT ] = {
+#define ZELTO_STARTS_STRAIGHT_CODE( name, ... ) !kZeltoCodeLeavesStraightCode<Code::name>,
+	ZELTO_INSTRUCTION_CODES( ZELTO_STARTS_STRAIGHT_CODE, ZELTO_STARTS_STRAIGHT_CODE )
+#undef ZELTO_STARTS_STRAIGHT_CODE
+};
+
+} // namespace
+
 int32_t ZeltoExecuteStraightCode( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, int32_t nBudget, int32_t &nCurrentNodeID )
 {
 	const CZelto_Chunk *pChunk = pCursor->GetActiveFrame().GetChunk();
 	Assert( pChunk && pCursor->GetActiveFrame().GetInstructionIndex() >= 0
 		&& pCursor->GetActiveFrame().GetInstructionIndex() < pChunk->m_Instructions.Count() );
+	// An instruction the run loop executes itself (an invoke, a call, a wait) starts no stretch: answered before the
+	// stretch sets up its registers and dispatch.
+	if ( const uint16_t nCode = uint16_t( pChunk->m_Instructions[ pCursor->GetActiveFrame().GetInstructionIndex() ].m_nCode );
+		 nCode < ZELTO_INSTRUCTION_CODE_COUNT && !kStartsStraightCode[ nCode ] )
+		return 0;
 	if ( pChunk->m_InstructionDebugInfos.Count() >= pChunk->m_Instructions.Count() )
 		return ExecuteStraightCode<true>( pCursor, pDef, nBudget, nCurrentNodeID );
 	return ExecuteStraightCode<false>( pCursor, pDef, nBudget, nCurrentNodeID );
