@@ -258,10 +258,11 @@ void CZeltoExecCursor::InvokePlanned( ZeltoBindingInvokeFn_t pfnInvoke, const CZ
 	// Declared before the frames, so that they outlive them.
 	WrappedArguments_t wrapped;
 	ReadiedResults_t readied;
+	// Every argument's value is set below; a result has none unless the plan binds it.
 	ZeltoArgumentFrameStorage_t inputStorage;
-	CZeltoArgumentFrame inputs( inputStorage, args.m_Args );
+	CZeltoArgumentFrame inputs( inputStorage, args.m_Args, args.m_Args.m_nCount, CZeltoArgumentFrame::ValuesGiven_t() );
 	ZeltoArgumentFrameStorage_t resultStorage;
-	CZeltoArgumentFrame results( resultStorage, args.m_Results );
+	CZeltoArgumentFrame results( resultStorage, args.m_Results, args.m_Results.m_nCount, CZeltoArgumentFrame::ValuesGiven_t() );
 
 	for ( int32_t k = 0; k < args.m_Args.m_nCount; ++k )
 	{
@@ -302,6 +303,7 @@ void CZeltoExecCursor::InvokePlanned( ZeltoBindingInvokeFn_t pfnInvoke, const CZ
 	{
 		const int16_t r = args.m_ResultRegisters[ k ];
 		const ZeltoPlannedPassing_t nPassing = plan.m_Results[ k ];
+		results.m_pArgumentValues[ k ] = nullptr;
 		if ( nPassing == ZELTO_PASS_IN_PLACE )
 		{
 			results.m_pArgumentValues[ k ] = registers.AddressForWrite( r );
