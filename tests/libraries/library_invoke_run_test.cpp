@@ -24,10 +24,13 @@ struct ScopedValueLimit
 	~ScopedValueLimit() { ZeltoSetValueByteLimitForTests( 0 ); }
 };
 
-// A register map: the inputs, and the result into register r.
-graphkit::Doc Map( std::vector<std::pair<std::string, graphkit::Doc>> inputs, int r )
+// A register map: the inputs, and the result into register r; with bMovesA, input a may be moved out of its register.
+graphkit::Doc Map( std::vector<std::pair<std::string, graphkit::Doc>> inputs, int r, bool bMovesA = false )
 {
-	return Table( { { "m_Inparams", Table( inputs ) }, { "m_Outparams", Table( { { "retval", Int( r ) } } ) } } );
+	std::vector<std::pair<std::string, graphkit::Doc>> map = { { "m_Inparams", Table( inputs ) }, { "m_Outparams", Table( { { "retval", Int( r ) } } ) } };
+	if ( bMovesA )
+		map.push_back( { "m_InparamsWhichCanBeMoved", Table( { inputs.front() } ) } );
+	return Table( map );
 }
 
 struct Outcome
@@ -124,14 +127,14 @@ struct LoopGraph
 	const int again = chunk.AddRegister( "ZVAL_BOOL", "again" );
 	const int count = chunk.AddRegister( "ZVAL_INT", "count" );
 
-	// I0 one := 1, I1 limit := nLimit, I2 a := ArrayAppend( a, n ), I3 n := n + 1, I4 again := n < limit,
+	// I0 one := 1, I1 limit := nLimit, I2 a := ArrayAppend( a moved, n ), I3 n := n + 1, I4 again := n < limit,
 	// I5 jump I2 when again, I6 count := ArrayCount( a ), then the rest the case adds.
 	explicit LoopGraph( int32_t nLimit )
 	{
 		chunk.Add( Code::GET_CONST ).R0( one ).Const( graph.AddConstant( "ZVAL_INT", Int( 1 ) ) ).Node( 1 );
 		chunk.Add( Code::GET_CONST ).R0( limit ).Const( graph.AddConstant( "ZVAL_INT", Int( nLimit ) ) ).Node( 2 );
 		chunk.Add( Code::LIBRARY_INVOKE )
-			.Invoke( graph.AddInvokeBinding( "CZeltoArraylib::ArrayAppend", -1, 0, 2, Map( { { "a", Int( a ) }, { "element", Int( n ) } }, a ) ) )
+			.Invoke( graph.AddInvokeBinding( "CZeltoArraylib::ArrayAppend", -1, 0, 2, Map( { { "a", Int( a ) }, { "element", Int( n ) } }, a, true ) ) )
 			.Node( 3 );
 		chunk.Add( Code::ADD ).R0( n ).R1( n ).R2( one ).Node( 4, 40 );
 		chunk.Add( Code::LT ).R0( again ).R1( n ).R2( limit ).Node( 5 );
@@ -186,6 +189,42 @@ TEST_F( LibraryInvokeRun, ReportsAndTheValueLimitEndTheRunAsOneByOne )
 	EXPECT_EQ( outcome.m_ResultEvents, std::vector<std::string>{ kFailed } );
 	EXPECT_NE( outcome.m_Log.find( "Bad count in ArraySetCount (-1)" ), std::string::npos ) << outcome.m_Log;
 	EXPECT_NE( outcome.m_Log.find( "ArrayConcatenate: a value of 800 bytes passes the limit of 512 bytes" ), std::string::npos ) << outcome.m_Log;
+}
+
+// After the first invoke of a cursor, a stretch of appends within the array's capacity, with its counting and the
+// count at the end, allocates nothing.
+TEST_F( LibraryInvokeRun, AppendsWithinTheCapacityInAStretchAllocateNothing )
+{
+	LoopGraph loop( 40 );
+	loop.chunk.Add( Code::RETURN_VOID ).Node( 8 );
+	m_Services.m_bHistoryWithoutDebugger = false;
+	TestInstance &instance = Instantiate( loop.graph );
+	ASSERT_EQ( m_LoadError, "" );
+	CursorPtr pCursor( instance.CreateCursor( nullptr ) );
+	CZeltoRegisterFile &frame = pCursor->GetActiveFrame();
+	frame.SetPosition( 0, 0, pCursor->GetDefinitionChunk( 0 ) );
+	// An empty array that holds 64 elements.
+	const CZeltoValueFullType &arrayType = frame.GetRegisterType( loop.a );
+	ZeltoTypedArrayHeader_t *pBlock = nullptr;
+	ZeltoTypedArray_MakeUnique( &pBlock, arrayType );
+	ZeltoTypedArray_Resize( pBlock, arrayType, 64 );
+	ZeltoTypedArray_Resize( pBlock, arrayType, 0 );
+	ASSERT_GE( pBlock->m_nCapacity, 64 );
+	frame.WriteRegisterFromValue( loop.a, &pBlock );
+	ZeltoTypedArray_Release( &pBlock, arrayType );
+	pCursor->EnsureHostInterfaces(); // what the first invoke of a cursor makes
+	m_Services.m_History.reserve( m_Services.m_History.size() + 8 ); // the test services' record of the return
+	{
+		testkit::AllocatorSpy spy;
+		pCursor->Run( 0, 0, nullptr );
+		EXPECT_EQ( spy.Calls().size(), 0u ) << "40 appends within the capacity";
+	}
+	m_Services.m_bHistoryWithoutDebugger = true;
+	EXPECT_EQ( pCursor->GetState(), ZELTO_CURSOR_COMPLETED );
+	const ZeltoTypedArrayHeader_t *pArray = *static_cast<ZeltoTypedArrayHeader_t *const *>( frame.GetRegisterAddress( loop.a ) );
+	ASSERT_EQ( ZeltoTypedArray_GetCount( pArray ), 40 );
+	EXPECT_EQ( static_cast<const int32_t *>( pArray->m_pElements )[ 39 ], 39 );
+	EXPECT_EQ( *static_cast<const int32_t *>( frame.GetRegisterAddress( loop.count ) ), 40 );
 }
 
 } // namespace
