@@ -113,8 +113,15 @@ void BM_ArrayAppend_Library( benchmark::State &state )
 }
 BENCHMARK( BM_ArrayAppend_Library )->Unit( benchmark::kMillisecond );
 
+// A new vector each iteration grows from empty like the array; its memory comes back from the allocator warm (the
+// blocks freed by the last iteration), as the array's does, so that neither side pays fresh pages the other does not.
 void BM_StdVector_PushBack( benchmark::State &state )
 {
+	{
+		std::vector<int32_t> warm;
+		for ( int32_t n = 0; n < kAppendCount; ++n )
+			warm.push_back( n );
+	}
 	for ( auto _ : state )
 	{
 		std::vector<int32_t> values;
@@ -124,6 +131,8 @@ void BM_StdVector_PushBack( benchmark::State &state )
 			benchmark::ClobberMemory();
 		}
 		benchmark::DoNotOptimize( values.data() );
+		if ( values.size() != size_t( kAppendCount ) || values.back() != kAppendCount - 1 )
+			state.SkipWithError( "the appends did not arrive" );
 	}
 	state.SetItemsProcessed( state.iterations() * kAppendCount );
 }

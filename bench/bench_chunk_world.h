@@ -86,10 +86,20 @@ class CRatioReporter : public benchmark::ConsoleReporter
 public:
 	void ReportRuns( const std::vector<Run> &runs ) override
 	{
+		// With repetitions (--benchmark_repetitions, best with --benchmark_enable_random_interleaving so that ours
+		// and the peer alternate) the median is kept; a single run keeps its own time.
 		for ( const Run &run : runs )
 		{
-			if ( run.run_type == Run::RT_Iteration && !run.error_occurred )
-				m_Times[ run.run_name.function_name ] = run.GetAdjustedRealTime();
+			if ( run.error_occurred )
+				continue;
+			const std::string &name = run.run_name.function_name;
+			if ( run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" )
+			{
+				m_Times[ name ] = run.GetAdjustedRealTime();
+				m_Medians[ name ] = true;
+			}
+			else if ( run.run_type == Run::RT_Iteration && !m_Medians.count( name ) )
+				m_Times[ name ] = run.GetAdjustedRealTime();
 		}
 		benchmark::ConsoleReporter::ReportRuns( runs );
 	}
@@ -102,6 +112,7 @@ public:
 			printf( "%s: %.2f%s\n", pszLabel, it->second / peer->second, pszAim );
 	}
 	std::map<std::string, double> m_Times;
+	std::map<std::string, bool> m_Medians; // names whose time is a median of repetitions
 };
 
 } // namespace bench

@@ -89,6 +89,28 @@ public:
 		if ( signature.m_nCount > 0 )
 			EnsureArgumentCount( signature.m_nCount - 1 );
 	}
+	// A frame over the caller's storage (as above) that follows the signature and holds its first nCount parameters
+	// (at most 16), whose values the caller sets in m_pArgumentValues before the frame is used: what the constructor
+	// above gives once every value is bound. Only the slots in use are cleared, four at a time.
+	struct ValuesGiven_t
+	{
+	};
+	CZeltoArgumentFrame( ZeltoArgumentFrameStorage_t &storage, const ZeltoBindingParamList_t &signature, int32_t nCount, ValuesGiven_t )
+		: m_nArgumentCount( uint32_t( nCount ) ), m_pStorage( &storage ), m_bOwnsStorage( false )
+	{
+		Assert( nCount >= 0 && nCount <= ZELTO_ARGUMENT_FRAME_CAPACITY && nCount <= signature.m_nCount );
+		Assert( storage.m_nTypeOverrideCount == 0 && storage.m_nOwnedValueCount == 0 && storage.m_Names.IsEmpty() );
+		CheckAlignment();
+		storage.m_pSignature = &signature;
+		storage.m_nOwnedValueCount = nCount;
+		storage.m_nTypeOverrideCount = nCount;
+		if ( nCount <= 4 )
+			ClearSlots<4>( storage );
+		else if ( nCount <= 8 )
+			ClearSlots<8>( storage );
+		else
+			ClearSlots<ZELTO_ARGUMENT_FRAME_CAPACITY>( storage );
+	}
 	// Frees every type override and owned value and the names; outside values are not touched.
 	~CZeltoArgumentFrame()
 	{
@@ -186,6 +208,15 @@ public:
 		return PrepareArgumentValueSlow( i, name, type );
 	}
 	void *PrepareIntReturnValue( const COV3MemberName &name );
+	// The address PrepareArgumentValue( i, GetArgumentName( i ), *GetArgumentFullType( i ) ) gives when argument i
+	// has a type and a bound value under it and the frame has a signature; else null (nothing is changed).
+	void *GetBoundDeclaredResult( int32_t i ) const
+	{
+		const ZeltoBindingParamList_t *pSignature = m_pStorage->m_pSignature;
+		if ( uint32_t( i ) >= m_nArgumentCount || !m_pArgumentValues[ i ] || !pSignature )
+			return nullptr;
+		return m_pStorage->m_pTypeOverrides[ i ] || i < pSignature->m_nCount ? m_pArgumentValues[ i ] : nullptr;
+	}
 
 	// Fills the frame from the context's current node: each member of a table, in order, is an argument named like
 	// the member whose value is the member's variant document. Members past the 16th are reported to the context
@@ -280,6 +311,13 @@ private:
 		m_nArgumentCount = 0;
 	}
 	void FreeEverything();
+	// Empties the first N slots of owned values and type overrides (a fixed size: a few wide stores).
+	template <int32_t N> static void ClearSlots( ZeltoArgumentFrameStorage_t &storage )
+	{
+		static_assert( N <= ZELTO_ARGUMENT_FRAME_CAPACITY );
+		memset( storage.m_pOwnedValues, 0, N * sizeof( void * ) );
+		memset( storage.m_pTypeOverrides, 0, N * sizeof( void * ) );
+	}
 	void CheckAlignment() const
 	{
 		// Owned values and outside addresses are stored as words: a frame off its alignment would read them torn.

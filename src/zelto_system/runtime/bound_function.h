@@ -95,6 +95,11 @@ template <typename T> void WriteResult( CZeltoArgumentFrame &results, const Zelt
 		Assert( i < pList->m_nCount && pList->m_pParams[ i ].m_Type.m_nType == ZeltoPlainValueType<T>::TYPE );
 		pResult = results.PrepareArgumentValue( i, pList->m_pParams[ i ].m_Name, pList->m_pParams[ i ].m_Type );
 	}
+	else if ( void *pBound = results.GetBoundDeclaredResult( i ) )
+	{
+		// The caller bound the result under the type the frame declares for it: what preparing it would give.
+		pResult = pBound;
+	}
 	else if ( const CZeltoValueFullType *pDeclared = results.GetArgumentFullType( i ) )
 	{
 		// The declared result type: recording the signature's own type stores nothing.
@@ -119,12 +124,12 @@ template <typename R, typename... A, size_t... I>
 int32_t Call( R ( *pfn )( A... ), ZeltoBindingParamGetterFn_t pfnResults, CZeltoArgumentFrame &arguments, CZeltoArgumentFrame &results,
 	std::index_sequence<I...> )
 {
-	void *const pValues[ sizeof...( A ) + 1 ] = { arguments.GetArgumentValue( int32_t( I ) )..., nullptr };
-	for ( size_t i = 0; i < sizeof...( A ); ++i )
-	{
-		if ( !pValues[ i ] )
-			return ZELTO_INVOKE_ARGUMENT_MISSING;
-	}
+	// One count test for all the arguments, then one test of every value.
+	if ( arguments.m_nArgumentCount < sizeof...( A ) )
+		return ZELTO_INVOKE_ARGUMENT_MISSING;
+	void *const pValues[ sizeof...( A ) + 1 ] = { arguments.m_pArgumentValues[ I ]..., nullptr };
+	if ( ( !pValues[ I ] || ... ) )
+		return ZELTO_INVOKE_ARGUMENT_MISSING;
 	Assert( ( HasType( arguments, int32_t( I ), ZeltoPlainValueType<Plain_t<A>>::TYPE ) && ... ) );
 	if constexpr ( std::is_void_v<R> )
 	{

@@ -150,24 +150,25 @@ void CZeltoExecCursor::InvokeInPlace( ZeltoBindingInvokeFn_t pfnInvoke, const CZ
 {
 	const ZeltoInvokeBindingArgs_t &args = binding.m_RuntimeArgs;
 	const ZeltoTrustedRegisters_t registers = m_ActiveFrame.GetTrustedRegistersWithBits();
-	ZeltoArgumentFrameStorage_t inputStorage;
-	CZeltoArgumentFrame inputs( inputStorage, args.m_Args );
-	ZeltoArgumentFrameStorage_t resultStorage;
-	CZeltoArgumentFrame results( resultStorage, args.m_Results );
-
+	const int32_t nArgs = args.m_Args.m_nCount;
+	const int32_t nResults = args.m_Results.m_nCount;
 	// What reading the register map gives here: every input the register itself, every mapped result its register.
-	for ( int32_t i = 0; i < args.m_Args.m_nCount; ++i )
+	ZeltoArgumentFrameStorage_t inputStorage;
+	CZeltoArgumentFrame inputs( inputStorage, args.m_Args, nArgs, CZeltoArgumentFrame::ValuesGiven_t() );
+	for ( int32_t i = 0; i < nArgs; ++i )
 		inputs.m_pArgumentValues[ i ] = const_cast<void *>( registers.Address( args.m_ArgRegisters[ i ] ) );
-	for ( int32_t i = 0; i < args.m_Results.m_nCount; ++i )
+	ZeltoArgumentFrameStorage_t resultStorage;
+	CZeltoArgumentFrame results( resultStorage, args.m_Results, nResults, CZeltoArgumentFrame::ValuesGiven_t() );
+	for ( int32_t i = 0; i < nResults; ++i )
 	{
-		if ( const int16_t r = args.m_ResultRegisters[ i ]; r >= 0 )
-			results.m_pArgumentValues[ i ] = registers.AddressForWrite( r );
+		const int16_t r = args.m_ResultRegisters[ i ];
+		results.m_pArgumentValues[ i ] = r >= 0 ? registers.AddressForWrite( r ) : nullptr;
 	}
 
 	const InvokeOutcome_t nOutcome = CallBoundFunction( pfnInvoke, binding, pObject, hosts, inputs, results );
 	if ( nOutcome == InvokeOutcome_t::WRITE_BACK )
 	{
-		for ( int32_t i = 0; i < args.m_Results.m_nCount; ++i )
+		for ( int32_t i = 0; i < nResults; ++i )
 		{
 			// A result still bound to its register, under its declared type, was written in place.
 			const int16_t r = args.m_ResultRegisters[ i ];
@@ -257,10 +258,11 @@ void CZeltoExecCursor::InvokePlanned( ZeltoBindingInvokeFn_t pfnInvoke, const CZ
 	// Declared before the frames, so that they outlive them.
 	WrappedArguments_t wrapped;
 	ReadiedResults_t readied;
+	// Every argument's value is set below; a result has none unless the plan binds it.
 	ZeltoArgumentFrameStorage_t inputStorage;
-	CZeltoArgumentFrame inputs( inputStorage, args.m_Args );
+	CZeltoArgumentFrame inputs( inputStorage, args.m_Args, args.m_Args.m_nCount, CZeltoArgumentFrame::ValuesGiven_t() );
 	ZeltoArgumentFrameStorage_t resultStorage;
-	CZeltoArgumentFrame results( resultStorage, args.m_Results );
+	CZeltoArgumentFrame results( resultStorage, args.m_Results, args.m_Results.m_nCount, CZeltoArgumentFrame::ValuesGiven_t() );
 
 	for ( int32_t k = 0; k < args.m_Args.m_nCount; ++k )
 	{
@@ -301,6 +303,7 @@ void CZeltoExecCursor::InvokePlanned( ZeltoBindingInvokeFn_t pfnInvoke, const CZ
 	{
 		const int16_t r = args.m_ResultRegisters[ k ];
 		const ZeltoPlannedPassing_t nPassing = plan.m_Results[ k ];
+		results.m_pArgumentValues[ k ] = nullptr;
 		if ( nPassing == ZELTO_PASS_IN_PLACE )
 		{
 			results.m_pArgumentValues[ k ] = registers.AddressForWrite( r );
@@ -392,9 +395,13 @@ void CZeltoExecCursor::BindResultsToRegisters( const CZelto_InvokeBinding &bindi
 
 void CZeltoExecCursor::EndObservableScope()
 {
-	if ( !m_pControlStorage || !m_pControlStorage->m_pObservableScope )
-		return;
-	CZeltoCursorBaseObservableScope *pScope = m_pControlStorage->m_pObservableScope;
+	if ( m_pControlStorage && m_pControlStorage->m_pObservableScope ) [[unlikely]]
+		EndObservableScopeOf( *m_pControlStorage );
+}
+
+[[gnu::noinline]] void CZeltoExecCursor::EndObservableScopeOf( CZeltoCursorControlStorage &storage )
+{
+	CZeltoCursorBaseObservableScope *pScope = storage.m_pObservableScope;
 	if ( IsYielded() )
 	{
 		// The domain watches what the call read, on behalf of this yield.
@@ -403,5 +410,5 @@ void CZeltoExecCursor::EndObservableScope()
 	}
 	pScope->Clear();
 	delete pScope;
-	m_pControlStorage->m_pObservableScope = nullptr;
+	storage.m_pObservableScope = nullptr;
 }

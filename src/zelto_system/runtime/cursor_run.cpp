@@ -237,6 +237,24 @@ void CZeltoExecCursor::Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pA
 	ZeltoPopExecutionContext( this, pPrevious );
 }
 
+ZeltoStraightInvokeEnd_t CZeltoExecCursor::ContinueAfterStraightInvoke()
+{
+	// The run loop's order after an instruction: pending events dropped, a cursor that stopped left alone, a cursor
+	// that moved not advanced (the advance flag set again for the next instruction).
+	DropPendingDebuggerEvents();
+	if ( !IsRunnable() )
+		return ZeltoStraightInvokeEnd_t::STAY;
+	if ( !HasFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION ) )
+	{
+		SetFlag( ZELTO_CURSOR_FLAG_ADVANCE_AFTER_INSTRUCTION );
+		return ZeltoStraightInvokeEnd_t::STAY;
+	}
+	// What the run loop asks before the next instruction, and what allows a stretch, may have changed in the call.
+	if ( m_pGraphInstance->IsPoisoned() || m_pGraphInstance->GetDebugger() || ZeltoRuntimeServices()->RecordsHistoryWithoutDebugger() )
+		return ZeltoStraightInvokeEnd_t::STEP_AND_LEAVE;
+	return ZeltoStraightInvokeEnd_t::GO_ON;
+}
+
 void CZeltoExecCursor::DropPendingDebuggerEvents()
 {
 	// Nobody to offer them to. (Tested first: the common case costs no store.)

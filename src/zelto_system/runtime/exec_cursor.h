@@ -97,6 +97,14 @@ struct ZeltoCursorRunArgs_t
 	const ZeltoRegisterMap_t *m_pRegisterMap = nullptr; // its m_Outparams: the register of each argument
 };
 
+// How a stretch of straight code goes on after an invoke it ran (CZeltoExecCursor::ContinueAfterStraightInvoke).
+enum class ZeltoStraightInvokeEnd_t : uint8_t
+{
+	STAY,           // the stretch ends with the frame where the invoke left it (the cursor stopped or moved)
+	STEP_AND_LEAVE, // the stretch steps to the next position and ends (the run loop has to look at the instance)
+	GO_ON,          // the stretch goes on at the next position
+};
+
 #if defined( ZELTO_DEBUG_ASSERTS )
 // Debug builds: whether a cursor of the instance is in its run loop on this thread (destroying the instance then is
 // outside the design: the run would go on with the freed instance).
@@ -170,6 +178,9 @@ public:
 	// ---- Running ----
 	// Runs the cursor from instruction i of chunk c until it yields, completes or uses up its budget.
 	void Run( int32_t c, int32_t i, const ZeltoCursorRunArgs_t *pArgs );
+	// After an invoke run in a stretch of straight code: what the run loop does after an instruction, up to the
+	// step to the next position, and how the stretch goes on.
+	ZeltoStraightInvokeEnd_t ContinueAfterStraightInvoke();
 	// Moves control to instruction i of chunk c; with a call info, as a synchronous call that opens a new frame.
 	// (-1, -1) returns instead.
 	void CallChunk( int32_t c, int32_t i, int32_t nCallInfoIndex );
@@ -305,6 +316,7 @@ private:
 	void InvokeByRegisterMap( ZeltoBindingInvokeFn_t pfnInvoke, const CZelto_InvokeBinding &binding, void *pObject, const ZeltoHostInterfaceSet_t &hosts );
 	// The end of the observable scope the call used, when the cursor has one.
 	void EndObservableScope();
+	void EndObservableScopeOf( CZeltoCursorControlStorage &storage );
 
 	ZeltoCursorYieldRecord_t *m_pYieldRecord = nullptr;
 	CZeltoCursorControlStorage *m_pControlStorage = nullptr;

@@ -107,8 +107,9 @@ struct CZeltoInstructionExecution
 // The branch of one code.
 template <ZeltoInstructionCode_t nCode> void ZeltoExecuteCode( CZeltoInstructionExecution &x ) = delete;
 
-// Codes that move the cursor to another frame or chunk, end it, make it wait, run other code (invokes, child cursors,
-// the domain's answers about domain values and blackboards) or detach a register: the run loop executes these one at
-// a time. Every other code, with the jumps within the chunk and the instance's own variables, is straight code, which
-// the interpreter may run as a stretch (interpreter.h).
+// Codes that move the cursor to another frame or chunk, end it, make it wait, run other code (cell invokes, child
+// cursors, the domain's answers about domain values and blackboards) or detach a register: the run loop executes
+// these one at a time. Every other code, with the jumps within the chunk and the instance's own variables, is
+// straight code, which the interpreter may run as a stretch (interpreter.h); a library invoke is straight code that
+// ends its stretch whenever the call stopped or moved the cursor or changed what allows a stretch.
 template <ZeltoInstructionCode_t nCode> inline constexpr bool kZeltoCodeLeavesStraightCode = false;

@@ -77,7 +77,8 @@ ZELTO_LEAVES_STRAIGHT_CODE( CHUNK_LEAP_COND )
 ZELTO_LEAVES_STRAIGHT_CODE( ZELTO_CALL_SYNC )
 ZELTO_LEAVES_STRAIGHT_CODE( ZELTO_CALL_ASYNC_FIRE )
 ZELTO_LEAVES_STRAIGHT_CODE( CELL_INVOKE )
-ZELTO_LEAVES_STRAIGHT_CODE( LIBRARY_INVOKE )
+// LIBRARY_INVOKE is straight code that ends its stretch whenever the run loop's steps would not simply go on after it
+// (CZeltoExecCursor::ContinueAfterStraightInvoke).
 // The one code that sets a detached bit: straight code runs on the knowledge that none is set meanwhile.
 ZELTO_LEAVES_STRAIGHT_CODE( DETACH_REGISTER )
 #undef ZELTO_LEAVES_STRAIGHT_CODE
@@ -360,6 +361,21 @@ ZELTO_THREADED_DISPATCH_FUNCTION int32_t ExecuteStraightCode( CZeltoExecCursor *
 		enter();                                                                                                       \
 		if constexpr ( Code::name == Code::JUMP )                                                                      \
 			JumpTo( pInstruction->m_nDestInstruction );                                                                \
+		else if constexpr ( Code::name == Code::LIBRARY_INVOKE )                                                       \
+		{                                                                                                              \
+			/* The function may read the current node: it is settled up to here first. */                              \
+			settleNode( i );                                                                                           \
+			nSegmentStart = i + 1;                                                                                     \
+			nCurrentNodeID = nNode;                                                                                    \
+			ZeltoExecuteLibraryInvoke( pCursor, pDef, pInstruction );                                                  \
+			const ZeltoStraightInvokeEnd_t nEnd = pCursor->ContinueAfterStraightInvoke();                              \
+			if ( nEnd == ZeltoStraightInvokeEnd_t::STAY )                                                              \
+				return nBudget - nLeft;                                                                                \
+			/* A function may have marked a register detached: later writes clear the bit as the steps would. */      \
+			x.m_Registers = frame.GetTrustedRegistersWithBits();                                                       \
+			if ( !StepOn() || nEnd == ZeltoStraightInvokeEnd_t::STEP_AND_LEAVE )                                       \
+				goto leave;                                                                                            \
+		}                                                                                                              \
 		else if constexpr ( Code::name == Code::JUMP_COND )                                                            \
 		{                                                                                                              \
 			if ( ConditionHolds( x ) )                                                                                 \
@@ -400,11 +416,28 @@ leave:
 
 } // namespace
 
+namespace
+{
+
+// Whether a stretch of straight code may start at an instruction of each code, from the rows of the dispatch.
+constexpr bool kStartsStraightCode[ ZELTO_INSTRUCTION_CODE_COUNT ] = {
+#define ZELTO_STARTS_STRAIGHT_CODE( name, ... ) !kZeltoCodeLeavesStraightCode<Code::name>,
+	ZELTO_INSTRUCTION_CODES( ZELTO_STARTS_STRAIGHT_CODE, ZELTO_STARTS_STRAIGHT_CODE )
+#undef ZELTO_STARTS_STRAIGHT_CODE
+};
+
+} // namespace
+
 int32_t ZeltoExecuteStraightCode( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, int32_t nBudget, int32_t &nCurrentNodeID )
 {
 	const CZelto_Chunk *pChunk = pCursor->GetActiveFrame().GetChunk();
 	Assert( pChunk && pCursor->GetActiveFrame().GetInstructionIndex() >= 0
 		&& pCursor->GetActiveFrame().GetInstructionIndex() < pChunk->m_Instructions.Count() );
+	// An instruction the run loop executes itself (an invoke, a call, a wait) starts no stretch: answered before the
+	// stretch sets up its registers and dispatch.
+	if ( const uint16_t nCode = uint16_t( pChunk->m_Instructions[ pCursor->GetActiveFrame().GetInstructionIndex() ].m_nCode );
+		 nCode < ZELTO_INSTRUCTION_CODE_COUNT && !kStartsStraightCode[ nCode ] )
+		return 0;
 	if ( pChunk->m_InstructionDebugInfos.Count() >= pChunk->m_Instructions.Count() )
 		return ExecuteStraightCode<true>( pCursor, pDef, nBudget, nCurrentNodeID );
 	return ExecuteStraightCode<false>( pCursor, pDef, nBudget, nCurrentNodeID );

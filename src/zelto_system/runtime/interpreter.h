@@ -18,8 +18,8 @@ struct ZGDInstruction_t;
 // pDef is the definition of the cursor's instance, pInstruction an instruction of its active chunk.
 void ZeltoExecuteInstruction( CZeltoExecCursor *pCursor, const CZeltoGraphDef *pDef, const ZGDInstruction_t *pInstruction );
 
-// Runs the straight code (the codes that do not leave the frame, wait, invoke or ask the domain, and the jumps within
-// the chunk) that starts at the active frame's position, up to nBudget instructions: the run loop's work for
+// Runs the straight code (the codes that do not leave the frame, wait, invoke a cell or ask the domain, library
+// invokes that leave the cursor where it was, and the jumps within the chunk) that starts at the active frame's position, up to nBudget instructions: the run loop's work for
 // them while the instance has no debugger and the execution history records nothing without one. It stops before an
 // instruction of another kind or when the position leaves the chunk, with the frame at the next position and
 // nCurrentNodeID updated as the run loop updates it. Answers the instructions executed: 0 when the one at the
