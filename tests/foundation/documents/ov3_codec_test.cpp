@@ -360,6 +360,50 @@ TEST( OV3TextEncoding, SignedAndUnsignedIntegersStayApart )
 	EXPECT_EQ( e.m_ppElements[ 5 ]->GetInt64(), 16 );
 	EXPECT_EQ( e.m_ppElements[ 6 ]->GetPayload(), UINT64_MAX );
 	EXPECT_EQ( e.m_ppElements[ 7 ]->GetInt64(), INT64_MIN );
+
+	// Spellings around the reader's short-integer path (up to 18 digits, integer words only) read as the long way
+	// reads them.
+	struct Spelling
+	{
+		const char *m_pText;
+		uint8_t m_nType;
+		uint8_t m_nSubtype;
+		uint64_t m_nPayload;
+	} spellings[] = {
+		{ "999999999999999999", OV3_TYPE_INT, OV3_SUBTYPE_INT64, 999999999999999999ull },
+		{ "-999999999999999999", OV3_TYPE_INT, OV3_SUBTYPE_INT64, uint64_t( -999999999999999999ll ) },
+		{ "1000000000000000000", OV3_TYPE_INT, OV3_SUBTYPE_INT64, 1000000000000000000ull },
+		{ "000000000000000000000012", OV3_TYPE_INT, OV3_SUBTYPE_INT64, 12 },
+		{ "0007", OV3_TYPE_INT, OV3_SUBTYPE_INT64, 7 },
+		{ "-0", OV3_TYPE_INT, OV3_SUBTYPE_INT64, 0 },
+		{ "u8 -0", OV3_TYPE_UINT, OV3_SUBTYPE_UINT8, 0 },
+		{ "u8 255", OV3_TYPE_UINT, OV3_SUBTYPE_UINT8, 255 },
+		{ "i16 -32768", OV3_TYPE_INT, OV3_SUBTYPE_INT16, uint64_t( -32768ll ) },
+		{ "i16 32767", OV3_TYPE_INT, OV3_SUBTYPE_INT16, 32767 },
+		{ "i32 -2147483648", OV3_TYPE_INT, OV3_SUBTYPE_INT32, uint64_t( -2147483648ll ) },
+		{ "u32 4294967295", OV3_TYPE_UINT, OV3_SUBTYPE_UINT32, 4294967295ull },
+		{ "u64 18446744073709551615", OV3_TYPE_UINT, OV3_SUBTYPE_UINT64, UINT64_MAX },
+		{ "ptr 12", OV3_TYPE_UINT, OV3_SUBTYPE_POINTER, 12 },
+		{ "<3> -12", OV3_TYPE_INT, 3, uint64_t( -12ll ) },
+		{ "f32 3", OV3_TYPE_DOUBLE, OV3_SUBTYPE_FLOAT32, std::bit_cast<uint64_t>( 3.0 ) },
+		{ "f64 -3", OV3_TYPE_DOUBLE, OV3_SUBTYPE_FLOAT64, std::bit_cast<uint64_t>( -3.0 ) },
+		{ "12e1", OV3_TYPE_DOUBLE, OV3_SUBTYPE_FLOAT64, std::bit_cast<uint64_t>( 120.0 ) },
+		{ "12u", OV3_TYPE_UINT, OV3_SUBTYPE_UINT64, 12 },
+	};
+	for ( const Spelling &c : spellings )
+	{
+		SCOPED_TRACE( c.m_pText );
+		for ( const std::string &body : { std::string( c.m_pText ), "[" + std::string( c.m_pText ) + ",1]", "{a=" + std::string( c.m_pText ) + "}" } )
+		{
+			COV3Arena spelled;
+			LoadBody( spelled, body );
+			const Orvane3 *p = spelled.Root()->IsArray() ? spelled.Root()->GetArrayElement( 0 ) : spelled.Root()->IsTable() ? spelled.Root()->GetMemberNode( 0 ) : spelled.Root();
+			ASSERT_TRUE( p );
+			EXPECT_EQ( p->GetType(), c.m_nType );
+			EXPECT_EQ( p->GetSubtype(), c.m_nSubtype );
+			EXPECT_EQ( p->GetPayload(), c.m_nPayload );
+		}
+	}
 }
 
 // Texts hold every byte but NUL; member names are any text (the empty one too) and keep their tokens.
