@@ -406,6 +406,34 @@ TEST( OV3TextEncoding, SignedAndUnsignedIntegersStayApart )
 	}
 }
 
+// More member names than the writer remembers, bare and quoted ones taking turns and each in several tables (the
+// same symbols), and a free-standing copy whose names are not interned: every name is written as it is.
+TEST( OV3TextWriter, ManyMemberNamesEachWrittenAsItIs )
+{
+	std::string expected = "[\n";
+	COV3Arena arena;
+	Orvane3 *pRoot = arena.Root();
+	for ( int nTable = 0; nTable < 3; ++nTable )
+	{
+		Orvane3 *pTable = pRoot->ArrayAddToTail();
+		pTable->MakeEmptyTable();
+		expected += "\t{\n";
+		for ( int i = 0; i < 700; ++i )
+		{
+			const std::string name = i % 2 ? "m" + std::to_string( i * 7919 ) : "q " + std::to_string( i );
+			pTable->InsertMember( COV3MemberName::FromText( name.c_str() ) )->SetInt64( i );
+			expected += "\t\t" + ( i % 2 ? name : "\"" + name + "\"" ) + " = " + std::to_string( i ) + "\n";
+		}
+		expected += "\t}\n";
+	}
+	expected += "]";
+	EXPECT_EQ( SaveBody( pRoot ), expected );
+
+	FreeNode copy;
+	copy.Get()->CopyFrom( pRoot );
+	EXPECT_EQ( SaveBody( copy.Get() ), expected );
+}
+
 // Texts hold every byte but NUL; member names are any text (the empty one too) and keep their tokens.
 TEST( OV3TextEncoding, TextsAndMemberNamesOfAnyBytes )
 {
