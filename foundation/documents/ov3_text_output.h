@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "foundation/documents/ov3_small_copy.h"
 
 namespace OV3Text
 {
@@ -25,7 +26,7 @@ public:
 	{
 		if ( n <= size_t( m_pEnd - m_pCur ) )
 		{
-			CopyBytes( m_pCur, p, n );
+			OV3CopySmall( m_pCur, p, n ); // most appends are a few bytes: punctuation, words, numbers, names
 			m_pCur += n;
 			return;
 		}
@@ -66,37 +67,6 @@ public:
 	}
 
 private:
-	// Most appends are a few bytes (punctuation, words, numbers, names): those are two overlapping fixed-size copies
-	// that read and write only the n bytes, not a library call.
-	static void CopyBytes( char *pTo, const char *pFrom, size_t n )
-	{
-		if ( n >= 8 && n <= 16 )
-		{
-			uint64_t a, b;
-			memcpy( &a, pFrom, 8 );
-			memcpy( &b, pFrom + n - 8, 8 );
-			memcpy( pTo, &a, 8 );
-			memcpy( pTo + n - 8, &b, 8 );
-		}
-		else if ( n >= 4 && n < 8 )
-		{
-			uint32_t a, b;
-			memcpy( &a, pFrom, 4 );
-			memcpy( &b, pFrom + n - 4, 4 );
-			memcpy( pTo, &a, 4 );
-			memcpy( pTo + n - 4, &b, 4 );
-		}
-		else if ( n < 4 )
-		{
-			for ( size_t i = 0; i < n; ++i )
-				pTo[ i ] = pFrom[ i ];
-		}
-		else
-		{
-			memcpy( pTo, pFrom, n );
-		}
-	}
-
 	struct Chunk_t
 	{
 		std::unique_ptr<char[]> m_pBytes;
