@@ -133,13 +133,13 @@ struct NameCache_t
 		{
 			memcpy( w, p, nLength );
 		}
-		uint64_t h = nLength;
+		static_assert( WORDS == 4 );
+		// Independent products, so the slot (and the entry's load) is not held up by a chain of them.
+		uint64_t h = ( w[ 0 ] * 0x9e3779b97f4a7c15ull ) ^ ( w[ 1 ] * 0xc2b2ae3d27d4eb4full ) ^ ( w[ 2 ] * 0x165667b19e3779f9ull ) ^
+					 ( w[ 3 ] * 0xd6e8feb86659fd93ull ) ^ nLength;
+		h ^= h >> 29;
 		for ( size_t i = 0; i < WORDS; ++i )
-		{
 			key.m_nBytes[ i ] = w[ i ];
-			h ^= w[ i ] * ( i & 1 ? 0xc2b2ae3d27d4eb4full : 0x9e3779b97f4a7c15ull );
-			h ^= h >> 29;
-		}
 		key.m_nLength = uint32_t( nLength );
 		key.m_nSlot = uint32_t( ( h ^ ( h >> 47 ) ) & ( SIZE - 1 ) );
 		return key;
