@@ -16,7 +16,7 @@
 // decode costs beyond the build.
 //
 // Run it on one core with the repetitions interleaved, e.g. taskset -c 3 ov3_codec_bench (the program repeats each
-// benchmark 9 times in random interleaved order unless told otherwise); the summary at the end gives medians.
+// benchmark 5 times in random interleaved order unless told otherwise); the summary at the end gives medians.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -744,7 +744,7 @@ int main( int argc, char **argv )
 
 	// Repetitions in random interleaved order unless the command line says otherwise.
 	std::vector<char *> args( argv, argv + argc );
-	static char szRepetitions[] = "--benchmark_repetitions=9";
+	static char szRepetitions[] = "--benchmark_repetitions=5";
 	static char szInterleave[] = "--benchmark_enable_random_interleaving=true";
 	if ( !HasFlag( argc, argv, "--benchmark_repetitions" ) )
 		args.push_back( szRepetitions );
