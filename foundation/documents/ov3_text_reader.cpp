@@ -2,7 +2,8 @@
 //
 // Rules to keep:
 //  - the input is untrusted: every byte is read through m_pCur < m_pEnd checks (Peek answers 0 at the end), a NUL
-//    byte anywhere is an error, and nothing is read past m_pEnd (a 16-byte load only while pEnd - p >= 16);
+//    byte anywhere is an error, and nothing is read past m_pEnd (a 16- or 32-byte load only while that many bytes
+//    remain);
 //  - texts and names without escapes are used where they stand in the input, which is not NUL-terminated: they
 //    travel as pointer and length;
 //  - the member name cache answers only for the very same bytes and length (names of 1 to 32 bytes);

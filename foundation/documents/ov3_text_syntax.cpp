@@ -59,8 +59,8 @@ constexpr bool LengthsMatch()
 }
 static_assert( LengthsMatch() );
 
-// The words of up to 4 bytes as the little-endian integer of their bytes (0 for longer words, which no such key of a
-// 1 to 4 byte word equals: no word is empty and none holds a NUL).
+// The words of up to 4 bytes as an integer of their bytes, the first lowest (0 for longer words, which no key of a 1
+// to 4 byte word equals: no word holds a NUL).
 struct ShortKeys_t
 {
 	uint32_t m_nKeys[ std::size( s_SubtypeWords ) ];
@@ -77,7 +77,6 @@ struct ShortKeys_t
 	constexpr uint32_t operator[]( size_t i ) const { return m_nKeys[ i ]; }
 };
 constexpr ShortKeys_t s_ShortSubtypeKeys;
-static_assert( std::endian::native == std::endian::little, "the short word keys are built little-endian" );
 
 } // namespace
 
