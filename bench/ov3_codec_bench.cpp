@@ -20,10 +20,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
 #include <sched.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -646,6 +648,8 @@ BENCHMARK( BM_Encode_RapidJSON )->DenseRange( 0, kDocuments - 1 )->Unit( benchma
 class CSummaryReporter : public benchmark::ConsoleReporter
 {
 public:
+	explicit CSummaryReporter( OutputOptions options ) : benchmark::ConsoleReporter( options ) {}
+
 	struct Result_t
 	{
 		double m_flTime = 0.0; // per iteration, in the benchmark's unit
@@ -760,8 +764,12 @@ int main( int argc, char **argv )
 	for ( int d = 0; d < kDocuments; ++d )
 		printf( "document %d (%s): text %zu bytes, JSON %zu bytes\n", d, kDocumentNames[ d ], Corpus( d ).m_Text.size(), Corpus( d ).m_JsonText.size() );
 
-	CSummaryReporter reporter;
+	// A reporter of one's own takes its output options from here, not from the flags: colour only on a terminal.
+	const bool bColor = isatty( fileno( stdout ) ) && !HasFlag( argc, argv, "--benchmark_color=false" );
+	CSummaryReporter reporter( bColor ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular );
+	fflush( stdout ); // the reporter writes through std::cout, the lines above and the summary through stdio
 	benchmark::RunSpecifiedBenchmarks( &reporter );
+	std::cout.flush();
 	reporter.PrintSummary();
 	benchmark::Shutdown();
 	return 0;
