@@ -586,7 +586,10 @@ void BM_Stage_Teardown_OV3( benchmark::State &state )
 	}
 	state.SetLabel( kDocumentNames[ state.range( 0 ) ] );
 }
-BENCHMARK( BM_Stage_Teardown_OV3 )->DenseRange( 0, kDocuments - 1 )->Unit( benchmark::kMillisecond );
+// Each iteration decodes untimed before the timed teardown; a fixed count keeps the untimed work bounded (the peer's
+// timed part is a fraction of a millisecond, so a minimum time would take thousands of untimed parses).
+constexpr int kTeardownIterations = 20;
+BENCHMARK( BM_Stage_Teardown_OV3 )->DenseRange( 0, kDocuments - 1 )->Iterations( kTeardownIterations )->Unit( benchmark::kMillisecond );
 
 void BM_Stage_Teardown_RapidJSON( benchmark::State &state )
 {
@@ -603,7 +606,7 @@ void BM_Stage_Teardown_RapidJSON( benchmark::State &state )
 	}
 	state.SetLabel( kDocumentNames[ state.range( 0 ) ] );
 }
-BENCHMARK( BM_Stage_Teardown_RapidJSON )->DenseRange( 0, kDocuments - 1 )->Unit( benchmark::kMillisecond );
+BENCHMARK( BM_Stage_Teardown_RapidJSON )->DenseRange( 0, kDocuments - 1 )->Iterations( kTeardownIterations )->Unit( benchmark::kMillisecond );
 
 // ---- Encode ----
 
