@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "foundation/documents/ov3_arena.h"
+#include "foundation/documents/ov3_small_copy.h"
 #include "foundation/documents/ov3_value_walk.h"
 #include "kovo0/dbg.h"
 #include "kovo0/memalloc.h"
@@ -263,12 +264,12 @@ bool Orvane3::SetPackedArray( uint8_t nType, int32_t nCount, const void *pValues
 	{
 		if ( pKind->m_bInPayload )
 		{
-			memcpy( &nPayload, pValues, nBytes );
+			OV3CopyWord( &nPayload, pValues, nBytes );
 		}
 		else
 		{
 			void *pBlock = MemAlloc_AllocFunc( nBytes );
-			memcpy( pBlock, pValues, nBytes );
+			OV3CopySmall( pBlock, pValues, nBytes );
 			nPayload = reinterpret_cast<uintptr_t>( pBlock );
 			bOwns = true;
 		}

@@ -3,6 +3,7 @@
 
 #include "foundation/documents/ov3_arena.h"
 #include "foundation/documents/ov3_array.h"
+#include "foundation/documents/ov3_small_copy.h"
 #include "foundation/documents/ov3_table.h"
 #include "kovo0/dbg.h"
 #include "kovo0/memalloc.h"
@@ -220,7 +221,7 @@ void Orvane3::SetStringWithSubtype( const char *pText, size_t nLength, uint8_t n
 	}
 	uint64_t nInline = 0;
 	if ( nLength )
-		memcpy( &nInline, pText, nLength );
+		OV3CopyWord( &nInline, pText, nLength );
 	SetTypeAndSubtype( OV3_TYPE_STRING_INLINE, nSubtype );
 	m_nPayload = nInline;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/documents/ov3_small_copy.h"
+
 namespace OV3Text
 {
 
@@ -24,7 +26,7 @@ public:
 	{
 		if ( n <= size_t( m_pEnd - m_pCur ) )
 		{
-			memcpy( m_pCur, p, n );
+			OV3CopySmall( m_pCur, p, n ); // most appends are a few bytes: punctuation, words, numbers, names
 			m_pCur += n;
 			return;
 		}

@@ -2,10 +2,11 @@
 //
 // Rules to keep:
 //  - the input is untrusted: every byte is read through m_pCur < m_pEnd checks (Peek answers 0 at the end), a NUL
-//    byte anywhere is an error, and nothing is read past m_pEnd (a 16-byte load only while pEnd - p >= 16);
+//    byte anywhere is an error, and nothing is read past m_pEnd (a 16- or 32-byte load only while that many bytes
+//    remain);
 //  - texts and names without escapes are used where they stand in the input, which is not NUL-terminated: they
 //    travel as pointer and length;
-//  - the member name cache answers only for the very same bytes and length (names of 1 to 16 bytes);
+//  - the member name cache answers only for the very same bytes and length (names of 1 to 32 bytes);
 //  - tables and arrays recurse with a depth that never passes OV3_TEXT_MAX_DEPTH, so the stack stays bounded;
 //  - the first error stops the read: every parse function returns false at once and its callers only pass it up;
 //  - limits that would end the process inside the document core (members per table, elements per array, interned
@@ -89,23 +90,25 @@ static_assert( s_CharClass[ '_' ].m_bBareName && !s_CharClass[ '-' ].m_bBareName
 
 // Member names seen lately, found by their bytes: token, interned text and symbol. A hit spares the token's hash
 // and the symbol table's lookup (the table still checks the symbol's text pointer before it trusts the hint). Only
-// names of up to 16 bytes are kept, inside the entry and zero padded, so a lookup is two word comparisons.
+// names of up to 32 bytes are kept (the long names of generated records included), inside the entry and zero padded,
+// so a lookup is a few word comparisons.
 struct NameCache_t
 {
 	static constexpr uint32_t SIZE = 512;
-	static constexpr size_t LONGEST = 16;
+	static constexpr size_t LONGEST = 32;
+	static constexpr size_t WORDS = LONGEST / 8;
 	struct Entry_t
 	{
-		uint64_t m_nBytes[ 2 ];
+		uint64_t m_nBytes[ WORDS ];
 		uint32_t m_nLength; // 0: the entry is empty
 		StringToken_t m_nToken;
 		int32_t m_nSymbol;
 		const char *m_pText;
 	};
-	// The name as two zero-padded words (nLength at most LONGEST); 16 bytes from p must be readable when bWide.
+	// The name as zero-padded words (nLength at most LONGEST); LONGEST bytes from p must be readable when bWide.
 	struct Key_t
 	{
-		uint64_t m_nBytes[ 2 ];
+		uint64_t m_nBytes[ WORDS ];
 		uint32_t m_nLength;
 		uint32_t m_nSlot;
 	};
@@ -117,37 +120,49 @@ struct NameCache_t
 	{
 		Assert( nLength > 0 && nLength <= LONGEST );
 		Key_t key;
-		uint64_t w[ 2 ] = { 0, 0 };
+		uint64_t w[ WORDS ] = {};
 		if ( bWide )
 		{
-			memcpy( w, p, 16 );
-			const uint64_t nMask0 = nLength >= 8 ? ~0ull : ( 1ull << ( 8 * nLength ) ) - 1;
-			const uint64_t nMask1 = nLength >= 16 ? ~0ull : nLength <= 8 ? 0 : ( 1ull << ( 8 * ( nLength - 8 ) ) ) - 1;
-			w[ 0 ] &= nMask0;
-			w[ 1 ] &= nMask1;
+			memcpy( w, p, LONGEST );
+			for ( size_t i = 0; i < WORDS; ++i )
+			{
+				const size_t nFirst = 8 * i;
+				w[ i ] &= nLength >= nFirst + 8 ? ~0ull : nLength <= nFirst ? 0 : ( 1ull << ( 8 * ( nLength - nFirst ) ) ) - 1;
+			}
 		}
 		else
 		{
 			memcpy( w, p, nLength );
 		}
-		key.m_nBytes[ 0 ] = w[ 0 ];
-		key.m_nBytes[ 1 ] = w[ 1 ];
+		static_assert( WORDS == 4 );
+		// Independent products, so the slot (and the entry's load) is not held up by a chain of them.
+		uint64_t h = ( w[ 0 ] * 0x9e3779b97f4a7c15ull ) ^ ( w[ 1 ] * 0xc2b2ae3d27d4eb4full ) ^ ( w[ 2 ] * 0x165667b19e3779f9ull ) ^
+					 ( w[ 3 ] * 0xd6e8feb86659fd93ull ) ^ nLength;
+		h ^= h >> 29;
+		for ( size_t i = 0; i < WORDS; ++i )
+			key.m_nBytes[ i ] = w[ i ];
 		key.m_nLength = uint32_t( nLength );
-		const uint64_t h = ( w[ 0 ] * 0x9e3779b97f4a7c15ull ) ^ ( w[ 1 ] * 0xc2b2ae3d27d4eb4full ) ^ nLength;
-		key.m_nSlot = uint32_t( ( h ^ ( h >> 29 ) ^ ( h >> 47 ) ) & ( SIZE - 1 ) );
+		key.m_nSlot = uint32_t( ( h ^ ( h >> 47 ) ) & ( SIZE - 1 ) );
 		return key;
 	}
 	const Entry_t *Find( const Key_t &key ) const
 	{
 		const Entry_t &e = m_Entries[ key.m_nSlot ];
-		if ( e.m_nLength != key.m_nLength || e.m_nBytes[ 0 ] != key.m_nBytes[ 0 ] || e.m_nBytes[ 1 ] != key.m_nBytes[ 1 ] )
-			return nullptr;
-		return &e;
+		uint64_t nDiffer = uint64_t( e.m_nLength ^ key.m_nLength );
+		for ( size_t i = 0; i < WORDS; ++i )
+			nDiffer |= e.m_nBytes[ i ] ^ key.m_nBytes[ i ];
+		return nDiffer ? nullptr : &e;
 	}
 	void Remember( const Key_t &key, StringToken_t nToken, int32_t nSymbol, const char *pText )
 	{
-		if ( pText && key.m_nLength > 0 )
-			m_Entries[ key.m_nSlot ] = { { key.m_nBytes[ 0 ], key.m_nBytes[ 1 ] }, key.m_nLength, nToken, nSymbol, pText };
+		if ( !pText || key.m_nLength == 0 )
+			return;
+		Entry_t &e = m_Entries[ key.m_nSlot ];
+		memcpy( e.m_nBytes, key.m_nBytes, sizeof( e.m_nBytes ) );
+		e.m_nLength = key.m_nLength;
+		e.m_nToken = nToken;
+		e.m_nSymbol = nSymbol;
+		e.m_pText = pText;
 	}
 };
 
@@ -253,6 +268,10 @@ private:
 	// into out (errors as ParseQuoted).
 	bool ParseQuotedSpan( std::string &out, const char **ppText, size_t *pnLength );
 	bool ParseBlob( Orvane3 *pNode, uint8_t nSubtype );
+	// A plain decimal integer (at most 18 digits, no suffix, nothing after it that makes it another kind of number)
+	// for an integer word or none, stored at once; false, with the cursor unmoved, for everything else, errors
+	// included, which the general path then reads from the same position.
+	bool StorePlainInteger( Orvane3 *pNode, const SubtypeWord_t *pWord, uint8_t nSubtype );
 	bool ScanNumber( NumberLiteral_t *pNumber );
 	bool StoreNumber( Orvane3 *pNode, const NumberLiteral_t &number, const SubtypeWord_t *pWord, uint8_t nSubtype );
 	bool ToInt64( const NumberLiteral_t &number, const char *pWordName, int64_t *pnValue );
@@ -357,6 +376,22 @@ bool CTextReader::SkipSpaceAndComments()
 		{
 			const char *p = m_pCur;
 			const char *pEnd = m_pEnd;
+#if defined( __SSE2__ )
+			// Indentation runs: 16 bytes at a time while 16 remain.
+			while ( pEnd - p >= 16 )
+			{
+				const __m128i v = _mm_loadu_si128( reinterpret_cast<const __m128i *>( p ) );
+				const __m128i blank = _mm_or_si128( _mm_or_si128( _mm_cmpeq_epi8( v, _mm_set1_epi8( ' ' ) ), _mm_cmpeq_epi8( v, _mm_set1_epi8( '\t' ) ) ),
+					_mm_or_si128( _mm_cmpeq_epi8( v, _mm_set1_epi8( '\n' ) ), _mm_cmpeq_epi8( v, _mm_set1_epi8( '\r' ) ) ) );
+				const uint32_t nOther = ~uint32_t( _mm_movemask_epi8( blank ) ) & 0xffffu;
+				if ( nOther )
+				{
+					p += std::countr_zero( nOther );
+					break;
+				}
+				p += 16;
+			}
+#endif
 			while ( p < pEnd && s_CharClass[ static_cast<unsigned char>( *p ) ].m_bSpace )
 				++p;
 			m_pCur = p;
@@ -690,6 +725,8 @@ bool CTextReader::ParseLiteral( Orvane3 *pNode, uint8_t nSubtype, const SubtypeW
 	}
 	if ( c == '-' || IsDigit( c ) )
 	{
+		if ( StorePlainInteger( pNode, pWord, nSubtype ) )
+			return true;
 		NumberLiteral_t number;
 		if ( !ScanNumber( &number ) )
 			return false;
@@ -799,7 +836,7 @@ bool CTextReader::ParseTable( Orvane3 *pNode, uint8_t nSubtype, int nDepth )
 		const NameCache_t::Entry_t *pSeen = nullptr;
 		if ( bCacheable )
 		{
-			key = NameCache_t::MakeKey( pNameText, nNameLength, !bInNameBuffer && m_pEnd - pNameText >= 16 );
+			key = NameCache_t::MakeKey( pNameText, nNameLength, !bInNameBuffer && size_t( m_pEnd - pNameText ) >= NameCache_t::LONGEST );
 			pSeen = m_NameCache.Find( key );
 		}
 		const StringToken_t nToken = pSeen ? pSeen->m_nToken : MakeStringToken( pNameText, nNameLength );
@@ -1106,6 +1143,42 @@ bool CTextReader::ParseBlob( Orvane3 *pNode, uint8_t nSubtype )
 	for ( size_t i = 0; i < nDigits / 2; ++i )
 		m_Text[ i ] = char( HexDigitValue( pDigits[ 2 * i ] ) * 16 + HexDigitValue( pDigits[ 2 * i + 1 ] ) );
 	pNode->SetBlob( m_Text.data(), m_Text.size(), nSubtype );
+	return true;
+}
+
+bool CTextReader::StorePlainInteger( Orvane3 *pNode, const SubtypeWord_t *pWord, uint8_t nSubtype )
+{
+	const uint8_t nBasic = pWord ? pWord->m_nBasicType : uint8_t( OV3_BASIC_INT );
+	if ( nBasic != OV3_BASIC_INT && nBasic != OV3_BASIC_UINT )
+		return false;
+	const char *p = m_pCur;
+	const char *const pEnd = m_pEnd;
+	const bool bNegative = p < pEnd && *p == '-';
+	if ( bNegative )
+		++p;
+	const char *const pDigits = p;
+	uint64_t nMagnitude = 0;
+	while ( p < pEnd && IsDigit( *p ) && p - pDigits < 19 )
+		nMagnitude = nMagnitude * 10 + uint64_t( *p++ - '0' );
+	// 18 digits always fit both signs; a longer number, a hexadecimal, fraction, exponent or suffix, or a word
+	// character after the digits goes the general way.
+	if ( p == pDigits || p - pDigits > 18 || ( p < pEnd && ( IsWordChar( *p ) || *p == '.' ) ) )
+		return false;
+	const RangeCheck_t nRange = pWord ? pWord->m_nRange : RANGE_NONE;
+	if ( nBasic == OV3_BASIC_INT )
+	{
+		const int64_t nValue = bNegative ? -int64_t( nMagnitude ) : int64_t( nMagnitude );
+		if ( ( nRange == RANGE_INT16 && ( nValue < INT16_MIN || nValue > INT16_MAX ) ) || ( nRange == RANGE_INT32 && ( nValue < INT32_MIN || nValue > INT32_MAX ) ) )
+			return false;
+		pNode->SetInt64( nValue, nSubtype );
+	}
+	else
+	{
+		if ( ( bNegative && nMagnitude != 0 ) || ( nRange == RANGE_UINT8 && nMagnitude > UINT8_MAX ) || ( nRange == RANGE_UINT32 && nMagnitude > UINT32_MAX ) )
+			return false;
+		pNode->SetUInt64( nMagnitude, nSubtype );
+	}
+	m_pCur = p;
 	return true;
 }
 

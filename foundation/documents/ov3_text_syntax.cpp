@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "foundation/hex_digit.h"
 
@@ -58,10 +59,42 @@ constexpr bool LengthsMatch()
 }
 static_assert( LengthsMatch() );
 
+// The words of up to 4 bytes as an integer of their bytes, the first lowest (0 for longer words, which no key of a 1
+// to 4 byte word equals: no word holds a NUL).
+struct ShortKeys_t
+{
+	uint32_t m_nKeys[ std::size( s_SubtypeWords ) ];
+	constexpr ShortKeys_t() : m_nKeys()
+	{
+		for ( size_t i = 0; i < std::size( s_SubtypeWords ); ++i )
+		{
+			uint32_t nKey = 0;
+			for ( size_t k = 0; s_SubtypeWords[ i ].m_nLength <= 4 && k < s_SubtypeWords[ i ].m_nLength; ++k )
+				nKey |= uint32_t( uint8_t( s_SubtypeWords[ i ].m_pWord[ k ] ) ) << ( 8 * k );
+			m_nKeys[ i ] = nKey;
+		}
+	}
+	constexpr uint32_t operator[]( size_t i ) const { return m_nKeys[ i ]; }
+};
+constexpr ShortKeys_t s_ShortSubtypeKeys;
+
 } // namespace
 
 const SubtypeWord_t *FindSubtypeWord( const char *pWord, size_t nLength )
 {
+	// Most values that start with a word carry a short number word (i32, f32, u8...): compared as one integer.
+	if ( nLength <= 4 )
+	{
+		uint32_t nKey = 0;
+		for ( size_t k = 0; k < nLength; ++k )
+			nKey |= uint32_t( uint8_t( pWord[ k ] ) ) << ( 8 * k );
+		for ( size_t i = 0; i < std::size( s_SubtypeWords ); ++i )
+		{
+			if ( s_ShortSubtypeKeys[ i ] == nKey && s_SubtypeWords[ i ].m_nLength == nLength )
+				return &s_SubtypeWords[ i ];
+		}
+		return nullptr;
+	}
 	for ( const SubtypeWord_t &w : s_SubtypeWords )
 	{
 		if ( w.m_nLength == nLength && memcmp( w.m_pWord, pWord, nLength ) == 0 )

@@ -17,9 +17,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
+#include "foundation/documents/ov3_arena.h"
 #include "foundation/documents/ov3_array.h"
 #include "foundation/documents/ov3_node.h"
 #include "foundation/documents/ov3_table.h"
@@ -82,12 +84,58 @@ private:
 	bool Refuse( const char *pFormat, ... ) KOVO0_PRINTF_FORMAT( 2, 3 );
 	bool HasDuplicateKeys( const COV3Table *pTable );
 
+	// Interned member names that stand bare, by symbol: records repeat their names, so each is looked up, measured
+	// and checked once per write. An entry answers only for the same arena and symbol index.
+	struct BareName_t
+	{
+		const COV3Arena *m_pArena = nullptr;
+		int32_t m_nSymbol = -1;
+		uint32_t m_nLength = 0;
+		const char *m_pText = nullptr;
+	};
+	static constexpr uint32_t BARE_NAME_SLOTS = 256;
+	// Appends member i's name (refusing an overlong one); false when the write stops.
+	bool MemberName( const Orvane3 *pNode, const COV3Table *pTable, uint32_t i );
+
 	bool m_bStrict;
 	bool m_bFailed = false;
 	CTextOutput &m_Out;
 	std::string m_Error;
 	std::vector<StringToken_t> m_Tokens;
+	std::unique_ptr<BareName_t[]> m_pBareNames;
 };
+
+bool CTextWriter::MemberName( const Orvane3 *pNode, const COV3Table *pTable, uint32_t i )
+{
+	const bool bInterned = ( pTable->NameFlags()[ i ] & COV3Table::NAME_INTERNED ) != 0;
+	const COV3Arena *pArena = bInterned && !pNode->IsFreeStanding() ? pNode->GetArena() : nullptr;
+	const int32_t nSymbol = int32_t( uint32_t( pTable->NameWords()[ i ] ) );
+	BareName_t *pSlot = nullptr;
+	if ( pArena )
+	{
+		if ( !m_pBareNames )
+			m_pBareNames = std::make_unique<BareName_t[]>( BARE_NAME_SLOTS );
+		pSlot = &m_pBareNames[ uint32_t( nSymbol ) % BARE_NAME_SLOTS ];
+		if ( pSlot->m_pArena == pArena && pSlot->m_nSymbol == nSymbol )
+		{
+			m_Out.append( pSlot->m_pText, pSlot->m_nLength );
+			return true;
+		}
+	}
+	const char *pName = pTable->GetMemberName( pNode, int32_t( i ) );
+	if ( !pName )
+		pName = "";
+	const size_t nName = strlen( pName );
+	if ( nName > MEMBER_NAME_MAX && !Refuse( "a member name is longer than %zu bytes", MEMBER_NAME_MAX ) )
+		return false;
+	AppendMemberName( m_Out, pName, nName );
+	bool bBare = nName > 0 && nName <= MEMBER_NAME_MAX;
+	for ( size_t k = 0; k < nName && bBare; ++k )
+		bBare = IsBareNameChar( pName[ k ] );
+	if ( pSlot && bBare )
+		*pSlot = { pArena, nSymbol, uint32_t( nName ), pName };
+	return true;
+}
 
 bool CTextWriter::Refuse( const char *pFormat, ... )
 {
@@ -399,14 +447,9 @@ void CTextWriter::Table( const Orvane3 *pNode, int nDepth )
 	m_Out.append( "{\n" );
 	for ( uint32_t i = 0; i < nCount && !m_bFailed; ++i )
 	{
-		const char *pName = pTable->GetMemberName( pNode, int32_t( i ) );
-		if ( !pName )
-			pName = "";
-		const size_t nName = strlen( pName );
 		Indent( nDepth + 1 );
-		if ( nName > MEMBER_NAME_MAX && !Refuse( "a member name is longer than %zu bytes", MEMBER_NAME_MAX ) )
+		if ( !MemberName( pNode, pTable, i ) )
 			return;
-		AppendMemberName( m_Out, pName, nName );
 		m_Out.append( " = " );
 		Value( pTable->Nodes()[ i ], nDepth + 1 );
 		m_Out.push_back( '\n' );

@@ -360,6 +360,78 @@ TEST( OV3TextEncoding, SignedAndUnsignedIntegersStayApart )
 	EXPECT_EQ( e.m_ppElements[ 5 ]->GetInt64(), 16 );
 	EXPECT_EQ( e.m_ppElements[ 6 ]->GetPayload(), UINT64_MAX );
 	EXPECT_EQ( e.m_ppElements[ 7 ]->GetInt64(), INT64_MIN );
+
+	// Spellings around the reader's short-integer path (up to 18 digits, integer words only) read as the long way
+	// reads them.
+	struct Spelling
+	{
+		const char *m_pText;
+		uint8_t m_nType;
+		uint8_t m_nSubtype;
+		uint64_t m_nPayload;
+	} spellings[] = {
+		{ "999999999999999999", OV3_TYPE_INT, OV3_SUBTYPE_INT64, 999999999999999999ull },
+		{ "-999999999999999999", OV3_TYPE_INT, OV3_SUBTYPE_INT64, uint64_t( -999999999999999999ll ) },
+		{ "1000000000000000000", OV3_TYPE_INT, OV3_SUBTYPE_INT64, 1000000000000000000ull },
+		{ "000000000000000000000012", OV3_TYPE_INT, OV3_SUBTYPE_INT64, 12 },
+		{ "0007", OV3_TYPE_INT, OV3_SUBTYPE_INT64, 7 },
+		{ "-0", OV3_TYPE_INT, OV3_SUBTYPE_INT64, 0 },
+		{ "u8 -0", OV3_TYPE_UINT, OV3_SUBTYPE_UINT8, 0 },
+		{ "u8 255", OV3_TYPE_UINT, OV3_SUBTYPE_UINT8, 255 },
+		{ "i16 -32768", OV3_TYPE_INT, OV3_SUBTYPE_INT16, uint64_t( -32768ll ) },
+		{ "i16 32767", OV3_TYPE_INT, OV3_SUBTYPE_INT16, 32767 },
+		{ "i32 -2147483648", OV3_TYPE_INT, OV3_SUBTYPE_INT32, uint64_t( -2147483648ll ) },
+		{ "u32 4294967295", OV3_TYPE_UINT, OV3_SUBTYPE_UINT32, 4294967295ull },
+		{ "u64 18446744073709551615", OV3_TYPE_UINT, OV3_SUBTYPE_UINT64, UINT64_MAX },
+		{ "ptr 12", OV3_TYPE_UINT, OV3_SUBTYPE_POINTER, 12 },
+		{ "<3> -12", OV3_TYPE_INT, 3, uint64_t( -12ll ) },
+		{ "f32 3", OV3_TYPE_DOUBLE, OV3_SUBTYPE_FLOAT32, std::bit_cast<uint64_t>( 3.0 ) },
+		{ "f64 -3", OV3_TYPE_DOUBLE, OV3_SUBTYPE_FLOAT64, std::bit_cast<uint64_t>( -3.0 ) },
+		{ "12e1", OV3_TYPE_DOUBLE, OV3_SUBTYPE_FLOAT64, std::bit_cast<uint64_t>( 120.0 ) },
+		{ "12u", OV3_TYPE_UINT, OV3_SUBTYPE_UINT64, 12 },
+	};
+	for ( const Spelling &c : spellings )
+	{
+		SCOPED_TRACE( c.m_pText );
+		for ( const std::string &body : { std::string( c.m_pText ), "[" + std::string( c.m_pText ) + ",1]", "{a=" + std::string( c.m_pText ) + "}" } )
+		{
+			COV3Arena spelled;
+			LoadBody( spelled, body );
+			const Orvane3 *p = spelled.Root()->IsArray() ? spelled.Root()->GetArrayElement( 0 ) : spelled.Root()->IsTable() ? spelled.Root()->GetMemberNode( 0 ) : spelled.Root();
+			ASSERT_TRUE( p );
+			EXPECT_EQ( p->GetType(), c.m_nType );
+			EXPECT_EQ( p->GetSubtype(), c.m_nSubtype );
+			EXPECT_EQ( p->GetPayload(), c.m_nPayload );
+		}
+	}
+}
+
+// More member names than the writer remembers, bare and quoted ones taking turns and each in several tables (the
+// same symbols), and a free-standing copy whose names are not interned: every name is written as it is.
+TEST( OV3TextWriter, ManyMemberNamesEachWrittenAsItIs )
+{
+	std::string expected = "[\n";
+	COV3Arena arena;
+	Orvane3 *pRoot = arena.Root();
+	for ( int nTable = 0; nTable < 3; ++nTable )
+	{
+		Orvane3 *pTable = pRoot->ArrayAddToTail();
+		pTable->MakeEmptyTable();
+		expected += "\t{\n";
+		for ( int i = 0; i < 700; ++i )
+		{
+			const std::string name = i % 2 ? "m" + std::to_string( i * 7919 ) : "q " + std::to_string( i );
+			pTable->InsertMember( COV3MemberName::FromText( name.c_str() ) )->SetInt64( i );
+			expected += "\t\t" + ( i % 2 ? name : "\"" + name + "\"" ) + " = " + std::to_string( i ) + "\n";
+		}
+		expected += "\t}\n";
+	}
+	expected += "]";
+	EXPECT_EQ( SaveBody( pRoot ), expected );
+
+	FreeNode copy;
+	copy.Get()->CopyFrom( pRoot );
+	EXPECT_EQ( SaveBody( copy.Get() ), expected );
 }
 
 // Texts hold every byte but NUL; member names are any text (the empty one too) and keep their tokens.
