@@ -3,8 +3,8 @@
 // by a method of its own on a cell of its own, and graphs of the other binding tables (libraries, domain and entity
 // methods) with one method per function; every argument and result sits in a register of its declared type, and
 // the resume points and outflows of a cell lead back to the instruction after its invoke. A graph of the entry
-// points (methods with arguments, the test hooks, an event handler, an observable variable with its listener) joins
-// them. With a second argument it also writes a libFuzzer dictionary of the names the graphs use.
+// points (methods with arguments, the test hooks, an event handler, an observable variable with its listener) and
+// graphs of loops that run until the instruction budget ends them join them. With a second argument it also writes a libFuzzer dictionary of the names the graphs use.
 //
 //   graph_run_seeds OUTPUT_FOLDER [DICTIONARY_FILE]
 //
@@ -198,10 +198,31 @@ Graph_t EntryPoints()
 	graph.AddChunk( "{ m_nCode = \"RETURN_VOID\" }", "" );
 	graph.AddEntry( "CZeltoCell_Inflow_EventHandler", "m_EventName = \"CZeltoTestFuncs_LibraryA::AValueChanged\"", nChunk, "" );
 	graph.m_Vars.push_back( "{ m_Name = \"Watched\", m_Type = \"ZVAL_INT\", m_DefaultValue = i32 3, m_nEditorNodeID = i32 900, m_bIsObservable = true }" );
+	graph.m_Vars.push_back( "{ m_Name = \"Label\", m_Type = \"ZVAL_STRING\", m_DefaultValue = \"x\", m_nEditorNodeID = i32 901 }" );
 	graph.m_BlackboardReferences.push_back( "{ m_BlackboardResource = \"\", m_nNodeID = i32 900 }" );
 	nChunk = int( graph.m_Chunks.size() );
 	graph.AddChunk( "{ m_nCode = \"GET_VAR\", m_nVar = i32 0, m_nReg0 = i32 0 }\n { m_nCode = \"RETURN_VOID\" }", "{ m_nReg = i32 0, m_Type = \"ZVAL_INT\" } " );
 	graph.AddEntry( "CZeltoCell_Inflow_ObservableVariableListener", "m_nBlackboardReference = i32 0, m_bSelfReference = true", nChunk, "" );
+	return graph;
+}
+
+// Methods that loop until the instruction budget ends their run: one adds a value to itself and stores it in a
+// variable, one waits no time on each pass.
+Graph_t Loops( const char *pszDomain )
+{
+	Graph_t graph;
+	graph.m_Domain = pszDomain;
+	graph.m_Vars.push_back( "{ m_Name = \"Total\", m_Type = \"ZVAL_INT\", m_DefaultValue = i32 1, m_nEditorNodeID = i32 900 }" );
+	graph.AddChunk( "{ m_nCode = \"GET_VAR\", m_nVar = i32 0, m_nReg0 = i32 0 }\n { m_nCode = \"ADD\", m_nReg0 = i32 0, m_nReg1 = i32 0, m_nReg2 = i32 0 }\n"
+					" { m_nCode = \"SET_VAR\", m_nVar = i32 0, m_nReg0 = i32 0 }\n { m_nCode = \"JUMP\", m_nDestInstruction = i32 1 }",
+		"{ m_nReg = i32 0, m_Type = \"ZVAL_INT\" } " );
+	graph.AddEntry( "CZeltoCell_Inflow_Method", "m_MethodName = \"Double\"", 0, "" );
+	graph.AddChunk( "{ m_nCode = \"CELL_INVOKE\", m_nInvokeBindingIndex = i32 0 }\n { m_nCode = \"JUMP\", m_nDestInstruction = i32 0 }",
+		"{ m_nReg = i32 0, m_Type = \"ZVAL_FLOAT\" } " );
+	graph.m_Cells.push_back( CellText( "CZeltoCell_Inflow_Wait", graph.m_nNextNode++, 1, 1 ) );
+	graph.m_Bindings.push_back( "{ m_RegisterMap = { m_Inparams = { flDurationSec = i32 0 }, m_Outparams = { } }, m_FuncName = \"CZeltoCell_Inflow_Wait::Wait\", "
+								"m_nCellIndex = i32 1, m_nSrcChunk = i32 1, m_nSrcInstruction = i32 0 }" );
+	graph.AddEntry( "CZeltoCell_Inflow_Method", "m_MethodName = \"WaitAgain\"", 1, "" );
 	return graph;
 }
 
@@ -265,7 +286,12 @@ int main( int argc, char **argv )
 		++nWritten;
 	}
 	bOk = Write( folder, "entry_points", EntryPoints() ) && bOk;
-	++nWritten;
+	Graph_t readOnlyConsumer = EntryPoints();
+	readOnlyConsumer.m_Domain = "TestDomainReadOnlyBlackboardConsumer";
+	bOk = Write( folder, "entry_points_read_only_blackboard_consumer", readOnlyConsumer ) && bOk;
+	bOk = Write( folder, "loops_BaseDomain", Loops( "BaseDomain" ) ) && bOk;
+	bOk = Write( folder, "loops_TestDomain", Loops( "TestDomain" ) ) && bOk;
+	nWritten += 4;
 
 	if ( argc > 2 )
 	{
