@@ -1,8 +1,9 @@
 // Writes the seed graphs of the graph run target from the module's own registrations, so that the corpus reaches
 // every cell class and every bound function: one graph per cell class, in which each inflow of the class is invoked
 // by a method of its own on a cell of its own, and graphs of the other binding tables (libraries, domain and entity
-// methods) with one method per function; every argument and result sits in a register of its declared type, and
-// the resume points and outflows of a cell lead back to the instruction after its invoke. A graph of the entry
+// methods) with one method per function; every argument and result sits in a register of its declared type (an
+// array of any element type is an array of ints), arguments of the plain types hold a sample value, and the resume
+// points and outflows of a cell lead back to the instruction after its invoke. A graph of the entry
 // points (methods with arguments, the test hooks, an event handler, an observable variable with its listener) and
 // graphs of loops that run until the instruction budget ends them join them. With a second argument it also writes a libFuzzer dictionary of the names the graphs use.
 //
@@ -65,6 +66,26 @@ void CollectFlowMembers( const SchemaClassInfo_t *pClass, std::vector<std::pair<
 	}
 }
 
+// A value other than the default for an argument of the type (a short wait, a small count, a few elements), so that
+// the functions have something to work on; null for types whose default serves.
+const char *SampleValue( const std::string &type )
+{
+	static const std::pair<const char *, const char *> s_Samples[] = {
+		{ "ZVAL_INT", "i32 3" },
+		{ "ZVAL_FLOAT", "f32 0.5" },
+		{ "ZVAL_BOOL", "true" },
+		{ "ZVAL_STRING", "\"ab\"" },
+		{ "ZVAL_ARRAY:ZVAL_INT", "[1, 2, 3]" },
+		{ "ZVAL_ARRAY:ZVAL_STRING", "[\"a\", \"b\"]" },
+	};
+	for ( const auto &[ pszType, pszValue ] : s_Samples )
+	{
+		if ( type == pszType )
+			return pszValue;
+	}
+	return nullptr;
+}
+
 // A cell of the class whose flow goes on at the instruction of the chunk.
 std::string CellText( const char *pszClass, int nNode, int nChunk, int nInstruction )
 {
@@ -83,7 +104,7 @@ std::string CellText( const char *pszClass, int nNode, int nChunk, int nInstruct
 struct Graph_t
 {
 	std::string m_Domain;
-	std::vector<std::string> m_Chunks, m_Cells, m_Bindings, m_Vars, m_BlackboardReferences;
+	std::vector<std::string> m_Chunks, m_Cells, m_Bindings, m_Vars, m_BlackboardReferences, m_Constants;
 	int m_nNextNode = 1;
 
 	// A method of its own chunk that invokes the binding once (on a new cell of the class, when one is named) with
@@ -91,38 +112,47 @@ struct Graph_t
 	void AddInvokeMethod( const ZeltoFunctionBinding_t &binding, const char *pszCellClass )
 	{
 		const int nChunk = int( m_Chunks.size() );
-		std::string registers, inputs, outputs;
-		int nRegister = 0;
-		const auto addRegister = [ & ]( const ZeltoBindingParam_t &param, std::string &map ) {
-			registers += "{ m_nReg = " + I32( nRegister ) + ", m_Type = " + Quoted( TypeText( param.m_Type ) ) + " } ";
+		std::string registers, inputs, outputs, instructions;
+		int nRegister = 0, nInstruction = 0;
+		const auto addRegister = [ & ]( const ZeltoBindingParam_t &param, std::string &map, bool bArgument ) {
+			const std::string declared = TypeText( param.m_Type );
+			// An array of any element type is passed (and given back) as an array of ints, as a compiler would type it.
+			const std::string type = declared == "ZVAL_ARRAY:ZVAL_UNKNOWN" ? "ZVAL_ARRAY:ZVAL_INT" : declared;
+			registers += "{ m_nReg = " + I32( nRegister ) + ", m_Type = " + Quoted( type ) + " } ";
+			if ( const char *pszSample = bArgument ? SampleValue( type ) : nullptr )
+			{
+				instructions += "{ m_nCode = \"GET_CONST\", m_nReg0 = " + I32( nRegister ) + ", m_nConstIdx = " + I32( int( m_Constants.size() ) ) + " }\n ";
+				m_Constants.push_back( "{ m_Type = " + Quoted( type ) + ", m_Value = " + pszSample + " }" );
+				++nInstruction;
+			}
 			map += std::string( param.m_Name.m_pText ) + " = " + I32( nRegister++ ) + " ";
 			g_Dictionary.insert( param.m_Name.m_pText );
-			g_Dictionary.insert( TypeText( param.m_Type ) );
+			g_Dictionary.insert( declared );
 		};
 		if ( !binding.m_bDynamicSignature && binding.m_pfnGetArgs )
 		{
 			const ZeltoBindingParamList_t args = binding.m_pfnGetArgs();
 			for ( int i = 0; i < args.m_nCount; ++i )
-				addRegister( args.m_pParams[ i ], inputs );
+				addRegister( args.m_pParams[ i ], inputs, true );
 		}
 		if ( binding.m_pfnGetOutputs )
 		{
 			const ZeltoBindingParamList_t results = binding.m_pfnGetOutputs();
 			for ( int i = 0; i < results.m_nCount; ++i )
-				addRegister( results.m_pParams[ i ], outputs );
+				addRegister( results.m_pParams[ i ], outputs, false );
 		}
 		int nCell = -1;
 		if ( pszCellClass )
 		{
 			nCell = int( m_Cells.size() );
-			m_Cells.push_back( CellText( pszCellClass, m_nNextNode++, nChunk, 1 ) );
+			m_Cells.push_back( CellText( pszCellClass, m_nNextNode++, nChunk, nInstruction + 1 ) );
 		}
 		const int nBinding = int( m_Bindings.size() );
 		m_Bindings.push_back( "{ m_RegisterMap = { m_Inparams = { " + inputs + "}, m_Outparams = { " + outputs + "} }, m_FuncName = " +
 			Quoted( binding.m_pszBindingName ) + ", m_nCellIndex = " + I32( nCell ) + ", m_nSrcChunk = " + I32( nChunk ) +
-			", m_nSrcInstruction = i32 0 }" );
+			", m_nSrcInstruction = " + I32( nInstruction ) + " }" );
 		g_Dictionary.insert( binding.m_pszBindingName );
-		AddChunk( std::string( "{ m_nCode = " ) + Quoted( pszCellClass ? "CELL_INVOKE" : "LIBRARY_INVOKE" ) + ", m_nInvokeBindingIndex = " +
+		AddChunk( instructions + "{ m_nCode = " + Quoted( pszCellClass ? "CELL_INVOKE" : "LIBRARY_INVOKE" ) + ", m_nInvokeBindingIndex = " +
 				I32( nBinding ) + " }\n { m_nCode = \"RETURN_VOID\" }",
 			registers );
 		AddEntry( "CZeltoCell_Inflow_Method", "m_MethodName = " + Quoted( "F" + std::to_string( nChunk ) ), nChunk, "" );
@@ -151,6 +181,8 @@ struct Graph_t
 		std::string text = kHeader;
 		text += "{ m_DomainIdentifier = " + Quoted( m_Domain ) + ", m_DomainSubType = \"ZVAL_VOID\"\n m_Chunks = " + list( m_Chunks ) + "\n m_Cells = " +
 			list( m_Cells ) + "\n m_InvokeBindings = " + list( m_Bindings );
+		if ( !m_Constants.empty() )
+			text += "\n m_Constants = " + list( m_Constants );
 		if ( !m_Vars.empty() )
 			text += "\n m_Vars = " + list( m_Vars );
 		if ( !m_BlackboardReferences.empty() )
