@@ -5,7 +5,8 @@
 // array of any element type is an array of ints), arguments of the plain types hold a sample value, and the resume
 // points and outflows of a cell lead back to the instruction after its invoke. A graph of the entry
 // points (methods with arguments, the test hooks, an event handler, an observable variable with its listener) and
-// graphs of loops that run until the instruction budget ends them join them. With a second argument it also writes a libFuzzer dictionary of the names the graphs use.
+// graphs of loops (until the instruction budget ends them, or a small count away from growing without bound) join
+// them. With a second argument it also writes a libFuzzer dictionary of the names the graphs use.
 //
 //   graph_run_seeds OUTPUT_FOLDER [DICTIONARY_FILE]
 //
@@ -104,7 +105,7 @@ std::string CellText( const char *pszClass, int nNode, int nChunk, int nInstruct
 struct Graph_t
 {
 	std::string m_Domain;
-	std::vector<std::string> m_Chunks, m_Cells, m_Bindings, m_Vars, m_BlackboardReferences, m_Constants;
+	std::vector<std::string> m_Chunks, m_Cells, m_Bindings, m_Vars, m_BlackboardReferences, m_Constants, m_CallInfos;
 	int m_nNextNode = 1;
 
 	// A method of its own chunk that invokes the binding once (on a new cell of the class, when one is named) with
@@ -181,6 +182,8 @@ struct Graph_t
 		std::string text = kHeader;
 		text += "{ m_DomainIdentifier = " + Quoted( m_Domain ) + ", m_DomainSubType = \"ZVAL_VOID\"\n m_Chunks = " + list( m_Chunks ) + "\n m_Cells = " +
 			list( m_Cells ) + "\n m_InvokeBindings = " + list( m_Bindings );
+		if ( !m_CallInfos.empty() )
+			text += "\n m_CallInfos = " + list( m_CallInfos );
 		if ( !m_Constants.empty() )
 			text += "\n m_Constants = " + list( m_Constants );
 		if ( !m_Vars.empty() )
@@ -238,8 +241,9 @@ Graph_t EntryPoints()
 	return graph;
 }
 
-// Methods that loop until the instruction budget ends their run: one adds a value to itself and stores it in a
-// variable, one waits no time on each pass.
+// Methods that loop until the instruction budget ends their run (one adds a value to itself and stores it in a
+// variable, one waits no time on each pass), and bounded loops a count away from growing without bound: a text and
+// an array that double ten times, and a method that fires twenty cursors which wait no time.
 Graph_t Loops( const char *pszDomain )
 {
 	Graph_t graph;
@@ -249,12 +253,50 @@ Graph_t Loops( const char *pszDomain )
 					" { m_nCode = \"SET_VAR\", m_nVar = i32 0, m_nReg0 = i32 0 }\n { m_nCode = \"JUMP\", m_nDestInstruction = i32 1 }",
 		"{ m_nReg = i32 0, m_Type = \"ZVAL_INT\" } " );
 	graph.AddEntry( "CZeltoCell_Inflow_Method", "m_MethodName = \"Double\"", 0, "" );
+
 	graph.AddChunk( "{ m_nCode = \"CELL_INVOKE\", m_nInvokeBindingIndex = i32 0 }\n { m_nCode = \"JUMP\", m_nDestInstruction = i32 0 }",
 		"{ m_nReg = i32 0, m_Type = \"ZVAL_FLOAT\" } " );
 	graph.m_Cells.push_back( CellText( "CZeltoCell_Inflow_Wait", graph.m_nNextNode++, 1, 1 ) );
 	graph.m_Bindings.push_back( "{ m_RegisterMap = { m_Inparams = { flDurationSec = i32 0 }, m_Outparams = { } }, m_FuncName = \"CZeltoCell_Inflow_Wait::Wait\", "
 								"m_nCellIndex = i32 1, m_nSrcChunk = i32 1, m_nSrcInstruction = i32 0 }" );
 	graph.AddEntry( "CZeltoCell_Inflow_Method", "m_MethodName = \"WaitAgain\"", 1, "" );
+
+	// r0 the value, r1 the count, r2 one, r3 the bound, r4 the count below the bound.
+	graph.m_Constants = { "{ m_Type = \"ZVAL_INT\", m_Value = i32 0 }", "{ m_Type = \"ZVAL_INT\", m_Value = i32 1 }", "{ m_Type = \"ZVAL_INT\", m_Value = i32 10 }",
+		"{ m_Type = \"ZVAL_STRING\", m_Value = \"ab\" }", "{ m_Type = \"ZVAL_ARRAY:ZVAL_INT\", m_Value = [1, 2] }", "{ m_Type = \"ZVAL_INT\", m_Value = i32 20 }" };
+	const auto boundedLoop = [ & ]( const char *pszMethod, const char *pszType, int nValueConstant, int nBoundConstant, const std::string &body ) {
+		const int nChunk = int( graph.m_Chunks.size() );
+		graph.AddChunk( "{ m_nCode = \"GET_CONST\", m_nReg0 = i32 0, m_nConstIdx = " + I32( nValueConstant ) +
+				" }\n { m_nCode = \"GET_CONST\", m_nReg0 = i32 1, m_nConstIdx = i32 0 }\n { m_nCode = \"GET_CONST\", m_nReg0 = i32 2, m_nConstIdx = i32 1 }\n"
+				" { m_nCode = \"GET_CONST\", m_nReg0 = i32 3, m_nConstIdx = " + I32( nBoundConstant ) + " }\n " + body +
+				"\n { m_nCode = \"ADD\", m_nReg0 = i32 1, m_nReg1 = i32 1, m_nReg2 = i32 2 }\n { m_nCode = \"LT\", m_nReg0 = i32 4, m_nReg1 = i32 1, m_nReg2 = i32 3 }\n"
+				" { m_nCode = \"JUMP_COND\", m_nReg0 = i32 4, m_nDestInstruction = i32 4 }\n { m_nCode = \"RETURN_VOID\" }",
+			"{ m_nReg = i32 0, m_Type = " + Quoted( pszType ) + " } { m_nReg = i32 1, m_Type = \"ZVAL_INT\" } { m_nReg = i32 2, m_Type = \"ZVAL_INT\" } "
+			"{ m_nReg = i32 3, m_Type = \"ZVAL_INT\" } { m_nReg = i32 4, m_Type = \"ZVAL_BOOL\" } " );
+		graph.AddEntry( "CZeltoCell_Inflow_Method", std::string( "m_MethodName = " ) + Quoted( pszMethod ), nChunk, "" );
+		return nChunk;
+	};
+	boundedLoop( "GrowText", "ZVAL_STRING", 3, 2, "{ m_nCode = \"ADD\", m_nReg0 = i32 0, m_nReg1 = i32 0, m_nReg2 = i32 0 }" );
+	const int nGrowArray = int( graph.m_Chunks.size() );
+	graph.m_Bindings.push_back( "{ m_RegisterMap = { m_Inparams = { a = i32 0, b = i32 0 }, m_Outparams = { retval = i32 0 } }, m_FuncName = "
+								"\"CZeltoArraylib::ArrayConcatenate\", m_nCellIndex = i32 -1, m_nSrcChunk = " + I32( nGrowArray ) + ", m_nSrcInstruction = i32 4 }" );
+	boundedLoop( "GrowArray", "ZVAL_ARRAY:ZVAL_INT", 4, 2,
+		"{ m_nCode = \"LIBRARY_INVOKE\", m_nInvokeBindingIndex = " + I32( int( graph.m_Bindings.size() ) - 1 ) + " }" );
+
+	// The fired cursors run the method "Child": they wait no time and end.
+	const int nChild = int( graph.m_Chunks.size() );
+	graph.AddChunk( "{ m_nCode = \"CELL_INVOKE\", m_nInvokeBindingIndex = " + I32( int( graph.m_Bindings.size() ) ) + " }\n { m_nCode = \"RETURN_VOID\" }",
+		"{ m_nReg = i32 0, m_Type = \"ZVAL_FLOAT\" } " );
+	graph.m_Cells.push_back( CellText( "CZeltoCell_Inflow_Wait", graph.m_nNextNode++, nChild, 1 ) );
+	graph.m_Bindings.push_back( "{ m_RegisterMap = { m_Inparams = { flDurationSec = i32 0 }, m_Outparams = { } }, m_FuncName = \"CZeltoCell_Inflow_Wait::Wait\", "
+								"m_nCellIndex = " + I32( int( graph.m_Cells.size() ) - 1 ) + ", m_nSrcChunk = " + I32( nChild ) + ", m_nSrcInstruction = i32 0 }" );
+	const int nChildNode = graph.m_nNextNode;
+	graph.AddEntry( "CZeltoCell_Inflow_Method", "m_MethodName = \"Child\"", nChild, "" );
+	const int nSpawn = int( graph.m_Chunks.size() );
+	graph.m_CallInfos.push_back( "{ m_nEditorNodeID = " + I32( graph.m_nNextNode++ ) + ", m_CallMethodID = " + I32( nChildNode ) + ", m_nSrcChunk = " +
+		I32( nSpawn ) + ", m_nSrcInstruction = i32 4 }" );
+	boundedLoop( "FireChildren", "ZVAL_INT", 0, 5,
+		"{ m_nCode = \"ZELTO_CALL_ASYNC_FIRE\", m_nChunk = " + I32( nChild ) + ", m_nDestInstruction = i32 0, m_nCallInfoIndex = i32 0 }" );
 	return graph;
 }
 
