@@ -6,8 +6,8 @@
 // reloaded onto its own definition, saved, restored into a fresh instance of the domain, stepped once more and saved
 // again. The corpus holds small graphs of every cell class and every bound function the module registers.
 //
-// What must hold for every input: nothing crashes, aborts (a fatal error of the host included), fails a debug
-// assertion, hangs, leaks or reads out of bounds (the sanitizers watch the rest). The work per input stays small:
+// What must hold for every input: every save of an instance succeeds, and nothing crashes, aborts (a fatal error of
+// the host included), fails a debug assertion, hangs, leaks or reads out of bounds (the sanitizers watch the rest). The work per input stays small:
 // each run is held by the instruction budget, and only a few frames run.
 #include <cstdint>
 #include <cstdio>
@@ -330,7 +330,8 @@ void RunFrame( CZeltoSystem &system )
 	system.RunFrame( kAutoRunClock );
 }
 
-// The instance's document, with the module's no-op save interfaces.
+// The instance's document, with the module's no-op save interfaces. Whatever a definition that loaded leads to, its
+// instance saves without an error: a document that cannot hold the instance would lose it on restore.
 void Save( const CBaseZeltoGraphInstance &instance, COV3Arena &document )
 {
 	COV3TransferSaveContext context;
@@ -339,6 +340,11 @@ void Save( const CBaseZeltoGraphInstance &instance, COV3Arena &document )
 	context.PushNode( document.Root() );
 	instance.SaveInstanceState( context );
 	context.PopNode();
+	if ( !context.IsOk() )
+	{
+		fprintf( stderr, "%s\n", context.GetErrorString() ? context.GetErrorString() : "" );
+		Die( "saving an instance reported an error" );
+	}
 }
 
 // The document restored into a fresh instance of the definition's domain, stepped a frame and saved again.
