@@ -6,8 +6,9 @@
 // reloaded onto its own definition, saved, restored into a fresh instance of the domain, stepped once more and saved
 // again. The corpus holds small graphs of every cell class and every bound function the module registers.
 //
-// What must hold for every input: every save of an instance succeeds, and nothing crashes, aborts (a fatal error of
-// the host included), fails a debug assertion, hangs, leaks or reads out of bounds (the sanitizers watch the rest). The work per input stays small:
+// What must hold for every input: every save of an instance succeeds and its document restores without an error, and
+// nothing crashes, aborts (a fatal error of the host included), fails a debug assertion, hangs, leaks or reads out of
+// bounds (the sanitizers watch the rest). The work per input stays small:
 // each run is held by the instruction budget, and only a few frames run.
 #include <cstdint>
 #include <cstdio>
@@ -361,6 +362,11 @@ void RestoreAndStep( FuzzWorld_t &world, const CZeltoGraphDef &def, COV3Arena &s
 		context.PushNode( saved.Root() );
 		pRestored->LoadInstanceState( context, false );
 		context.PopNode();
+		if ( !context.IsOk() )
+		{
+			fprintf( stderr, "%s\n", context.GetErrorString() ? context.GetErrorString() : "" );
+			Die( "restoring a document the instance saved reported an error" );
+		}
 	}
 	RunFrame( *world.m_pSystem );
 	COV3Arena again;
