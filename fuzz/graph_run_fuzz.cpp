@@ -8,8 +8,8 @@
 //
 // What must hold for every input: every save of an instance succeeds and its document restores without an error, and
 // nothing crashes, aborts (a fatal error of the host included), fails a debug assertion, hangs, leaks or reads out of
-// bounds (the sanitizers watch the rest). The work per input stays small:
-// each run is held by the instruction budget, and only a few frames run.
+// bounds (the sanitizers watch the rest). The work per input stays small: each run is held by the instruction
+// budget, and only a few frames run.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
