@@ -1,10 +1,11 @@
 // Runs arbitrary graph resources the way a host that loads untrusted content would: the resource is loaded through
 // the type manager (inputs that start like a document text are first packed into a resource of one "DATA" block),
 // and a definition that loads gets an instance of its domain (a test domain, the turtle domain, or the base domain on
-// a stepped clock). Its variables are set to their defaults, every method is called with default arguments, every
-// graph hook and event handler is fired, and so are the test domains' events; then a few frames run, the instance is
-// reloaded onto its own definition, saved, restored into a fresh instance of the domain, stepped once more and saved
-// again. The corpus holds small graphs of every cell class and every bound function the module registers.
+// a stepped clock). Each variable is set to the value it holds (as a host sets one), every method is called with
+// default arguments, every graph hook and event handler is fired, and so are the test domains' events; then a few
+// frames run, the instance is reloaded onto its own definition, saved, restored into a fresh instance of the domain,
+// stepped once more and saved again. The corpus holds small graphs of every cell class and every bound function the
+// module registers.
 //
 // What must hold for every input: every save of an instance succeeds and its document restores without an error, and
 // nothing crashes, aborts (a fatal error of the host included), fails a debug assertion, hangs, leaks or reads out of
