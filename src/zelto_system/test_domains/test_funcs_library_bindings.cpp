@@ -64,6 +64,9 @@ CZeltoValueFullType ArrayOf( const CZeltoValueFullType &element )
 	type.GetElementType()->CopyFrom( element );
 	return type;
 }
+// Built in a function of its own: a temporary nested inside another in a descriptor array's initialiser is destroyed
+// by clang on every call of the getter, not only on the first (a destructor run on stack that holds no object).
+CZeltoValueFullType IntArrayArrayType() { return ArrayOf( ArrayOf( CZeltoValueFullType( ZVAL_INT ) ) ); }
 
 template <typename T> CZeltoVariant Plain( const CZeltoValueFullType &type, const T &value )
 {
@@ -155,7 +158,7 @@ PARAM_LIST( BeforeTypeChangesArgs, PARAM( "arg1", FLOAT_T ), PARAM( "arg2", INT_
 PARAM_LIST( AfterTypeChangesArgs, PARAM( "arg1", INT_T ), PARAM( "arg2", FLOAT_T ), PARAM( "arg3", STRING_T ) )
 PARAM_LIST( VectorRefArgs, PARAM( "testRef", VECTOR_T ) )
 PARAM_LIST( IntArrayArgs, ARRAY_PARAM( "vec", ArrayOf( INT_T ) ) )
-PARAM_LIST( ArrayAccessArgs, ARRAY_PARAM( "vec", ArrayOf( ArrayOf( INT_T ) ) ), PARAM( "x", INT_T ), PARAM( "y", INT_T ) )
+PARAM_LIST( ArrayAccessArgs, ARRAY_PARAM( "vec", IntArrayArrayType() ), PARAM( "x", INT_T ), PARAM( "y", INT_T ) )
 PARAM_LIST( RenamedOldArgs, PARAM( "x", INT_T ), PARAM( "y", INT_T ) )
 PARAM_LIST( RenamedNewArgs, PARAM( "a", INT_T ), PARAM( "b", INT_T ) )
 
