@@ -1,10 +1,11 @@
 // The editor texts of the cells that describe their members: class metadata and field metadata as the schema
 // service receives them.
-#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "editor_texts.h"
 
 #include "zelto_system/cells/boolean_switch_state_cell.h"
 #include "zelto_system/cells/interval_timer_cell.h"
@@ -13,38 +14,6 @@
 
 namespace
 {
-
-// Metadata pairs as "key" or "key=text" for the keys that carry an editor text, in order; the class-defaults key is
-// left out.
-std::string EditorTexts( int32_t nCount, const SchemaMetadataEntry_t *pMetadata )
-{
-	static const std::set<std::string> kTextKeys = { "MPropertyFriendlyName", "MPropertyDescription", "MZeltoEditorHeaderText", "MZeltoEditorHeaderIcon",
-		"MZeltoEditorCanvasItemSpecOV3" };
-	std::string out;
-	for ( int32_t i = 0; i < nCount; ++i )
-	{
-		const std::string key = pMetadata[ i ].m_pszName;
-		if ( key == "MGetOV3ClassDefaults" )
-			continue;
-		out += ( out.empty() ? "" : "; " ) + key;
-		if ( kTextKeys.count( key ) )
-			out += std::string( "=" ) + *static_cast<const char *const *>( pMetadata[ i ].m_pValue );
-	}
-	return out;
-}
-
-// The class's own editor texts, then one line per field that carries metadata.
-std::vector<std::string> Described( const SchemaClassInfo_t &description )
-{
-	std::vector<std::string> lines = { EditorTexts( description.m_nMetadataCount, description.m_pMetadata ) };
-	for ( int16_t i = 0; i < description.m_nFieldCount; ++i )
-	{
-		const SchemaFieldInfo_t &field = description.m_pFields[ i ];
-		if ( field.m_nMetadataCount > 0 )
-			lines.push_back( std::string( field.m_pszName ) + ": " + EditorTexts( field.m_nMetadataCount, field.m_pMetadata ) );
-	}
-	return lines;
-}
 
 TEST( CellEditorTexts, ClassesAndMembersCarryTheirEditorTexts )
 {
@@ -80,7 +49,7 @@ TEST( CellEditorTexts, ClassesAndMembersCarryTheirEditorTexts )
 				"m_nLimitCount: MPropertyFlattenIntoParentRow" } },
 	};
 	for ( const auto &c : kCases )
-		EXPECT_EQ( Described( c.m_Description ), c.m_Expected ) << c.m_Description.m_pszName;
+		EXPECT_EQ( testkit::DescribedEditorTexts( c.m_Description ), c.m_Expected ) << c.m_Description.m_pszName;
 }
 
 // The timer's start parameters have the float type's editor callback, which adds nothing.
