@@ -115,6 +115,7 @@ public:
 	}
 	ResourceBinding_t *ResolveResource( const char *pszName ) override { return FindResource( pszName ); }
 	ResourceBinding_t *AddManualResource( const char *, void * ) override { return nullptr; }
+	ResourceBinding_t *FindOrLoadResourceSync( const char *pszName, const char * ) override { return FindResource( pszName ); }
 	ResourceBinding_t *m_pBinding = nullptr;
 };
 
