@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz_resource_stubs.h"
+
 #include "engine/resource_handle_service.h"
 #include "engine/schema_service.h"
 #include "kovo0/dbg.h"
@@ -34,6 +36,8 @@
 
 namespace
 {
+
+using fuzzkit::CFuzzDeallocationRequest;
 
 class CQuietLog : public ILoggingListener
 {
@@ -93,17 +97,6 @@ public:
 	IAsyncProcessedDataResult *m_pProcessed;
 	int m_nNotices = 0;
 	void *m_pObject = nullptr;
-};
-
-class CFuzzDeallocationRequest final : public IResourceDeallocationRequest
-{
-public:
-	explicit CFuzzDeallocationRequest( ResourceBinding_t *pBinding ) : m_pBinding( pBinding ) {}
-	ResourceBinding_t *GetBinding() const override { return m_pBinding; }
-	bool IsFailedReload() const override { return false; }
-
-private:
-	ResourceBinding_t *m_pBinding;
 };
 
 struct FuzzWorld_t

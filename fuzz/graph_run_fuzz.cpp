@@ -17,6 +17,8 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz_resource_stubs.h"
+
 #include "engine/resource_handle_service.h"
 #include "engine/resource_service_interface.h"
 #include "engine/schema_service.h"
@@ -47,6 +49,10 @@
 
 namespace
 {
+
+using fuzzkit::CFuzzDeallocationRequest;
+using fuzzkit::CFuzzResourceService;
+using fuzzkit::CFuzzResources;
 
 const ZeltoSymbol_t kSteppedClock( "TestClock_ExplicitStepped" );
 const ZeltoSymbol_t kDefaultClock( "DefaultTime" );
@@ -87,38 +93,6 @@ public:
 	}
 };
 
-// Saved instances name their definition: every name resolves to the one graph of the input.
-class CFuzzResources final : public IOV3TransferInterface_ResourceLoad
-{
-public:
-	bool LoadResourceHandle( COV3TransferLoadContext &, Orvane3 *pNode, uint64_t, CStrongHandle *pHandle ) override
-	{
-		if ( m_pBinding && pNode && pNode->IsString() && pNode->GetString()[ 0 ] )
-			pHandle->AssignBinding( m_pBinding );
-		else
-			pHandle->Release();
-		return true;
-	}
-	ResourceBinding_t *m_pBinding = nullptr;
-};
-
-// The engine's resource service as far as a reload asks it: the one graph, by its name.
-class CFuzzResourceService final : public IResourceService
-{
-public:
-	IResourceTypeManager *FindTypeManager( uint64_t ) override { return nullptr; }
-	void RegisterTypeManager( uint64_t, const char *, IResourceTypeManager * ) override {}
-	void UnregisterTypeManager( IResourceTypeManager * ) override {}
-	ResourceBinding_t *FindResource( const char *pszName ) override
-	{
-		return m_pBinding && pszName && m_pBinding->m_pNameRecord && strcmp( pszName, m_pBinding->m_pNameRecord->m_pName ) == 0 ? m_pBinding : nullptr;
-	}
-	ResourceBinding_t *ResolveResource( const char *pszName ) override { return FindResource( pszName ); }
-	ResourceBinding_t *AddManualResource( const char *, void * ) override { return nullptr; }
-	ResourceBinding_t *FindOrLoadResourceSync( const char *pszName, const char * ) override { return FindResource( pszName ); }
-	ResourceBinding_t *m_pBinding = nullptr;
-};
-
 class CFuzzLoadRequest final : public IResourceLoadRequest
 {
 public:
@@ -132,17 +106,6 @@ public:
 	CResourceHandleUtils &m_Handles;
 	IAsyncProcessedDataResult *m_pProcessed;
 	void *m_pObject = nullptr;
-};
-
-class CFuzzDeallocationRequest final : public IResourceDeallocationRequest
-{
-public:
-	explicit CFuzzDeallocationRequest( ResourceBinding_t *pBinding ) : m_pBinding( pBinding ) {}
-	ResourceBinding_t *GetBinding() const override { return m_pBinding; }
-	bool IsFailedReload() const override { return false; }
-
-private:
-	ResourceBinding_t *m_pBinding;
 };
 
 struct FuzzWorld_t

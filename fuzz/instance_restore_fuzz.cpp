@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz_resource_stubs.h"
+
 #include "engine/resource_handle_service.h"
 #include "engine/resource_service_interface.h"
 #include "engine/schema_service.h"
@@ -39,6 +41,9 @@
 
 namespace
 {
+
+using fuzzkit::CFuzzResourceService;
+using fuzzkit::CFuzzResources;
 
 const char kHeader[] = "%ov3-text 1 generic {7412167c-06e9-4698-aff2-e63eb59037e7}\n";
 const ZeltoSymbol_t kClock( "TestClock_ExplicitStepped" );
@@ -67,38 +72,6 @@ public:
 		flTime = g_flTime;
 		clockScope = kClock;
 	}
-};
-
-// The host's resources: every name it is asked for is the one graph.
-class CFuzzResources final : public IOV3TransferInterface_ResourceLoad
-{
-public:
-	bool LoadResourceHandle( COV3TransferLoadContext &, Orvane3 *pNode, uint64_t, CStrongHandle *pHandle ) override
-	{
-		if ( pNode && pNode->IsString() && pNode->GetString()[ 0 ] )
-			pHandle->AssignBinding( m_pBinding );
-		else
-			pHandle->Release();
-		return true;
-	}
-	ResourceBinding_t *m_pBinding = nullptr;
-};
-
-// The engine's resource service as far as a reload asks it: the one graph, by its name.
-class CFuzzResourceService final : public IResourceService
-{
-public:
-	IResourceTypeManager *FindTypeManager( uint64_t ) override { return nullptr; }
-	void RegisterTypeManager( uint64_t, const char *, IResourceTypeManager * ) override {}
-	void UnregisterTypeManager( IResourceTypeManager * ) override {}
-	ResourceBinding_t *FindResource( const char *pszName ) override
-	{
-		return m_pBinding && pszName && m_pBinding->m_pNameRecord && strcmp( pszName, m_pBinding->m_pNameRecord->m_pName ) == 0 ? m_pBinding : nullptr;
-	}
-	ResourceBinding_t *ResolveResource( const char *pszName ) override { return FindResource( pszName ); }
-	ResourceBinding_t *AddManualResource( const char *, void * ) override { return nullptr; }
-	ResourceBinding_t *FindOrLoadResourceSync( const char *pszName, const char * ) override { return FindResource( pszName ); }
-	ResourceBinding_t *m_pBinding = nullptr;
 };
 
 class CLoadRequest final : public IResourceLoadRequest
